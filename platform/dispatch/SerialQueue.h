@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/TaskQueueCore.h"
+
+#include <string>
+#include <thread>
+
+namespace platform {
+
+// A queue with a thread of its own. Its timers use the monotonic clock. Destroying it runs the
+// tasks already posted, drops pending timers and joins the thread;
+// so it must not be destroyed by one of its own tasks.
+class SerialQueue final : public Queue {
+public:
+    explicit SerialQueue(std::string label);
+    ~SerialQueue() override;
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void async(Task task) override;
+    TimerId after(Duration delay, Task task) override;
+    void cancel(TimerId id) override;
+    bool isCurrent() const override;
+    const std::string& label() const { return label_; }
+
+private:
+    void run();
+
+    std::string label_;
+    TaskQueueCore core_;
+    std::thread thread_;
+};
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#include "platform/dispatch/HeadlessLoop.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/Semaphore.h"
+#include "platform/dispatch/SerialQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+TEST(SerialQueue, RunsTasksInOrderOneAtATime) {
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    bool overlapped = false;
+    {
+        SerialQueue q("test");
+        for (int i = 0; i < 100; ++i) {
+            q.async([&, i] {
+                overlapped |= running.fetch_add(1) != 0;
+                order.push_back(i);
+                running.fetch_sub(1);
+            });
+        }
+        q.sync([] {});
+    }
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(order[i], i);
+    }
+    EXPECT_FALSE(overlapped);
+}
+
+TEST(SerialQueue, TimersRunInDeadlineOrderAndCanBeCancelled) {
+    SerialQueue q("timers");
+    std::vector<int> order;
+    Semaphore done;
+    q.after(30ms, [&] { order.push_back(2); });
+    q.after(10ms, [&] { order.push_back(1); });
+    TimerId cancelled = q.after(20ms, [&] { order.push_back(99); });
+    q.cancel(cancelled);
+    q.after(50ms, [&] { done.signal(); });
+    ASSERT_TRUE(done.wait(5s));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(SerialQueue, SyncFromTheQueueItselfDoesNotDeadlock) {
+    SerialQueue q("reentrant");
+    int value = 0;
+    q.sync([&] { q.sync([&] { value = 7; }); });
+    EXPECT_EQ(value, 7);
+}
+
+TEST(Semaphore, WaitTimesOutWithoutASignal) {
+    Semaphore s;
+    EXPECT_FALSE(s.wait(10ms));
+    s.signal();
+    EXPECT_TRUE(s.wait(10ms));
+}
+
+TEST(HeadlessLoop, VirtualTimersFireOnlyWhenTheClockIsAdvanced) {
+    HeadlessLoop loop;
+    std::vector<int> fired;
+    mainQueue().after(seconds(1.0), [&] { fired.push_back(1); });
+    mainQueue().after(seconds(5.0), [&] { fired.push_back(5); });
+    loop.runPending();
+    EXPECT_TRUE(fired.empty());
+    loop.advance(seconds(0.999));
+    EXPECT_TRUE(fired.empty());
+    loop.advance(seconds(0.001));
+    EXPECT_EQ(fired, (std::vector<int>{1}));
+    loop.advance(seconds(4.0));
+    EXPECT_EQ(fired, (std::vector<int>{1, 5}));
+}
+
+TEST(HeadlessLoop, TimerSeesItsOwnDeadlineAsNow) {
+    HeadlessLoop loop;
+    TimePoint start = loop.now();
+    TimePoint seen{};
+    mainQueue().after(seconds(2.0), [&] { seen = mainQueue().clock().now(); });
+    loop.advance(seconds(10.0));
+    EXPECT_EQ(seen - start, seconds(2.0));
+}
+
+TEST(HeadlessLoop, RunUntilTakesPostsFromWorkerThreads) {
+    HeadlessLoop loop;
+    SerialQueue worker("worker");
+    bool onMain = false;
+    worker.async([&] { mainQueue().async([&] { onMain = mainQueue().isCurrent(); }); });
+    EXPECT_TRUE(loop.runUntil([&] { return onMain; }));
+}
+
+TEST(HeadlessLoop, RunUntilGivesUpAfterItsTimeout) {
+    HeadlessLoop loop;
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 50ms));
+}
+
+TEST(HeadlessLoop, RealTimeTimersFireAtTheirDeadline) {
+    HeadlessLoop loop(HeadlessLoop::Time::Real);
+    bool fired = false;
+    mainQueue().after(30ms, [&] { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+}
