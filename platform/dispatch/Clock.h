@@ -12,7 +12,9 @@ using TimePoint = std::chrono::steady_clock::time_point;
 constexpr Duration seconds(double s) {
     return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
 }
-constexpr Duration milliseconds(long long ms) { return std::chrono::milliseconds(ms); }
+constexpr Duration milliseconds(long long ms) {
+    return std::chrono::milliseconds(ms);
+}
 
 // The time base of the main queue's timers and of animations: the monotonic clock in the app,
 // a virtual clock that tests move forward so that delays are tested without sleeping.

@@ -25,7 +25,9 @@ HeadlessLoop::~HeadlessLoop() {
     q.setClock(std::make_shared<MonotonicClock>());
 }
 
-void HeadlessLoop::runPending() { mainQueue().drain(); }
+void HeadlessLoop::runPending() {
+    mainQueue().drain();
+}
 
 void HeadlessLoop::advance(Duration d) {
     MainQueue& q = mainQueue();

@@ -27,7 +27,8 @@ public:
     void advance(Duration d);
     // Runs the loop until `done` holds or `realTimeout` of wall time has passed; also takes
     // tasks that worker threads post meanwhile. Virtual time does not move.
-    bool runUntil(const std::function<bool()>& done, Duration realTimeout = std::chrono::seconds(10));
+    bool runUntil(const std::function<bool()>& done,
+                  Duration realTimeout = std::chrono::seconds(10));
 
     TimePoint now() const { return clock_->now(); }
 

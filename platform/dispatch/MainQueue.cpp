@@ -24,13 +24,21 @@ TimerId MainQueue::after(Duration delay, Task task) {
     return id;
 }
 
-void MainQueue::cancel(TimerId id) { core_.cancel(id); }
+void MainQueue::cancel(TimerId id) {
+    core_.cancel(id);
+}
 
-bool MainQueue::isCurrent() const { return thread_.load() == std::this_thread::get_id(); }
+bool MainQueue::isCurrent() const {
+    return thread_.load() == std::this_thread::get_id();
+}
 
-void MainQueue::setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+void MainQueue::setClock(std::shared_ptr<Clock> clock) {
+    clock_ = std::move(clock);
+}
 
-void MainQueue::bindToCurrentThread() { thread_.store(std::this_thread::get_id()); }
+void MainQueue::bindToCurrentThread() {
+    thread_.store(std::this_thread::get_id());
+}
 
 void MainQueue::setWakeHandler(std::function<void()> wake) {
     std::lock_guard lock(wakeMutex_);

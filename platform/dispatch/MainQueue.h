@@ -49,6 +49,8 @@ private:
     std::mutex wakeMutex_;
 };
 
-inline MainQueue& mainQueue() { return MainQueue::shared(); }
+inline MainQueue& mainQueue() {
+    return MainQueue::shared();
+}
 
 } // namespace platform

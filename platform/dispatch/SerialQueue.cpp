@@ -15,15 +15,21 @@ SerialQueue::~SerialQueue() {
     thread_.join();
 }
 
-void SerialQueue::async(Task task) { core_.post(std::move(task)); }
+void SerialQueue::async(Task task) {
+    core_.post(std::move(task));
+}
 
 TimerId SerialQueue::after(Duration delay, Task task) {
     return core_.addTimer(std::chrono::steady_clock::now() + delay, std::move(task));
 }
 
-void SerialQueue::cancel(TimerId id) { core_.cancel(id); }
+void SerialQueue::cancel(TimerId id) {
+    core_.cancel(id);
+}
 
-bool SerialQueue::isCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
+bool SerialQueue::isCurrent() const {
+    return thread_.get_id() == std::this_thread::get_id();
+}
 
 void SerialQueue::run() {
     for (;;) {

@@ -21,6 +21,8 @@ void log(std::string_view message) {
     std::fputc('\n', stderr);
 }
 
-void setLogSink(LogSink s) { sink.store(s); }
+void setLogSink(LogSink s) {
+    sink.store(s);
+}
 
 } // namespace platform
