@@ -11,13 +11,13 @@
 namespace platform {
 namespace {
 
-constexpr std::pair<MetadataObjectType, ZXing::BarcodeFormat> formats[] = {
-    {MetadataObjectType::EAN8, ZXing::BarcodeFormat::EAN8},
-    {MetadataObjectType::EAN13, ZXing::BarcodeFormat::EAN13},
-    {MetadataObjectType::PDF417, ZXing::BarcodeFormat::PDF417},
+constexpr std::pair<CodeType, ZXing::BarcodeFormat> formats[] = {
+    {CodeType::EAN8, ZXing::BarcodeFormat::EAN8},
+    {CodeType::EAN13, ZXing::BarcodeFormat::EAN13},
+    {CodeType::PDF417, ZXing::BarcodeFormat::PDF417},
 };
 
-ZXing::BarcodeFormat formatOf(MetadataObjectType type) {
+ZXing::BarcodeFormat formatOf(CodeType type) {
     for (auto [ours, theirs] : formats) {
         if (ours == type) {
             return theirs;
@@ -26,7 +26,7 @@ ZXing::BarcodeFormat formatOf(MetadataObjectType type) {
     return ZXing::BarcodeFormat::None;
 }
 
-std::optional<MetadataObjectType> typeOf(ZXing::BarcodeFormat format) {
+std::optional<CodeType> typeOf(ZXing::BarcodeFormat format) {
     for (auto [ours, theirs] : formats) {
         if (theirs == format) {
             return ours;
@@ -43,7 +43,7 @@ ZXing::ImageView viewOf(const VideoFrame& frame) {
 
 } // namespace
 
-BarcodeDecoder::BarcodeDecoder(std::vector<MetadataObjectType> types) : types_(std::move(types)) {}
+BarcodeDecoder::BarcodeDecoder(std::vector<CodeType> types) : types_(std::move(types)) {}
 
 std::vector<MetadataObject> BarcodeDecoder::decode(const VideoFrame& frame) const {
     std::vector<MetadataObject> found;

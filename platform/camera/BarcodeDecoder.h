@@ -11,13 +11,13 @@ namespace platform {
 // even when they are plainly in the picture.
 class BarcodeDecoder {
 public:
-    explicit BarcodeDecoder(std::vector<MetadataObjectType> types);
+    explicit BarcodeDecoder(std::vector<CodeType> types);
 
     // The codes in the frame, in the order found; empty for a frame that is not well formed.
     std::vector<MetadataObject> decode(const VideoFrame& frame) const;
 
 private:
-    std::vector<MetadataObjectType> types_;
+    std::vector<CodeType> types_;
 };
 
 } // namespace platform

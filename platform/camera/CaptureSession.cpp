@@ -9,7 +9,7 @@ namespace platform {
 CaptureSession::CaptureSession() = default;
 
 CaptureSession::~CaptureSession() {
-    stopRunning();
+    stop();
 }
 
 bool CaptureSession::canAddInput(const std::shared_ptr<FrameSource>& input) const {
@@ -46,7 +46,7 @@ void CaptureSession::setRuntimeErrorHandler(Queue& queue, FrameSource::ErrorHand
     errors_ = {&queue, {}, std::move(handler)};
 }
 
-Result<void> CaptureSession::startRunning() {
+Result<void> CaptureSession::start() {
     std::lock_guard lock(mutex_);
     if (running_) {
         return {};
@@ -71,7 +71,7 @@ Result<void> CaptureSession::startRunning() {
     return {};
 }
 
-void CaptureSession::stopRunning() {
+void CaptureSession::stop() {
     std::lock_guard lock(mutex_);
     closeDeliveries();
     if (!running_) {

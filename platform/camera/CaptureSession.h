@@ -13,7 +13,7 @@ namespace platform {
 
 // Connects one frame source to its consumers: metadata outputs that look for codes, and a
 // preview that shows the newest picture. Frames are examined on the session's own queue, so the
-// caller's queue only sees the results. Set everything up, then startRunning().
+// caller's queue only sees the results. Set everything up, then start().
 class CaptureSession {
 public:
     CaptureSession();
@@ -36,9 +36,9 @@ public:
 
     // Starts the input; its failure (no input, no camera, a device that will not open) is
     // returned and the session stays stopped. Starting a running session does nothing.
-    Result<void> startRunning();
+    Result<void> start();
     // After it returns, no output, preview or error handler is called until the next start.
-    void stopRunning();
+    void stop();
     bool isRunning() const;
 
 private:

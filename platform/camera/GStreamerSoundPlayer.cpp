@@ -30,7 +30,7 @@ void beep() {
 
 } // namespace
 
-void GStreamerSoundPlayer::playSystemSound(SystemSoundID) {
+void GStreamerSoundPlayer::playSystemSound(SystemSound) {
     queue_.async(beep);
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 // audio output the pipeline fails quietly and nothing is heard.
 class GStreamerSoundPlayer final : public SystemSoundPlayer {
 public:
-    void playSystemSound(SystemSoundID sound) override;
+    void playSystemSound(SystemSound sound) override;
 
     // A beep never holds the player longer than this, even on a stuck audio output.
     static constexpr int longestBeepSeconds = 2;

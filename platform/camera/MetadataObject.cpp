@@ -2,13 +2,13 @@
 
 namespace platform {
 
-std::string_view metadataObjectTypeName(MetadataObjectType type) {
+std::string_view codeTypeName(CodeType type) {
     switch (type) {
-    case MetadataObjectType::EAN8:
+    case CodeType::EAN8:
         return "EAN-8";
-    case MetadataObjectType::EAN13:
+    case CodeType::EAN13:
         return "EAN-13";
-    case MetadataObjectType::PDF417:
+    case CodeType::PDF417:
         return "PDF417";
     }
     return "";

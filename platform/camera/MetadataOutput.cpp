@@ -4,20 +4,19 @@
 
 namespace platform {
 
-std::vector<MetadataObjectType> MetadataOutput::availableMetadataObjectTypes() {
-    return {MetadataObjectType::EAN8, MetadataObjectType::EAN13, MetadataObjectType::PDF417};
+std::vector<CodeType> MetadataOutput::supportedTypes() {
+    return {CodeType::EAN8, CodeType::EAN13, CodeType::PDF417};
 }
 
-void MetadataOutput::setMetadataObjectsDelegate(
-    std::weak_ptr<MetadataOutputObjectsDelegate> delegate, Queue& queue) {
+void MetadataOutput::setDelegate(std::weak_ptr<MetadataOutputDelegate> delegate, Queue& queue) {
     std::lock_guard lock(mutex_);
     delegate_ = std::move(delegate);
     queue_ = &queue;
 }
 
-void MetadataOutput::setMetadataObjectTypes(std::vector<MetadataObjectType> types) {
-    auto available = availableMetadataObjectTypes();
-    std::erase_if(types, [&](MetadataObjectType type) {
+void MetadataOutput::setMetadataTypes(std::vector<CodeType> types) {
+    auto available = supportedTypes();
+    std::erase_if(types, [&](CodeType type) {
         return std::ranges::find(available, type) == available.end();
     });
     std::lock_guard lock(mutex_);
@@ -25,7 +24,7 @@ void MetadataOutput::setMetadataObjectTypes(std::vector<MetadataObjectType> type
     decoder_ = std::make_shared<BarcodeDecoder>(std::move(types));
 }
 
-std::vector<MetadataObjectType> MetadataOutput::metadataObjectTypes() const {
+std::vector<CodeType> MetadataOutput::metadataTypes() const {
     std::lock_guard lock(mutex_);
     return types_;
 }
@@ -59,7 +58,7 @@ void MetadataOutput::processFrame(const VideoFrame& frame) {
 }
 
 void MetadataOutput::report(const std::vector<MetadataObject>& objects) {
-    std::shared_ptr<MetadataOutputObjectsDelegate> delegate;
+    std::shared_ptr<MetadataOutputDelegate> delegate;
     {
         std::lock_guard lock(mutex_);
         delegate = delegate_.lock();

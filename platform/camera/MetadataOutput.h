@@ -2,7 +2,7 @@
 
 #include "platform/camera/BarcodeDecoder.h"
 #include "platform/camera/LatestDelivery.h"
-#include "platform/camera/MetadataOutputObjectsDelegate.h"
+#include "platform/camera/MetadataOutputDelegate.h"
 
 #include <memory>
 #include <mutex>
@@ -15,14 +15,13 @@ namespace platform {
 // delegate is held weakly, and a delegate that has gone hears nothing.
 class MetadataOutput : public std::enable_shared_from_this<MetadataOutput> {
 public:
-    static std::vector<MetadataObjectType> availableMetadataObjectTypes();
+    static std::vector<CodeType> supportedTypes();
 
     // The queue must outlive this output's delivery (the session's running time).
-    void setMetadataObjectsDelegate(std::weak_ptr<MetadataOutputObjectsDelegate> delegate,
-                                    Queue& queue);
-    // Types outside the available ones are ignored. No types, no reports.
-    void setMetadataObjectTypes(std::vector<MetadataObjectType> types);
-    std::vector<MetadataObjectType> metadataObjectTypes() const;
+    void setDelegate(std::weak_ptr<MetadataOutputDelegate> delegate, Queue& queue);
+    // Types outside the supported ones are ignored. No types, no reports.
+    void setMetadataTypes(std::vector<CodeType> types);
+    std::vector<CodeType> metadataTypes() const;
 
     // Called by the session: opening and closing the delivery to the delegate, and one frame
     // on the session's frame queue.
@@ -34,9 +33,9 @@ private:
     void report(const std::vector<MetadataObject>& objects);
 
     mutable std::mutex mutex_;
-    std::weak_ptr<MetadataOutputObjectsDelegate> delegate_;
+    std::weak_ptr<MetadataOutputDelegate> delegate_;
     Queue* queue_ = nullptr;
-    std::vector<MetadataObjectType> types_;
+    std::vector<CodeType> types_;
     std::shared_ptr<const BarcodeDecoder> decoder_ = std::make_shared<BarcodeDecoder>(types_);
     LatestDelivery<std::vector<MetadataObject>> delivery_;
 };

@@ -2,14 +2,10 @@
 
 #include "platform/camera/CameraError.h"
 
-#include <cairo.h>
-
-#include <memory>
+#include "platform/camera/VideoFrameSurface.h"
 
 namespace platform {
 namespace {
-
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 // Cairo keeps pixels as native-endian 32-bit words: 0xAARRGGBB. Transparent areas count as
 // white paper, so a code drawn on a transparent background still reads.
@@ -25,7 +21,7 @@ uint8_t luminance(uint32_t pixel, bool hasAlpha) {
 } // namespace
 
 Result<VideoFrame> readPngFrame(const std::string& path) {
-    Surface surface(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
+    CairoSurface surface(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         return CameraError::make(CameraError::BadImage,
                                  "cannot read the PNG image " + path + ": " +

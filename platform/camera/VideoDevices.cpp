@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -57,6 +58,9 @@ Result<std::shared_ptr<FrameSource>> defaultVideoDevice() {
     }
     if (override) {
         return override();
+    }
+    if (const char* image = std::getenv(cameraImageVariable); image != nullptr && *image != 0) {
+        return std::shared_ptr<FrameSource>(GStreamerFrameSource::pngFile(image));
     }
     auto paths = videoDevicePaths();
     if (paths.empty()) {

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 using testing::barcodeFrame;
-using Type = MetadataObjectType;
+using Type = CodeType;
 using ZXing::BarcodeFormat;
 
 const std::vector<Type> scannerTypes = {Type::EAN8, Type::EAN13, Type::PDF417};
@@ -67,10 +67,10 @@ TEST(BarcodeDecoder, FrameShorterThanItsSizesIsRejectedNotRead) {
     EXPECT_TRUE(BarcodeDecoder(scannerTypes).decode(frame).empty());
 }
 
-TEST(MetadataObjectType, KeepsTheSymbologyNames) {
-    EXPECT_EQ(metadataObjectTypeName(Type::EAN8), "EAN-8");
-    EXPECT_EQ(metadataObjectTypeName(Type::EAN13), "EAN-13");
-    EXPECT_EQ(metadataObjectTypeName(Type::PDF417), "PDF417");
+TEST(CodeType, KeepsTheSymbologyNames) {
+    EXPECT_EQ(codeTypeName(Type::EAN8), "EAN-8");
+    EXPECT_EQ(codeTypeName(Type::EAN13), "EAN-13");
+    EXPECT_EQ(codeTypeName(Type::PDF417), "PDF417");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "platform/camera/tests/BarcodeImages.h"
 
+#include "platform/camera/VideoFrameSurface.h"
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,22 +59,10 @@ std::string testFilePath(const std::string& name) {
     return (directory / name).string();
 }
 
-void writePng(const VideoFrame& grey, const std::string& path) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, grey.width, grey.height);
-    cairo_surface_flush(surface);
-    uint8_t* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < grey.height; ++y) {
-        auto row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < grey.width; ++x) {
-            uint32_t level = grey.pixels[static_cast<size_t>(y) * grey.stride + x];
-            row[x] = level << 16 | level << 8 | level;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    ASSERT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
+void writePng(const VideoFrame& frame, const std::string& path) {
+    auto surface = surfaceFromFrame(frame);
+    ASSERT_TRUE(surface);
+    ASSERT_EQ(cairo_surface_write_to_png(surface.get(), path.c_str()), CAIRO_STATUS_SUCCESS);
 }
 
 } // namespace platform::testing

@@ -18,6 +18,7 @@ VideoFrame toPaddedRgb(const VideoFrame& grey, int padding);
 
 // A file path in the build tree, unique to the calling test.
 std::string testFilePath(const std::string& name);
-void writePng(const VideoFrame& grey, const std::string& path);
+// Writes the frame through the preview conversion, so reading it back checks both ways.
+void writePng(const VideoFrame& frame, const std::string& path);
 
 } // namespace platform::testing

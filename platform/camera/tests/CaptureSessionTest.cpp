@@ -8,16 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
 using testing::barcodeFrame;
 using testing::blankFrame;
-using Type = MetadataObjectType;
+using Type = CodeType;
 
 const std::vector<Type> scannerTypes = {Type::EAN8, Type::EAN13, Type::PDF417};
 
-class RecordingDelegate : public MetadataOutputObjectsDelegate {
+class RecordingDelegate : public MetadataOutputDelegate {
 public:
     void
     captureOutputDidOutputMetadataObjects(MetadataOutput&,
@@ -38,8 +40,8 @@ struct ScannerSession {
         session.addInput(source);
         EXPECT_TRUE(session.canAddOutput(output));
         session.addOutput(output);
-        output->setMetadataObjectsDelegate(delegate, mainQueue());
-        output->setMetadataObjectTypes(scannerTypes);
+        output->setDelegate(delegate, mainQueue());
+        output->setMetadataTypes(scannerTypes);
         session.setPreviewHandler(mainQueue(), [this](const VideoFrame& frame) {
             previewed.push_back(frame.pixels.front());
         });
@@ -61,7 +63,7 @@ struct ScannerSession {
 
 TEST(CaptureSession, ReportsTheCodeInThePictureToTheDelegateOnTheMainQueue) {
     ScannerSession scanner(barcodeFrame(ZXing::BarcodeFormat::EAN13, "4006381333931"));
-    ASSERT_TRUE(scanner.session.startRunning());
+    ASSERT_TRUE(scanner.session.start());
     EXPECT_TRUE(scanner.session.isRunning());
     ASSERT_TRUE(scanner.loop.runUntil([&] { return !scanner.delegate->reports.empty(); }));
     EXPECT_EQ(scanner.delegate->reports.front(),
@@ -72,7 +74,7 @@ TEST(CaptureSession, ReportsTheCodeInThePictureToTheDelegateOnTheMainQueue) {
 TEST(CaptureSession, EveryFrameWithTheCodeIsReported) {
     auto picture = barcodeFrame(ZXing::BarcodeFormat::EAN8, "96385074");
     ScannerSession scanner(picture);
-    ASSERT_TRUE(scanner.session.startRunning());
+    ASSERT_TRUE(scanner.session.start());
     ASSERT_TRUE(scanner.waitForPreviews(1));
     scanner.source->push(picture);
     ASSERT_TRUE(scanner.waitForPreviews(2));
@@ -81,7 +83,7 @@ TEST(CaptureSession, EveryFrameWithTheCodeIsReported) {
 
 TEST(CaptureSession, PicturesWithoutAnAskedForCodeAreNotReported) {
     ScannerSession scanner(blankFrame(320, 240, 128));
-    ASSERT_TRUE(scanner.session.startRunning());
+    ASSERT_TRUE(scanner.session.start());
     ASSERT_TRUE(scanner.waitForPreviews(1));
     scanner.source->push(barcodeFrame(ZXing::BarcodeFormat::QRCode, "table 4", 300, 300));
     ASSERT_TRUE(scanner.waitForPreviews(2));
@@ -93,7 +95,7 @@ TEST(CaptureSession, DelegateThatHasGoneHearsNothing) {
     ScannerSession scanner(barcodeFrame(ZXing::BarcodeFormat::EAN13, "4006381333931"));
     std::weak_ptr<RecordingDelegate> gone = scanner.delegate;
     scanner.delegate.reset();
-    ASSERT_TRUE(scanner.session.startRunning());
+    ASSERT_TRUE(scanner.session.start());
     ASSERT_TRUE(scanner.waitForPreviews(1));
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(scanner.session.isRunning());
@@ -102,10 +104,10 @@ TEST(CaptureSession, DelegateThatHasGoneHearsNothing) {
 TEST(CaptureSession, NothingArrivesAfterStopRunning) {
     auto picture = barcodeFrame(ZXing::BarcodeFormat::PDF417, "order 17");
     ScannerSession scanner(picture);
-    ASSERT_TRUE(scanner.session.startRunning());
+    ASSERT_TRUE(scanner.session.start());
     ASSERT_TRUE(scanner.loop.runUntil([&] { return !scanner.delegate->reports.empty(); }));
     scanner.source->push(picture);
-    scanner.session.stopRunning();
+    scanner.session.stop();
     scanner.source->push(picture);
     scanner.loop.runPending();
     EXPECT_FALSE(scanner.session.isRunning());
@@ -118,7 +120,7 @@ TEST(CaptureSession, FailingInputStopsTheSessionAndReportsOnce) {
     std::vector<std::string> errors;
     scanner.session.setRuntimeErrorHandler(
         mainQueue(), [&](const Error& error) { errors.push_back(error.description); });
-    ASSERT_TRUE(scanner.session.startRunning());
+    ASSERT_TRUE(scanner.session.start());
     scanner.source->fail(CameraError::make(CameraError::DeviceFailed, "unplugged"));
     ASSERT_TRUE(scanner.loop.runUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, (std::vector<std::string>{"unplugged"}));
@@ -129,13 +131,13 @@ TEST(CaptureSession, FailingInputStopsTheSessionAndReportsOnce) {
 TEST(CaptureSession, StartFailsWithoutInputOrWithACameraThatWillNotOpen) {
     HeadlessLoop loop;
     CaptureSession empty;
-    auto started = empty.startRunning();
+    auto started = empty.start();
     ASSERT_FALSE(started);
     EXPECT_TRUE(started.error().is(CameraError::domain, CameraError::NoCamera));
 
     CaptureSession session;
     session.addInput(GStreamerFrameSource::camera(testing::testFilePath("video0")));
-    started = session.startRunning();
+    started = session.start();
     ASSERT_FALSE(started);
     EXPECT_TRUE(started.error().is(CameraError::domain, CameraError::DeviceFailed));
     EXPECT_FALSE(session.isRunning());
@@ -155,35 +157,52 @@ TEST(CaptureSession, TakesOneInputAndEachOutputOnce) {
 
 TEST(MetadataOutput, KeepsOnlyTheTypesItCanRecognise) {
     MetadataOutput output;
-    EXPECT_TRUE(output.metadataObjectTypes().empty());
-    output.setMetadataObjectTypes({Type::PDF417, static_cast<Type>(99), Type::EAN8});
-    EXPECT_EQ(output.metadataObjectTypes(), (std::vector<Type>{Type::PDF417, Type::EAN8}));
-    EXPECT_EQ(MetadataOutput::availableMetadataObjectTypes(), scannerTypes);
+    EXPECT_TRUE(output.metadataTypes().empty());
+    output.setMetadataTypes({Type::PDF417, static_cast<Type>(99), Type::EAN8});
+    EXPECT_EQ(output.metadataTypes(), (std::vector<Type>{Type::PDF417, Type::EAN8}));
+    EXPECT_EQ(MetadataOutput::supportedTypes(), scannerTypes);
 }
 
-TEST(VideoDevices, ProviderStandsInForTheDefaultCamera) {
+// What the scanner screen does with the default device, with a picture standing in for the
+// camera as the demo does it.
+std::vector<MetadataObject> scanWithDefaultDevice() {
     HeadlessLoop loop;
-    auto path = testing::testFilePath("ean13.png");
-    testing::writePng(barcodeFrame(ZXing::BarcodeFormat::EAN13, "5901234123457"), path);
-    setDefaultVideoDeviceProvider([path]() -> Result<std::shared_ptr<FrameSource>> {
-        return std::shared_ptr<FrameSource>(GStreamerFrameSource::pngFile(path));
-    });
     auto device = defaultVideoDevice();
-    setDefaultVideoDeviceProvider({});
-    ASSERT_TRUE(device);
-
+    EXPECT_TRUE(device) << device.error().description;
+    if (!device) {
+        return {};
+    }
     CaptureSession session;
     auto output = std::make_shared<MetadataOutput>();
     auto delegate = std::make_shared<RecordingDelegate>();
     session.addInput(*device);
     session.addOutput(output);
-    output->setMetadataObjectsDelegate(delegate, mainQueue());
-    output->setMetadataObjectTypes(scannerTypes);
-    ASSERT_TRUE(session.startRunning());
-    ASSERT_TRUE(loop.runUntil([&] { return !delegate->reports.empty(); }));
-    session.stopRunning();
-    EXPECT_EQ(delegate->reports.front(),
-              (std::vector<MetadataObject>{{Type::EAN13, "5901234123457"}}));
+    output->setDelegate(delegate, mainQueue());
+    output->setMetadataTypes(scannerTypes);
+    EXPECT_TRUE(session.start());
+    loop.runUntil([&] { return !delegate->reports.empty(); });
+    session.stop();
+    return delegate->reports.empty() ? std::vector<MetadataObject>{} : delegate->reports.front();
+}
+
+TEST(VideoDevices, ProviderStandsInForTheDefaultCamera) {
+    auto path = testing::testFilePath("ean13.png");
+    testing::writePng(barcodeFrame(ZXing::BarcodeFormat::EAN13, "5901234123457"), path);
+    setDefaultVideoDeviceProvider([path]() -> Result<std::shared_ptr<FrameSource>> {
+        return std::shared_ptr<FrameSource>(GStreamerFrameSource::pngFile(path));
+    });
+    auto found = scanWithDefaultDevice();
+    setDefaultVideoDeviceProvider({});
+    EXPECT_EQ(found, (std::vector<MetadataObject>{{Type::EAN13, "5901234123457"}}));
+}
+
+TEST(VideoDevices, PictureNamedInTheEnvironmentStandsInForTheCamera) {
+    auto path = testing::testFilePath("ean8.png");
+    testing::writePng(barcodeFrame(ZXing::BarcodeFormat::EAN8, "96385074"), path);
+    setenv(cameraImageVariable, path.c_str(), 1);
+    auto found = scanWithDefaultDevice();
+    unsetenv(cameraImageVariable);
+    EXPECT_EQ(found, (std::vector<MetadataObject>{{Type::EAN8, "96385074"}}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/camera/LatestDelivery.h"
 #include "platform/camera/PngFrame.h"
 #include "platform/camera/StillImageSource.h"
+#include "platform/camera/VideoFrameSurface.h"
 #include "platform/camera/tests/BarcodeImages.h"
 #include "platform/dispatch/HeadlessLoop.h"
 
@@ -69,6 +70,21 @@ TEST(PngFrame, ReadsAPngAsGreyPixels) {
     EXPECT_EQ(frame->pixels, original.pixels);
 }
 
+TEST(PngFrame, RgbFrameComesBackAsItsGreyLevels) {
+    auto original = barcodeFrame(ZXing::BarcodeFormat::EAN8, "96385074");
+    auto path = testing::testFilePath("ean8.png");
+    testing::writePng(testing::toPaddedRgb(original, 5), path);
+    auto frame = readPngFrame(path);
+    ASSERT_TRUE(frame) << frame.error().description;
+    EXPECT_EQ(frame->pixels, original.pixels);
+}
+
+TEST(VideoFrameSurface, FrameThatIsNotWellFormedGivesNoSurface) {
+    auto frame = blankFrame(4, 4);
+    frame.pixels.pop_back();
+    EXPECT_FALSE(surfaceFromFrame(frame));
+}
+
 TEST(PngFrame, FileThatIsNotAPngIsABadImage) {
     auto path = testing::testFilePath("not-an-image.png");
     std::ofstream(path) << "GIF89a, or rather nothing at all";
@@ -88,18 +104,17 @@ TEST(StillImageSource, DeliversItsPictureOnTheGivenQueue) {
 
     std::vector<MetadataObject> found;
     bool onMain = false;
-    auto started =
-        (*source)->start(mainQueue(),
-                         [&](const VideoFrame& frame) {
-                             onMain = mainQueue().isCurrent();
-                             found = BarcodeDecoder({MetadataObjectType::PDF417}).decode(frame);
-                         },
-                         {});
+    auto started = (*source)->start(mainQueue(),
+                                    [&](const VideoFrame& frame) {
+                                        onMain = mainQueue().isCurrent();
+                                        found = BarcodeDecoder({CodeType::PDF417}).decode(frame);
+                                    },
+                                    {});
     ASSERT_TRUE(started);
     EXPECT_TRUE((*source)->isRunning());
     ASSERT_TRUE(loop.runUntil([&] { return !found.empty(); }));
     EXPECT_TRUE(onMain);
-    EXPECT_EQ(found, (std::vector<MetadataObject>{{MetadataObjectType::PDF417, "order 17"}}));
+    EXPECT_EQ(found, (std::vector<MetadataObject>{{CodeType::PDF417, "order 17"}}));
 }
 
 TEST(StillImageSource, PushedPicturesArriveOnlyWhileRunning) {

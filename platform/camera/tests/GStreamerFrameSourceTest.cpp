@@ -71,8 +71,8 @@ TEST(GStreamerFrameSource, PngFileGoesThroughThePipelineAsGreyFrames) {
     EXPECT_EQ(first->width, original.width);
     EXPECT_EQ(first->height, original.height);
     EXPECT_EQ(first->pixels, original.pixels);
-    auto found = BarcodeDecoder({MetadataObjectType::EAN13}).decode(*first);
-    EXPECT_EQ(found, (std::vector<MetadataObject>{{MetadataObjectType::EAN13, "4006381333931"}}));
+    auto found = BarcodeDecoder({CodeType::EAN13}).decode(*first);
+    EXPECT_EQ(found, (std::vector<MetadataObject>{{CodeType::EAN13, "4006381333931"}}));
 }
 
 TEST(GStreamerFrameSource, StopsAndStartsAgain) {
@@ -112,8 +112,8 @@ TEST(VideoDevices, MachineWithoutCameraHasNoDefaultDevice) {
 
 TEST(GStreamerSoundPlayer, BeepReturnsAtOnceAndNeverHangsThePlayer) {
     GStreamerSoundPlayer player;
-    player.playSystemSound(SystemSoundPlayer::vibrate);
-    player.playSystemSound(SystemSoundPlayer::vibrate);
+    player.playSystemSound(SystemSound::vibration);
+    player.playSystemSound(SystemSound::vibration);
 }
 
 } // namespace

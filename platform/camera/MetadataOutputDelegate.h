@@ -9,9 +9,9 @@ namespace platform {
 class MetadataOutput;
 
 // Hears the codes a metadata output finds, on the queue given with the delegate.
-class MetadataOutputObjectsDelegate {
+class MetadataOutputDelegate {
 public:
-    virtual ~MetadataOutputObjectsDelegate() = default;
+    virtual ~MetadataOutputDelegate() = default;
     virtual void captureOutputDidOutputMetadataObjects(MetadataOutput& /*output*/,
                                                        const std::vector<MetadataObject>&
                                                        /*objects*/) {}
