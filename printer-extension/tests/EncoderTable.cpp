@@ -1,5 +1,9 @@
 #include "printer-extension/tests/EncoderTable.h"
 
+void PrintTo(const EncoderCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 std::string encoderCaseName(const ::testing::TestParamInfo<EncoderCase>& info) {
     return info.param.name;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 // One row of an encoder's table: what to append and the bytes that must come out, in hex.
@@ -12,6 +13,9 @@ struct EncoderCase {
     std::function<void(platform::Bytes&)> append;
     std::string expected;
 };
+
+// Rows print as their name in test listings.
+void PrintTo(const EncoderCase& row, std::ostream* out);
 
 class EncoderTable : public ::testing::TestWithParam<EncoderCase> {};
 

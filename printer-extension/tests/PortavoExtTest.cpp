@@ -17,6 +17,10 @@ struct FactoryCase {
     std::type_index builderClass;
 };
 
+void PrintTo(const FactoryCase& row, std::ostream* out) {
+    *out << row.emulation;
+}
+
 class CreateCommandBuilder : public ::testing::TestWithParam<FactoryCase> {};
 
 TEST_P(CreateCommandBuilder, GivesTheEmulationsBuilderWithEmptyCommands) {
@@ -43,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(PortavoExt, CreateCommandBuilder,
                                            FactoryCase{INT64_MAX, typeid(OnyxPRNTBuilderImpl)}),
                          [](const auto& info) {
                              const auto value = info.param.emulation;
-                             return value < 0 ? "minus" + std::to_string(-(value + 1)) + "minus1"
-                                              : std::to_string(value);
+                             return value < 0
+                                        ? "emulationMinus" + std::to_string(-(value + 1)) + "Minus1"
+                                        : "emulation" + std::to_string(value);
                          });
 
 TEST(PortavoExt, EachCallGivesAnIndependentBuilder) {
