@@ -76,10 +76,10 @@ std::string builderRowName(const ::testing::TestParamInfo<BuilderRow>& info) {
     return std::get<1>(info.param).name;
 }
 
-#define BUILDER_TABLE(emulation)                                                                   \
+#define BUILDER_TABLE(emulation, rows)                                                             \
     INSTANTIATE_TEST_SUITE_P(emulation, BuilderTable,                                              \
                              ::testing::Combine(::testing::Values(PortavoExtEmulation##emulation), \
-                                                ::testing::ValuesIn(k##emulation)),                \
+                                                ::testing::ValuesIn(rows)),                        \
                              builderRowName)
 
 const SCBRect kArea = {0, 0, 576, 400};
@@ -709,131 +709,6 @@ const BuilderCase kOnyxPRNT[] = {
      }},
 };
 
-const BuilderCase kOnyxPRNTL[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendOnyx(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendOnyx(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendOnyx(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendOnyx(c, 1);
-         SCBFontStyle::appendOnyx(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendOnyx(c, 42);
-         SCBCodePage::appendOnyx(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendOnyx(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendOnyx(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendOnyx(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendOnyx(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendOnyx(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendOnyx(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendOnyx(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendOnyx(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendOnyxPRNT(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendOnyx(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendOnyx(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendOnyx(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendOnyx(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendOnyx(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendOnyxPRNT(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendOnyx(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendOnyx(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendOnyx(c, 1);
-     }},
-};
-
 const BuilderCase kOnyxLine[] = {
     {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
      [](Bytes& c) {
@@ -959,13 +834,14 @@ const BuilderCase kOnyxLine[] = {
      }},
 };
 
-BUILDER_TABLE(OnyxPRNT);
-BUILDER_TABLE(OnyxPRNTL);
-BUILDER_TABLE(OnyxLine);
-BUILDER_TABLE(OnyxGraphic);
-BUILDER_TABLE(OnyxDotImpact);
-BUILDER_TABLE(EscPos);
-BUILDER_TABLE(EscPosMobile);
+BUILDER_TABLE(OnyxPRNT, kOnyxPRNT);
+// OnyxPRNTL speaks OnyxPRNT in every command; only the raster form of images differs.
+BUILDER_TABLE(OnyxPRNTL, kOnyxPRNT);
+BUILDER_TABLE(OnyxLine, kOnyxLine);
+BUILDER_TABLE(OnyxGraphic, kOnyxGraphic);
+BUILDER_TABLE(OnyxDotImpact, kOnyxDotImpact);
+BUILDER_TABLE(EscPos, kEscPos);
+BUILDER_TABLE(EscPosMobile, kEscPosMobile);
 
 // A whole job per emulation, byte for byte.
 struct JobCase {
