@@ -1,0 +1,50 @@
+#include "printer-extension/graphics/SCBBitmap.h"
+
+#include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/RunLength.h"
+
+#include <vector>
+
+using platform::Bytes;
+
+void SCBBitmap::appendEscPosMobile(Bytes& commands, const ARGBBitmap& converter, int64_t position,
+                                   bool /*compression*/, bool pageMode) {
+    constexpr int64_t kBandRows = 24;
+    int64_t height = converter.height();
+    int64_t stride = raster::bytesFor(raster::printedWidth(converter));
+    int64_t p = raster::clamp(position, 0, raster::kMaxWidth);
+    if (!pageMode) {
+        // Outside page mode the print area carries the position.
+        commands.insert(commands.end(), {0x1B, 0x4C, 0x1B, 0x57});
+        raster::appendLittleEndian16(commands, p);
+        commands.insert(commands.end(), {0x00, 0x00});
+        raster::appendLittleEndian16(commands, 8 * stride);
+        raster::appendLittleEndian16(commands, height < 0 ? 0 : height);
+        p = 0;
+    }
+    std::vector<uint8_t> band(static_cast<size_t>(stride * kBandRows));
+    for (int64_t y = 0; y < height; y += kBandRows) {
+        int64_t rows = std::min(height - y, kBandRows);
+        for (int64_t r = 0; r < rows; ++r) {
+            converter.packRow(y + r, band.data() + r * stride, stride);
+        }
+        int64_t rawLength = rows * stride;
+        Bytes encoded = runLengthEncode(band.data(), rawLength, kMobileRunLength);
+        if (p != 0) {
+            commands.insert(commands.end(), {0x1B, 0x24});
+            raster::appendLittleEndian16(commands, p);
+        }
+        bool useEncoded = static_cast<int64_t>(encoded.size()) <= rawLength;
+        commands.insert(commands.end(), {0x1B, 0x58, static_cast<uint8_t>(useEncoded ? 0x33 : 0x34),
+                                         static_cast<uint8_t>(stride), static_cast<uint8_t>(rows)});
+        if (useEncoded) {
+            commands.insert(commands.end(), encoded.begin(), encoded.end());
+        } else {
+            commands.insert(commands.end(), band.begin(), band.begin() + rawLength);
+        }
+        commands.insert(commands.end(), {0x1B, 0x58, 0x32, static_cast<uint8_t>(rows)});
+    }
+    if (!pageMode) {
+        commands.push_back(0x0C);
+    }
+}

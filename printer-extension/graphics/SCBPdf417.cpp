@@ -1,0 +1,103 @@
+#include "printer-extension/graphics/SCBPdf417.h"
+
+#include "printer-extension/graphics/LengthField.h"
+#include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SymbolImage.h"
+
+using platform::Bytes;
+
+namespace {
+
+struct Size {
+    uint8_t rows;
+    uint8_t columns;
+};
+
+Size symbolSize(int64_t line, int64_t column) {
+    uint8_t rows = line < 3 ? 0 : static_cast<uint8_t>(std::min<int64_t>(line, 90));
+    uint8_t columns = static_cast<uint8_t>(raster::clamp(column, 0, 30));
+    if (rows == 0 && columns == 0) {
+        columns = 1;
+    }
+    return {rows, columns};
+}
+
+uint8_t levelByte(uint64_t level) {
+    return level <= 8 ? static_cast<uint8_t>(level) : 0x00;
+}
+
+} // namespace
+
+void SCBPdf417::appendOnyx(Bytes& commands, const Bytes& data, int64_t line, int64_t column,
+                           uint64_t level, int64_t module, int64_t aspect) {
+    if (!fitsLengthField(data.size(), kWordLengthLimit, "Onyx PDF417")) {
+        return;
+    }
+    Size size = symbolSize(line, column);
+    commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x30, 0x01, size.rows, size.columns});
+    commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x31, levelByte(level)});
+    commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x32,
+                                     static_cast<uint8_t>(raster::clamp(module, 2, 8))});
+    commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x33,
+                                     static_cast<uint8_t>(raster::clamp(aspect, 2, 8))});
+    commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x44});
+    raster::appendLittleEndian16(commands, static_cast<int64_t>(data.size()));
+    commands.insert(commands.end(), data.begin(), data.end());
+    commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x50});
+}
+
+void SCBPdf417::appendEscPos(Bytes& commands, const Bytes& data, int64_t line, int64_t column,
+                             uint64_t level, int64_t module, int64_t aspect) {
+    if (!fitsLengthField(data.size() + 3, kWordLengthLimit, "ESC/POS PDF417")) {
+        return;
+    }
+    Size size = symbolSize(line, column);
+    auto function = [&](uint8_t fn, uint8_t value) {
+        commands.insert(commands.end(), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, fn, value});
+    };
+    function(0x41, size.columns);
+    function(0x42, size.rows);
+    function(0x43, static_cast<uint8_t>(raster::clamp(module, 2, 8)));
+    function(0x44, static_cast<uint8_t>(raster::clamp(aspect, 2, 8)));
+    commands.insert(commands.end(), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x30,
+                                     static_cast<uint8_t>(level <= 8 ? '0' + level : 0x00)});
+    commands.insert(commands.end(), {0x1D, 0x28, 0x6B});
+    raster::appendLittleEndian16(commands, static_cast<int64_t>(data.size()) + 3);
+    commands.insert(commands.end(), {0x30, 0x50, 0x30});
+    commands.insert(commands.end(), data.begin(), data.end());
+    commands.insert(commands.end(), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30});
+}
+
+void SCBPdf417::appendEscPosMobile(Bytes& commands, const Bytes& data, int64_t /*line*/,
+                                   int64_t column, uint64_t level, int64_t module, int64_t aspect) {
+    if (!fitsLengthField(data.size(), kWordLengthLimit, "ESC/POS mobile PDF417")) {
+        return;
+    }
+    commands.insert(commands.end(), {0x1D, 0x5A, 0x00});
+    commands.insert(commands.end(),
+                    {0x1D, 0x77, static_cast<uint8_t>(raster::clamp(module, 2, 8))});
+    commands.insert(commands.end(),
+                    {0x1B, 0x5A, static_cast<uint8_t>(raster::clamp(column, 1, 30)),
+                     levelByte(level), static_cast<uint8_t>(raster::clamp(aspect, 2, 5))});
+    raster::appendLittleEndian16(commands, static_cast<int64_t>(data.size()));
+    commands.insert(commands.end(), data.begin(), data.end());
+    commands.push_back(0x0A);
+}
+
+void SCBPdf417::appendOnyxGraphic(Bytes& commands, const Bytes& data, int64_t /*line*/,
+                                  int64_t /*column*/, uint64_t level, int64_t module,
+                                  int64_t aspect, int64_t position) {
+    std::optional<ModuleGrid> grid = pdf417Modules(data, level);
+    if (!grid) {
+        return;
+    }
+    int64_t moduleWidth = raster::clamp(module, 2, 8);
+    CairoImage image = renderModules(*grid, moduleWidth, moduleWidth * raster::clamp(aspect, 2, 8));
+    SCBBitmapConverter converter(image.get(), false, -1, true, 0);
+    SCBBitmap::appendOnyxGraphic(commands, converter, position, true);
+}
+
+void SCBPdf417::appendOnyxDotImpact(Bytes&, const Bytes&, int64_t, int64_t, uint64_t, int64_t,
+                                    int64_t) {}
