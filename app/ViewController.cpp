@@ -1,0 +1,298 @@
+#include "app/ViewController.h"
+
+#include "app/JavaScriptStringLiteral.h"
+#include "app/ScriptMessageNames.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StoreReviewController.h"
+#include "platform/foundation/URLOpener.h"
+
+#include <optional>
+
+using platform::log;
+using json = nlohmann::json;
+
+namespace {
+
+// The key, and so the fall-back value, of the till web service's host in the strings table.
+constexpr const char* kTillHostKey = "till.example.com";
+constexpr const char* kSocialNetworkHostKey = "socialNetworkHost";
+// Page message bodies can be whole images; the console gets their start.
+constexpr size_t kLoggedBodyLength = 200;
+
+// A host entry may carry a port ("127.0.0.1:8080") so that a page served on a loopback port
+// counts as the till host; without a port the URL's host alone is compared.
+bool hostMatches(const platform::URL& url, const std::string& host) {
+    if (!url.host()) {
+        return false;
+    }
+    if (*url.host() == host) {
+        return true;
+    }
+    return url.port() >= 0 && *url.host() + ":" + std::to_string(url.port()) == host;
+}
+
+std::string describe(const json& body) {
+    std::string text = body.is_string() ? body.get<std::string>() : body.dump();
+    if (text.size() > kLoggedBodyLength) {
+        text =
+            text.substr(0, kLoggedBodyLength) + "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return text;
+}
+
+// The body when it is text; otherwise a console line and none, so a page that sends the wrong
+// type never reaches a request.
+std::optional<std::string> textBody(const platform::ScriptMessage& message) {
+    if (message.body.is_string()) {
+        return message.body.get<std::string>();
+    }
+    log("ViewController: ignoring \"" + message.name + "\": its body is " +
+        message.body.type_name() + ", not text");
+    return std::nullopt;
+}
+
+void notBuiltYet(const std::string& request) {
+    log("ViewController: \"" + request + "\" is not available in this build");
+}
+
+} // namespace
+
+std::shared_ptr<ViewController> ViewController::make() {
+    return std::shared_ptr<ViewController>(new ViewController());
+}
+
+void ViewController::loadView() {
+    auto content = std::make_shared<platform::UserContentController>();
+    platform::UserScript script{"redHeader()", platform::UserScript::InjectionTime::atDocumentEnd,
+                                true};
+    for (std::string_view name : kScriptMessageNames) {
+        content->addScriptMessageHandler(weak_from_this(), std::string(name));
+    }
+    content->addUserScript(script);
+    platform::WebViewConfiguration configuration;
+    configuration.userContentController = content;
+    webView_ = platform::WebView::make(configuration);
+}
+
+void ViewController::viewDidLoad() {
+    if (!webView_) {
+        log("ViewController: no web view to load the till page into");
+        return;
+    }
+    platform::URLRequest request{pageAddress(), platform::seconds(60)};
+    webView_->setUIDelegate(weak_from_this());
+    webView_->setNavigationDelegate(weak_from_this());
+    webView_->loadRequest(request);
+}
+
+std::string ViewController::tillHost() {
+    return platform::Bundle::mainBundle().localizedString(kTillHostKey);
+}
+
+std::string ViewController::socialNetworkHost() {
+    return platform::Bundle::mainBundle().localizedString(kSocialNetworkHostKey);
+}
+
+std::string ViewController::pageAddress() const {
+    std::string scheme = platform::Bundle::mainBundle().localizedString("protocolHome");
+    return scheme + "://" + tillHost() + "?mobile=iOsV" + declaredCodeVersion_;
+}
+
+void ViewController::webViewDidStartProvisionalNavigation(platform::WebView&,
+                                                          const platform::Navigation&) {
+    log("Start to load");
+}
+
+void ViewController::webViewDidFinishNavigation(platform::WebView&, const platform::Navigation&) {
+    log("Finish to load");
+}
+
+void ViewController::webViewDidFailNavigation(platform::WebView&,
+                                              const platform::Navigation& navigation,
+                                              const platform::Error& error) {
+    handleErrorWithError(error, navigation);
+}
+
+void ViewController::webViewDidFailProvisionalNavigation(platform::WebView&,
+                                                         const platform::Navigation& navigation,
+                                                         const platform::Error& error) {
+    handleErrorWithError(error, navigation);
+}
+
+void ViewController::handleErrorWithError(const platform::Error& error,
+                                          const platform::Navigation&) {
+    if (platform::isNavigationCancellation(error)) {
+        log("Navigation cancelled (" + error.domain + " " + std::to_string(error.code) + ")");
+        return;
+    }
+    log("Navigation failed: " + error.domain + " " + std::to_string(error.code) + " " +
+        error.description);
+    auto failing = error.userInfo.find(platform::kErrorFailingURLStringKey);
+    if (failing == error.userInfo.end()) {
+        return;
+    }
+    auto url = platform::URL::fromString(failing->second);
+    if (!url) {
+        return;
+    }
+    if (hostMatches(*url, tillHost())) {
+        log("The till page did not load; it stays in the app");
+        return;
+    }
+    if (platform::URLOpener::shared().openURL(*url)) {
+        log("openURL succeeded");
+    }
+}
+
+void ViewController::webViewDecidePolicyForNavigationAction(
+    platform::WebView&, const platform::NavigationAction& action, DecisionHandler decisionHandler) {
+    const auto& url = action.requestURL;
+    if (url && (hostMatches(*url, tillHost()) || hostMatches(*url, socialNetworkHost()))) {
+        decisionHandler(platform::NavigationActionPolicy::allow);
+        return;
+    }
+    auto& opener = platform::URLOpener::shared();
+    if (url && opener.canOpenURL(*url)) {
+        opener.openURL(*url);
+        decisionHandler(platform::NavigationActionPolicy::cancel);
+        return;
+    }
+    decisionHandler(platform::NavigationActionPolicy::allow);
+}
+
+void ViewController::userContentControllerDidReceiveScriptMessage(
+    platform::UserContentController&, const platform::ScriptMessage& message) {
+    routeScriptMessage(message);
+}
+
+void ViewController::routeScriptMessage(const platform::ScriptMessage& message) {
+    platform::TimePoint deadline = platform::mainQueue().clock().now() + platform::seconds(1.0);
+    log("JavaScript is sending a message " + message.name + ": " + describe(message.body));
+    const std::string& name = message.name;
+    if (name == "iOsmPopImagePrint") {
+        if (auto text = textBody(message)) {
+            mpopImagePrintWithImgData(*text);
+        }
+    } else if (name == "iOsmPopDisplay") {
+        if (auto text = textBody(message)) {
+            mpopDisplayWithTexte(*text);
+        }
+    } else if (name == "iOsmPopConnect") {
+        mpopConnect();
+    } else if (name == "iRateApp") {
+        iRateApp();
+    } else if (name == "iOsmPopCashBox") {
+        mpopCashopen();
+    } else if (name == "printImageKKMoon") {
+        if (auto text = textBody(message)) {
+            printImageKKMoon(*text, deadline);
+        }
+    } else if (name == "printHandler") {
+        if (auto text = textBody(message)) {
+            printHandler(*text, deadline);
+        }
+    } else if (name == "printSelect") {
+        if (auto text = textBody(message)) {
+            printSelect(*text);
+        }
+    } else if (name == "playSound") {
+        playSound();
+    } else if (name == "kelvopay") {
+        if (auto text = textBody(message)) {
+            kelvopay(*text);
+        }
+    } else if (name == "barcoderead") {
+        barcoderead(message.body);
+    }
+}
+
+void ViewController::mpopImagePrintWithImgData(const std::string&) {
+    notBuiltYet("iOsmPopImagePrint");
+}
+
+void ViewController::mpopDisplayWithTexte(const std::string&) {
+    notBuiltYet("iOsmPopDisplay");
+}
+
+void ViewController::mpopConnect() {
+    notBuiltYet("iOsmPopConnect");
+}
+
+void ViewController::mpopCashopen() {
+    notBuiltYet("iOsmPopCashBox");
+}
+
+void ViewController::iRateApp() {
+    platform::StoreReviewController::requestReview();
+}
+
+void ViewController::playSound() {
+    // The bundle's "Bleep" sound is looked up and deliberately not played.
+    platform::Bundle::mainBundle().pathForResource("Bleep", "mp3");
+}
+
+void ViewController::printImageKKMoon(const std::string&, platform::TimePoint) {
+    notBuiltYet("printImageKKMoon");
+}
+
+void ViewController::printHandler(const std::string&, platform::TimePoint) {
+    notBuiltYet("printHandler");
+}
+
+void ViewController::printSelect(const std::string&) {
+    notBuiltYet("printSelect");
+}
+
+void ViewController::kelvopay(const std::string&) {
+    notBuiltYet("kelvopay");
+}
+
+void ViewController::barcoderead(const json&) {
+    notBuiltYet("barcoderead");
+}
+
+void ViewController::openCustomAppWithUrlScheme(const std::string& scheme,
+                                                const std::string& additionalInfo) {
+    auto url = platform::URL::fromString(scheme + additionalInfo);
+    if (!url) {
+        return;
+    }
+    auto& opener = platform::URLOpener::shared();
+    if (opener.canOpenURL(*url)) {
+        opener.openURL(*url);
+    }
+}
+
+void ViewController::reportBarcode(const std::string& code) {
+    callPageFunction("iosBarcode", {code});
+}
+
+void ViewController::reportFoundPrinter(const std::string& printerName, size_t index) {
+    callPageFunction("addPrinter", {std::to_string(index), printerName});
+}
+
+void ViewController::reportPaymentResult(const std::string& reference) {
+    callPageFunction("iOsKelvoPaymentResult", {reference});
+}
+
+void ViewController::callPageFunction(const std::string& function,
+                                      std::initializer_list<std::string> args) {
+    if (!webView_) {
+        return;
+    }
+    std::string statement = function + "(";
+    const char* separator = "";
+    for (const auto& arg : args) {
+        statement += separator + javaScriptStringLiteral(arg);
+        separator = ",";
+    }
+    statement += ");";
+    webView_->evaluateJavaScript(statement, [function](platform::Result<json> result) {
+        if (!result) {
+            log("ViewController: " + function +
+                " failed in the page: " + result.error().description);
+        }
+    });
+}

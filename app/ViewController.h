@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Error.h"
+#include "platform/host/WebView.h"
+
+#include <memory>
+#include <string>
+
+// The app's main screen: the web till page in a web view, and the bridge between the page and
+// the devices. Every operation runs on the main thread.
+class ViewController : public platform::NavigationDelegate,
+                       public platform::UIDelegate,
+                       public platform::ScriptMessageHandler,
+                       public std::enable_shared_from_this<ViewController> {
+public:
+    static std::shared_ptr<ViewController> make();
+
+    const std::string& declaredCodeVersion() const { return declaredCodeVersion_; }
+    const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+    void setWebView(std::shared_ptr<platform::WebView> webView) { webView_ = std::move(webView); }
+    bool btprinterConnected() const { return btprinterConnected_; }
+    void setBtprinterConnected(bool connected) { btprinterConnected_ = connected; }
+    bool initiZettleDone() const { return initiZettleDone_; }
+    void setInitiZettleDone(bool done) { initiZettleDone_ = done; }
+
+    // Builds the web view with its user script and the twelve message handlers.
+    void loadView();
+    // Sets the delegates and asks for the till page.
+    void viewDidLoad();
+
+    // "<protocolHome>://<till host>?mobile=iOsV<declaredCodeVersion>".
+    std::string pageAddress() const;
+    // The till host: the strings table's entry for the host key, or the key itself.
+    static std::string tillHost();
+    static std::string socialNetworkHost();
+
+    // Navigation delegate.
+    void webViewDidStartProvisionalNavigation(platform::WebView&,
+                                              const platform::Navigation&) override;
+    void webViewDidFinishNavigation(platform::WebView&, const platform::Navigation&) override;
+    void webViewDidFailNavigation(platform::WebView&, const platform::Navigation& navigation,
+                                  const platform::Error& error) override;
+    void webViewDidFailProvisionalNavigation(platform::WebView&,
+                                             const platform::Navigation& navigation,
+                                             const platform::Error& error) override;
+    void webViewDecidePolicyForNavigationAction(platform::WebView&,
+                                                const platform::NavigationAction& action,
+                                                DecisionHandler decisionHandler) override;
+    void handleErrorWithError(const platform::Error& error, const platform::Navigation& navigation);
+
+    // Script messages.
+    void
+    userContentControllerDidReceiveScriptMessage(platform::UserContentController&,
+                                                 const platform::ScriptMessage& message) override;
+    void routeScriptMessage(const platform::ScriptMessage& message);
+
+    // The requests behind the messages. Text bodies arrive only when the page sent text; the
+    // generic-printer requests carry the deadline taken when the message arrived (1.0 s later).
+    virtual void mpopImagePrintWithImgData(const std::string& imgData);
+    virtual void mpopDisplayWithTexte(const std::string& text);
+    virtual void mpopConnect();
+    virtual void mpopCashopen();
+    virtual void iRateApp();
+    virtual void playSound();
+    virtual void printImageKKMoon(const std::string& imgData, platform::TimePoint deadline);
+    virtual void printHandler(const std::string& text, platform::TimePoint deadline);
+    virtual void printSelect(const std::string& choice);
+    virtual void kelvopay(const std::string& body);
+    virtual void barcoderead(const nlohmann::json& body);
+    // Opens "<scheme><additionalInfo>" with the desktop when some handler claims it.
+    void openCustomAppWithUrlScheme(const std::string& scheme, const std::string& additionalInfo);
+
+    // Call-backs into the page; each argument is written as an escaped string literal.
+    void reportBarcode(const std::string& code);
+    void reportFoundPrinter(const std::string& printerName, size_t index);
+    void reportPaymentResult(const std::string& reference);
+
+protected:
+    ViewController() = default;
+
+private:
+    void callPageFunction(const std::string& function, std::initializer_list<std::string> args);
+
+    const std::string declaredCodeVersion_ = "4";
+    std::shared_ptr<platform::WebView> webView_;
+    bool btprinterConnected_ = false;
+    bool initiZettleDone_ = false;
+};

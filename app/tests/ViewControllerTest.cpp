@@ -1,0 +1,286 @@
+#include "app/ScriptMessageNames.h"
+#include "app/tests/RecordingViewController.h"
+#include "platform/dispatch/HeadlessLoop.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StoreReviewController.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/FakeWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <set>
+
+using namespace platform;
+using json = nlohmann::json;
+
+namespace {
+
+std::mutex linesMutex;
+std::vector<std::string> lines;
+
+void captureLine(std::string_view line) {
+    std::lock_guard lock(linesMutex);
+    lines.emplace_back(line);
+}
+
+// The desktop as a test sees it: which schemes have a handler, and what was opened.
+class RecordingOpener final : public URLOpener {
+public:
+    std::set<std::string> schemes{"http", "https", "tel", "mailto"};
+    std::vector<std::string> opened;
+
+    bool canOpenURL(const URL& url) override { return schemes.count(url.scheme()) > 0; }
+    bool openURL(const URL& url) override {
+        opened.push_back(url.absoluteString());
+        return schemes.count(url.scheme()) > 0;
+    }
+};
+
+class ViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lines.clear();
+        setLogSink(captureLine);
+        FakeWebView::install();
+        URLOpener::setShared(opener);
+        StoreReviewController::setHandler([this] { ++reviews; });
+        std::ofstream(dir / "page.strings") << R"("protocolHome" = "http";
+"till.example.com" = "127.0.0.1:8123";
+"socialNetworkHost" = "social.test";
+)";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        controller = RecordingViewController::make();
+        controller->loadView();
+        controller->viewDidLoad();
+        web = FakeWebView::latest();
+        ASSERT_TRUE(web);
+        lines.clear();
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        URLOpener::setShared(nullptr);
+        StoreReviewController::setHandler({});
+    }
+
+    HeadlessLoop loop;
+    test::TempDir dir;
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    int reviews = 0;
+    std::shared_ptr<RecordingViewController> controller;
+    std::shared_ptr<FakeWebView> web;
+};
+
+Error failure(const std::string& failingURL) {
+    Error e("NSURLErrorDomain", -1009, "The Internet connection appears to be offline.");
+    e.userInfo[kErrorFailingURLStringKey] = failingURL;
+    return e;
+}
+
+} // namespace
+
+TEST_F(ViewControllerTest, LoadsThePageAddressComposedFromTheStringsTable) {
+    ASSERT_EQ(web->loadedRequests().size(), 1u);
+    EXPECT_EQ(web->loadedRequests()[0].url, "http://127.0.0.1:8123?mobile=iOsV4");
+    EXPECT_EQ(web->loadedRequests()[0].timeoutInterval, seconds(60));
+    EXPECT_EQ(controller->pageAddress(), "http://127.0.0.1:8123?mobile=iOsV4");
+    EXPECT_EQ(web->navigationDelegate(), controller);
+    EXPECT_EQ(web->uiDelegate(), controller);
+}
+
+TEST_F(ViewControllerTest, RegistersTheTwelveNamesInOrderAndOneMainFrameScript) {
+    const auto& content = *web->configuration().userContentController;
+    ASSERT_EQ(content.registrations().size(), 12u);
+    for (size_t i = 0; i < kScriptMessageNames.size(); ++i) {
+        EXPECT_EQ(content.registrations()[i].name, kScriptMessageNames[i]);
+        EXPECT_EQ(content.registrations()[i].handler.lock(), controller);
+    }
+    ASSERT_EQ(content.userScripts().size(), 1u);
+    EXPECT_EQ(content.userScripts()[0].source, "redHeader()");
+    EXPECT_EQ(content.userScripts()[0].injectionTime, UserScript::InjectionTime::atDocumentEnd);
+    EXPECT_TRUE(content.userScripts()[0].forMainFrameOnly);
+}
+
+TEST_F(ViewControllerTest, EachMessageReachesItsOneRequest) {
+    struct Case {
+        const char* name;
+        json body;
+        const char* request;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"kelvopay", "1250-R-77", "kelvopay", "1250-R-77"},
+        {"barcoderead", json{{"any", 1}}, "barcoderead", R"({"any":1})"},
+        {"printHandler", "Total 12.50", "printHandler", "Total 12.50"},
+        {"printSelect", "GETPRINTERS", "printSelect", "GETPRINTERS"},
+        {"printImageKKMoon", "data:image/png;base64,iVBO", "printImageKKMoon",
+         "data:image/png;base64,iVBO"},
+        {"playSound", nullptr, "playSound", ""},
+        {"iOsmPopImagePrint", "data:image/png;base64,AAAA", "mpopImagePrintWithImgData",
+         "data:image/png;base64,AAAA"},
+        {"iOsmPopConnect", nullptr, "mpopConnect", ""},
+        {"iOsmPopCashBox", 1, "mpopCashopen", ""},
+        {"iOsmPopDisplay", "Welcome", "mpopDisplayWithTexte", "Welcome"},
+        {"iRateApp", "", "iRateApp", ""},
+    };
+    for (const auto& c : cases) {
+        controller->calls.clear();
+        ASSERT_TRUE(web->post(c.name, c.body)) << c.name;
+        ASSERT_EQ(controller->calls.size(), 1u) << c.name;
+        EXPECT_EQ(controller->calls[0].request, c.request) << c.name;
+        EXPECT_EQ(controller->calls[0].argument, c.argument) << c.name;
+    }
+    controller->calls.clear();
+    lines.clear();
+    ASSERT_TRUE(web->post("iZettlePay", 1250));
+    EXPECT_TRUE(controller->calls.empty());
+    EXPECT_EQ(lines.size(), 1u) << "iZettlePay leaves only its console line";
+}
+
+TEST_F(ViewControllerTest, UnknownNameLeavesOnlyTheConsoleLine) {
+    controller->routeScriptMessage({"printEverything", "x"});
+    EXPECT_TRUE(controller->calls.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("printEverything"), std::string::npos);
+    EXPECT_FALSE(web->post("printEverything", "x")) << "the page cannot post unregistered names";
+}
+
+TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreIgnoredWithAConsoleLine) {
+    for (const char* name : {"kelvopay", "printHandler", "printSelect", "printImageKKMoon",
+                             "iOsmPopImagePrint", "iOsmPopDisplay"}) {
+        for (const json& body : {json(5), json{{"text", "x"}}, json(), json::array({"a"})}) {
+            lines.clear();
+            web->post(name, body);
+            EXPECT_TRUE(controller->calls.empty()) << name << " " << body.dump();
+            ASSERT_EQ(lines.size(), 2u) << name;
+            EXPECT_NE(lines[1].find("not text"), std::string::npos) << lines[1];
+        }
+    }
+}
+
+TEST_F(ViewControllerTest, GenericPrinterRequestsCarryADeadlineOneSecondAfterArrival) {
+    TimePoint first = loop.now();
+    web->post("printHandler", "a");
+    loop.advance(milliseconds(300));
+    web->post("printImageKKMoon", "b");
+    ASSERT_EQ(controller->calls.size(), 2u);
+    EXPECT_EQ(controller->calls[0].deadline, first + seconds(1.0));
+    EXPECT_EQ(controller->calls[1].deadline, first + milliseconds(1300));
+}
+
+TEST_F(ViewControllerTest, NavigationPolicy) {
+    opener->schemes.erase("sms");
+    struct Case {
+        const char* url;
+        NavigationActionPolicy policy;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8123?mobile=iOsV4", NavigationActionPolicy::allow, false},
+        {"http://127.0.0.1:8123/sale/42", NavigationActionPolicy::allow, false},
+        {"https://social.test/share?u=1", NavigationActionPolicy::allow, false},
+        {"https://other.example.org/help", NavigationActionPolicy::cancel, true},
+        {"http://127.0.0.1:9999/", NavigationActionPolicy::cancel, true},
+        {"https://sub.social.test/", NavigationActionPolicy::cancel, true},
+        {"tel:+4930123456", NavigationActionPolicy::cancel, true},
+        {"mailto:shop@example.com", NavigationActionPolicy::cancel, true},
+        {"sms:+4930123456", NavigationActionPolicy::allow, false},
+        {"about:blank", NavigationActionPolicy::allow, false},
+        {"not a url", NavigationActionPolicy::allow, false},
+    };
+    for (const auto& c : cases) {
+        opener->opened.clear();
+        EXPECT_EQ(web->navigate(c.url), c.policy) << c.url;
+        EXPECT_EQ(opener->opened.size(), c.opened ? 1u : 0u) << c.url;
+        if (c.opened && !opener->opened.empty()) {
+            EXPECT_EQ(opener->opened[0], c.url);
+        }
+    }
+}
+
+TEST_F(ViewControllerTest, PlainHostEntryMatchesTheURLHostWhateverThePort) {
+    std::ofstream(dir / "plain.strings") << R"("protocolHome" = "https";
+"till.example.com" = "till.test";
+)";
+    Bundle::mainBundle().setOverrideStrings(dir / "plain.strings");
+    EXPECT_EQ(controller->pageAddress(), "https://till.test?mobile=iOsV4");
+    EXPECT_EQ(web->navigate("https://till.test/x"), NavigationActionPolicy::allow);
+    EXPECT_EQ(web->navigate("https://till.test:8443/x"), NavigationActionPolicy::allow);
+    EXPECT_EQ(web->navigate("https://TILL.test.evil.example/x"), NavigationActionPolicy::cancel);
+}
+
+TEST_F(ViewControllerTest, FailedLoadOfAnotherAddressGoesToTheDesktop) {
+    web->fail(failure("https://other.example.org/receipt"), true);
+    web->fail(failure("https://other.example.org/late"), false);
+    EXPECT_EQ(opener->opened, (std::vector<std::string>{"https://other.example.org/receipt",
+                                                        "https://other.example.org/late"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "openURL succeeded"), 2);
+}
+
+TEST_F(ViewControllerTest, FailedLoadOfTheTillPageStaysInTheApp) {
+    web->fail(failure("http://127.0.0.1:8123?mobile=iOsV4"), true);
+    web->fail(failure("http://127.0.0.1:8123/sale"), false);
+    EXPECT_TRUE(opener->opened.empty());
+}
+
+TEST_F(ViewControllerTest, CancellationsAndErrorsWithoutAnAddressOpenNothing) {
+    Error policy(kWebKitErrorDomain, kWebKitErrorFrameLoadInterruptedByPolicyChange);
+    policy.userInfo[kErrorFailingURLStringKey] = "tel:+4930123456";
+    Error cancelled(kURLErrorDomain, kURLErrorCancelled);
+    cancelled.userInfo[kErrorFailingURLStringKey] = "https://other.example.org/";
+    web->fail(policy, true);
+    web->fail(cancelled, true);
+    web->fail(Error("NSURLErrorDomain", -1001, "timed out"), true);
+    web->fail(failure("::not a url::"), true);
+    EXPECT_TRUE(opener->opened.empty());
+}
+
+TEST_F(ViewControllerTest, CallBacksWriteEscapedLiteralsAndReportEvaluationErrors) {
+    controller->reportBarcode("40'06\\38\n");
+    controller->reportFoundPrinter("KK 'Moon'", 3);
+    controller->reportPaymentResult("R-1\xE2\x80\xA8");
+    EXPECT_EQ(web->evaluatedScripts(),
+              (std::vector<std::string>{"iosBarcode('40\\'06\\\\38\\n');",
+                                        "addPrinter('3','KK \\'Moon\\'');",
+                                        "iOsKelvoPaymentResult('R-1\\u2028');"}));
+    loop.runPending();
+    EXPECT_TRUE(lines.empty());
+    web->failNextEvaluation(Error("WebKitJavascriptError", 699, "iosBarcode is not defined"));
+    controller->reportBarcode("1");
+    loop.runPending();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("iosBarcode is not defined"), std::string::npos);
+}
+
+TEST_F(ViewControllerTest, OpenCustomAppOnlyWhenSomeHandlerClaimsTheScheme) {
+    controller->openCustomAppWithUrlScheme("unclaimed-scheme://", "pay/1.0?amount=1");
+    controller->openCustomAppWithUrlScheme("not a scheme", "");
+    EXPECT_TRUE(opener->opened.empty());
+    controller->openCustomAppWithUrlScheme("mailto:", "shop@example.com");
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"mailto:shop@example.com"});
+}
+
+TEST(ViewControllerRequests, RateAppAsksForAReviewAndUnbuiltRequestsOnlyLog) {
+    HeadlessLoop loop;
+    FakeWebView::install();
+    int reviews = 0;
+    StoreReviewController::setHandler([&] { ++reviews; });
+    lines.clear();
+    setLogSink(captureLine);
+    auto controller = ViewController::make();
+    controller->loadView();
+    auto web = FakeWebView::latest();
+    web->post("iRateApp", nullptr);
+    EXPECT_EQ(reviews, 1);
+    lines.clear();
+    web->post("kelvopay", "100-A");
+    web->post("playSound", nullptr);
+    setLogSink(nullptr);
+    StoreReviewController::setHandler({});
+    ASSERT_EQ(lines.size(), 3u) << "kelvopay logs that it is not available; playSound is silent";
+    EXPECT_NE(lines[1].find("kelvopay"), std::string::npos);
+    EXPECT_TRUE(web->evaluatedScripts().empty());
+}

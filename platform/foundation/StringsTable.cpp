@@ -1,0 +1,180 @@
+#include "platform/foundation/StringsTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    bool atEnd() {
+        skipSpaceAndComments();
+        return pos_ >= text_.size();
+    }
+    bool expect(char c) {
+        skipSpaceAndComments();
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    std::optional<std::string> quoted() {
+        if (!expect('"')) {
+            return std::nullopt;
+        }
+        std::string out;
+        while (pos_ < text_.size()) {
+            char c = text_[pos_++];
+            if (c == '"') {
+                return out;
+            }
+            if (c != '\\') {
+                out += c;
+            } else if (!escape(out)) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    size_t line() const {
+        return static_cast<size_t>(std::count(text_.begin(), text_.begin() + pos_, '\n')) + 1;
+    }
+
+private:
+    bool escape(std::string& out) {
+        if (pos_ >= text_.size()) {
+            return false;
+        }
+        char c = text_[pos_++];
+        switch (c) {
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+        case 'U':
+            return unicode(out);
+        default:
+            out += c;
+            return true;
+        }
+    }
+    bool unicode(std::string& out) {
+        if (pos_ + 4 > text_.size()) {
+            return false;
+        }
+        uint32_t cp = 0;
+        for (int i = 0; i < 4; ++i) {
+            int digit = hexValue(text_[pos_++]);
+            if (digit < 0) {
+                return false;
+            }
+            cp = cp * 16 + static_cast<uint32_t>(digit);
+        }
+        appendUtf8(out, cp);
+        return true;
+    }
+    void skipSpaceAndComments() {
+        for (;;) {
+            while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+                ++pos_;
+            }
+            if (text_.substr(pos_, 2) == "//") {
+                size_t end = text_.find('\n', pos_);
+                pos_ = end == std::string_view::npos ? text_.size() : end;
+            } else if (text_.substr(pos_, 2) == "/*") {
+                size_t end = text_.find("*/", pos_ + 2);
+                pos_ = end == std::string_view::npos ? text_.size() : end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+} // namespace
+
+Result<StringsTable> StringsTable::parse(std::string_view text) {
+    StringsTable table;
+    Reader reader(text);
+    while (!reader.atEnd()) {
+        auto key = reader.quoted();
+        bool assigned = key && reader.expect('=');
+        auto value = assigned ? reader.quoted() : std::nullopt;
+        if (!value || !reader.expect(';')) {
+            return Error("StringsTable", 1,
+                         "strings table syntax error at line " + std::to_string(reader.line()));
+        }
+        table.entries_[*key] = *value;
+    }
+    return table;
+}
+
+Result<StringsTable> StringsTable::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return StringsTable();
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto table = parse(text.str());
+    if (!table) {
+        return Error("StringsTable", 1, file.string() + ": " + table.error().description);
+    }
+    return table;
+}
+
+std::optional<std::string> StringsTable::find(const std::string& key) const {
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/foundation/URLOpener.h"
+
+#include "platform/foundation/Log.h"
+
+#include <gio/gio.h>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex openerMutex;
+
+std::shared_ptr<URLOpener>& current() {
+    static std::shared_ptr<URLOpener> opener = std::make_shared<DesktopURLOpener>();
+    return opener;
+}
+
+} // namespace
+
+URLOpener& URLOpener::shared() {
+    std::lock_guard lock(openerMutex);
+    return *current();
+}
+
+void URLOpener::setShared(std::shared_ptr<URLOpener> opener) {
+    std::lock_guard lock(openerMutex);
+    current() = opener ? std::move(opener) : std::make_shared<DesktopURLOpener>();
+}
+
+bool DesktopURLOpener::canOpenURL(const URL& url) {
+    GAppInfo* app = g_app_info_get_default_for_uri_scheme(url.scheme().c_str());
+    if (!app) {
+        return false;
+    }
+    g_object_unref(app);
+    return true;
+}
+
+bool DesktopURLOpener::openURL(const URL& url) {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error)) {
+        return true;
+    }
+    log(std::string("URLOpener: cannot open ") + url.absoluteString() + ": " +
+        (error ? error->message : "no handler"));
+    g_clear_error(&error);
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/StringsTable.h"
+#include "platform/foundation/tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace platform;
+
+TEST(StringsTable, ReadsEntriesCommentsAndEscapes) {
+    auto table = StringsTable::parse(R"(/* till page */
+"protocolHome" = "https";   // scheme
+"quote" = "say \"hi\"\n\ttab \\ \U00e9 \u2028";
+"multi"
+   =
+   "line";
+)");
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ(table->size(), 3u);
+    EXPECT_EQ(table->find("protocolHome"), "https");
+    EXPECT_EQ(table->find("quote"), "say \"hi\"\n\ttab \\ \xC3\xA9 \xE2\x80\xA8");
+    EXPECT_EQ(table->find("multi"), "line");
+    EXPECT_FALSE(table->find("absent").has_value());
+}
+
+TEST(StringsTable, SyntaxErrorsAreReportedWithTheLine) {
+    for (const char* text : {"\"a\" = \"b\"", "\"a\" \"b\";", "\"a\" = \"b;", "\n\nkey = \"v\";",
+                             "\"a\" = \"\\u12\";"}) {
+        auto table = StringsTable::parse(text);
+        EXPECT_FALSE(table.ok()) << text;
+    }
+    EXPECT_NE(StringsTable::parse("\n\nkey = \"v\";").error().description.find("line 3"),
+              std::string::npos);
+}
+
+TEST(Bundle, LocalizedStringFallsBackThroughLanguagesToTheKey) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "de.lproj");
+    std::filesystem::create_directories(dir / "en.lproj");
+    std::ofstream(dir / "de.lproj" / "Localizable.strings") << "\"hello\" = \"Hallo\";";
+    std::ofstream(dir / "en.lproj" / "Localizable.strings")
+        << "\"hello\" = \"Hello\";\n\"only.en\" = \"English\";";
+    std::ofstream(dir / "override.strings") << "\"only.en\" = \"Overridden\";";
+    Bundle bundle(dir.path(), {"de", "en"});
+    EXPECT_EQ(bundle.localizedString("hello"), "Hallo");
+    EXPECT_EQ(bundle.localizedString("only.en"), "English");
+    EXPECT_EQ(bundle.localizedString("till.example.com"), "till.example.com");
+    EXPECT_EQ(bundle.localizedString("hello", "OtherTable"), "hello");
+
+    bundle.setOverrideStrings(dir / "override.strings");
+    EXPECT_EQ(bundle.localizedString("only.en"), "Overridden");
+    EXPECT_EQ(bundle.localizedString("hello"), "Hallo");
+}
+
+TEST(Bundle, FindsResourcesInLanguageFoldersThenAtTheRoot) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "en.lproj");
+    std::ofstream(dir / "Bleep.mp3") << "x";
+    std::ofstream(dir / "en.lproj" / "Help.html") << "x";
+    Bundle bundle(dir.path(), {"en"});
+    EXPECT_EQ(bundle.pathForResource("Bleep", "mp3"), dir / "Bleep.mp3");
+    EXPECT_EQ(bundle.pathForResource("Help", "html"), dir / "en.lproj" / "Help.html");
+    EXPECT_FALSE(bundle.pathForResource("Missing", "png").has_value());
+}
