@@ -7,9 +7,7 @@
 #include <vector>
 
 class SCBBitmapConverter;
-namespace platform {
-class Image;
-}
+typedef struct _cairo_surface cairo_surface_t;
 
 // Base of every printer command builder. It holds the whole append vocabulary:
 // - primitives (virtual, empty here): each emulation builder hands its buffer to the encoder of
@@ -144,27 +142,25 @@ public:
     // Images: the raster primitive takes a converted image; the image forms convert first
     // (width -1 keeps the image's own width; rotation 0 is none).
     virtual void appendBitmap(const SCBBitmapConverter&, int64_t, bool) {}
-    void appendBitmap(const platform::Image& image, bool diffusion, int64_t width, bool bothScale,
+    void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t width, bool bothScale,
                       int64_t rotation);
-    void appendBitmap(const platform::Image& image, bool diffusion, int64_t rotation);
-    void appendBitmap(const platform::Image& image, bool diffusion, int64_t width, bool bothScale);
-    void appendBitmap(const platform::Image& image, bool diffusion);
-    void appendBitmapWithAbsolutePosition(const platform::Image& image, bool diffusion,
-                                          int64_t width, bool bothScale, int64_t rotation,
+    void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t rotation);
+    void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t width, bool bothScale);
+    void appendBitmap(cairo_surface_t* image, bool diffusion);
+    void appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion, int64_t width,
+                                          bool bothScale, int64_t rotation, int64_t position);
+    void appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion, int64_t rotation,
                                           int64_t position);
-    void appendBitmapWithAbsolutePosition(const platform::Image& image, bool diffusion,
-                                          int64_t rotation, int64_t position);
-    void appendBitmapWithAbsolutePosition(const platform::Image& image, bool diffusion,
-                                          int64_t width, bool bothScale, int64_t position);
-    void appendBitmapWithAbsolutePosition(const platform::Image& image, bool diffusion,
-                                          int64_t position);
-    void appendBitmapWithAlignment(const platform::Image& image, bool diffusion, int64_t width,
+    void appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion, int64_t width,
+                                          bool bothScale, int64_t position);
+    void appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion, int64_t position);
+    void appendBitmapWithAlignment(cairo_surface_t* image, bool diffusion, int64_t width,
                                    bool bothScale, int64_t rotation, int64_t position);
-    void appendBitmapWithAlignment(const platform::Image& image, bool diffusion, int64_t rotation,
+    void appendBitmapWithAlignment(cairo_surface_t* image, bool diffusion, int64_t rotation,
                                    int64_t position);
-    void appendBitmapWithAlignment(const platform::Image& image, bool diffusion, int64_t width,
+    void appendBitmapWithAlignment(cairo_surface_t* image, bool diffusion, int64_t width,
                                    bool bothScale, int64_t position);
-    void appendBitmapWithAlignment(const platform::Image& image, bool diffusion, int64_t position);
+    void appendBitmapWithAlignment(cairo_surface_t* image, bool diffusion, int64_t position);
 
     virtual void appendBlackMark(int64_t) {}
     virtual void beginPageMode(const SCBRect&, int64_t) {}
