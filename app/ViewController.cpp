@@ -1,6 +1,7 @@
 #include "app/ViewController.h"
 
 #include "app/JavaScriptStringLiteral.h"
+#include "app/PrinterRequests.h"
 #include "app/ScriptMessageNames.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
@@ -208,12 +209,12 @@ void ViewController::routeScriptMessage(const platform::ScriptMessage& message) 
     }
 }
 
-void ViewController::mpopImagePrintWithImgData(const std::string&) {
-    notBuiltYet("iOsmPopImagePrint");
+void ViewController::mpopImagePrintWithImgData(const std::string& imgData) {
+    PrinterRequests::mpopImagePrintWithImgData(imgData, [this] { mpopConnect(); });
 }
 
-void ViewController::mpopDisplayWithTexte(const std::string&) {
-    notBuiltYet("iOsmPopDisplay");
+void ViewController::mpopDisplayWithTexte(const std::string& text) {
+    PrinterRequests::mpopDisplayWithTexte(text);
 }
 
 void ViewController::mpopConnect() {
@@ -221,7 +222,7 @@ void ViewController::mpopConnect() {
 }
 
 void ViewController::mpopCashopen() {
-    notBuiltYet("iOsmPopCashBox");
+    PrinterRequests::mpopCashopen([this] { mpopConnect(); });
 }
 
 void ViewController::iRateApp() {

@@ -1,0 +1,114 @@
+#include "app/PrinterRequests.h"
+
+#include "app/AppDelegate.h"
+#include "app/CashDrawerFunctions.h"
+#include "app/Communication.h"
+#include "app/DisplayFunctions.h"
+#include "app/GlobalQueueManager.h"
+#include "app/MerchantAlert.h"
+#include "app/PageImage.h"
+#include "app/PrinterFunctions.h"
+#include "platform/foundation/Log.h"
+#include "printer-extension/graphics/ISCPConnectParser.h"
+#include "printer-extension/graphics/SCD222BuilderImpl.h"
+
+namespace {
+
+constexpr int64_t kDrawerChannel = 0;
+constexpr int64_t kDisplayInternational = 1;
+constexpr int64_t kDisplayCodePage = 6;
+
+bool printerIsSetUp() {
+    return !AppDelegate::shared().modelName().value_or("").empty();
+}
+
+PortavoExtEmulation storedEmulation() {
+    return PortavoExtEmulation(AppDelegate::shared().emulation().value_or(0));
+}
+
+// A failed job is shown to the merchant; success stays quiet.
+void reportOutcome(bool success, const std::string& title, const std::string& message) {
+    if (!success) {
+        showMerchantAlert(title, message);
+    }
+}
+
+// One checked send of the bytes to the stored printer, on the printer job queue.
+void queueCheckedSend(platform::Bytes commands) {
+    const AppDelegate& settings = AppDelegate::shared();
+    GlobalQueueManager::serialQueue().async([commands = std::move(commands),
+                                             portName = settings.portName(),
+                                             portSettings = settings.portSettings()] {
+        Communication::sendCommandsChecked(commands, portName, portSettings,
+                                           PrinterRequests::kPortTimeoutMillis, reportOutcome);
+    });
+}
+
+platform::Bytes displayBytes(const std::string& text) {
+    SCD222BuilderImpl builder;
+    builder.appendClearScreen();
+    DisplayFunctions::appendDisplayCharacterSet(builder, kDisplayInternational, kDisplayCodePage);
+    DisplayFunctions::appendDisplayText(text, builder);
+    return builder.passThroughCommands();
+}
+
+} // namespace
+
+void PrinterRequests::mpopImagePrintWithImgData(const std::string& imgData,
+                                                const ShowSetUpScreen& showSetUpScreen) {
+    if (!printerIsSetUp()) {
+        showSetUpScreen();
+        return;
+    }
+    auto image = PageImage::decodeDataURL(imgData);
+    if (!image) {
+        platform::log("Image print: nothing sent: " + image.error().description);
+        return;
+    }
+    CairoImage receipt = PageImage::resizeImageWithImage(image->get(), kImageWidth);
+    if (!receipt) {
+        platform::log("Image print: nothing sent: the image cannot be redrawn 384 pixels wide");
+        return;
+    }
+    queueCheckedSend(PrinterFunctions::makeImagePrintCommands(storedEmulation(), receipt.get()));
+}
+
+void PrinterRequests::mpopCashopen(const ShowSetUpScreen& showSetUpScreen) {
+    if (!printerIsSetUp()) {
+        showSetUpScreen();
+        return;
+    }
+    queueCheckedSend(
+        CashDrawerFunctions::makeDrawerOpenCommands(storedEmulation(), kDrawerChannel));
+}
+
+void PrinterRequests::mpopDisplayWithTexte(const std::string& text) {
+    const AppDelegate& settings = AppDelegate::shared();
+    GlobalQueueManager::serialQueue().async([text, portName = settings.portName().value_or(""),
+                                             portSettings = settings.portSettings().value_or("")] {
+        showDisplayText(text, portName, portSettings);
+    });
+}
+
+void PrinterRequests::showDisplayText(const std::string& text, const std::string& portName,
+                                      const std::string& portSettings) {
+    platform::Bytes bytes = displayBytes(text);
+    auto port = printerport::SMPort::getPort(portName, portSettings, kPortTimeoutMillis);
+    if (!port) {
+        showMerchantAlert("Fail to Open Port", "");
+        return;
+    }
+    Communication::settleBluetoothPort(portName);
+    SDCPConnectParser parser;
+    Communication::runConnectParser(
+        parser, port, [&](bool success, const std::string&, const std::string&) {
+            if (!success) {
+                showMerchantAlert("Failure", "Printer Impossible.");
+            } else if (!parser.connect()) {
+                showMerchantAlert("Failure", "Display Disconnect.");
+            } else {
+                Communication::sendCommandsUnchecked(bytes, port, reportOutcome);
+            }
+        });
+    printerport::SMPort::releasePort(port);
+}
