@@ -51,7 +51,7 @@ TEST_P(ImageForm, ConvertsThenHandsTheRasterPrimitiveItsPositionAndCompression) 
 }
 
 // A 16 x 8 image: its own width keeps 16 x 8, 32 dots with both-scale doubles the height, a
-// quarter turn swaps the sides.
+// quarter turn swaps the sides before the width is applied.
 const ImageFormCase kImageForms[] = {
     {"Plain", [](ISCBBuilder& b, cairo_surface_t* i) { b.appendBitmap(i, false); },
      "52 10 08 00 01"},
@@ -78,7 +78,7 @@ const ImageFormCase kImageForms[] = {
      [](ISCBBuilder& b, cairo_surface_t* i) {
          b.appendBitmapWithAbsolutePosition(i, false, 32, true, 1, 40);
      },
-     "52 10 20 28 01"},
+     "52 20 40 28 01"},
     {"Alignment",
      [](ISCBBuilder& b, cairo_surface_t* i) { b.appendBitmapWithAlignment(i, false, 1); },
      "1B 1D 61 31 52 10 08 00 00 1B 1D 61 30"},
@@ -92,7 +92,7 @@ const ImageFormCase kImageForms[] = {
      [](ISCBBuilder& b, cairo_surface_t* i) {
          b.appendBitmapWithAlignment(i, false, 32, true, 1, 2);
      },
-     "1B 1D 61 32 52 10 20 00 00 1B 1D 61 30"},
+     "1B 1D 61 32 52 20 40 00 00 1B 1D 61 30"},
 };
 INSTANTIATE_TEST_SUITE_P(ISCBBuilder, ImageForm, ::testing::ValuesIn(kImageForms),
                          [](const auto& info) { return info.param.name; });
