@@ -26,6 +26,11 @@
 #include "printer-extension/SCBSound.h"
 #include "printer-extension/SCBUnderLine.h"
 #include "printer-extension/SCBUnitFeed.h"
+#include "printer-extension/graphics/SCBBarcode.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SCBPdf417.h"
+#include "printer-extension/graphics/SCBQrCode.h"
 
 void EscPosBuilderImpl::beginDocument() {
     SCBBeginDocument::appendEscPos(commandBuffer());
@@ -137,4 +142,28 @@ void EscPosBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position)
 
 void EscPosBuilderImpl::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendEscPos(commandBuffer(), rotation);
+}
+
+void EscPosBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
+                                          uint64_t width, int64_t height, bool hri) {
+    SCBBarcode::appendEscPos(commandBuffer(), data, symbology, width, height, hri);
+}
+
+void EscPosBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line, int64_t column,
+                                         uint64_t level, int64_t module, int64_t aspect) {
+    SCBPdf417::appendEscPos(commandBuffer(), data, line, column, level, module, aspect);
+}
+
+void EscPosBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
+                                         uint64_t level, int64_t cell) {
+    SCBQrCode::appendEscPos(commandBuffer(), data, model, level, cell);
+}
+
+void EscPosBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                                     bool compression) {
+    if (pageMode_) {
+        SCBBitmap::appendEscPosPageMode(commandBuffer(), converter, position, compression);
+    } else {
+        SCBBitmap::appendEscPos(commandBuffer(), converter, position, compression);
+    }
 }

@@ -26,6 +26,11 @@
 #include "printer-extension/SCBSound.h"
 #include "printer-extension/SCBUnderLine.h"
 #include "printer-extension/SCBUnitFeed.h"
+#include "printer-extension/graphics/SCBBarcode.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SCBPdf417.h"
+#include "printer-extension/graphics/SCBQrCode.h"
 
 void EscPosMobileBuilderImpl::beginDocument() {
     SCBBeginDocument::appendEscPosMobile(commandBuffer());
@@ -137,4 +142,25 @@ void EscPosMobileBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t pos
 
 void EscPosMobileBuilderImpl::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendEscPos(commandBuffer(), rotation);
+}
+
+void EscPosMobileBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
+                                                uint64_t width, int64_t height, bool hri) {
+    SCBBarcode::appendEscPosMobile(commandBuffer(), data, symbology, width, height, hri);
+}
+
+void EscPosMobileBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
+                                               int64_t column, uint64_t level, int64_t module,
+                                               int64_t aspect) {
+    SCBPdf417::appendEscPosMobile(commandBuffer(), data, line, column, level, module, aspect);
+}
+
+void EscPosMobileBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
+                                               uint64_t level, int64_t cell) {
+    SCBQrCode::appendEscPosMobile(commandBuffer(), data, model, level, cell);
+}
+
+void EscPosMobileBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                                           bool compression) {
+    SCBBitmap::appendEscPosMobile(commandBuffer(), converter, position, compression, pageMode_);
 }

@@ -26,6 +26,11 @@
 #include "printer-extension/SCBSound.h"
 #include "printer-extension/SCBUnderLine.h"
 #include "printer-extension/SCBUnitFeed.h"
+#include "printer-extension/graphics/SCBBarcode.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SCBPdf417.h"
+#include "printer-extension/graphics/SCBQrCode.h"
 
 void OnyxGraphicBuilderImpl::beginDocument() {
     SCBBeginDocument::appendOnyxGraphic(commandBuffer());
@@ -140,3 +145,46 @@ void OnyxGraphicBuilderImpl::appendByte(uint8_t) {}
 void OnyxGraphicBuilderImpl::appendData(const platform::Bytes&) {}
 
 void OnyxGraphicBuilderImpl::appendBytes(const uint8_t*, uint64_t) {}
+
+void OnyxGraphicBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
+                                               uint64_t width, int64_t height, bool hri) {
+    SCBBarcode::appendOnyxGraphic(commandBuffer(), data, symbology, width, height, hri, 0);
+}
+
+void OnyxGraphicBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
+                                              int64_t column, uint64_t level, int64_t module,
+                                              int64_t aspect) {
+    SCBPdf417::appendOnyxGraphic(commandBuffer(), data, line, column, level, module, aspect, 0);
+}
+
+void OnyxGraphicBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
+                                              uint64_t level, int64_t cell) {
+    SCBQrCode::appendOnyxGraphic(commandBuffer(), data, model, level, cell, 0);
+}
+
+void OnyxGraphicBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                                          bool compression) {
+    SCBBitmap::appendOnyxGraphic(commandBuffer(), converter, position, compression);
+}
+
+void OnyxGraphicBuilderImpl::appendBarcodeDataWithAbsolutePosition(const platform::Bytes& data,
+                                                                   uint64_t symbology,
+                                                                   uint64_t width, int64_t height,
+                                                                   bool hri, int64_t position) {
+    SCBBarcode::appendOnyxGraphic(commandBuffer(), data, symbology, width, height, hri, position);
+}
+
+void OnyxGraphicBuilderImpl::appendPdf417DataWithAbsolutePosition(const platform::Bytes& data,
+                                                                  int64_t line, int64_t column,
+                                                                  uint64_t level, int64_t module,
+                                                                  int64_t aspect,
+                                                                  int64_t position) {
+    SCBPdf417::appendOnyxGraphic(commandBuffer(), data, line, column, level, module, aspect,
+                                 position);
+}
+
+void OnyxGraphicBuilderImpl::appendQrCodeDataWithAbsolutePosition(const platform::Bytes& data,
+                                                                  uint64_t model, uint64_t level,
+                                                                  int64_t cell, int64_t position) {
+    SCBQrCode::appendOnyxGraphic(commandBuffer(), data, model, level, cell, position);
+}

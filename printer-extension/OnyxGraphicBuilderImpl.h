@@ -41,6 +41,25 @@ public:
     void endPageMode() override;
     void appendPageModeVerticalAbsolutePosition(int64_t position) override;
     void appendPageModeRotation(int64_t rotation) override;
+    void appendBarcodeData(const platform::Bytes& data, uint64_t symbology, uint64_t width,
+                           int64_t height, bool hri) override;
+    void appendPdf417Data(const platform::Bytes& data, int64_t line, int64_t column, uint64_t level,
+                          int64_t module, int64_t aspect) override;
+    void appendQrCodeData(const platform::Bytes& data, uint64_t model, uint64_t level,
+                          int64_t cell) override;
+    void appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                      bool compression) override;
+    // Symbols are drawn as raster at the given dot position: the language has no position
+    // command of its own.
+    void appendBarcodeDataWithAbsolutePosition(const platform::Bytes& data, uint64_t symbology,
+                                               uint64_t width, int64_t height, bool hri,
+                                               int64_t position) override;
+    void appendPdf417DataWithAbsolutePosition(const platform::Bytes& data, int64_t line,
+                                              int64_t column, uint64_t level, int64_t module,
+                                              int64_t aspect, int64_t position) override;
+    void appendQrCodeDataWithAbsolutePosition(const platform::Bytes& data, uint64_t model,
+                                              uint64_t level, int64_t cell,
+                                              int64_t position) override;
 
     void appendByte(uint8_t data) override;
     void appendData(const platform::Bytes& data) override;

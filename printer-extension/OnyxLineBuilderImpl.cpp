@@ -26,6 +26,11 @@
 #include "printer-extension/SCBSound.h"
 #include "printer-extension/SCBUnderLine.h"
 #include "printer-extension/SCBUnitFeed.h"
+#include "printer-extension/graphics/SCBBarcode.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SCBPdf417.h"
+#include "printer-extension/graphics/SCBQrCode.h"
 
 void OnyxLineBuilderImpl::beginDocument() {
     SCBBeginDocument::appendOnyx(commandBuffer());
@@ -133,4 +138,25 @@ void OnyxLineBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t positio
 
 void OnyxLineBuilderImpl::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendOnyx(commandBuffer(), rotation);
+}
+
+void OnyxLineBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
+                                            uint64_t width, int64_t height, bool hri) {
+    SCBBarcode::appendOnyx(commandBuffer(), data, symbology, width, height, hri);
+}
+
+void OnyxLineBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
+                                           int64_t column, uint64_t level, int64_t module,
+                                           int64_t aspect) {
+    SCBPdf417::appendOnyx(commandBuffer(), data, line, column, level, module, aspect);
+}
+
+void OnyxLineBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
+                                           uint64_t level, int64_t cell) {
+    SCBQrCode::appendOnyx(commandBuffer(), data, model, level, cell);
+}
+
+void OnyxLineBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                                       bool compression) {
+    SCBBitmap::appendOnyxLine(commandBuffer(), converter, position, compression);
 }

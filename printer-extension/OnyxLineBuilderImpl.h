@@ -39,4 +39,12 @@ public:
     void endPageMode() override;
     void appendPageModeVerticalAbsolutePosition(int64_t position) override;
     void appendPageModeRotation(int64_t rotation) override;
+    void appendBarcodeData(const platform::Bytes& data, uint64_t symbology, uint64_t width,
+                           int64_t height, bool hri) override;
+    void appendPdf417Data(const platform::Bytes& data, int64_t line, int64_t column, uint64_t level,
+                          int64_t module, int64_t aspect) override;
+    void appendQrCodeData(const platform::Bytes& data, uint64_t model, uint64_t level,
+                          int64_t cell) override;
+    void appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                      bool compression) override;
 };

@@ -26,6 +26,11 @@
 #include "printer-extension/SCBSound.h"
 #include "printer-extension/SCBUnderLine.h"
 #include "printer-extension/SCBUnitFeed.h"
+#include "printer-extension/graphics/SCBBarcode.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SCBPdf417.h"
+#include "printer-extension/graphics/SCBQrCode.h"
 
 void OnyxPRNTBuilderImpl::beginDocument() {
     SCBBeginDocument::appendOnyx(commandBuffer());
@@ -137,4 +142,29 @@ void OnyxPRNTBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t positio
 
 void OnyxPRNTBuilderImpl::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendOnyx(commandBuffer(), rotation);
+}
+
+void OnyxPRNTBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
+                                            uint64_t width, int64_t height, bool hri) {
+    SCBBarcode::appendOnyx(commandBuffer(), data, symbology, width, height, hri);
+}
+
+void OnyxPRNTBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
+                                           int64_t column, uint64_t level, int64_t module,
+                                           int64_t aspect) {
+    SCBPdf417::appendOnyx(commandBuffer(), data, line, column, level, module, aspect);
+}
+
+void OnyxPRNTBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
+                                           uint64_t level, int64_t cell) {
+    SCBQrCode::appendOnyx(commandBuffer(), data, model, level, cell);
+}
+
+void OnyxPRNTBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
+                                       bool compression) {
+    if (pageMode_) {
+        SCBBitmap::appendOnyxLine(commandBuffer(), converter, position, compression);
+    } else {
+        SCBBitmap::appendOnyxPRNT(commandBuffer(), converter, position, compression);
+    }
 }

@@ -7,6 +7,9 @@
 #include "printer-extension/OnyxLineBuilderImpl.h"
 #include "printer-extension/OnyxPRNTBuilderImpl.h"
 #include "printer-extension/OnyxPRNTLBuilderImpl.h"
+#include "printer-extension/graphics/APSBuilderImpl.h"
+#include "printer-extension/graphics/APSWeightParserImpl.h"
+#include "printer-extension/graphics/SCD222BuilderImpl.h"
 
 namespace {
 constexpr const char* kVersion = "1.8.0";
@@ -33,4 +36,28 @@ std::shared_ptr<ISCBBuilder> PortavoExt::createCommandBuilder(PortavoExtEmulatio
     default:
         return std::make_shared<OnyxPRNTBuilderImpl>();
     }
+}
+
+std::shared_ptr<ISDCBBuilder> PortavoExt::createDisplayCommandBuilder(int64_t /*model*/) {
+    return std::make_shared<SCD222BuilderImpl>();
+}
+
+std::shared_ptr<ISSCBBuilder> PortavoExt::createScaleCommandBuilder(int64_t /*model*/) {
+    return std::make_shared<APSBuilderImpl>();
+}
+
+std::shared_ptr<ISCPConnectParser> PortavoExt::createBcrConnectParser(int64_t /*model*/) {
+    return std::make_shared<SBcrCPConnectParser>();
+}
+
+std::shared_ptr<ISCPConnectParser> PortavoExt::createDisplayConnectParser(int64_t /*model*/) {
+    return std::make_shared<SDCPConnectParser>();
+}
+
+std::shared_ptr<ISCPConnectParser> PortavoExt::createScaleConnectParser(int64_t /*model*/) {
+    return std::make_shared<SSCPConnectParser>();
+}
+
+std::shared_ptr<ISSCPWeightParser> PortavoExt::createScaleWeightParser(int64_t /*model*/) {
+    return std::make_shared<APSWeightParserImpl>();
 }

@@ -93,47 +93,55 @@ void ARGBBitmap::packRow(int64_t y, uint8_t* out, int64_t count) const {
     }
 }
 
+namespace {
+
+// One pixel of the serpentine pass: adds the pixel's darkness to the error carried to it, turns it
+// black (at 255 or more) or white, and returns the remainder to spread. Alpha stays.
+inline int32_t ditherPixel(uint32_t& pixel, int32_t carried) {
+    int32_t e = carried + (255 - greyLevel(pixel));
+    bool black = e >= 255;
+    uint32_t white = static_cast<uint32_t>(black) - 1u;
+    pixel = (pixel & 0xFF000000u) | (white & 0x00FFFFFFu);
+    return black ? e - 255 : e;
+}
+
+// One row of the serpentine pass in direction `step` (+1 or -1). The error for the pixel ahead
+// (7/16) and the three shares for the next row (3/16 behind, 5/16 below, 1/16 ahead) are kept in
+// registers until each entry of the next row is complete, then written once.
+template <int step>
+void ditherRow(uint32_t* row, const int32_t* current, int32_t* next, int64_t width) {
+    int64_t x = step > 0 ? 0 : width - 1;
+    int32_t ahead = 0;    // 7/16 of the previous pixel's remainder
+    int32_t below = 0;    // next-row entry under the previous pixel, two shares in
+    int32_t diagonal = 0; // next-row entry under this pixel, one share in
+    for (int64_t i = 0; i < width; ++i, x += step) {
+        int32_t q = ditherPixel(row[x], ahead + current[x]) >> 4;
+        ahead = 7 * q;
+        next[x - step] = below + 3 * q;
+        below = diagonal + 5 * q;
+        diagonal = q;
+    }
+    next[x - step] = below;
+}
+
+} // namespace
+
 void ARGBBitmap::effectDiffusion() {
     if (width_ < 1 || height_ < 1) {
         return;
     }
-    // Two rolling rows hold exactly what a whole-picture error table would: the error of the row
-    // being scanned and the error already spread into the next one.
-    std::vector<int64_t> current(static_cast<size_t>(width_), 0);
-    std::vector<int64_t> next(static_cast<size_t>(width_), 0);
+    // Two rolling rows hold exactly what a whole-picture error table would. One spare entry at
+    // each end takes the shares that fall outside the picture.
+    std::vector<int32_t> currentRow(static_cast<size_t>(width_ + 2), 0);
+    std::vector<int32_t> nextRow(static_cast<size_t>(width_ + 2), 0);
     for (int64_t y = 0; y < height_; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data_ + y * stride_);
-        bool forward = y % 2 == 0;
-        int64_t d = forward ? 1 : -1;
-        bool lastRow = y == height_ - 1;
-        for (int64_t i = 0; i < width_; ++i) {
-            int64_t x = forward ? i : width_ - 1 - i;
-            int64_t e = current[x] + (255 - greyLevel(row[x]));
-            int64_t r = e;
-            if (e >= 255) {
-                row[x] &= 0xFF000000u;
-                r = e - 255;
-            } else {
-                row[x] |= 0x00FFFFFFu;
-            }
-            int64_t q = r / 16;
-            bool ahead = x + d >= 0 && x + d < width_;
-            bool behind = x - d >= 0 && x - d < width_;
-            if (ahead) {
-                current[x + d] += 7 * q;
-            }
-            if (!lastRow) {
-                next[x] += 5 * q;
-                if (behind) {
-                    next[x - d] += 3 * q;
-                }
-                if (ahead) {
-                    next[x + d] += q;
-                }
-            }
+        if (y % 2 == 0) {
+            ditherRow<1>(row, currentRow.data() + 1, nextRow.data() + 1, width_);
+        } else {
+            ditherRow<-1>(row, currentRow.data() + 1, nextRow.data() + 1, width_);
         }
-        current.swap(next);
-        std::fill(next.begin(), next.end(), 0);
+        currentRow.swap(nextRow);
     }
     cairo_surface_mark_dirty(picture_.get());
 }
