@@ -106,6 +106,7 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
     switch (command.kind) {
     case Command::StatusPrompt:
     case Command::OnyxStatusRequest:
+        ++counters_.statusPrompts;
         break;
     case Command::CheckedBlockMark:
         if (!inBlock_ && conditions_.offlineAtBegin) {
@@ -126,11 +127,13 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
         jobControl(c, command.value);
         return;
     case Command::FirmwareQuery:
+        ++counters_.queries;
         sendReply(c, config_.emulation == Emulation::EscPos
                          ? joined({'_'}, config_.firmware, {0x00})
                          : joined({0x1B, 0x23, 0x2A, 0x2C}, config_.firmware, {0x0A, 0x00}));
         return;
     case Command::DipSwitchQuery:
+        ++counters_.queries;
         sendReply(c, {0x1B, 0x23, 0x2C, uint8_t('0' + command.value),
                       command.value == 1 ? config_.dipSwitch1 : config_.dipSwitch2, 0x0A, 0x00});
         return;
