@@ -139,7 +139,7 @@ private:
     uint8_t portableStatus() const;
     void changed();
     void beginBlock();
-    void endBlock();
+    bool endBlock();
 
     PrinterSimConfig config_;
     mutable std::mutex mutex_;

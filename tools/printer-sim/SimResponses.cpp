@@ -73,11 +73,14 @@ void PrinterSim::beginBlock() {
     ++counters_.checkedBlocks;
 }
 
-void PrinterSim::endBlock() {
+// A printer that goes offline at the end of a block has not finished the job.
+bool PrinterSim::endBlock() {
     inBlock_ = false;
     if (conditions_.offlineAtEnd) {
         conditions_.offline = true;
+        return false;
     }
+    return true;
 }
 
 void PrinterSim::respond(Connection& c, const Command& command) {
@@ -114,9 +117,11 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
         }
         return;
     case Command::Etb:
-        counters_.etbCounter = uint8_t((counters_.etbCounter + 1) & 31);
-        if (inBlock_ && ++blockEtbs_ == 1) {
-            endBlock();
+        if (inBlock_ && ++blockEtbs_ == 1 && !endBlock()) {
+            break;
+        }
+        if (!conditions_.offline || !conditions_.offlineAtEnd) {
+            counters_.etbCounter = uint8_t((counters_.etbCounter + 1) & 31);
         }
         break;
     case Command::ClearEtb:
@@ -154,9 +159,8 @@ void PrinterSim::jobControl(Connection& c, int n) {
         beginBlock();
         return;
     }
-    if (n == 1) {
+    if (n == 1 && endBlock()) {
         counters_.printEndCounter = uint8_t(counters_.printEndCounter + 1);
-        endBlock();
     }
     if (n == 0 || n == 1) {
         sendReply(c, {0x1B, 0x1D, 0x03, 0x00, 0x00, 0x00, counters_.printEndCounter, 0x00});
@@ -181,8 +185,10 @@ void PrinterSim::respondPortable(Connection& c, const Command& command) {
         }
     } else if (command.kind == Command::PortableBlock && command.value == 6) {
         if (portablePhase_ == 3) {
-            endBlock();
             portablePhase_ = 0;
+            if (!endBlock()) {
+                return;
+            }
         } else if (portablePhase_ == 1) {
             portablePhase_ = 2;
         }
