@@ -1,5 +1,6 @@
 #include "printer-port/TcpTransport.h"
 #include "printer-port/NativePort.h"
+#include "printer-port/PrinterCommands.h"
 #include "printer-port/SMPort.h"
 #include "printer-port/tests/SimulatedPrinter.h"
 
@@ -273,29 +274,38 @@ TEST(TcpTransport, KeepsAPartlyReceivedFrameForTheNextRead) {
         }
     }
     ASSERT_EQ(listen(listener.fd(), 1), 0);
+    // The printer sends each piece only when the test asks, so the first read sees half a frame.
     std::thread printer([&] {
         printerport::Socket c(::accept(listener.fd(), nullptr, nullptr));
         platform::Bytes status = platform::bytesFromHex("23 06 00 00 00 00 00 00 00");
         sendSome(c.fd(), status.data(), status.size());
         platform::Bytes frame =
             platform::bytesFromHex("23 86 00 00 00 00 00 00 00 00 08 00 00 3A 42 00 02 41 42");
-        sendSome(c.fd(), frame.data(), 12);
         uint8_t go = 0;
+        receiveSome(c.fd(), &go, 1);
+        sendSome(c.fd(), frame.data(), 12);
         receiveSome(c.fd(), &go, 1);
         sendSome(c.fd(), frame.data() + 12, frame.size() - 12);
         receiveSome(c.fd(), &go, 1);
     });
     auto port = SMPort::getPort("TCP:" + address, "9100", 10000);
-    ASSERT_NE(port, nullptr);
-    platform::Bytes buffer(16, 0);
-    EXPECT_EQ(port->readPort(buffer, 0, 16), 0u);
     platform::Bytes go{0x01};
-    port->writePort(go, 0, 1);
-    EXPECT_EQ(port->readPort(buffer, 4, 12), 2u);
+    platform::Bytes buffer(16, 0);
+    uint32_t first = 1;
+    uint32_t second = 0;
+    if (port) {
+        port->writePort(go, 0, 1, nullptr);
+        first = port->readPort(buffer, 0, 16, nullptr);
+        port->writePort(go, 0, 1, nullptr);
+        second = port->readPort(buffer, 4, 12, nullptr);
+        port->writePort(go, 0, 1, nullptr);
+    }
+    printer.join();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(second, 2u);
     EXPECT_EQ(buffer[4], 'A');
     EXPECT_EQ(buffer[5], 'B');
-    port->writePort(go, 0, 1);
-    printer.join();
 }
 
 TEST(TcpTransport, TheStatusDrainKeepsDataBlocks) {
@@ -403,4 +413,27 @@ TEST(TcpTransport, AClosedPeerNeverRaisesASignal) {
     EXPECT_LT(result, 0);
     uint8_t byte = 0;
     EXPECT_LT(receiveSome(client.fd(), &byte, -1), 0);
+}
+
+TEST(TcpTransport, TheOpenedPortKeepsRaisedTimeOuts) {
+    auto sim = startSimulatedPrinter();
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 10000}, {5000, 10000}, {10001, 10001}};
+    for (auto [given, kept] : cases) {
+        auto port = SMPort::getPort(sim->portName(), "", given);
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(port->timeoutMillis(), kept) << given;
+        EXPECT_EQ(port->endCheckedBlockTimeoutMillis(), kept) << given;
+        EXPECT_EQ(port->portName(), sim->portName());
+        EXPECT_TRUE(port->connected());
+        port->setEndCheckedBlockTimeoutMillis(5000);
+        EXPECT_EQ(port->endCheckedBlockTimeoutMillis(), 10000u);
+        SMPort::releasePort(port);
+        EXPECT_EQ(port, nullptr);
+    }
+}
+
+TEST(TcpTransport, TheModelProbeIsThe28ByteRequest) {
+    EXPECT_EQ(hexString(commands::modelProbe),
+              "53 54 52 5F 42 43 41 53 54 00 00 00 00 00 00 00 52 51 "
+              "31 2E 30 2E 30 00 00 1C 64 31");
 }
