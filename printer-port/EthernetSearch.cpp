@@ -91,7 +91,7 @@ bool searchEthernet(std::vector<PortInfo>& list, uint32_t broadcastAddress) {
 uint32_t broadcastAddressOfFirstEthernetInterface() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        platform::log(std::string("getifaddrs") + std::strerror(errno));
+        platform::log(std::string("getifaddrs: ") + std::strerror(errno));
         return 0;
     }
     uint32_t result = 0;

@@ -173,8 +173,8 @@ bool WiFiPort::connectData() {
 }
 
 void WiFiPort::requireSocket(const char* reason) {
-    if (m_primarySocket.valid() && peerHasHungUp(m_primarySocket.fd()) &&
-        !waitReadable(m_primarySocket.fd(), 0)) {
+    // A printer that has dropped the connection would silently swallow the next send.
+    if (m_primarySocket.valid() && peerHasHungUp(m_primarySocket.fd())) {
         gracefulClose();
     }
     if (!m_primarySocket.valid() && !getSocket()) {

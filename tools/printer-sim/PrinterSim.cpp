@@ -344,7 +344,11 @@ void PrinterSim::answerWifi(int fd) {
     sockaddr_in from{};
     socklen_t size = sizeof from;
     ssize_t n = recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &size);
-    if (n < 13 || std::memcmp(request, wifiHeader, 8) != 0 || conditions_.noReply) {
+    if (n < 13 || std::memcmp(request, wifiHeader, 8) != 0) {
+        return;
+    }
+    counters_.lastWifiRequest.assign(request, request + n);
+    if (conditions_.noReply) {
         return;
     }
     platform::Bytes reply(wifiHeader, wifiHeader + 8);

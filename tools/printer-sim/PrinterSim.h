@@ -71,6 +71,9 @@ struct PrinterCounters {
     int statusPortRequests = 0;
     int wifiReservations = 0;
     int checkedBlocks = 0;
+    int statusPrompts = 0; // NUL and ESC ACK SOH answered on the data connection
+    int queries = 0;       // firmware and dip-switch queries answered
+    platform::Bytes lastWifiRequest;
     uint8_t etbCounter = 0;
     uint8_t printEndCounter = 0;
     size_t dataBytes = 0;
@@ -90,6 +93,8 @@ public:
     platform::Result<void> start();
     void stop();
 
+    const std::string& address() const { return config_.address; }
+    std::string portName() const { return "TCP:" + config_.address; }
     uint16_t dataPort() const { return boundData_; }
     uint16_t statusPort() const { return boundStatus_; }
     uint16_t probePort() const { return boundProbe_; }
@@ -134,7 +139,7 @@ private:
     uint8_t portableStatus() const;
     void changed();
     void beginBlock();
-    void endBlock();
+    bool endBlock();
 
     PrinterSimConfig config_;
     mutable std::mutex mutex_;

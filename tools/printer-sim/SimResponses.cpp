@@ -73,11 +73,14 @@ void PrinterSim::beginBlock() {
     ++counters_.checkedBlocks;
 }
 
-void PrinterSim::endBlock() {
+// A printer that goes offline at the end of a block has not finished the job.
+bool PrinterSim::endBlock() {
     inBlock_ = false;
     if (conditions_.offlineAtEnd) {
         conditions_.offline = true;
+        return false;
     }
+    return true;
 }
 
 void PrinterSim::respond(Connection& c, const Command& command) {
@@ -106,6 +109,7 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
     switch (command.kind) {
     case Command::StatusPrompt:
     case Command::OnyxStatusRequest:
+        ++counters_.statusPrompts;
         break;
     case Command::CheckedBlockMark:
         if (!inBlock_ && conditions_.offlineAtBegin) {
@@ -113,9 +117,11 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
         }
         return;
     case Command::Etb:
-        counters_.etbCounter = uint8_t((counters_.etbCounter + 1) & 31);
-        if (inBlock_ && ++blockEtbs_ == 1) {
-            endBlock();
+        if (inBlock_ && ++blockEtbs_ == 1 && !endBlock()) {
+            break;
+        }
+        if (!conditions_.offline || !conditions_.offlineAtEnd) {
+            counters_.etbCounter = uint8_t((counters_.etbCounter + 1) & 31);
         }
         break;
     case Command::ClearEtb:
@@ -126,11 +132,13 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
         jobControl(c, command.value);
         return;
     case Command::FirmwareQuery:
+        ++counters_.queries;
         sendReply(c, config_.emulation == Emulation::EscPos
                          ? joined({'_'}, config_.firmware, {0x00})
                          : joined({0x1B, 0x23, 0x2A, 0x2C}, config_.firmware, {0x0A, 0x00}));
         return;
     case Command::DipSwitchQuery:
+        ++counters_.queries;
         sendReply(c, {0x1B, 0x23, 0x2C, uint8_t('0' + command.value),
                       command.value == 1 ? config_.dipSwitch1 : config_.dipSwitch2, 0x0A, 0x00});
         return;
@@ -151,9 +159,8 @@ void PrinterSim::jobControl(Connection& c, int n) {
         beginBlock();
         return;
     }
-    if (n == 1) {
+    if (n == 1 && endBlock()) {
         counters_.printEndCounter = uint8_t(counters_.printEndCounter + 1);
-        endBlock();
     }
     if (n == 0 || n == 1) {
         sendReply(c, {0x1B, 0x1D, 0x03, 0x00, 0x00, 0x00, counters_.printEndCounter, 0x00});
@@ -178,8 +185,10 @@ void PrinterSim::respondPortable(Connection& c, const Command& command) {
         }
     } else if (command.kind == Command::PortableBlock && command.value == 6) {
         if (portablePhase_ == 3) {
-            endBlock();
             portablePhase_ = 0;
+            if (!endBlock()) {
+                return;
+            }
         } else if (portablePhase_ == 1) {
             portablePhase_ = 2;
         }

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
 using namespace printersim;
 
@@ -153,8 +153,9 @@ void readControl(PrinterSim& sim) {
         }
         std::cout << (ok ? "ok" : "error") << std::endl;
     }
+    // Without a control input the printer runs until it is interrupted.
     while (!interrupted && std::cin.eof()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pause();
     }
 }
 
