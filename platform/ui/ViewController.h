@@ -95,6 +95,7 @@ protected:
 
 private:
     friend class NavigationController;
+    friend class Window;
 
     ViewController* presentationHost();
     Rect presentedFrame(const Window& w) const;

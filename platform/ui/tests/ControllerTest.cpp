@@ -1,5 +1,6 @@
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RunLoop.h"
 #include "platform/ui/test/Driver.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,35 @@ TEST_F(ControllerFixture, PresentingFromAPushedScreenCoversTheNavigation) {
     modal->dismiss(false);
     host.runPending();
     EXPECT_EQ(host.window().hitTest({100, 300}), &pushed->view());
+}
+
+TEST_F(ControllerFixture, ResizedWindowResizesRootAndPresentedViews) {
+    auto root = screen("root");
+    host.setRootViewController(root);
+    auto modal = screen("modal");
+    root->present(modal, false);
+    host.runPending();
+    host.window().setProfile(DeviceProfile::tablet());
+    host.window().layoutTree();
+    EXPECT_EQ(modal->view().frame(), Rect(0, 0, 768, 1024));
+    root->dismiss(false);
+    host.window().layoutTree();
+    EXPECT_EQ(root->view().frame(), Rect(0, 0, 768, 1024));
+    EXPECT_FALSE(root->view().isHidden());
+}
+
+TEST_F(ControllerFixture, RunLoopRunsTheClockForAMomentInsideATask) {
+    auto root = screen("root");
+    host.setRootViewController(root);
+    bool fired = false;
+    mainQueue().after(seconds(0.05), [&] { fired = true; });
+    bool firedInside = false;
+    mainQueue().async([&] {
+        RunLoop::runFor(seconds(0.1));
+        firedInside = fired;
+    });
+    host.runPending();
+    EXPECT_TRUE(firedInside);
 }
 
 } // namespace
