@@ -1,3 +1,4 @@
+#include "platform/ui/AlertController.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RunLoop.h"
@@ -195,6 +196,31 @@ TEST_F(ControllerFixture, PresentingFromAPushedScreenCoversTheNavigation) {
     modal->dismiss(false);
     host.runPending();
     EXPECT_EQ(host.window().hitTest({100, 300}), &pushed->view());
+}
+
+// A screen that finds in viewDidLoad that it cannot work and says so.
+class FailingScreen : public ViewController {
+public:
+    void viewDidLoad() override {
+        auto alert = AlertController::alertControllerWithTitle("Scanning not supported", "");
+        alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Default));
+        present(alert, true);
+    }
+};
+
+TEST_F(ControllerFixture, PresentFromViewDidLoadOfAPresentedScreenWaitsUntilItIsShown) {
+    auto root = screen("root");
+    host.setRootViewController(root);
+    auto failing = std::make_shared<FailingScreen>();
+    root->present(failing, true);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    host.advance(seconds(0.7));
+    ASSERT_NE(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(driver.visibleAlert()->title(), "Scanning not supported");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    host.advance(seconds(0.35));
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(root->presentedViewController(), failing);
 }
 
 TEST_F(ControllerFixture, ResizedWindowResizesRootAndPresentedViews) {
