@@ -6,7 +6,8 @@
 namespace platform {
 
 HostWindow::HostWindow(GtkApplication* application, const std::string& title, int width, int height)
-    : window_(GTK_WINDOW(gtk_application_window_new(application))), overlay_(gtk_overlay_new()) {
+    : window_(GTK_WINDOW(application ? gtk_application_window_new(application) : gtk_window_new())),
+      overlay_(gtk_overlay_new()) {
     g_object_ref(window_);
     gtk_window_set_title(window_, title.c_str());
     gtk_window_set_default_size(window_, width, height);

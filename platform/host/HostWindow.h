@@ -13,6 +13,7 @@ namespace platform {
 // native screens. The window's size decides the device idiom.
 class HostWindow {
 public:
+    // Without an application the window stands alone (tests drive the GTK loop themselves).
     HostWindow(GtkApplication* application, const std::string& title, int width, int height);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
