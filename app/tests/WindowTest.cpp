@@ -1,6 +1,7 @@
 // End-to-end tests of the web till view in a real window with the desktop's web engine, against
 // the test till page served on loopback. Run under a virtual X server (see CMakeLists.txt).
 #include "app/tests/RecordingViewController.h"
+#include "app/tests/TestDoubles.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLOpener.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <mutex>
 #include <set>
 
 using namespace platform;
@@ -20,35 +20,7 @@ using json = nlohmann::json;
 
 namespace {
 
-std::mutex linesMutex;
-std::vector<std::string> lines;
-
-void captureLine(std::string_view line) {
-    std::lock_guard lock(linesMutex);
-    lines.emplace_back(line);
-}
-
-bool logged(const std::string& part) {
-    std::lock_guard lock(linesMutex);
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-class RecordingOpener final : public URLOpener {
-public:
-    std::set<std::string> schemes{"http", "https", "tel"};
-    std::vector<std::string> asked;
-    std::vector<std::string> opened;
-
-    bool canOpenURL(const URL& url) override {
-        asked.push_back(url.absoluteString());
-        return schemes.count(url.scheme()) > 0;
-    }
-    bool openURL(const URL& url) override {
-        opened.push_back(url.absoluteString());
-        return schemes.count(url.scheme()) > 0;
-    }
-};
+using apptest::RecordingOpener;
 
 // Turns the GTK loop (which drives the main queue) until `done` holds or the time is up.
 bool runUntil(const std::function<bool()>& done, Duration timeout = std::chrono::seconds(20)) {
@@ -83,15 +55,13 @@ protected:
     }
 
     void SetUp() override {
-        lines.clear();
-        setLogSink(captureLine);
+        opener->schemes.erase("mailto");
         URLOpener::setShared(opener);
         useStrings("127.0.0.1:" + std::to_string(till->port()));
     }
     void TearDown() override {
         controller.reset();
         window.reset();
-        setLogSink(nullptr);
         URLOpener::setShared(nullptr);
     }
 
@@ -150,6 +120,7 @@ protected:
     static inline MainLoopDriver* driver = nullptr;
     static inline tools::StaticHttpServer* till = nullptr;
     static inline tools::StaticHttpServer* social = nullptr;
+    apptest::LogCapture log;
     test::TempDir dir;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     std::unique_ptr<HostWindow> window;
@@ -169,8 +140,8 @@ TEST_F(WindowTest, LoadsTheComposedAddressAndRunsRedHeaderOncePerMainFrameDocume
     json s = state();
     EXPECT_EQ(s["redHeaderCalls"], 1);
     EXPECT_EQ(s["frameRedHeaderCalls"], 0) << "the user script is for the main frame only";
-    EXPECT_TRUE(logged("Start to load"));
-    EXPECT_TRUE(runUntil([] { return logged("Finish to load"); }));
+    EXPECT_TRUE(log.contains("Start to load"));
+    EXPECT_TRUE(runUntil([&] { return log.contains("Finish to load"); }));
 
     evaluate("location.reload(); true");
     ASSERT_TRUE(runUntil([&] { return pageReady(); }));
@@ -211,7 +182,7 @@ TEST_F(WindowTest, EachOfTheTwelveMessagesReachesItsHandler) {
     controller->calls.clear();
     click("send-iZettlePay");
     EXPECT_TRUE(
-        runUntil([] { return logged("JavaScript is sending a message iZettlePay: 1250"); }));
+        runUntil([&] { return log.contains("JavaScript is sending a message iZettlePay: 1250"); }));
     EXPECT_TRUE(controller->calls.empty());
 }
 
@@ -220,12 +191,12 @@ TEST_F(WindowTest, UnknownNamesAndWrongBodyTypesReachNoRequest) {
     click("send-unknown");
     ASSERT_TRUE(runUntil([&] { return state()["errors"].size() == 1; }));
     EXPECT_NE(state()["errors"][0].get<std::string>().find("printEverything"), std::string::npos);
-    EXPECT_FALSE(logged("printEverything"));
+    EXPECT_FALSE(log.contains("printEverything"));
 
     for (const char* button : {"send-number", "send-dictionary", "send-null"}) {
-        lines.clear();
+        log.clear();
         click(button);
-        ASSERT_TRUE(runUntil([] { return logged("not text"); })) << button;
+        ASSERT_TRUE(runUntil([&] { return log.contains("not text"); })) << button;
     }
     EXPECT_TRUE(controller->calls.empty());
     click("send-iOsmPopDisplay");
@@ -276,7 +247,7 @@ TEST_F(WindowTest, LinksToOtherHostsGoToTheDesktopAndThePageStays) {
         EXPECT_EQ(location(), page);
         EXPECT_EQ(state()["redHeaderCalls"], 1) << "the till page was not reloaded";
     }
-    EXPECT_FALSE(logged("Navigation failed"));
+    EXPECT_FALSE(log.contains("Navigation failed"));
 }
 
 TEST_F(WindowTest, TillAndSocialHostsStayInTheWebView) {
@@ -298,7 +269,7 @@ TEST_F(WindowTest, HostlessLinkNobodyClaimsIsLoadedByTheWebView) {
     click("link-unclaimed");
     ASSERT_TRUE(runUntil([&] { return !opener->asked.empty(); }));
     EXPECT_EQ(opener->asked.back(), "unclaimed-scheme:whatever");
-    EXPECT_TRUE(runUntil([] { return logged("Navigation failed"); }))
+    EXPECT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }))
         << "the web view tried the address itself";
 }
 
@@ -309,7 +280,7 @@ TEST_F(WindowTest, TillPageThatCannotLoadStaysInTheApp) {
     closed.stop();
     useStrings("127.0.0.4:" + std::to_string(port));
     openWindow();
-    ASSERT_TRUE(runUntil([] { return logged("Navigation failed"); }));
-    EXPECT_TRUE(logged("The till page did not load; it stays in the app"));
+    ASSERT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }));
+    EXPECT_TRUE(log.contains("The till page did not load; it stays in the app"));
     EXPECT_TRUE(opener->opened.empty());
 }
