@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <cairo.h>
+
+namespace platform::ui {
+
+// Paints a view tree with cairo and pango: background, content, subviews, border, in that
+// order, with the presentation values of running animations.
+class Renderer {
+public:
+    // `cr` is in points of `root`'s superview (the window's for a window); the caller scales.
+    static void render(View& root, cairo_t* cr, bool offscreen);
+
+private:
+    static void renderView(View& v, cairo_t* cr, bool offscreen);
+    static void renderContent(View& v, cairo_t* cr, bool offscreen, const Rect& local);
+};
+
+} // namespace platform::ui
