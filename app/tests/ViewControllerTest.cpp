@@ -33,8 +33,7 @@ protected:
 )";
         Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
         controller = RecordingViewController::make();
-        controller->loadView();
-        controller->viewDidLoad();
+        controller->view();
         web = FakeWebView::latest();
         ASSERT_TRUE(web);
         log.clear();
@@ -251,7 +250,7 @@ TEST(ViewControllerRequests, RateAppAsksForAReviewAndUnbuiltRequestsOnlyLog) {
     StoreReviewController::setHandler([&] { ++reviews; });
     apptest::LogCapture log;
     auto controller = ViewController::make();
-    controller->loadView();
+    controller->view();
     auto web = FakeWebView::latest();
     web->post("iRateApp", nullptr);
     EXPECT_EQ(reviews, 1);

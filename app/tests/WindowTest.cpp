@@ -1,5 +1,6 @@
 // End-to-end tests of the web till view in a real window with the desktop's web engine, against
 // the test till page served on loopback. Run under a virtual X server (see CMakeLists.txt).
+#include "app/MainStoryboard.h"
 #include "app/tests/RecordingViewController.h"
 #include "app/tests/TestDoubles.h"
 #include "platform/foundation/Bundle.h"
@@ -62,6 +63,7 @@ protected:
     void TearDown() override {
         controller.reset();
         window.reset();
+        uiWindow.reset();
         URLOpener::setShared(nullptr);
     }
 
@@ -73,13 +75,14 @@ protected:
     }
 
     void openWindow() {
-        window = std::make_unique<HostWindow>(nullptr, "Till", 1024, 768);
+        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
         controller = RecordingViewController::make();
-        controller->loadView();
+        MainStoryboard::instantiateInitialViewController(*uiWindow, controller);
+        uiWindow->makeKeyAndVisible();
         engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(controller->webView());
         ASSERT_TRUE(engine);
         window->setWebView(engine);
-        controller->viewDidLoad();
         window->present();
     }
 
@@ -123,6 +126,7 @@ protected:
     apptest::LogCapture log;
     test::TempDir dir;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<ui::Window> uiWindow;
     std::unique_ptr<HostWindow> window;
     std::shared_ptr<RecordingViewController> controller;
     std::shared_ptr<WebKitWebViewEngine> engine;
@@ -133,6 +137,9 @@ protected:
 TEST_F(WindowTest, LoadsTheComposedAddressAndRunsRedHeaderOncePerMainFrameDocument) {
     openWindowOnPage();
     EXPECT_EQ(location(), "http://127.0.0.1:" + std::to_string(till->port()) + "/?mobile=iOsV4");
+    EXPECT_TRUE(gtk_widget_get_visible(engine->widget()));
+    EXPECT_TRUE(runUntil([&] { return gtk_widget_get_width(engine->widget()) == 1024; }))
+        << "the web view fills the window under the drawn layer";
     ASSERT_TRUE(runUntil([&] {
         return evaluate("document.getElementById('frame')"
                         ".contentDocument.readyState") == "complete";
