@@ -3,6 +3,7 @@
 #include "app/MainStoryboard.h"
 #include "app/tests/RecordingViewController.h"
 #include "app/tests/TestDoubles.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLOpener.h"
@@ -13,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using json = nlohmann::json;
@@ -290,4 +296,51 @@ TEST_F(WindowTest, TillPageThatCannotLoadStaysInTheApp) {
     ASSERT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }));
     EXPECT_TRUE(log.contains("The till page did not load; it stays in the app"));
     EXPECT_TRUE(opener->opened.empty());
+}
+
+namespace {
+
+class LoadRecorder final : public NavigationDelegate {
+public:
+    std::vector<Error> provisionalFailures;
+    void webViewDidFailProvisionalNavigation(WebView&, const Navigation&,
+                                             const Error& error) override {
+        provisionalFailures.push_back(error);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, RequestTimeOutEndsASilentLoadWithATimeOutError) {
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(0x7F000005);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof addr;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &length);
+    std::string url = "http://127.0.0.5:" + std::to_string(ntohs(addr.sin_port)) + "/";
+
+    auto view = std::make_shared<WebKitWebViewEngine>(WebViewConfiguration{});
+    auto recorder = std::make_shared<LoadRecorder>();
+    view->setNavigationDelegate(recorder);
+    view->loadRequest(URLRequest{url, std::chrono::milliseconds(500)});
+    ASSERT_TRUE(runUntil([&] { return !recorder->provisionalFailures.empty(); }));
+    const Error& error = recorder->provisionalFailures[0];
+    EXPECT_TRUE(error.is(kURLErrorDomain, kURLErrorTimedOut)) << error.domain << " " << error.code;
+    EXPECT_EQ(error.userInfo.at(kErrorFailingURLStringKey), url);
+    ::close(silent);
+}
+
+TEST_F(WindowTest, MainQueueRunsOnTheGtkLoopWithTasksFromOtherThreadsAndTimers) {
+    std::vector<std::string> order;
+    auto start = std::chrono::steady_clock::now();
+    mainQueue().after(milliseconds(150), [&] { order.push_back("timer"); });
+    std::thread worker([&] { mainQueue().async([&] { order.push_back("posted"); }); });
+    worker.join();
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "timer"}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
+    EXPECT_TRUE(mainQueue().isCurrent());
 }
