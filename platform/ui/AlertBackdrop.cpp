@@ -18,7 +18,8 @@ void AlertBackdrop::layoutSubviews() {
         Window* w = window();
         space -= w ? w->profile().keyboardHeight : 0;
     }
-    double h = panel_->preferredHeight();
+    constexpr double screenMargin = 20;
+    double h = panel_->preferredHeight(space - 2 * screenMargin);
     double top = std::max(0.0, (space - h) / 2);
     panel_->setFrame({b.midX() - AlertPanel::width / 2, top, AlertPanel::width, h});
 }

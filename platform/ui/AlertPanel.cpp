@@ -15,9 +15,24 @@ constexpr double fieldHeight = 26;
 constexpr double buttonHeight = 44;
 const Color separator = Color::white(0.8);
 
+// The buttons' list, with a hairline above each button.
+class ButtonList : public ScrollArea {
+public:
+    void draw(GraphicsContext& ctx, const Rect&) override {
+        for (auto& b : subviews()) {
+            Rect f = b->frame();
+            ctx.line({0, f.minY()}, {bounds().width(), f.minY()}, separator, 0.5);
+            if (f.minX() > 0) {
+                ctx.line({f.minX(), f.minY()}, {f.minX(), f.maxY()}, separator, 0.5);
+            }
+        }
+    }
+};
+
 } // namespace
 
-AlertPanel::AlertPanel() : title_(make<Label>()), message_(make<Label>()) {
+AlertPanel::AlertPanel()
+    : title_(make<Label>()), message_(make<Label>()), buttonArea_(make<ButtonList>()) {
     setBackgroundColor(Color::white(0.97));
     layer().setCornerRadius(12);
     setClipsToBounds(true);
@@ -28,6 +43,7 @@ AlertPanel::AlertPanel() : title_(make<Label>()), message_(make<Label>()) {
         l->setNumberOfLines(0);
         addSubview(l);
     }
+    addSubview(buttonArea_);
 }
 
 void AlertPanel::setTitle(std::string t) {
@@ -57,7 +73,7 @@ void AlertPanel::setButtons(const std::vector<std::string>& titles,
         }
         b->addAction(ControlEvent::TouchUpInside, [shared, i](Control&) { (*shared)(i); });
         buttons_.push_back(b);
-        addSubview(b);
+        buttonArea_->addSubview(b);
     }
     setNeedsLayout();
 }
@@ -119,11 +135,25 @@ double AlertPanel::textHeight(const Label& l) const {
     return l.text().empty() ? 0 : std::ceil(l.sizeThatFits({width - 2 * padding, 0}).height);
 }
 
-double AlertPanel::preferredHeight() const {
+double AlertPanel::headerHeight() const {
     double h = padding + textHeight(*title_) + gap + textHeight(*message_) + padding;
-    h += static_cast<double>(fields_.size()) * (fieldHeight + gap);
+    return h + static_cast<double>(fields_.size()) * (fieldHeight + gap);
+}
+
+double AlertPanel::buttonsHeight() const {
     size_t rows = sideBySide() ? 1 : buttons_.size();
-    return h + static_cast<double>(rows) * buttonHeight;
+    return static_cast<double>(rows) * buttonHeight;
+}
+
+double AlertPanel::preferredHeight(double maxHeight) const {
+    return std::min(headerHeight() + buttonsHeight(), maxHeight);
+}
+
+void AlertPanel::scrollToButton(size_t index) {
+    if (Button* b = button(index)) {
+        layoutIfNeeded();
+        buttonArea_->scrollRectToVisible(b->frame());
+    }
 }
 
 void AlertPanel::layoutSubviews() {
@@ -139,23 +169,15 @@ void AlertPanel::layoutSubviews() {
         f->setFrame({padding, y, inner, fieldHeight});
         y += fieldHeight + gap;
     }
+    buttonArea_->setFrame({0, y, width, std::max(0.0, bounds().height() - y)});
+    buttonArea_->setContentHeight(buttonsHeight());
     auto order = displayOrder();
     for (size_t pos = 0; pos < order.size(); ++pos) {
         Button& b = *buttons_[order[pos]];
         if (sideBySide()) {
-            b.setFrame({pos * width / 2, y, width / 2, buttonHeight});
+            b.setFrame({static_cast<double>(pos) * width / 2, 0, width / 2, buttonHeight});
         } else {
-            b.setFrame({0, y + pos * buttonHeight, width, buttonHeight});
-        }
-    }
-}
-
-void AlertPanel::draw(GraphicsContext& ctx, const Rect& rect) {
-    for (auto& b : buttons_) {
-        Rect f = b->frame();
-        ctx.line({rect.minX(), f.minY()}, {rect.maxX(), f.minY()}, separator, 0.5);
-        if (sideBySide() && f.minX() > 0) {
-            ctx.line({f.minX(), f.minY()}, {f.minX(), f.maxY()}, separator, 0.5);
+            b.setFrame({0, static_cast<double>(pos) * buttonHeight, width, buttonHeight});
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollArea.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -38,19 +39,24 @@ public:
     void removeTextFields();
     const std::vector<std::shared_ptr<TextField>>& textFields() const { return fields_; }
 
-    // The panel's height at its fixed width.
-    double preferredHeight() const;
+    // The panel's height at its fixed width, at most `maxHeight`: buttons that do not fit
+    // scroll.
+    double preferredHeight(double maxHeight) const;
+    // Brings a button that the list scrolled away back in sight.
+    void scrollToButton(size_t index);
     void layoutSubviews() override;
-    void draw(GraphicsContext& ctx, const Rect& rect) override;
 
 private:
     std::vector<size_t> displayOrder() const;
     bool sideBySide() const { return buttons_.size() == 2; }
     double textHeight(const Label& l) const;
+    double headerHeight() const;
+    double buttonsHeight() const;
 
     std::shared_ptr<Label> title_;
     std::shared_ptr<Label> message_;
     std::vector<std::shared_ptr<TextField>> fields_;
+    std::shared_ptr<ScrollArea> buttonArea_;
     std::vector<std::shared_ptr<Button>> buttons_;
     std::optional<size_t> cancelIndex_;
 };

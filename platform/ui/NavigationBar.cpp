@@ -32,7 +32,7 @@ void NavigationBar::show(NavigationItem* item, std::optional<std::string> backTi
     item_ = item;
     backTitle_ = std::move(backTitle);
     if (item_) {
-        item_->setObserver([this] { rebuild(); });
+        item_->setObserver(rebuilder());
     }
     rebuild();
 }
@@ -60,9 +60,19 @@ std::shared_ptr<Button> NavigationBar::buttonFor(const BarButtonItem::Ptr& item)
             i->trigger();
         }
     });
-    item->setObserver([this] { rebuild(); });
+    item->setObserver(rebuilder());
     addSubview(b);
     return b;
+}
+
+std::function<void()> NavigationBar::rebuilder() {
+    // Items outlive the bar that shows them, so they hold it weakly.
+    std::weak_ptr<View> weak = weak_from_this();
+    return [weak] {
+        if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) {
+            bar->rebuild();
+        }
+    };
 }
 
 void NavigationBar::rebuild() {
@@ -85,9 +95,10 @@ void NavigationBar::rebuild() {
         back_->setTitle("\u2039 " + (backTitle_->empty() ? std::string("Back") : *backTitle_));
         back_->setContentEdgeInsets({0, buttonPadding, 0, buttonPadding});
         back_->setAccessibilityLabel("Back");
-        back_->addAction(ControlEvent::TouchUpInside, [this](Control&) {
-            if (backAction_) {
-                backAction_();
+        auto action = backAction_;
+        back_->addAction(ControlEvent::TouchUpInside, [action](Control&) {
+            if (action) {
+                action();
             }
         });
         addSubview(back_);

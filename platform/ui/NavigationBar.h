@@ -34,6 +34,7 @@ public:
 
 private:
     void rebuild();
+    std::function<void()> rebuilder();
     std::shared_ptr<Button> buttonFor(const BarButtonItem::Ptr& item);
 
     NavigationItem* item_ = nullptr;

@@ -12,11 +12,11 @@ const Duration pushDuration = seconds(0.3);
 
 class NavigationView : public View {
 public:
-    explicit NavigationView(NavigationController& nav) : nav_(nav) {}
-    void layoutSubviews() override { nav_.layoutContent(); }
-
-private:
-    NavigationController& nav_;
+    void layoutSubviews() override {
+        if (auto* nav = dynamic_cast<NavigationController*>(viewController())) {
+            nav->layoutContent();
+        }
+    }
 };
 
 } // namespace
@@ -48,12 +48,17 @@ std::vector<ViewController::Ptr> NavigationController::appearingChildren() const
 void NavigationController::loadView() {
     Window* key = Window::keyWindow();
     Size size = key ? key->bounds().size : DeviceProfile{}.screenSize;
-    auto v = make<NavigationView>(*this);
+    auto v = make<NavigationView>();
     v->setFrame({{0, 0}, size});
     v->setBackgroundColor(Color::whiteColor());
     v->setClipsToBounds(true);
     bar_ = make<NavigationBar>();
-    bar_->setBackAction([this] { popViewController(true); });
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    bar_->setBackAction([weak] {
+        if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock())) {
+            nav->popViewController(true);
+        }
+    });
     setView(v);
     if (Ptr top = topViewController()) {
         v->addSubview(top->viewPtr());

@@ -34,6 +34,13 @@ PangoAlignment pangoAlignment(TextAlignment a) {
 
 TextLayout::TextLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width)
     : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
+    // Unhinted metrics make a text as wide at every scale, so what was measured fits when drawn.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout_), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout_);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, style.font.family().c_str());
     pango_font_description_set_absolute_size(desc, style.font.size() * PANGO_SCALE);

@@ -224,8 +224,9 @@ void View::setNeedsLayout() {
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
-        needsLayout_ = false;
         layoutSubviews();
+        // What the layout itself changed is part of this pass.
+        needsLayout_ = false;
     }
     for (auto& s : std::vector<Ptr>(subviews_)) {
         s->layoutIfNeeded();

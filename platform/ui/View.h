@@ -98,6 +98,10 @@ public:
     // its own (any subclass, unless it says otherwise).
     virtual bool paintsItself() const;
 
+    // Scrolls the content by `delta` points; false when this view does not scroll (or cannot go
+    // further), so the request goes on to the superview.
+    virtual bool scrollBy(Point) { return false; }
+
     // Coordinates: null stands for the window.
     Point convert(Point p, const View* to) const;
     Point convertFrom(Point p, const View* from) const;

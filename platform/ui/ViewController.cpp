@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -138,6 +139,13 @@ Rect ViewController::presentedFrame(const Window& w) const {
 void ViewController::present(const Ptr& vc, bool animated, Completion completion) {
     ViewController* host = presentationHost();
     Window* w = host->window();
+    if (!w && host->presenting_.lock() && !host->beingDismissed_) {
+        // On its way in (presented from its own viewDidLoad): present once it is on screen.
+        auto self = shared_from_this();
+        host->afterAppearing_.push_back(
+            [self, vc, animated, completion] { self->present(vc, animated, completion); });
+        return;
+    }
     if (!vc || !w || host->presented_ || vc->presenting_.lock() || vc->parent_) {
         log("ViewController: cannot present: no window, already presenting, or already shown");
         return;
@@ -266,6 +274,9 @@ void ViewController::sendDidAppear(bool animated) {
     viewDidAppear(animated);
     for (auto& c : appearingChildren()) {
         c->sendDidAppear(animated);
+    }
+    for (auto& task : std::exchange(afterAppearing_, {})) {
+        task();
     }
 }
 

@@ -95,6 +95,7 @@ protected:
 
 private:
     friend class NavigationController;
+    friend class Window;
 
     ViewController* presentationHost();
     Rect presentedFrame(const Window& w) const;
@@ -108,6 +109,7 @@ private:
     Ptr presented_;
     std::weak_ptr<ViewController> presenting_;
     bool beingDismissed_ = false;
+    std::vector<std::function<void()>> afterAppearing_;
     bool visible_ = false;
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;

@@ -22,6 +22,11 @@ Window*& keyWindowSlot() {
 class AlertLayer : public View {
 public:
     bool paintsItself() const override { return false; }
+    void layoutSubviews() override {
+        for (auto& alert : subviews()) {
+            alert->setFrame(bounds());
+        }
+    }
     View* hitTest(Point p) override {
         View* hit = View::hitTest(p);
         return hit == this ? nullptr : hit;
@@ -33,6 +38,7 @@ public:
 Window::Window(DeviceProfile profile)
     : profile_(std::move(profile)), alertLayer_(make<AlertLayer>()) {
     setFrame({{0, 0}, profile_.screenSize});
+    alertLayer_->setFrame(bounds());
     addSubview(alertLayer_);
 }
 
@@ -90,7 +96,7 @@ void Window::enqueueAlert(const std::shared_ptr<AlertView>& alert) {
         waitingAlerts_.push_back(alert);
         return;
     }
-    alert->setFrame(alertLayer_->bounds());
+    alert->setFrame(bounds());
     alertLayer_->addSubview(alert);
     alert->didAppear();
 }
@@ -121,13 +127,14 @@ AlertView* Window::currentAlert() const {
 
 void Window::layoutSubviews() {
     alertLayer_->setFrame(bounds());
-    for (auto& sub : subviews()) {
-        if (sub != alertLayer_ && root_ && sub.get() == &root_->view()) {
-            sub->setFrame(bounds());
-        }
+    if (!root_) {
+        return;
     }
-    for (auto& alert : alertLayer_->subviews()) {
-        alert->setFrame(bounds());
+    root_->view().setFrame(bounds());
+    for (auto vc = root_->presentedViewController(); vc; vc = vc->presentedViewController()) {
+        if (!vc->isBeingDismissed()) {
+            vc->view().setFrame(vc->presentedFrame(*this));
+        }
     }
 }
 
@@ -223,6 +230,18 @@ bool Window::tapAt(Point p) {
         return false;
     }
     return sendTouch(TouchPhase::Ended, p);
+}
+
+bool Window::sendScroll(Point p, Point delta) {
+    if (!capturesPointAt(p)) {
+        return false;
+    }
+    for (View* v = hitTest(p); v; v = v->superview()) {
+        if (v->scrollBy(delta)) {
+            return true;
+        }
+    }
+    return true;
 }
 
 bool Window::insertText(const std::string& text) {

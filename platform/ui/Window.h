@@ -61,6 +61,8 @@ public:
     // where its start went.
     bool sendTouch(TouchPhase phase, Point p);
     bool tapAt(Point p);
+    // A scroll wheel or touchpad turn over `p`: the innermost view there that can scroll moves.
+    bool sendScroll(Point p, Point delta);
     bool capturesPointAt(Point p);
     // Keys go to the first responder; false when there is none or it did not take them.
     bool insertText(const std::string& text);

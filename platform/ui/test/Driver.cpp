@@ -146,6 +146,7 @@ AlertPanel* Driver::visibleAlert() {
         }
         return result;
     }
+    panel->scrollToButton(*index);
     return tap(*panel->button(*index));
 }
 
@@ -158,6 +159,7 @@ AlertPanel* Driver::visibleAlert() {
         return ::testing::AssertionFailure()
                << "alert \"" << panel->title() << "\" has no button " << index;
     }
+    panel->scrollToButton(index);
     return tap(*panel->button(index));
 }
 

@@ -134,6 +134,32 @@ TEST_F(AlertFixture, AlertBlocksTouchesBehindIt) {
     EXPECT_FALSE(driver.tap(*button));
 }
 
+TEST_F(AlertFixture, LongButtonListScrollsAndEveryButtonCanBePressed) {
+    std::vector<std::string> models;
+    for (int i = 1; i <= 20; ++i) {
+        models.push_back("Model " + std::to_string(i));
+    }
+    showAlert(4, models);
+    AlertPanel* panel = driver.visibleAlert();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->frame().maxY(), host.window().bounds().height());
+    EXPECT_FALSE(driver.tap(*panel->button(20)));
+    Point middle = panel->convert(panel->bounds().center(), nullptr);
+    EXPECT_TRUE(host.window().sendScroll(middle, {0, 2000}));
+    EXPECT_TRUE(driver.tap(*panel->button(20)));
+    EXPECT_EQ(delegate->calls.front(), "clicked 4 20");
+}
+
+TEST_F(AlertFixture, DriverScrollsToTheButtonItPresses) {
+    std::vector<std::string> models;
+    for (int i = 1; i <= 20; ++i) {
+        models.push_back("Model " + std::to_string(i));
+    }
+    showAlert(4, models);
+    ASSERT_TRUE(driver.pressAlertButton("Model 19"));
+    EXPECT_EQ(delegate->calls.front(), "clicked 4 19");
+}
+
 TEST_F(AlertFixture, ControllerRunsTheHandlerAfterItHasGone) {
     auto alert = AlertController::alertControllerWithTitle("Confirm.", "What is your printer?");
     std::vector<std::string> tapped;

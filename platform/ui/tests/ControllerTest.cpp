@@ -1,5 +1,7 @@
+#include "platform/ui/AlertController.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RunLoop.h"
 #include "platform/ui/test/Driver.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,60 @@ TEST_F(ControllerFixture, PresentingFromAPushedScreenCoversTheNavigation) {
     modal->dismiss(false);
     host.runPending();
     EXPECT_EQ(host.window().hitTest({100, 300}), &pushed->view());
+}
+
+// A screen that finds in viewDidLoad that it cannot work and says so.
+class FailingScreen : public ViewController {
+public:
+    void viewDidLoad() override {
+        auto alert = AlertController::alertControllerWithTitle("Scanning not supported", "");
+        alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Default));
+        present(alert, true);
+    }
+};
+
+TEST_F(ControllerFixture, PresentFromViewDidLoadOfAPresentedScreenWaitsUntilItIsShown) {
+    auto root = screen("root");
+    host.setRootViewController(root);
+    auto failing = std::make_shared<FailingScreen>();
+    root->present(failing, true);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    host.advance(seconds(0.7));
+    ASSERT_NE(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(driver.visibleAlert()->title(), "Scanning not supported");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    host.advance(seconds(0.35));
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(root->presentedViewController(), failing);
+}
+
+TEST_F(ControllerFixture, ResizedWindowResizesRootAndPresentedViews) {
+    auto root = screen("root");
+    host.setRootViewController(root);
+    auto modal = screen("modal");
+    root->present(modal, false);
+    host.runPending();
+    host.window().setProfile(DeviceProfile::tablet());
+    host.window().layoutTree();
+    EXPECT_EQ(modal->view().frame(), Rect(0, 0, 768, 1024));
+    root->dismiss(false);
+    host.window().layoutTree();
+    EXPECT_EQ(root->view().frame(), Rect(0, 0, 768, 1024));
+    EXPECT_FALSE(root->view().isHidden());
+}
+
+TEST_F(ControllerFixture, RunLoopRunsTheClockForAMomentInsideATask) {
+    auto root = screen("root");
+    host.setRootViewController(root);
+    bool fired = false;
+    mainQueue().after(seconds(0.05), [&] { fired = true; });
+    bool firedInside = false;
+    mainQueue().async([&] {
+        RunLoop::runFor(seconds(0.1));
+        firedInside = fired;
+    });
+    host.runPending();
+    EXPECT_TRUE(firedInside);
 }
 
 } // namespace
