@@ -4,6 +4,7 @@
 #include "app/PaperSizeIndex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Window.h"
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     void setLaunchPause(platform::Duration pause) { launchPause_ = pause; }
 
     void loadPrinterSettings();
+
+    const std::shared_ptr<platform::ui::Window>& window() const { return window_; }
+    void setWindow(std::shared_ptr<platform::ui::Window> window) { window_ = std::move(window); }
 
     const std::optional<std::string>& portName() const { return portName_; }
     const std::optional<std::string>& portSettings() const { return portSettings_; }
@@ -81,6 +85,7 @@ private:
 
     platform::UserDefaults& store_;
     platform::Duration launchPause_ = platform::seconds(1.0);
+    std::shared_ptr<platform::ui::Window> window_;
     std::optional<std::string> portName_;
     std::optional<std::string> portSettings_;
     std::optional<std::string> modelName_;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StoreReviewController.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/WebView.h"
 
 #include <optional>
 
@@ -64,27 +65,35 @@ std::shared_ptr<ViewController> ViewController::make() {
     return std::shared_ptr<ViewController>(new ViewController());
 }
 
+std::shared_ptr<ViewController> ViewController::self() {
+    return std::static_pointer_cast<ViewController>(shared_from_this());
+}
+
 void ViewController::loadView() {
+    platform::ui::ViewController::loadView();
+    std::weak_ptr<ScriptMessageHandler> handler = self();
     auto content = std::make_shared<platform::UserContentController>();
     platform::UserScript script{"redHeader()", platform::UserScript::InjectionTime::atDocumentEnd,
                                 true};
     for (std::string_view name : kScriptMessageNames) {
-        content->addScriptMessageHandler(weak_from_this(), std::string(name));
+        content->addScriptMessageHandler(handler, std::string(name));
     }
     content->addUserScript(script);
     platform::WebViewConfiguration configuration;
     configuration.userContentController = content;
     webView_ = platform::WebView::make(configuration);
+    setView(platform::ui::make<platform::ui::WebView>());
 }
 
 void ViewController::viewDidLoad() {
+    platform::ui::ViewController::viewDidLoad();
     if (!webView_) {
         log("ViewController: no web view to load the till page into");
         return;
     }
     platform::URLRequest request{pageAddress(), platform::seconds(60)};
-    webView_->setUIDelegate(weak_from_this());
-    webView_->setNavigationDelegate(weak_from_this());
+    webView_->setUIDelegate(std::weak_ptr<platform::UIDelegate>(self()));
+    webView_->setNavigationDelegate(std::weak_ptr<platform::NavigationDelegate>(self()));
     webView_->loadRequest(request);
 }
 

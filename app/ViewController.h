@@ -3,16 +3,18 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/host/WebView.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
 
 // The app's main screen: the web till page in a web view, and the bridge between the page and
-// the devices. Every operation runs on the main thread.
-class ViewController : public platform::NavigationDelegate,
+// the devices. Its view marks where the web view sits in the window. Every operation runs on the
+// main thread.
+class ViewController : public platform::ui::ViewController,
+                       public platform::NavigationDelegate,
                        public platform::UIDelegate,
-                       public platform::ScriptMessageHandler,
-                       public std::enable_shared_from_this<ViewController> {
+                       public platform::ScriptMessageHandler {
 public:
     static std::shared_ptr<ViewController> make();
 
@@ -25,9 +27,9 @@ public:
     void setInitiZettleDone(bool done) { initiZettleDone_ = done; }
 
     // Builds the web view with its user script and the twelve message handlers.
-    void loadView();
+    void loadView() override;
     // Sets the delegates and asks for the till page.
-    void viewDidLoad();
+    void viewDidLoad() override;
 
     // "<protocolHome>://<till host>?mobile=iOsV<declaredCodeVersion>".
     std::string pageAddress() const;
@@ -80,6 +82,7 @@ protected:
     ViewController() = default;
 
 private:
+    std::shared_ptr<ViewController> self();
     void callPageFunction(const std::string& function, std::initializer_list<std::string> args);
 
     const std::string declaredCodeVersion_ = "4";

@@ -1,5 +1,6 @@
 #include "app/ScriptMessageNames.h"
 #include "app/tests/RecordingViewController.h"
+#include "app/tests/TestDoubles.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <mutex>
 #include <set>
 
 using namespace platform;
@@ -19,32 +19,11 @@ using json = nlohmann::json;
 
 namespace {
 
-std::mutex linesMutex;
-std::vector<std::string> lines;
-
-void captureLine(std::string_view line) {
-    std::lock_guard lock(linesMutex);
-    lines.emplace_back(line);
-}
-
-// The desktop as a test sees it: which schemes have a handler, and what was opened.
-class RecordingOpener final : public URLOpener {
-public:
-    std::set<std::string> schemes{"http", "https", "tel", "mailto"};
-    std::vector<std::string> opened;
-
-    bool canOpenURL(const URL& url) override { return schemes.count(url.scheme()) > 0; }
-    bool openURL(const URL& url) override {
-        opened.push_back(url.absoluteString());
-        return schemes.count(url.scheme()) > 0;
-    }
-};
+using apptest::RecordingOpener;
 
 class ViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lines.clear();
-        setLogSink(captureLine);
         FakeWebView::install();
         URLOpener::setShared(opener);
         StoreReviewController::setHandler([this] { ++reviews; });
@@ -54,19 +33,18 @@ protected:
 )";
         Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
         controller = RecordingViewController::make();
-        controller->loadView();
-        controller->viewDidLoad();
+        controller->view();
         web = FakeWebView::latest();
         ASSERT_TRUE(web);
-        lines.clear();
+        log.clear();
     }
     void TearDown() override {
-        setLogSink(nullptr);
         URLOpener::setShared(nullptr);
         StoreReviewController::setHandler({});
     }
 
     HeadlessLoop loop;
+    apptest::LogCapture log;
     test::TempDir dir;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     int reviews = 0;
@@ -134,17 +112,17 @@ TEST_F(ViewControllerTest, EachMessageReachesItsOneRequest) {
         EXPECT_EQ(controller->calls[0].argument, c.argument) << c.name;
     }
     controller->calls.clear();
-    lines.clear();
+    log.clear();
     ASSERT_TRUE(web->post("iZettlePay", 1250));
     EXPECT_TRUE(controller->calls.empty());
-    EXPECT_EQ(lines.size(), 1u) << "iZettlePay leaves only its console line";
+    EXPECT_EQ(log.lines().size(), 1u) << "iZettlePay leaves only its console line";
 }
 
 TEST_F(ViewControllerTest, UnknownNameLeavesOnlyTheConsoleLine) {
     controller->routeScriptMessage({"printEverything", "x"});
     EXPECT_TRUE(controller->calls.empty());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("printEverything"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("printEverything"), std::string::npos);
     EXPECT_FALSE(web->post("printEverything", "x")) << "the page cannot post unregistered names";
 }
 
@@ -152,9 +130,10 @@ TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreIgnoredWithAConsoleLine) {
     for (const char* name : {"kelvopay", "printHandler", "printSelect", "printImageKKMoon",
                              "iOsmPopImagePrint", "iOsmPopDisplay"}) {
         for (const json& body : {json(5), json{{"text", "x"}}, json(), json::array({"a"})}) {
-            lines.clear();
+            log.clear();
             web->post(name, body);
             EXPECT_TRUE(controller->calls.empty()) << name << " " << body.dump();
+            auto lines = log.lines();
             ASSERT_EQ(lines.size(), 2u) << name;
             EXPECT_NE(lines[1].find("not text"), std::string::npos) << lines[1];
         }
@@ -217,6 +196,7 @@ TEST_F(ViewControllerTest, FailedLoadOfAnotherAddressGoesToTheDesktop) {
     web->fail(failure("https://other.example.org/late"), false);
     EXPECT_EQ(opener->opened, (std::vector<std::string>{"https://other.example.org/receipt",
                                                         "https://other.example.org/late"}));
+    auto lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "openURL succeeded"), 2);
 }
 
@@ -247,12 +227,12 @@ TEST_F(ViewControllerTest, CallBacksWriteEscapedLiteralsAndReportEvaluationError
                                         "addPrinter('3','KK \\'Moon\\'');",
                                         "iOsKelvoPaymentResult('R-1\\u2028');"}));
     loop.runPending();
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.lines().empty());
     web->failNextEvaluation(Error("WebKitJavascriptError", 699, "iosBarcode is not defined"));
     controller->reportBarcode("1");
     loop.runPending();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("iosBarcode is not defined"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("iosBarcode is not defined"));
 }
 
 TEST_F(ViewControllerTest, OpenCustomAppOnlyWhenSomeHandlerClaimsTheScheme) {
@@ -268,18 +248,17 @@ TEST(ViewControllerRequests, RateAppAsksForAReviewAndUnbuiltRequestsOnlyLog) {
     FakeWebView::install();
     int reviews = 0;
     StoreReviewController::setHandler([&] { ++reviews; });
-    lines.clear();
-    setLogSink(captureLine);
+    apptest::LogCapture log;
     auto controller = ViewController::make();
-    controller->loadView();
+    controller->view();
     auto web = FakeWebView::latest();
     web->post("iRateApp", nullptr);
     EXPECT_EQ(reviews, 1);
-    lines.clear();
+    log.clear();
     web->post("kelvopay", "100-A");
     web->post("playSound", nullptr);
-    setLogSink(nullptr);
     StoreReviewController::setHandler({});
+    auto lines = log.lines();
     ASSERT_EQ(lines.size(), 3u) << "kelvopay logs that it is not available; playSound is silent";
     EXPECT_NE(lines[1].find("kelvopay"), std::string::npos);
     EXPECT_TRUE(web->evaluatedScripts().empty());

@@ -28,7 +28,19 @@ void URLOpener::setShared(std::shared_ptr<URLOpener> opener) {
     current() = opener ? std::move(opener) : std::make_shared<DesktopURLOpener>();
 }
 
+namespace {
+
+// Addresses come from web pages; a page must not get local files opened in desktop programs.
+bool mayHandOver(const URL& url) {
+    return url.scheme() != "file";
+}
+
+} // namespace
+
 bool DesktopURLOpener::canOpenURL(const URL& url) {
+    if (!mayHandOver(url)) {
+        return false;
+    }
     GAppInfo* app = g_app_info_get_default_for_uri_scheme(url.scheme().c_str());
     if (!app) {
         return false;
@@ -38,6 +50,10 @@ bool DesktopURLOpener::canOpenURL(const URL& url) {
 }
 
 bool DesktopURLOpener::openURL(const URL& url) {
+    if (!mayHandOver(url)) {
+        log("URLOpener: local files are not handed to the desktop: " + url.absoluteString());
+        return false;
+    }
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error)) {
         return true;

@@ -21,7 +21,8 @@ public:
     static void setShared(std::shared_ptr<URLOpener> opener);
 };
 
-// The desktop's handlers, through GIO's default applications for URI schemes.
+// The desktop's handlers, through GIO's default applications for URI schemes. Local files
+// ("file:") are never handed over.
 class DesktopURLOpener final : public URLOpener {
 public:
     bool canOpenURL(const URL& url) override;

@@ -1,19 +1,26 @@
 #pragma once
 
 #include "platform/host/WebKitWebViewEngine.h"
+#include "platform/ui/Window.h"
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
 
-// The app's top-level window: the web view fills it, under an overlay that later carries the
-// native screens. The window's size decides the device idiom.
+// The app's top-level window. An overlay holds the web view below and the drawn tree of the UI
+// layer above; the drawn layer takes pointer input only where a native view is hit, so the
+// page gets the rest. The web view follows the frame of the tree's web view placeholder and
+// hides when none is on screen. The window's size is the tree's screen size and decides the
+// device idiom.
 class HostWindow {
 public:
-    HostWindow(GtkApplication* application, const std::string& title, int width, int height);
+    // Without an application the window stands alone (tests drive the GTK loop themselves).
+    HostWindow(GtkApplication* application, const std::string& title,
+               std::shared_ptr<ui::Window> window);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
@@ -21,12 +28,19 @@ public:
     void setWebView(std::shared_ptr<WebKitWebViewEngine> webView);
     void present();
     GtkWindow* gtkWindow() const { return window_; }
+    ui::Window& uiWindow() const { return *ui_; }
+
+    // Called by the drawn layer.
+    void layerResized(int width, int height);
+    void syncWebViewFrame();
 
 private:
-    static void sizeChanged(GObject* window, GParamSpec*, gpointer self);
+    void connectInput();
 
+    std::shared_ptr<ui::Window> ui_;
     GtkWindow* window_;
     GtkWidget* overlay_;
+    GtkWidget* layer_;
     std::shared_ptr<WebKitWebViewEngine> webView_;
 };
 

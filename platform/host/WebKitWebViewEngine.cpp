@@ -190,16 +190,32 @@ Navigation WebKitWebViewEngine::loadRequest(const URLRequest& request) {
     if (timeoutTimer_) {
         mainQueue().cancel(timeoutTimer_);
     }
+    uint64_t generation = ++requestGeneration_;
     webkit_web_view_load_uri(view_, request.url.c_str());
-    uint64_t expected = current_.id + 1;
-    timeoutTimer_ = mainQueue().after(request.timeoutInterval, [this, expected] {
+    timeoutTimer_ = mainQueue().after(request.timeoutInterval, [this, generation, request] {
         timeoutTimer_ = 0;
-        if (current_.id == expected && !committed_ && !failed_) {
-            timedOut_ = true;
-            webkit_web_view_stop_loading(view_);
-        }
+        requestTimedOut(generation, request.url);
     });
-    return Navigation{expected};
+    return Navigation{current_.id + 1};
+}
+
+void WebKitWebViewEngine::requestTimedOut(uint64_t generation, const std::string& url) {
+    bool started = startedGeneration_ == generation;
+    if (generation != requestGeneration_ || (started && (committed_ || failed_))) {
+        return;
+    }
+    timedOut_ = true;
+    webkit_web_view_stop_loading(view_);
+    if (started) {
+        return;
+    }
+    // The engine had not begun the load yet, so it reports nothing of its own.
+    failed_ = true;
+    Error e(kURLErrorDomain, kURLErrorTimedOut, "The request timed out.");
+    e.userInfo[kErrorFailingURLStringKey] = url;
+    if (auto delegate = navigationDelegate()) {
+        delegate->webViewDidFailProvisionalNavigation(*this, Navigation{current_.id + 1}, e);
+    }
 }
 
 void WebKitWebViewEngine::evaluateJavaScript(const std::string& script,
@@ -214,6 +230,7 @@ void WebKitWebViewEngine::loadChanged(int event) {
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         current_ = Navigation{current_.id + 1};
+        startedGeneration_ = requestGeneration_;
         committed_ = false;
         failed_ = false;
         if (delegate) {
@@ -222,6 +239,10 @@ void WebKitWebViewEngine::loadChanged(int event) {
         break;
     case WEBKIT_LOAD_COMMITTED:
         committed_ = true;
+        if (timeoutTimer_) {
+            mainQueue().cancel(timeoutTimer_);
+            timeoutTimer_ = 0;
+        }
         break;
     case WEBKIT_LOAD_FINISHED:
         if (!failed_ && delegate) {

@@ -35,12 +35,16 @@ private:
     void loadFailed(int event, const char* failingUri, const GError* error);
     bool decidePolicy(void* decision, int type);
     void scriptMessage(const char* name, void* value);
+    void requestTimedOut(uint64_t generation, const std::string& url);
 
     WebKitWebView* view_ = nullptr;
     Navigation current_;
     bool committed_ = false;
     bool failed_ = false;
     bool timedOut_ = false;
+    // Which loadRequest call the engine's current load belongs to.
+    uint64_t requestGeneration_ = 0;
+    uint64_t startedGeneration_ = 0;
     TimerId timeoutTimer_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/NumericCompare.h"
+#include "platform/foundation/URLOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,12 @@ TEST(NumericCompare, DigitRunsCompareByValue) {
         int r = numericCompare(c.left, c.right);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.left << " vs " << c.right;
     }
+}
+
+TEST(DesktopURLOpener, NeverHandsLocalFilesToTheDesktop) {
+    DesktopURLOpener opener;
+    auto file = URL::fromString("file:///etc/passwd");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_FALSE(opener.canOpenURL(*file));
+    EXPECT_FALSE(opener.openURL(*file));
 }

@@ -1,0 +1,346 @@
+// End-to-end tests of the web till view in a real window with the desktop's web engine, against
+// the test till page served on loopback. Run under a virtual X server (see CMakeLists.txt).
+#include "app/MainStoryboard.h"
+#include "app/tests/RecordingViewController.h"
+#include "app/tests/TestDoubles.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/HostWindow.h"
+#include "platform/host/MainLoopDriver.h"
+#include "tools/pageserver/StaticHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace platform;
+using json = nlohmann::json;
+
+namespace {
+
+using apptest::RecordingOpener;
+
+// Turns the GTK loop (which drives the main queue) until `done` holds or the time is up.
+bool runUntil(const std::function<bool()>& done, Duration timeout = std::chrono::seconds(20)) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    guint tick = g_timeout_add(
+        10, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_remove(tick);
+    return done();
+}
+
+std::filesystem::path pageFolder() {
+    return std::filesystem::path(TILL_SOURCE_DIR) / "resources" / "testpage";
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gtk_init();
+        driver = new MainLoopDriver();
+        WebKitWebViewEngine::install();
+        till = new tools::StaticHttpServer(pageFolder());
+        social = new tools::StaticHttpServer(pageFolder());
+        ASSERT_TRUE(till->start("127.0.0.1").ok());
+        ASSERT_TRUE(social->start("127.0.0.2").ok());
+    }
+    static void TearDownTestSuite() {
+        delete till;
+        delete social;
+    }
+
+    void SetUp() override {
+        opener->schemes.erase("mailto");
+        URLOpener::setShared(opener);
+        useStrings("127.0.0.1:" + std::to_string(till->port()));
+    }
+    void TearDown() override {
+        controller.reset();
+        window.reset();
+        uiWindow.reset();
+        URLOpener::setShared(nullptr);
+    }
+
+    void useStrings(const std::string& tillHost) {
+        std::ofstream(dir / "page.strings")
+            << "\"protocolHome\" = \"http\";\n\"till.example.com\" = \"" << tillHost
+            << "\";\n\"socialNetworkHost\" = \"127.0.0.2:" << social->port() << "\";\n";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+    }
+
+    void openWindow() {
+        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
+        controller = RecordingViewController::make();
+        MainStoryboard::instantiateInitialViewController(*uiWindow, controller);
+        uiWindow->makeKeyAndVisible();
+        engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(controller->webView());
+        ASSERT_TRUE(engine);
+        window->setWebView(engine);
+        window->present();
+    }
+
+    void openWindowOnPage() {
+        openWindow();
+        ASSERT_TRUE(runUntil([&] { return pageReady(); })) << "the test till page did not load";
+    }
+
+    json evaluate(const std::string& script) {
+        std::optional<Result<json>> answer;
+        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
+        runUntil([&] { return answer.has_value(); });
+        if (!answer || !answer->ok()) {
+            return json();
+        }
+        return answer->value();
+    }
+
+    json state() {
+        json text = evaluate("JSON.stringify(window.tillTest || null)");
+        return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
+    }
+
+    bool pageReady() {
+        return evaluate("!!window.tillTest && document.readyState === 'complete' && "
+                        "window.tillTest.redHeaderCalls > 0") == json(true);
+    }
+
+    void click(const std::string& id) {
+        evaluate("document.getElementById('" + id + "').click(); true");
+    }
+
+    std::string location() {
+        json href = evaluate("location.href");
+        return href.is_string() ? href.get<std::string>() : "";
+    }
+
+    static inline MainLoopDriver* driver = nullptr;
+    static inline tools::StaticHttpServer* till = nullptr;
+    static inline tools::StaticHttpServer* social = nullptr;
+    apptest::LogCapture log;
+    test::TempDir dir;
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<ui::Window> uiWindow;
+    std::unique_ptr<HostWindow> window;
+    std::shared_ptr<RecordingViewController> controller;
+    std::shared_ptr<WebKitWebViewEngine> engine;
+};
+
+} // namespace
+
+TEST_F(WindowTest, LoadsTheComposedAddressAndRunsRedHeaderOncePerMainFrameDocument) {
+    openWindowOnPage();
+    EXPECT_EQ(location(), "http://127.0.0.1:" + std::to_string(till->port()) + "/?mobile=iOsV4");
+    EXPECT_TRUE(gtk_widget_get_visible(engine->widget()));
+    EXPECT_TRUE(runUntil([&] { return gtk_widget_get_width(engine->widget()) == 1024; }))
+        << "the web view fills the window under the drawn layer";
+    ASSERT_TRUE(runUntil([&] {
+        return evaluate("document.getElementById('frame')"
+                        ".contentDocument.readyState") == "complete";
+    }));
+    json s = state();
+    EXPECT_EQ(s["redHeaderCalls"], 1);
+    EXPECT_EQ(s["frameRedHeaderCalls"], 0) << "the user script is for the main frame only";
+    EXPECT_TRUE(log.contains("Start to load"));
+    EXPECT_TRUE(runUntil([&] { return log.contains("Finish to load"); }));
+
+    evaluate("location.reload(); true");
+    ASSERT_TRUE(runUntil([&] { return pageReady(); }));
+    EXPECT_EQ(state()["redHeaderCalls"], 1) << "a new document gets its own single call";
+    EXPECT_TRUE(opener->opened.empty());
+}
+
+TEST_F(WindowTest, EachOfTheTwelveMessagesReachesItsHandler) {
+    openWindowOnPage();
+    struct Case {
+        const char* button;
+        const char* request;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"send-kelvopay", "kelvopay", "1250-SALE-0042"},
+        {"send-barcoderead", "barcoderead", "\"scan\""},
+        {"send-printHandler", "printHandler", "Total 12.50 EUR\nThank you"},
+        {"send-printSelect", "printSelect", "GETPRINTERS"},
+        {"send-printImageKKMoon", "printImageKKMoon", "data:image/png;base64,iVBORw0KGgo="},
+        {"send-playSound", "playSound", ""},
+        {"send-iOsmPopImagePrint", "mpopImagePrintWithImgData",
+         "data:image/png;base64,iVBORw0KGgo="},
+        {"send-iOsmPopConnect", "mpopConnect", ""},
+        {"send-iOsmPopCashBox", "mpopCashopen", ""},
+        {"send-iOsmPopDisplay", "mpopDisplayWithTexte", "Welcome"},
+        {"send-iRateApp", "iRateApp", ""},
+    };
+    for (const auto& c : cases) {
+        controller->calls.clear();
+        click(c.button);
+        ASSERT_TRUE(runUntil([&] { return !controller->calls.empty(); })) << c.button;
+        runUntil([] { return false; }, std::chrono::milliseconds(50));
+        ASSERT_EQ(controller->calls.size(), 1u) << c.button;
+        EXPECT_EQ(controller->calls[0].request, c.request);
+        EXPECT_EQ(controller->calls[0].argument, c.argument);
+    }
+    controller->calls.clear();
+    click("send-iZettlePay");
+    EXPECT_TRUE(
+        runUntil([&] { return log.contains("JavaScript is sending a message iZettlePay: 1250"); }));
+    EXPECT_TRUE(controller->calls.empty());
+}
+
+TEST_F(WindowTest, UnknownNamesAndWrongBodyTypesReachNoRequest) {
+    openWindowOnPage();
+    click("send-unknown");
+    ASSERT_TRUE(runUntil([&] { return state()["errors"].size() == 1; }));
+    EXPECT_NE(state()["errors"][0].get<std::string>().find("printEverything"), std::string::npos);
+    EXPECT_FALSE(log.contains("printEverything"));
+
+    for (const char* button : {"send-number", "send-dictionary", "send-null"}) {
+        log.clear();
+        click(button);
+        ASSERT_TRUE(runUntil([&] { return log.contains("not text"); })) << button;
+    }
+    EXPECT_TRUE(controller->calls.empty());
+    click("send-iOsmPopDisplay");
+    EXPECT_TRUE(runUntil([&] { return controller->calls.size() == 1; })) << "the page still works";
+}
+
+TEST_F(WindowTest, CallBackArgumentsArriveUnchanged) {
+    openWindowOnPage();
+    const std::string texts[] = {
+        "O'Brien's",
+        "C:\\till\\",
+        "line\nfeed",
+        "carriage\rreturn",
+        "sep\xE2\x80\xA8line",
+        "sep\xE2\x80\xA9para",
+        std::string("ctl\x01\x02\x1B\x1F\t\0end", 14),
+        "</script><b>\"",
+        "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+    };
+    for (const auto& text : texts) {
+        controller->reportBarcode(text);
+    }
+    controller->reportFoundPrinter("KKmoon 'BT' \\ 58", 2);
+    controller->reportPaymentResult("SALE-'0042'\n");
+    size_t expected = std::size(texts) + 2;
+    ASSERT_TRUE(runUntil([&] { return state()["received"].size() == expected; }));
+    json received = state()["received"];
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(received[i]["name"], "iosBarcode");
+        EXPECT_EQ(received[i]["args"], json::array({texts[i]})) << i;
+    }
+    EXPECT_EQ(received[std::size(texts)],
+              json({{"name", "addPrinter"}, {"args", {"2", "KKmoon 'BT' \\ 58"}}}));
+    EXPECT_EQ(received[std::size(texts) + 1],
+              json({{"name", "iOsKelvoPaymentResult"}, {"args", {"SALE-'0042'\n"}}}));
+}
+
+TEST_F(WindowTest, LinksToOtherHostsGoToTheDesktopAndThePageStays) {
+    openWindowOnPage();
+    std::string page = location();
+    for (const std::string& url :
+         {std::string("http://127.0.0.3:8080/help"), std::string("tel:+4930123456")}) {
+        opener->opened.clear();
+        evaluate("var a = document.getElementById('link-other'); a.href = '" + url +
+                 "'; a.click(); true");
+        ASSERT_TRUE(runUntil([&] { return !opener->opened.empty(); })) << url;
+        EXPECT_EQ(opener->opened, std::vector<std::string>{url});
+        EXPECT_EQ(location(), page);
+        EXPECT_EQ(state()["redHeaderCalls"], 1) << "the till page was not reloaded";
+    }
+    EXPECT_FALSE(log.contains("Navigation failed"));
+}
+
+TEST_F(WindowTest, TillAndSocialHostsStayInTheWebView) {
+    openWindowOnPage();
+    click("link-same");
+    ASSERT_TRUE(runUntil(
+        [&] { return location().find("/second.html") != std::string::npos && pageReady(); }));
+    std::string socialPage = "http://127.0.0.2:" + std::to_string(social->port()) + "/index.html";
+    evaluate("location.href = '" + socialPage + "'; true");
+    ASSERT_TRUE(runUntil([&] { return location() == socialPage && pageReady(); }));
+    EXPECT_TRUE(opener->opened.empty());
+    for (const auto& asked : opener->asked) {
+        EXPECT_EQ(asked.find("127.0.0.2"), std::string::npos) << asked;
+    }
+}
+
+TEST_F(WindowTest, HostlessLinkNobodyClaimsIsLoadedByTheWebView) {
+    openWindowOnPage();
+    click("link-unclaimed");
+    ASSERT_TRUE(runUntil([&] { return !opener->asked.empty(); }));
+    EXPECT_EQ(opener->asked.back(), "unclaimed-scheme:whatever");
+    EXPECT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }))
+        << "the web view tried the address itself";
+}
+
+TEST_F(WindowTest, TillPageThatCannotLoadStaysInTheApp) {
+    tools::StaticHttpServer closed(pageFolder());
+    ASSERT_TRUE(closed.start("127.0.0.4").ok());
+    int port = closed.port();
+    closed.stop();
+    useStrings("127.0.0.4:" + std::to_string(port));
+    openWindow();
+    ASSERT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }));
+    EXPECT_TRUE(log.contains("The till page did not load; it stays in the app"));
+    EXPECT_TRUE(opener->opened.empty());
+}
+
+namespace {
+
+class LoadRecorder final : public NavigationDelegate {
+public:
+    std::vector<Error> provisionalFailures;
+    void webViewDidFailProvisionalNavigation(WebView&, const Navigation&,
+                                             const Error& error) override {
+        provisionalFailures.push_back(error);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, RequestTimeOutEndsASilentLoadWithATimeOutError) {
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(0x7F000005);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof addr;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &length);
+    std::string url = "http://127.0.0.5:" + std::to_string(ntohs(addr.sin_port)) + "/";
+
+    auto view = std::make_shared<WebKitWebViewEngine>(WebViewConfiguration{});
+    auto recorder = std::make_shared<LoadRecorder>();
+    view->setNavigationDelegate(recorder);
+    view->loadRequest(URLRequest{url, std::chrono::milliseconds(500)});
+    ASSERT_TRUE(runUntil([&] { return !recorder->provisionalFailures.empty(); }));
+    const Error& error = recorder->provisionalFailures[0];
+    EXPECT_TRUE(error.is(kURLErrorDomain, kURLErrorTimedOut)) << error.domain << " " << error.code;
+    EXPECT_EQ(error.userInfo.at(kErrorFailingURLStringKey), url);
+    ::close(silent);
+}
+
+TEST_F(WindowTest, MainQueueRunsOnTheGtkLoopWithTasksFromOtherThreadsAndTimers) {
+    std::vector<std::string> order;
+    auto start = std::chrono::steady_clock::now();
+    mainQueue().after(milliseconds(150), [&] { order.push_back("timer"); });
+    std::thread worker([&] { mainQueue().async([&] { order.push_back("posted"); }); });
+    worker.join();
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "timer"}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
+    EXPECT_TRUE(mainQueue().isCurrent());
+}
