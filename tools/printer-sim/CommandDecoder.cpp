@@ -88,6 +88,9 @@ Decode escGs(const uint8_t* b, size_t length, bool portable, Command& c) {
         return length < 4 ? Decode::Incomplete : fixed(6, length, c, Command::JobControl, b[3]);
     case 0x53:
         return length < 9 ? Decode::Incomplete : raster(b, length, 9, word(b + 4), word(b + 6), c);
+    case 0x42:
+        return length < 6 ? Decode::Incomplete
+                          : fixed(6 + word(b + 4), length, c, Command::PassThrough, b[3]);
     case 0x41:
         return length < 5 ? Decode::Incomplete
                           : fixed(5, length, c, Command::Position, int(word(b + 3)));
@@ -105,6 +108,9 @@ Decode escape(const uint8_t* b, size_t length, bool portable, Command& c) {
     case 0x1D:
         return escGs(b, length, portable, c);
     case 0x1E:
+        if (length >= 4 && b[2] == 0x42 && b[3] == 0x41) {
+            return fixed(4, length, c, Command::DisplayQuery);
+        }
         return fixed(4, length, c, Command::ClearEtb);
     case 0x06:
         return fixed(3, length, c, Command::OnyxStatusRequest);

@@ -23,6 +23,8 @@ struct Command {
         RasterRows,        // a raster band, its rows decoded into `rows`
         Feed,              // ESC I n, ESC J n
         Position,          // ESC GS A n n, ESC $ n n
+        DisplayQuery,      // ESC RS B A: is a customer display attached?
+        PassThrough,       // ESC GS B p nL nH and n bytes for a peripheral
     };
     Kind kind = Other;
     size_t length = 0;

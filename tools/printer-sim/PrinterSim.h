@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,9 @@ struct PrinterConditions {
     bool noReply = false;        // read everything, answer nothing
     bool duplicateReplies = false;
     size_t statusReplyLength = 0; // send only this many status bytes (0: all)
+    // The customer display's answer to the connection query; none: no display support, no
+    // answer.
+    std::optional<bool> displayConnected;
 };
 
 struct PrinterCounters {

@@ -131,6 +131,12 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
     case Command::JobControl:
         jobControl(c, command.value);
         return;
+    case Command::DisplayQuery:
+        if (conditions_.displayConnected) {
+            sendReply(c,
+                      {0x1B, 0x1E, 0x42, 0x41, uint8_t(*conditions_.displayConnected ? 0x02 : 0)});
+        }
+        return;
     case Command::FirmwareQuery:
         ++counters_.queries;
         sendReply(c, config_.emulation == Emulation::EscPos

@@ -24,7 +24,7 @@ void usage() {
            "                   [--status online|offline|cover-open|paper-out|drawer-open]...\n"
            "                   [--condition offline-at-begin|offline-at-end|drop|stall|no-reply|"
            "duplicate]...\n"
-           "                   [--record FILE] [--png FILE]\n";
+           "                   [--display connected|disconnected] [--record FILE] [--png FILE]\n";
 }
 
 bool applyStatus(PrinterConditions& c, const std::string& word) {
@@ -58,7 +58,9 @@ bool applyCondition(PrinterConditions& c, const std::string& word) {
     } else if (word == "duplicate") {
         c.duplicateReplies = true;
     } else if (word == "none") {
-        c = PrinterConditions{c.offline, c.coverOpen, c.paperOut, c.drawerOpen};
+        c = PrinterConditions{c.offline, c.coverOpen, c.paperOut, c.drawerOpen,
+                              false,     false,       false,      false,
+                              false,     false,       0,          c.displayConnected};
     } else {
         return false;
     }
@@ -122,6 +124,11 @@ bool parseArguments(int argc, char** argv, PrinterSimConfig& config, PrinterCond
             if (!applyCondition(c, value)) {
                 return false;
             }
+        } else if (flag == "--display") {
+            if (value != "connected" && value != "disconnected") {
+                return false;
+            }
+            c.displayConnected = value == "connected";
         } else if (flag == "--record") {
             config.recordPath = value;
         } else if (flag == "--png") {

@@ -1,0 +1,301 @@
+#include "app/CashDrawerFunctions.h"
+#include "app/Communication.h"
+#include "app/PageImage.h"
+#include "app/PrinterFunctions.h"
+#include "app/tests/PrintRoad.h"
+#include "app/tests/PrintTestImages.h"
+#include "platform/foundation/Bytes.h"
+#include "platform/ui/NavigationController.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+using platform::Bytes;
+using platform::bytesFromHex;
+using printersim::Emulation;
+using printtest::PrintRoad;
+
+namespace {
+
+std::optional<size_t> find(const Bytes& haystack, const Bytes& needle, size_t from = 0) {
+    auto it =
+        std::search(haystack.begin() + long(from), haystack.end(), needle.begin(), needle.end());
+    if (it == haystack.end()) {
+        return std::nullopt;
+    }
+    return size_t(it - haystack.begin());
+}
+
+Bytes blackJob(PortavoExtEmulation emulation) {
+    auto image = PageImage::decodeDataURL(printtest::blackPngDataURL(384, 200));
+    return PrinterFunctions::makeImagePrintCommands(emulation, image->get());
+}
+
+// The receipt the simulator drew, read back from its PNG: size and whether every dot is black.
+struct Receipt {
+    int width = 0;
+    int height = 0;
+    bool allBlack = false;
+};
+
+Receipt readReceipt(const std::string& path) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    Receipt r{cairo_image_surface_get_width(png), cairo_image_surface_get_height(png), true};
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    int stride = cairo_image_surface_get_stride(png);
+    for (int y = 0; data && y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            r.allBlack = r.allBlack && (pixel & 0xFFFFFF) == 0;
+        }
+    }
+    cairo_surface_destroy(png);
+    return r;
+}
+
+class PrintRequests : public PrintRoad {};
+
+TEST_F(PrintRequests, ImagePrintSendsTheRasterInsideTheCheckedBlock) {
+    choosePrinter(startPrinter(1, Emulation::Onyx), "", "POP10 (STR-001)", 1);
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+
+    Bytes received = printer->received();
+    Bytes job = printtest::onyxBlackJob(384, 200);
+    auto at = find(received, job);
+    ASSERT_TRUE(at) << platform::hexString(received).substr(0, 300);
+    EXPECT_TRUE(
+        find(Bytes(received.begin(), received.begin() + long(*at)), bytesFromHex("1B 1E 45 00")))
+        << "the begin handshake clears the job counter first";
+    EXPECT_TRUE(find(received, bytesFromHex("17"), *at + job.size()))
+        << "the end handshake asks for the job's completion after it";
+    EXPECT_EQ(printer->counters().checkedBlocks, 1);
+    ASSERT_TRUE(printer->writePng((dir / "receipt.png").string()));
+    Receipt receipt = readReceipt((dir / "receipt.png").string());
+    EXPECT_EQ(receipt.width, 384);
+    EXPECT_EQ(receipt.height, 200);
+    EXPECT_TRUE(receipt.allBlack);
+    EXPECT_FALSE(visibleAlert()) << "success stays quiet";
+}
+
+TEST_F(PrintRequests, ImagePrintInEscPos) {
+    choosePrinter(startPrinter(2, Emulation::EscPos), "escpos", "BSC10", 4);
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+
+    Bytes job = blackJob(PortavoExtEmulationEscPos);
+    ASSERT_EQ(Bytes(job.begin(), job.begin() + 9), bytesFromHex("1B 40 1D 50 B4 B4 1C 43 31"));
+    ASSERT_TRUE(find(job, bytesFromHex("1D 76 30 00 30 00 08 00")));
+    EXPECT_TRUE(find(printer->received(), job));
+    EXPECT_EQ(printer->receipt().width(), 384);
+    EXPECT_EQ(printer->receipt().height(), 200);
+    EXPECT_FALSE(visibleAlert());
+}
+
+TEST_F(PrintRequests, DrawerPulseInEachLanguage) {
+    struct Case {
+        int host;
+        Emulation printer;
+        const char* settings;
+        long emulation;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {3, Emulation::Onyx, "", 1, "1B 40 1B 07 14 14 07"},
+        {4, Emulation::EscPos, "escpos", 4, "1B 40 1D 50 B4 B4 1C 43 31 1B 70 30 64 64"},
+    };
+    for (const auto& c : cases) {
+        choosePrinter(startPrinter(c.host, c.printer), c.settings, "some printer", c.emulation);
+        post("iOsmPopCashBox", nullptr);
+        waitForPrinterJobs();
+        EXPECT_TRUE(find(printer->received(), bytesFromHex(c.bytes)))
+            << platform::hexString(printer->received());
+        EXPECT_EQ(printer->counters().checkedBlocks, 1);
+        printer->stop();
+    }
+}
+
+TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
+    choosePrinter(startPrinter(8, Emulation::Onyx), "", "POP10", 1);
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+
+    Bytes received = printer->received();
+    Bytes job = printtest::onyxBlackJob(384, 200);
+    auto first = find(received, job);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(find(received, job, *first + job.size()));
+    EXPECT_EQ(printer->counters().checkedBlocks, 2);
+}
+
+TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
+    choosePrinter(startPrinter(13, Emulation::Onyx), "", "POP10", 1);
+    for (const char* body : {"data:image/png", "data:image/png;base64,QUJ@",
+                             "data:image/png;base64,aGVsbG8gd29ybGQh"}) {
+        post("iOsmPopImagePrint", body);
+    }
+    waitForPrinterJobs();
+    EXPECT_EQ(printer->counters().dataConnections, 0);
+    EXPECT_TRUE(log.contains("shorter than the data URL prefix"));
+    EXPECT_TRUE(log.contains("not Base64"));
+    EXPECT_TRUE(log.contains("no PNG image"));
+    EXPECT_FALSE(visibleAlert());
+}
+
+TEST_F(PrintRequests, NoModelNameOpensTheSetUpScreenAndSendsNothing) {
+    std::string port = startPrinter(14, Emulation::Onyx);
+    choosePrinter(port, "", "", 1);
+    post("iOsmPopCashBox", nullptr);
+    waitForPrinterJobs();
+    EXPECT_EQ(printer->counters().dataConnections, 0);
+    ASSERT_TRUE(till->navigationController());
+    EXPECT_EQ(till->navigationController()->viewControllers().size(), 2u);
+}
+
+TEST_F(PrintRequests, AFailedDrawerJobIsShownToTheMerchant) {
+    choosePrinter(startPrinter(15, Emulation::Onyx), "", "POP10", 1);
+    printersim::PrinterConditions offline;
+    offline.offlineAtBegin = true;
+    printer->setConditions(offline);
+    post("iOsmPopCashBox", nullptr);
+    waitForPrinterJobs();
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(visibleAlert(),
+              std::make_pair(std::string("Printer Error"),
+                             std::string("Printer is offline (BeginCheckedBlock)")));
+}
+
+struct DisplayCase {
+    int host;
+    std::optional<bool> connected;
+    const char* title;
+    const char* message;
+};
+
+TEST_F(PrintRequests, DisplayTextAsksForTheDisplayFirst) {
+    const Bytes query = bytesFromHex("1B 1E 42 41");
+    const DisplayCase cases[] = {
+        {5, true, nullptr, nullptr},
+        {6, false, "Failure", "Display Disconnect."},
+    };
+    for (const auto& c : cases) {
+        choosePrinter(startPrinter(c.host, Emulation::Onyx), "", "POP10", 1);
+        printersim::PrinterConditions conditions;
+        conditions.displayConnected = c.connected;
+        printer->setConditions(conditions);
+        post("iOsmPopDisplay", "Total 12.50 ?");
+        waitForPrinterJobs();
+
+        Bytes received = printer->received();
+        auto asked = find(received, query);
+        ASSERT_TRUE(asked) << platform::hexString(received);
+        auto frame = find(received, bytesFromHex("1B 1D 42 40"));
+        if (c.title) {
+            EXPECT_FALSE(frame) << "no display bytes for a missing display";
+            ASSERT_TRUE(waitForAlert());
+            EXPECT_EQ(visibleAlert(), std::make_pair(std::string(c.title), std::string(c.message)));
+            ASSERT_TRUE(driver.pressAlertButton("OK"));
+        } else {
+            ASSERT_TRUE(frame);
+            EXPECT_GT(*frame, *asked);
+            Bytes text = platform::bytesOf("Total 12.50 ?");
+            text.resize(40, 0);
+            EXPECT_TRUE(find(received, text, *frame)) << "the question mark stays 3F";
+            EXPECT_FALSE(visibleAlert());
+        }
+        printer->stop();
+    }
+}
+
+TEST_F(PrintRequests, DisplayTextWithNoPrinterSaysThePortDidNotOpen) {
+    choosePrinter("TCP:127.0.6.7", "", "POP10", 1);
+    post("iOsmPopDisplay", "Hello");
+    waitForPrinterJobs();
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(visibleAlert(), std::make_pair(std::string("Fail to Open Port"), std::string()));
+}
+
+// The send operation's outcome table, against the scripted printer.
+class SendOutcomes : public PrintRoad {
+protected:
+    SendOutcome send(const std::string& port, const Bytes& commands) {
+        SendOutcome outcome;
+        bool flag = Communication::sendCommandsChecked(
+            commands, port, std::string(), 10000,
+            [&](bool success, const std::string& title, const std::string& message) {
+                outcome = {success, title, message};
+            });
+        EXPECT_EQ(flag, outcome.success);
+        return outcome;
+    }
+    void TearDown() override {
+        Communication::setLimits({});
+        PrintRoad::TearDown();
+    }
+};
+
+TEST_F(SendOutcomes, EachSituationEndsInItsRow) {
+    struct Case {
+        int host;
+        const char* name;
+        std::function<void(printersim::PrinterConditions&)> script;
+        SendOutcome expected;
+    };
+    const Case cases[] = {
+        {9,
+         "offline at begin",
+         [](auto& c) { c.offlineAtBegin = true; },
+         {false, "Printer Error", "Printer is offline (BeginCheckedBlock)"}},
+        {10,
+         "offline at end",
+         [](auto& c) { c.offlineAtEnd = true; },
+         {false, "Printer Error", "Printer is offline (EndCheckedBlock)"}},
+        {12, "success", [](auto&) {}, {true, "Send Commands", "Success"}},
+    };
+    Bytes drawer = CashDrawerFunctions::makeDrawerOpenCommands(PortavoExtEmulationOnyxPRNT, 0);
+    for (const auto& c : cases) {
+        std::string port = startPrinter(c.host, Emulation::Onyx);
+        printersim::PrinterConditions conditions;
+        c.script(conditions);
+        printer->setConditions(conditions);
+        SendOutcome outcome = send(port, drawer);
+        EXPECT_EQ(outcome.success, c.expected.success) << c.name;
+        EXPECT_EQ(outcome.title, c.expected.title) << c.name;
+        EXPECT_EQ(outcome.message, c.expected.message) << c.name;
+        printer->stop();
+    }
+    SendOutcome absent = send("TCP:127.0.6.16", drawer);
+    EXPECT_EQ(absent.title, "Fail to Open Port");
+    EXPECT_EQ(absent.message, "");
+}
+
+TEST_F(SendOutcomes, AStalledPrinterTimesTheWriteOutAndTheNextJobGoesThrough) {
+    Communication::Limits limits;
+    limits.writeTimeLimit = std::chrono::seconds(2);
+    Communication::setLimits(limits);
+    std::string port = startPrinter(11, Emulation::Onyx);
+    // Far more than the socket buffers hold, so the write has to wait for the printer.
+    Bytes job = printtest::onyxBlackJob(384, 100000);
+    std::thread stall([&] {
+        printer->waitUntil([](const auto& c) { return c.checkedBlocks >= 1; },
+                           std::chrono::seconds(30));
+        auto c = printer->conditions();
+        c.stall = true;
+        printer->setConditions(c);
+    });
+    auto start = std::chrono::steady_clock::now();
+    SendOutcome outcome = send(port, job);
+    stall.join();
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.title, "Printer Error");
+    EXPECT_EQ(outcome.message, "Write port timed out");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+    printer->setConditions({});
+    Bytes drawer = CashDrawerFunctions::makeDrawerOpenCommands(PortavoExtEmulationOnyxPRNT, 0);
+    EXPECT_TRUE(send(port, drawer).success) << "the stalled job let go of the port";
+}
+
+} // namespace
