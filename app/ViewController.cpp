@@ -3,11 +3,13 @@
 #include "app/JavaScriptStringLiteral.h"
 #include "app/PrinterRequests.h"
 #include "app/ScriptMessageNames.h"
+#include "app/SearchPortViewController.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StoreReviewController.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 
 #include <optional>
@@ -227,7 +229,9 @@ void ViewController::mpopDisplayWithTexte(const std::string& text) {
 }
 
 void ViewController::mpopConnect() {
-    notBuiltYet("iOsmPopConnect");
+    if (auto* navigation = navigationController()) {
+        navigation->pushViewController(SearchPortViewController::make(), true);
+    }
 }
 
 void ViewController::mpopCashopen() {

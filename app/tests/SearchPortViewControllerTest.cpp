@@ -1,0 +1,149 @@
+#include "app/SearchPortViewController.h"
+#include "app/tests/PrintRoad.h"
+#include "app/tests/PrintTestImages.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+
+using printerport::PortInfo;
+using printersim::Emulation;
+using namespace platform::ui;
+
+namespace {
+
+class SetUpScreen : public printtest::PrintRoad {
+protected:
+    void TearDown() override {
+        SearchPortViewController::setSearch({});
+        PrintRoad::TearDown();
+    }
+
+    // Lets fades and pushes finish and returns the title of the alert on screen ("" for none).
+    std::string alertTitle() {
+        for (int i = 0; i < 5; ++i) {
+            host.advance(std::chrono::milliseconds(300));
+        }
+        auto* alert = driver.visibleAlert();
+        return alert ? alert->title() : "";
+    }
+    std::shared_ptr<SearchPortViewController> screen() {
+        auto* navigation = till->navigationController();
+        return std::dynamic_pointer_cast<SearchPortViewController>(navigation->topViewController());
+    }
+    size_t stackDepth() {
+        alertTitle();
+        return till->navigationController()->viewControllers().size();
+    }
+    void stored(const char* portName, const char* portSettings, const char* modelName,
+                const char* macAddress, long emulation, bool polarity) {
+        EXPECT_EQ(AppDelegate::getPortName(), portName);
+        EXPECT_EQ(AppDelegate::getPortSettings(), portSettings);
+        EXPECT_EQ(AppDelegate::getModelName(), modelName);
+        EXPECT_EQ(AppDelegate::getMacAddress(), macAddress);
+        EXPECT_EQ(AppDelegate::getEmulation(), emulation);
+        EXPECT_EQ(AppDelegate::getCashDrawerOpenActiveHigh(), polarity);
+        platform::UserDefaults reread(dir / "settings.json");
+        EXPECT_EQ(reread.stringForKey("portName"), portName) << "stored at once";
+    }
+};
+
+TEST_F(SetUpScreen, AManualEntryIsStoredAndTheNextPrintGoesThere) {
+    std::string port = startPrinter(20, Emulation::Onyx);
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("Manual"));
+    ASSERT_EQ(alertTitle(), "Please enter the port name.");
+    ASSERT_TRUE(driver.typeInAlertField(0, port));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_EQ(alertTitle(), "Please enter the port settings.");
+    ASSERT_TRUE(driver.typeInAlertField(0, "9100"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_EQ(alertTitle(), "Confirm.");
+    ASSERT_TRUE(driver.pressAlertButton("mPOP"));
+
+    EXPECT_EQ(stackDepth(), 1u) << "the screen has gone";
+    stored(port.c_str(), "9100", "mPOP", "", 1, true);
+
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+    EXPECT_EQ(printer->counters().checkedBlocks, 1);
+    EXPECT_EQ(printer->receipt().height(), 200);
+}
+
+TEST_F(SetUpScreen, AnEmptyPortNameIsAskedAgain) {
+    AppDelegate::setPortName("TCP:127.0.6.99");
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("Manual"));
+    ASSERT_EQ(alertTitle(), "Please enter the port name.");
+    auto field = driver.visibleAlert()->textFields().at(0);
+    EXPECT_EQ(field->text(), "TCP:127.0.6.99") << "prefilled with the stored port";
+    field->setText("");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_EQ(alertTitle(), "Please enter the port name.");
+    EXPECT_EQ(driver.visibleAlert()->message(), "Fill in the port name.");
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(AppDelegate::getModelName(), "") << "nothing stored";
+}
+
+TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
+    std::vector<std::optional<std::string>> targets;
+    SearchPortViewController::setSearch([&](const std::optional<std::string>& target) {
+        targets.push_back(target);
+        return std::vector<PortInfo>{
+            {"TCP:127.0.6.21", "00:11:62:0a:bc:de", "TSP143IIIW (STR_T-001)"},
+            {"TCP:127.0.6.22", "", "Other maker"},
+        };
+    });
+    AppDelegate::setPortName("TCP:127.0.6.21");
+    AppDelegate::setModelName("TSP143IIIW (STR_T-001)");
+    AppDelegate::setMacAddress("00:11:62:0a:bc:de");
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    EXPECT_EQ(alertTitle(), "");
+    ASSERT_EQ(targets, std::vector<std::optional<std::string>>{std::string("TCP:")});
+
+    auto setUp = screen();
+    ASSERT_TRUE(setUp);
+    EXPECT_FALSE(setUp->blind());
+    auto* table = setUp->tableView();
+    EXPECT_EQ(table->headerLabelForSection(0)->text(), "List");
+    auto* first = table->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+    auto* second = table->cellForRowAtIndexPath(IndexPath::forRow(1, 0));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->accessoryType(), TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(first->detailTextLabel()->text(), "TCP:127.0.6.21 (00:11:62:0a:bc:de)");
+    EXPECT_EQ(second->detailTextLabel()->text(), "TCP:127.0.6.22");
+
+    ASSERT_TRUE(driver.tap(*second));
+    EXPECT_EQ(second->accessoryType(), TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(first->accessoryType(), TableViewCellAccessoryType::None);
+    ASSERT_EQ(alertTitle(), "Confirm.");
+    EXPECT_EQ(driver.visibleAlert()->message(), "What is your printer?");
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    EXPECT_EQ(stackDepth(), 2u) << "the screen stays";
+
+    ASSERT_TRUE(driver.tap(*table->cellForRowAtIndexPath(IndexPath::forRow(0, 0))));
+    ASSERT_EQ(alertTitle(), "Confirm.");
+    EXPECT_EQ(driver.visibleAlert()->message(), "Is your printer TSP100?");
+    ASSERT_TRUE(driver.pressAlertButton("NO"));
+    ASSERT_EQ(alertTitle(), "Confirm.");
+    ASSERT_TRUE(driver.pressAlertButton("BSC10"));
+    ASSERT_EQ(alertTitle(), "Select CashDrawer Open Status.");
+    ASSERT_TRUE(driver.pressAlertButton("Low when Open"));
+
+    EXPECT_EQ(stackDepth(), 1u);
+    stored("TCP:127.0.6.21", "escpos", "TSP143IIIW (STR_T-001)", "00:11:62:0a:bc:de", 4, false);
+}
+
+TEST_F(SetUpScreen, CancellingTheInterfaceQuestionLeavesNoScreenBehind) {
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_TRUE(till->navigationController()->isNavigationBarHidden());
+}
+
+} // namespace
