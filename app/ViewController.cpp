@@ -2,8 +2,10 @@
 
 #include "app/JavaScriptStringLiteral.h"
 #include "app/PrinterRequests.h"
+#include "app/ScannerViewController.h"
 #include "app/ScriptMessageNames.h"
 #include "app/SearchPortViewController.h"
+#include "platform/camera/SystemSoundPlayer.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -264,7 +266,21 @@ void ViewController::kelvopay(const std::string&) {
 }
 
 void ViewController::barcoderead(const json&) {
-    notBuiltYet("barcoderead");
+    auto scanner = ScannerViewController::make();
+    scanner->setDelegate(std::dynamic_pointer_cast<ViewController>(shared_from_this()));
+    present(scanner, true);
+}
+
+void ViewController::doneBarcodeWithSender(const std::string& code) {
+    log(code);
+    platform::systemSoundPlayer()->playSystemSound(platform::SystemSound::vibration);
+    std::weak_ptr<ViewController> weak =
+        std::dynamic_pointer_cast<ViewController>(shared_from_this());
+    platform::mainQueue().async([weak, code] {
+        if (auto self = weak.lock()) {
+            self->reportBarcode(code);
+        }
+    });
 }
 
 void ViewController::openCustomAppWithUrlScheme(const std::string& scheme,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BarCodeInterface.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/host/WebView.h"
@@ -14,7 +15,8 @@
 class ViewController : public platform::ui::ViewController,
                        public platform::NavigationDelegate,
                        public platform::UIDelegate,
-                       public platform::ScriptMessageHandler {
+                       public platform::ScriptMessageHandler,
+                       public BarCodeInterface {
 public:
     static std::shared_ptr<ViewController> make();
 
@@ -72,6 +74,9 @@ public:
     virtual void barcoderead(const nlohmann::json& body);
     // Opens "<scheme><additionalInfo>" with the desktop when some handler claims it.
     void openCustomAppWithUrlScheme(const std::string& scheme, const std::string& additionalInfo);
+
+    // The camera scanner's read: a vibration, then the code to the page.
+    void doneBarcodeWithSender(const std::string& code) override;
 
     // Call-backs into the page; each argument is written as an escaped string literal.
     void reportBarcode(const std::string& code);
