@@ -27,7 +27,7 @@ public:
 
     virtual void beginDocument() {}
     virtual void endDocument() {}
-    virtual void appendInitialization(uint64_t) {}
+    virtual void appendInitialization(uint64_t /*type*/) {}
 
     virtual void appendByte(uint8_t data);
     virtual void appendData(const platform::Bytes& data);
@@ -36,31 +36,31 @@ public:
     void appendRawData(const platform::Bytes& data);
     void appendRawBytes(const uint8_t* bytes, uint64_t length);
 
-    virtual void appendFontStyle(uint64_t) {}
-    virtual void appendCodePage(uint64_t) {}
-    virtual void appendInternational(uint64_t) {}
+    virtual void appendFontStyle(uint64_t /*type*/) {}
+    virtual void appendCodePage(uint64_t /*type*/) {}
+    virtual void appendInternational(uint64_t /*type*/) {}
 
     virtual void appendLineFeed() {}
     void appendDataWithLineFeed(const platform::Bytes& data);
     void appendBytesWithLineFeed(const uint8_t* bytes, uint64_t length);
-    virtual void appendLineFeed(int64_t) {}
+    virtual void appendLineFeed(int64_t /*line*/) {}
     void appendDataWithLineFeed(const platform::Bytes& data, int64_t line);
     void appendBytesWithLineFeed(const uint8_t* bytes, uint64_t length, int64_t line);
-    virtual void appendUnitFeed(int64_t) {}
+    virtual void appendUnitFeed(int64_t /*unit*/) {}
     void appendDataWithUnitFeed(const platform::Bytes& data, int64_t unit);
     void appendBytesWithUnitFeed(const uint8_t* bytes, uint64_t length, int64_t unit);
 
-    virtual void appendCharacterSpace(int64_t) {}
-    virtual void appendLineSpace(int64_t) {}
+    virtual void appendCharacterSpace(int64_t /*space*/) {}
+    virtual void appendLineSpace(int64_t /*lineSpace*/) {}
 
-    virtual void appendEmphasis(bool) {}
+    virtual void appendEmphasis(bool /*emphasis*/) {}
     void appendDataWithEmphasis(const platform::Bytes& data);
     void appendBytesWithEmphasis(const uint8_t* bytes, uint64_t length);
-    virtual void appendInvert(bool) {}
+    virtual void appendInvert(bool /*invert*/) {}
     void appendDataWithInvert(const platform::Bytes& data);
     void appendBytesWithInvert(const uint8_t* bytes, uint64_t length);
 
-    virtual void appendMultiple(int64_t, int64_t) {}
+    virtual void appendMultiple(int64_t /*width*/, int64_t /*height*/) {}
     void appendDataWithMultiple(const platform::Bytes& data, int64_t width, int64_t height);
     void appendBytesWithMultiple(const uint8_t* bytes, uint64_t length, int64_t width,
                                  int64_t height);
@@ -71,28 +71,29 @@ public:
     void appendDataWithMultipleWidth(const platform::Bytes& data, int64_t width);
     void appendBytesWithMultipleWidth(const uint8_t* bytes, uint64_t length, int64_t width);
 
-    virtual void appendUnderLine(bool) {}
+    virtual void appendUnderLine(bool /*underLine*/) {}
     void appendDataWithUnderLine(const platform::Bytes& data);
     void appendBytesWithUnderLine(const uint8_t* bytes, uint64_t length);
 
-    virtual void appendLogo(uint64_t, int64_t) {}
+    virtual void appendLogo(uint64_t /*size*/, int64_t /*number*/) {}
 
-    virtual void appendAbsolutePosition(int64_t) {}
+    virtual void appendAbsolutePosition(int64_t /*position*/) {}
     void appendDataWithAbsolutePosition(const platform::Bytes& data, int64_t position);
     void appendBytesWithAbsolutePosition(const uint8_t* bytes, uint64_t length, int64_t position);
-    virtual void appendAlignment(int64_t) {}
+    virtual void appendAlignment(int64_t /*position*/) {}
     void appendDataWithAlignment(const platform::Bytes& data, int64_t position);
     void appendBytesWithAlignment(const uint8_t* bytes, uint64_t length, int64_t position);
 
-    virtual void appendHorizontalTabPosition(const std::vector<int64_t>&) {}
-    virtual void appendCutPaper(int64_t) {}
+    virtual void appendHorizontalTabPosition(const std::vector<int64_t>& /*positions*/) {}
+    virtual void appendCutPaper(int64_t /*action*/) {}
 
     void appendPeripheral(int64_t channel);
-    virtual void appendPeripheral(int64_t, int64_t) {}
+    virtual void appendPeripheral(int64_t /*channel*/, int64_t /*time*/) {}
     void appendSound(int64_t channel);
-    virtual void appendSound(int64_t, int64_t) {}
+    virtual void appendSound(int64_t /*channel*/, int64_t /*repeat*/) {}
 
-    virtual void appendBarcodeData(const platform::Bytes&, uint64_t, uint64_t, int64_t, bool) {}
+    virtual void appendBarcodeData(const platform::Bytes& /*data*/, uint64_t /*symbology*/,
+                                   uint64_t /*width*/, int64_t /*height*/, bool /*hri*/) {}
     void appendBarcodeBytes(const uint8_t* bytes, uint64_t length, uint64_t symbology,
                             uint64_t width, int64_t height, bool hri);
     virtual void appendBarcodeDataWithAbsolutePosition(const platform::Bytes& data,
@@ -107,8 +108,9 @@ public:
                                          uint64_t width, int64_t height, bool hri,
                                          int64_t position);
 
-    virtual void appendPdf417Data(const platform::Bytes&, int64_t, int64_t, uint64_t, int64_t,
-                                  int64_t) {}
+    virtual void appendPdf417Data(const platform::Bytes& /*data*/, int64_t /*line*/,
+                                  int64_t /*column*/, uint64_t /*level*/, int64_t /*module*/,
+                                  int64_t /*aspect*/) {}
     void appendPdf417Bytes(const uint8_t* bytes, uint64_t length, int64_t line, int64_t column,
                            uint64_t level, int64_t module, int64_t aspect);
     virtual void appendPdf417DataWithAbsolutePosition(const platform::Bytes& data, int64_t line,
@@ -125,7 +127,8 @@ public:
                                         int64_t column, uint64_t level, int64_t module,
                                         int64_t aspect, int64_t position);
 
-    virtual void appendQrCodeData(const platform::Bytes&, uint64_t, uint64_t, int64_t) {}
+    virtual void appendQrCodeData(const platform::Bytes& /*data*/, uint64_t /*model*/,
+                                  uint64_t /*level*/, int64_t /*cell*/) {}
     void appendQrCodeBytes(const uint8_t* bytes, uint64_t length, uint64_t model, uint64_t level,
                            int64_t cell);
     virtual void appendQrCodeDataWithAbsolutePosition(const platform::Bytes& data, uint64_t model,
@@ -141,7 +144,8 @@ public:
 
     // Images: the raster primitive takes a converted image; the image forms convert first
     // (width -1 keeps the image's own width; rotation 0 is none).
-    virtual void appendBitmap(const SCBBitmapConverter&, int64_t, bool) {}
+    virtual void appendBitmap(const SCBBitmapConverter& /*converter*/, int64_t /*position*/,
+                              bool /*compression*/) {}
     void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t width, bool bothScale,
                       int64_t rotation);
     void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t rotation);
@@ -162,11 +166,11 @@ public:
                                    bool bothScale, int64_t position);
     void appendBitmapWithAlignment(cairo_surface_t* image, bool diffusion, int64_t position);
 
-    virtual void appendBlackMark(int64_t) {}
-    virtual void beginPageMode(const SCBRect&, int64_t) {}
+    virtual void appendBlackMark(int64_t /*type*/) {}
+    virtual void beginPageMode(const SCBRect& /*rect*/, int64_t /*rotation*/) {}
     virtual void endPageMode() {}
-    virtual void appendPageModeVerticalAbsolutePosition(int64_t) {}
-    virtual void appendPageModeRotation(int64_t) {}
+    virtual void appendPageModeVerticalAbsolutePosition(int64_t /*position*/) {}
+    virtual void appendPageModeRotation(int64_t /*rotation*/) {}
 
 protected:
     // What the emulation builders hand to their encoders.
