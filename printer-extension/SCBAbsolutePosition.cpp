@@ -1,7 +1,7 @@
 #include "printer-extension/SCBAbsolutePosition.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 #include <algorithm>
 

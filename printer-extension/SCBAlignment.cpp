@@ -1,7 +1,7 @@
 #include "printer-extension/SCBAlignment.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 constexpr std::array<uint8_t, 3> kAlignments = {'0', '1', '2'};

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBBeginDocument.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBBeginDocument::appendOnyx(platform::Bytes& commands) {
     SCBEncoding::append(commands, {SCBControlCodeESC, '@'});

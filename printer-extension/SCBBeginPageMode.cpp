@@ -1,8 +1,8 @@
 #include "printer-extension/SCBBeginPageMode.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
 #include "printer-extension/SCBPageModeRotation.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 #include <cmath>
 #include <limits>

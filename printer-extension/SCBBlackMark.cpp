@@ -1,7 +1,7 @@
 #include "printer-extension/SCBBlackMark.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBBlackMark::appendOnyx(platform::Bytes& commands, int64_t type) {
     const uint8_t n = (type == 1 || type == 2) ? static_cast<uint8_t>('0' + type) : '0';

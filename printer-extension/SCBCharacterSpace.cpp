@@ -1,7 +1,7 @@
 #include "printer-extension/SCBCharacterSpace.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 uint8_t clampedSpace(int64_t space) {

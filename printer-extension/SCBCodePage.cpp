@@ -1,7 +1,7 @@
 #include "printer-extension/SCBCodePage.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 using Table = std::array<uint8_t, 43>;

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBCutPaper.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 #include <string_view>
 

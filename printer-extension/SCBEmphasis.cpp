@@ -1,7 +1,7 @@
 #include "printer-extension/SCBEmphasis.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBEmphasis::appendOnyx(platform::Bytes& commands, bool emphasis) {
     SCBEncoding::append(commands, {SCBControlCodeESC, static_cast<uint8_t>(emphasis ? 'E' : 'F')});

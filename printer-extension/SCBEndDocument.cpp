@@ -1,7 +1,7 @@
 #include "printer-extension/SCBEndDocument.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBEndDocument::appendOnyx(platform::Bytes&) {}
 

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBEndPageMode.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBEndPageMode::appendOnyx(platform::Bytes& commands) {
     SCBEncoding::append(commands, {SCBControlCodeESC, SCBControlCodeGS, 'P', '7'});

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBFontStyle.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 constexpr std::array<uint8_t, 2> kFontNumbers = {0x00, 0x01};

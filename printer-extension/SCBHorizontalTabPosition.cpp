@@ -1,7 +1,7 @@
 #include "printer-extension/SCBHorizontalTabPosition.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 #include <algorithm>
 #include <set>

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBInitialization.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBInitialization::appendOnyx(platform::Bytes& commands, uint64_t) {
     SCBEncoding::append(commands, {SCBControlCodeESC, '@'});

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBInvert.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBInvert::appendOnyx(platform::Bytes& commands, bool invert) {
     SCBEncoding::append(commands, {SCBControlCodeESC, static_cast<uint8_t>(invert ? '4' : '5')});

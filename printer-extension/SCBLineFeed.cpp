@@ -1,7 +1,7 @@
 #include "printer-extension/SCBLineFeed.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBLineFeed::appendOnyx(platform::Bytes& commands) {
     commands.push_back(SCBControlCodeLF);

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBLineSpace.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 // Onyx printers know two spacings only: 3 mm (up to 24 dots) and 4 mm.
 void SCBLineSpace::appendOnyx(platform::Bytes& commands, int64_t lineSpace) {

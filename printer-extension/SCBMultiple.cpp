@@ -1,7 +1,7 @@
 #include "printer-extension/SCBMultiple.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 // ESC 'W' (w - 1), ESC 'h' (h - 1): the Onyx expansion pair, with the factors already clamped.

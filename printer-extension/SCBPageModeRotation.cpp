@@ -1,7 +1,7 @@
 #include "printer-extension/SCBPageModeRotation.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 constexpr std::array<uint8_t, 4> kDirections = {'0', '3', '1', '2'};

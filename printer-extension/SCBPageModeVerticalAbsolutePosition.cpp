@@ -1,7 +1,7 @@
 #include "printer-extension/SCBPageModeVerticalAbsolutePosition.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 void SCBPageModeVerticalAbsolutePosition::appendOnyx(platform::Bytes& commands, int64_t position) {
     SCBEncoding::append(commands, {SCBControlCodeESC, SCBControlCodeGS, 'P', '4'});

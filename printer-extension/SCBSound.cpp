@@ -1,7 +1,7 @@
 #include "printer-extension/SCBSound.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 constexpr std::array<uint8_t, 2> kCircuits = {'1', '2'};

@@ -1,7 +1,7 @@
 #include "printer-extension/SCBUnderLine.h"
 
 #include "printer-extension/SCBControlCode.h"
-#include "printer-extension/SCBEncoding.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 namespace {
 // ESC/POS printers take the two-dot underline; Onyx printers know only one thickness.

@@ -2,13 +2,14 @@
 
 #include "printer-extension/graphics/LengthField.h"
 #include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
 platform::Bytes PassThroughBuilder::passThroughCommands() const {
     if (!fitsLengthField(commands_.size(), kWordLengthLimit, name_)) {
         return {};
     }
     platform::Bytes frame{0x1B, 0x1D, 0x42, peripheral_};
-    raster::appendLittleEndian16(frame, static_cast<int64_t>(commands_.size()));
+    SCBEncoding::appendLowHigh(frame, static_cast<int64_t>(commands_.size()));
     frame.insert(frame.end(), commands_.begin(), commands_.end());
     return frame;
 }

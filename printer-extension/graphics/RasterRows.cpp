@@ -5,12 +5,8 @@
 
 namespace raster {
 
-int64_t clamp(int64_t value, int64_t low, int64_t high) {
-    return std::min(std::max(value, low), high);
-}
-
 int64_t printedWidth(const ARGBBitmap& converter, int64_t limit) {
-    return clamp(converter.width(), 0, limit);
+    return std::clamp<int64_t>(converter.width(), 0, limit);
 }
 
 int64_t lastNonZero(const uint8_t* bytes, int64_t count) {
@@ -20,11 +16,6 @@ int64_t lastNonZero(const uint8_t* bytes, int64_t count) {
         }
     }
     return -1;
-}
-
-void appendLittleEndian16(platform::Bytes& out, int64_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
 void narrowRows(uint8_t* rows, int64_t rowCount, int64_t stride, int64_t keep) {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/foundation/Bytes.h"
 #include "printer-extension/graphics/ARGBBitmap.h"
 
 #include <cstdint>
 
-// What the raster forms share: the width limit, the byte geometry of a row and small appends.
+// What the raster forms share: the width limit and the byte geometry of a row.
 namespace raster {
 
 constexpr int64_t kMaxWidth = 1024;
-
-int64_t clamp(int64_t value, int64_t low, int64_t high);
 
 // Printed width: the picture's width capped at `limit`, never negative.
 int64_t printedWidth(const ARGBBitmap& converter, int64_t limit = kMaxWidth);
@@ -22,8 +19,6 @@ inline int64_t bytesFor(int64_t dots) {
 
 // Index of the last non-zero byte, -1 when all are zero.
 int64_t lastNonZero(const uint8_t* bytes, int64_t count);
-
-void appendLittleEndian16(platform::Bytes& out, int64_t value);
 
 // Keeps only the first `keep` bytes of each of `rows` rows of `stride` bytes, moved together.
 void narrowRows(uint8_t* rows, int64_t rowCount, int64_t stride, int64_t keep);

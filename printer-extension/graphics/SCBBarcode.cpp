@@ -4,6 +4,10 @@
 #include "printer-extension/graphics/ISIBBarcodeBuilder.h"
 #include "printer-extension/graphics/LengthField.h"
 #include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/SCBEncoding.h"
+
+#include <algorithm>
+#include <array>
 
 using platform::Bytes;
 
@@ -15,32 +19,32 @@ using Kind = code128::Element::Kind;
 constexpr uint64_t kCode128 = 6;
 constexpr uint64_t kCode93 = 7;
 
-uint8_t fromTable(const uint8_t* table, size_t size, uint64_t value) {
-    return value < size ? table[value] : 0x00;
-}
-
 uint8_t onyxSymbology(uint64_t s) {
-    static constexpr uint8_t kTable[] = {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38};
-    return fromTable(kTable, sizeof kTable, s);
+    static constexpr std::array<uint8_t, 9> kTable = {0x30, 0x31, 0x32, 0x33, 0x34,
+                                                      0x35, 0x36, 0x37, 0x38};
+    return SCBEncoding::lookUp(kTable, s);
 }
 
 uint8_t escPosSymbology(uint64_t s) {
-    static constexpr uint8_t kTable[] = {0x42, 0x41, 0x44, 0x43, 0x45, 0x46, 0x49, 0x48, 0x47};
-    return fromTable(kTable, sizeof kTable, s);
+    static constexpr std::array<uint8_t, 9> kTable = {0x42, 0x41, 0x44, 0x43, 0x45,
+                                                      0x46, 0x49, 0x48, 0x47};
+    return SCBEncoding::lookUp(kTable, s);
 }
 
 uint8_t onyxWidth(uint64_t w) {
-    static constexpr uint8_t kTable[] = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39};
-    return fromTable(kTable, sizeof kTable, w);
+    static constexpr std::array<uint8_t, 9> kTable = {0x31, 0x32, 0x33, 0x34, 0x35,
+                                                      0x36, 0x37, 0x38, 0x39};
+    return SCBEncoding::lookUp(kTable, w);
 }
 
 uint8_t escPosWidth(uint64_t w) {
-    static constexpr uint8_t kTable[] = {0x02, 0x03, 0x04, 0x02, 0x03, 0x04, 0x02, 0x03, 0x04};
-    return fromTable(kTable, sizeof kTable, w);
+    static constexpr std::array<uint8_t, 9> kTable = {0x02, 0x03, 0x04, 0x02, 0x03,
+                                                      0x04, 0x02, 0x03, 0x04};
+    return SCBEncoding::lookUp(kTable, w);
 }
 
 uint8_t heightByte(int64_t height) {
-    return static_cast<uint8_t>(raster::clamp(height, 1, 255));
+    return SCBEncoding::clampToByte(height, 1, 255);
 }
 
 void appendTwoDigits(Bytes& out, uint8_t value) {
@@ -69,7 +73,7 @@ void appendSettings(Bytes& out, uint8_t hri, int64_t height, uint64_t width) {
 
 void appendRow(Bytes& out, const uint8_t* bytes, int64_t count) {
     out.push_back(0x62);
-    raster::appendLittleEndian16(out, count);
+    SCBEncoding::appendLowHigh(out, count);
     out.insert(out.end(), bytes, bytes + count);
 }
 

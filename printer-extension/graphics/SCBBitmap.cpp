@@ -3,7 +3,9 @@
 #include "printer-extension/graphics/RasterFeeds.h"
 #include "printer-extension/graphics/RasterRows.h"
 #include "printer-extension/graphics/RunLength.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
+#include <algorithm>
 #include <vector>
 
 using platform::Bytes;
@@ -21,9 +23,9 @@ void appendBand(Bytes& out, BandForm form, const uint8_t* rows, int64_t widthByt
         int64_t packedLength = static_cast<int64_t>(packed.size());
         if (packedLength + 13 <= 9 + rawLength) {
             out.insert(out.end(), {0x1B, 0x1D, 0x58, 0x01});
-            raster::appendLittleEndian16(out, widthBytes);
-            raster::appendLittleEndian16(out, rowCount);
-            raster::appendLittleEndian16(out, packedLength);
+            SCBEncoding::appendLowHigh(out, widthBytes);
+            SCBEncoding::appendLowHigh(out, rowCount);
+            SCBEncoding::appendLowHigh(out, packedLength);
             out.insert(out.end(), {0x00, 0x00, 0x00});
             out.insert(out.end(), packed.begin(), packed.end());
             return;
@@ -31,12 +33,12 @@ void appendBand(Bytes& out, BandForm form, const uint8_t* rows, int64_t widthByt
     }
     if (form == BandForm::EscPos) {
         out.insert(out.end(), {0x1D, 0x76, 0x30, 0x00});
-        raster::appendLittleEndian16(out, widthBytes);
-        raster::appendLittleEndian16(out, rowCount);
+        SCBEncoding::appendLowHigh(out, widthBytes);
+        SCBEncoding::appendLowHigh(out, rowCount);
     } else {
         out.insert(out.end(), {0x1B, 0x1D, 0x53, 0x01});
-        raster::appendLittleEndian16(out, widthBytes);
-        raster::appendLittleEndian16(out, rowCount);
+        SCBEncoding::appendLowHigh(out, widthBytes);
+        SCBEncoding::appendLowHigh(out, rowCount);
         out.push_back(0x00);
     }
     out.insert(out.end(), rows, rows + rawLength);
@@ -59,7 +61,7 @@ void appendPosition(Bytes& out, BandForm form, int64_t position) {
     } else {
         out.insert(out.end(), {0x1B, 0x1D, 0x41});
     }
-    raster::appendLittleEndian16(out, position);
+    SCBEncoding::appendLowHigh(out, position);
 }
 
 // Bands of up to eight rows that end early at a blank row; blank rows become feed.
@@ -67,7 +69,7 @@ void appendEightRowBands(Bytes& out, const ARGBBitmap& converter, int64_t positi
                          bool compression, BandForm form) {
     int64_t height = converter.height();
     int64_t stride = raster::bytesFor(raster::printedWidth(converter));
-    int64_t p = raster::clamp(position, 0, raster::kMaxWidth);
+    int64_t p = std::clamp<int64_t>(position, 0, raster::kMaxWidth);
     std::vector<uint8_t> band(static_cast<size_t>(stride * 8));
     int64_t feed = 0;
     int64_t y = 0;
@@ -126,7 +128,7 @@ void SCBBitmap::appendOnyxLine(Bytes& commands, const ARGBBitmap& converter, int
     constexpr int64_t kBandRows = 24;
     int64_t height = converter.height();
     int64_t stride = raster::bytesFor(raster::printedWidth(converter));
-    int64_t p = raster::clamp(position, 0, raster::kMaxWidth);
+    int64_t p = std::clamp<int64_t>(position, 0, raster::kMaxWidth);
     std::vector<uint8_t> band(static_cast<size_t>(stride * kBandRows));
     int64_t feed = 0;
     int64_t y = 0;
@@ -153,10 +155,10 @@ void SCBBitmap::appendOnyxLine(Bytes& commands, const ARGBBitmap& converter, int
         raster::appendDotFeeds(commands, feed, 0x1B, 0x49);
         if (p != 0) {
             commands.insert(commands.end(), {0x1B, 0x1D, 0x41});
-            raster::appendLittleEndian16(commands, p);
+            SCBEncoding::appendLowHigh(commands, p);
         }
         commands.insert(commands.end(), {0x1B, 0x6B});
-        raster::appendLittleEndian16(commands, widthBytes);
+        SCBEncoding::appendLowHigh(commands, widthBytes);
         commands.insert(commands.end(), band.begin(), band.begin() + widthBytes * kBandRows);
         commands.insert(commands.end(), {0x1B, 0x49, static_cast<uint8_t>(rows)});
         feed = 0;

@@ -1,8 +1,9 @@
-#include "printer-extension/graphics/SCBBitmap.h"
-
 #include "printer-extension/graphics/RasterFeeds.h"
 #include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
+#include <algorithm>
 #include <vector>
 
 using platform::Bytes;
@@ -47,7 +48,7 @@ void appendColumnBands(Bytes& out, const ARGBBitmap& converter, int64_t position
                        const ColumnForm& form, void (*appendPosition)(Bytes&, int64_t)) {
     int64_t height = converter.height();
     int64_t width = raster::printedWidth(converter, form.widthLimit);
-    int64_t p = raster::clamp(position, 0, form.positionLimit);
+    int64_t p = std::clamp<int64_t>(position, 0, form.positionLimit);
     int64_t bytesPerColumn = form.bandRows / 8;
     std::vector<uint8_t> rows;
     std::vector<uint8_t> columns;
@@ -65,7 +66,7 @@ void appendColumnBands(Bytes& out, const ARGBBitmap& converter, int64_t position
             appendPosition(out, p);
         }
         out.insert(out.end(), form.command, form.command + form.commandLength);
-        raster::appendLittleEndian16(out, count);
+        SCBEncoding::appendLowHigh(out, count);
         out.insert(out.end(), columns.begin(), columns.begin() + count * bytesPerColumn);
         out.insert(out.end(), {0x1B, 0x4A, static_cast<uint8_t>(realRows)});
         feed = 0;
@@ -81,7 +82,7 @@ void SCBBitmap::appendEscPosPageMode(Bytes& commands, const ARGBBitmap& converte
         24, raster::kMaxWidth, raster::kMaxWidth, {0x1B, 0x2A, 0x21}, 3};
     appendColumnBands(commands, converter, position, compression, kForm, [](Bytes& out, int64_t p) {
         out.insert(out.end(), {0x1B, 0x24});
-        raster::appendLittleEndian16(out, p);
+        SCBEncoding::appendLowHigh(out, p);
     });
 }
 

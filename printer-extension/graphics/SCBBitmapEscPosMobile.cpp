@@ -1,8 +1,9 @@
-#include "printer-extension/graphics/SCBBitmap.h"
-
 #include "printer-extension/graphics/RasterRows.h"
 #include "printer-extension/graphics/RunLength.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
+#include <algorithm>
 #include <vector>
 
 using platform::Bytes;
@@ -12,14 +13,14 @@ void SCBBitmap::appendEscPosMobile(Bytes& commands, const ARGBBitmap& converter,
     constexpr int64_t kBandRows = 24;
     int64_t height = converter.height();
     int64_t stride = raster::bytesFor(raster::printedWidth(converter));
-    int64_t p = raster::clamp(position, 0, raster::kMaxWidth);
+    int64_t p = std::clamp<int64_t>(position, 0, raster::kMaxWidth);
     if (!pageMode) {
         // Outside page mode the print area carries the position.
         commands.insert(commands.end(), {0x1B, 0x4C, 0x1B, 0x57});
-        raster::appendLittleEndian16(commands, p);
+        SCBEncoding::appendLowHigh(commands, p);
         commands.insert(commands.end(), {0x00, 0x00});
-        raster::appendLittleEndian16(commands, 8 * stride);
-        raster::appendLittleEndian16(commands, height < 0 ? 0 : height);
+        SCBEncoding::appendLowHigh(commands, 8 * stride);
+        SCBEncoding::appendLowHigh(commands, height < 0 ? 0 : height);
         p = 0;
     }
     std::vector<uint8_t> band(static_cast<size_t>(stride * kBandRows));
@@ -32,7 +33,7 @@ void SCBBitmap::appendEscPosMobile(Bytes& commands, const ARGBBitmap& converter,
         Bytes encoded = runLengthEncode(band.data(), rawLength, kMobileRunLength);
         if (p != 0) {
             commands.insert(commands.end(), {0x1B, 0x24});
-            raster::appendLittleEndian16(commands, p);
+            SCBEncoding::appendLowHigh(commands, p);
         }
         bool useEncoded = static_cast<int64_t>(encoded.size()) <= rawLength;
         commands.insert(commands.end(), {0x1B, 0x58, static_cast<uint8_t>(useEncoded ? 0x33 : 0x34),

@@ -1,8 +1,9 @@
-#include "printer-extension/graphics/SCBBitmap.h"
-
 #include "printer-extension/graphics/RasterFeeds.h"
 #include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/SCBBitmap.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 
+#include <algorithm>
 #include <vector>
 
 using platform::Bytes;
@@ -25,7 +26,7 @@ void shiftRight(const std::vector<uint8_t>& row, int shift, uint8_t* out, int64_
 void SCBBitmap::appendOnyxGraphic(Bytes& commands, const ARGBBitmap& converter, int64_t position,
                                   bool compression) {
     int64_t height = converter.height();
-    int64_t p = raster::clamp(position, 0, raster::kMaxWidth);
+    int64_t p = std::clamp<int64_t>(position, 0, raster::kMaxWidth);
     int64_t width = std::min(raster::printedWidth(converter), raster::kMaxWidth - p);
     int64_t rowBytes = raster::bytesFor(p + width);
     int64_t pictureBytes = raster::bytesFor(width);
@@ -51,7 +52,7 @@ void SCBBitmap::appendOnyxGraphic(Bytes& commands, const ARGBBitmap& converter, 
         raster::appendRasterGraphicsFeeds(commands, feed);
         feed = 0;
         commands.push_back(0x62);
-        raster::appendLittleEndian16(commands, length);
+        SCBEncoding::appendLowHigh(commands, length);
         commands.insert(commands.end(), row.begin(), row.begin() + length);
     }
     raster::appendRasterGraphicsFeeds(commands, feed);

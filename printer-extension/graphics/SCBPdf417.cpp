@@ -4,7 +4,10 @@
 #include "printer-extension/graphics/RasterRows.h"
 #include "printer-extension/graphics/SCBBitmap.h"
 #include "printer-extension/graphics/SCBBitmapConverter.h"
+#include "printer-extension/graphics/SCBEncoding.h"
 #include "printer-extension/graphics/SymbolImage.h"
+
+#include <algorithm>
 
 using platform::Bytes;
 
@@ -17,7 +20,7 @@ struct Size {
 
 Size symbolSize(int64_t line, int64_t column) {
     uint8_t rows = line < 3 ? 0 : static_cast<uint8_t>(std::min<int64_t>(line, 90));
-    uint8_t columns = static_cast<uint8_t>(raster::clamp(column, 0, 30));
+    uint8_t columns = static_cast<uint8_t>(std::clamp<int64_t>(column, 0, 30));
     if (rows == 0 && columns == 0) {
         columns = 1;
     }
@@ -39,11 +42,11 @@ void SCBPdf417::appendOnyx(Bytes& commands, const Bytes& data, int64_t line, int
     commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x30, 0x01, size.rows, size.columns});
     commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x31, levelByte(level)});
     commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x32,
-                                     static_cast<uint8_t>(raster::clamp(module, 2, 8))});
+                                     static_cast<uint8_t>(std::clamp<int64_t>(module, 2, 8))});
     commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x53, 0x33,
-                                     static_cast<uint8_t>(raster::clamp(aspect, 2, 8))});
+                                     static_cast<uint8_t>(std::clamp<int64_t>(aspect, 2, 8))});
     commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x44});
-    raster::appendLittleEndian16(commands, static_cast<int64_t>(data.size()));
+    SCBEncoding::appendLowHigh(commands, static_cast<int64_t>(data.size()));
     commands.insert(commands.end(), data.begin(), data.end());
     commands.insert(commands.end(), {0x1B, 0x1D, 0x78, 0x50});
 }
@@ -59,12 +62,12 @@ void SCBPdf417::appendEscPos(Bytes& commands, const Bytes& data, int64_t line, i
     };
     function(0x41, size.columns);
     function(0x42, size.rows);
-    function(0x43, static_cast<uint8_t>(raster::clamp(module, 2, 8)));
-    function(0x44, static_cast<uint8_t>(raster::clamp(aspect, 2, 8)));
+    function(0x43, static_cast<uint8_t>(std::clamp<int64_t>(module, 2, 8)));
+    function(0x44, static_cast<uint8_t>(std::clamp<int64_t>(aspect, 2, 8)));
     commands.insert(commands.end(), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x30,
                                      static_cast<uint8_t>(level <= 8 ? '0' + level : 0x00)});
     commands.insert(commands.end(), {0x1D, 0x28, 0x6B});
-    raster::appendLittleEndian16(commands, static_cast<int64_t>(data.size()) + 3);
+    SCBEncoding::appendLowHigh(commands, static_cast<int64_t>(data.size()) + 3);
     commands.insert(commands.end(), {0x30, 0x50, 0x30});
     commands.insert(commands.end(), data.begin(), data.end());
     commands.insert(commands.end(), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30});
@@ -77,11 +80,11 @@ void SCBPdf417::appendEscPosMobile(Bytes& commands, const Bytes& data, int64_t /
     }
     commands.insert(commands.end(), {0x1D, 0x5A, 0x00});
     commands.insert(commands.end(),
-                    {0x1D, 0x77, static_cast<uint8_t>(raster::clamp(module, 2, 8))});
+                    {0x1D, 0x77, static_cast<uint8_t>(std::clamp<int64_t>(module, 2, 8))});
     commands.insert(commands.end(),
-                    {0x1B, 0x5A, static_cast<uint8_t>(raster::clamp(column, 1, 30)),
-                     levelByte(level), static_cast<uint8_t>(raster::clamp(aspect, 2, 5))});
-    raster::appendLittleEndian16(commands, static_cast<int64_t>(data.size()));
+                    {0x1B, 0x5A, static_cast<uint8_t>(std::clamp<int64_t>(column, 1, 30)),
+                     levelByte(level), static_cast<uint8_t>(std::clamp<int64_t>(aspect, 2, 5))});
+    SCBEncoding::appendLowHigh(commands, static_cast<int64_t>(data.size()));
     commands.insert(commands.end(), data.begin(), data.end());
     commands.push_back(0x0A);
 }
@@ -93,8 +96,9 @@ void SCBPdf417::appendOnyxGraphic(Bytes& commands, const Bytes& data, int64_t /*
     if (!grid) {
         return;
     }
-    int64_t moduleWidth = raster::clamp(module, 2, 8);
-    CairoImage image = renderModules(*grid, moduleWidth, moduleWidth * raster::clamp(aspect, 2, 8));
+    int64_t moduleWidth = std::clamp<int64_t>(module, 2, 8);
+    CairoImage image =
+        renderModules(*grid, moduleWidth, moduleWidth * std::clamp<int64_t>(aspect, 2, 8));
     SCBBitmapConverter converter(image.get(), false, -1, true, 0);
     SCBBitmap::appendOnyxGraphic(commands, converter, position, true);
 }

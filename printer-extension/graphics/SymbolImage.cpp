@@ -2,9 +2,8 @@
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
-#include <qrencode.h>
-
 #include <cstring>
+#include <qrencode.h>
 #include <string>
 
 namespace {

@@ -276,24 +276,27 @@ TEST(OnyxGraphicSymbols, DrawnAtTheirPositionsAndReadBack) {
               (std::set<std::string>{"TILL-0042", "receipt 0042", "receipt 0042 total 12.50"}));
 }
 
+template <typename Class, typename Base> bool isExactly(const std::shared_ptr<Base>& made) {
+    const Base& object = *made;
+    return std::type_index(typeid(object)) == std::type_index(typeid(Class));
+}
+
 TEST(PeripheralFactories, EachGivesItsOneClassWhateverTheArgument) {
     for (int64_t model : {int64_t{0}, int64_t{1}, int64_t{-7}}) {
         auto display = PortavoExt::createDisplayCommandBuilder(model);
-        EXPECT_EQ(std::type_index(typeid(*display)), std::type_index(typeid(SCD222BuilderImpl)));
+        EXPECT_TRUE(isExactly<SCD222BuilderImpl>(display));
         EXPECT_TRUE(display->commands().empty());
         auto scale = PortavoExt::createScaleCommandBuilder(model);
-        EXPECT_EQ(std::type_index(typeid(*scale)), std::type_index(typeid(APSBuilderImpl)));
+        EXPECT_TRUE(isExactly<APSBuilderImpl>(scale));
         auto bcr = PortavoExt::createBcrConnectParser(model);
-        EXPECT_EQ(std::type_index(typeid(*bcr)), std::type_index(typeid(SBcrCPConnectParser)));
+        EXPECT_TRUE(isExactly<SBcrCPConnectParser>(bcr));
         EXPECT_FALSE(bcr->connect());
         auto displayParser = PortavoExt::createDisplayConnectParser(model);
-        EXPECT_EQ(std::type_index(typeid(*displayParser)),
-                  std::type_index(typeid(SDCPConnectParser)));
+        EXPECT_TRUE(isExactly<SDCPConnectParser>(displayParser));
         auto scaleParser = PortavoExt::createScaleConnectParser(model);
-        EXPECT_EQ(std::type_index(typeid(*scaleParser)),
-                  std::type_index(typeid(SSCPConnectParser)));
+        EXPECT_TRUE(isExactly<SSCPConnectParser>(scaleParser));
         auto weight = PortavoExt::createScaleWeightParser(model);
-        EXPECT_EQ(std::type_index(typeid(*weight)), std::type_index(typeid(APSWeightParserImpl)));
+        EXPECT_TRUE(isExactly<APSWeightParserImpl>(weight));
     }
     EXPECT_NE(PortavoExt::createDisplayCommandBuilder(1),
               PortavoExt::createDisplayCommandBuilder(1));
