@@ -451,3 +451,16 @@ TEST(TcpTransport, AStaleDipSwitchReplyIsNotTakenForTheNewOne) {
     EXPECT_EQ(GetDipSwitchInformation(*handle, 1), std::string("1\x02"));
     EXPECT_EQ(GetDipSwitchInformation(*handle, 2), std::string("2\x04"));
 }
+
+TEST(TcpTransport, ASharedInterfaceAnswersFirmwareWithoutAsking) {
+    PrinterSimConfig config;
+    config.interfaceModel = "TSP100LAN";
+    config.printerModel = "TSP143 (STR_T-001)";
+    auto sim = startSimulatedPrinter(config);
+    auto port = open(*sim);
+    FirmwareDictionary firmware = port->getFirmwareInformation();
+    EXPECT_EQ(firmware["ModelName"], "TSP100LAN");
+    EXPECT_EQ(firmware["FirmwareVersion"], "");
+    EXPECT_EQ(sim->counters().queries, 0);
+    EXPECT_EQ(sim->counters().statusPortRequests, 0);
+}
