@@ -111,10 +111,20 @@ bool TcpTransport::retrieveDipSwitchInformation() {
     return dipSwitchChannel(1) && dipSwitchChannel(2);
 }
 
-bool TcpTransport::dipSwitchChannel(int channel) {
-    // Whatever an earlier query left behind is no answer to this one.
+bool TcpTransport::discardStaleReplies() {
+    if (!drainDataConnection()) {
+        return false;
+    }
     pending_.clear();
     pendingOffset_ = 0;
+    return true;
+}
+
+bool TcpTransport::dipSwitchChannel(int channel) {
+    // Whatever an earlier query left behind is no answer to this one.
+    if (!discardStaleReplies()) {
+        return false;
+    }
     platform::Bytes buffer;
     std::string text;
     char digit = channel == 1 ? '1' : '2';
@@ -135,11 +145,9 @@ bool TcpTransport::dipSwitchChannel(int channel) {
 }
 
 int32_t TcpTransport::retrieveButtonSecurityTimeout() {
-    if (!ensureConnected()) {
+    if (!ensureConnected() || !discardStaleReplies()) {
         return -1;
     }
-    pending_.clear();
-    pendingOffset_ = 0;
     platform::Bytes buffer;
     uint8_t code = 0;
     auto found = [&](const platform::Bytes& b) {

@@ -67,6 +67,7 @@ private:
     bool onyxFirmware();
     bool escPosFirmware();
     bool dipSwitchChannel(int channel);
+    bool discardStaleReplies();
     // Reads data blocks into `buffer` until `found` holds for what has arrived or the I/O
     // time-out passes.
     template <typename Found> bool readDataUntil(platform::Bytes& buffer, Found found);

@@ -437,3 +437,30 @@ TEST(TcpTransport, TheModelProbeIsThe28ByteRequest) {
               "53 54 52 5F 42 43 41 53 54 00 00 00 00 00 00 00 52 51 "
               "31 2E 30 2E 30 00 00 1C 64 31");
 }
+
+TEST(TcpTransport, AStaleDipSwitchReplyIsNotTakenForTheNewOne) {
+    auto sim = startSimulatedPrinter();
+    auto handle = OpenPort(sim->portName(), "", 10000, 1);
+    ASSERT_TRUE(handle);
+    platform::Bytes query = commands::dipSwitchQuery(1);
+    uint32_t sent = 0;
+    ASSERT_TRUE(WritePort(*handle, query.data(), uint32_t(query.size()), sent));
+    ASSERT_TRUE(sim->waitUntil([](const PrinterCounters& c) { return c.queries == 1; }, 5s));
+    sim->setDipSwitches(0x02, 0x04);
+    ASSERT_TRUE(RetrieveDipSwitchInformation(*handle));
+    EXPECT_EQ(GetDipSwitchInformation(*handle, 1), std::string("1\x02"));
+    EXPECT_EQ(GetDipSwitchInformation(*handle, 2), std::string("2\x04"));
+}
+
+TEST(TcpTransport, ASharedInterfaceAnswersFirmwareWithoutAsking) {
+    PrinterSimConfig config;
+    config.interfaceModel = "TSP100LAN";
+    config.printerModel = "TSP143 (STR_T-001)";
+    auto sim = startSimulatedPrinter(config);
+    auto port = open(*sim);
+    FirmwareDictionary firmware = port->getFirmwareInformation();
+    EXPECT_EQ(firmware["ModelName"], "TSP100LAN");
+    EXPECT_EQ(firmware["FirmwareVersion"], "");
+    EXPECT_EQ(sim->counters().queries, 0);
+    EXPECT_EQ(sim->counters().statusPortRequests, 0);
+}

@@ -154,6 +154,7 @@ private:
     ReceiptImage receipt_;
     bool inBlock_ = false;
     int blockEtbs_ = 0;
+    bool jobAbandoned_ = false;
     int portablePhase_ = 0;
     std::FILE* record_ = nullptr;
     std::map<uint16_t, bool> wifiPorts_;

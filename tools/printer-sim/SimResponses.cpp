@@ -69,6 +69,7 @@ void PrinterSim::sendReply(Connection& c, const platform::Bytes& data) {
 
 void PrinterSim::beginBlock() {
     inBlock_ = true;
+    jobAbandoned_ = false;
     blockEtbs_ = 0;
     ++counters_.checkedBlocks;
 }
@@ -117,10 +118,12 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
         }
         return;
     case Command::Etb:
-        if (inBlock_ && ++blockEtbs_ == 1 && !endBlock()) {
-            break;
+        // The first ETB of a block's end decides whether the job is finished; the ETBs of an
+        // abandoned job are not counted.
+        if (inBlock_ && ++blockEtbs_ == 1) {
+            jobAbandoned_ = !endBlock();
         }
-        if (!conditions_.offline || !conditions_.offlineAtEnd) {
+        if (!jobAbandoned_) {
             counters_.etbCounter = uint8_t((counters_.etbCounter + 1) & 31);
         }
         break;
