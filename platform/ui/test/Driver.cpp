@@ -100,7 +100,7 @@ By By::text(const std::string& text) {
         while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) {
             ++n;
         }
-        w.insertText(text.substr(i, n));
+        w.sendText(text.substr(i, n));
         host_.runPending();
         i += n;
     }
@@ -108,7 +108,7 @@ By By::text(const std::string& text) {
 }
 
 ::testing::AssertionResult Driver::pressKey(Key key) {
-    bool taken = host_.window().pressKey(key);
+    bool taken = host_.window().sendKey(key);
     host_.runPending();
     if (!taken) {
         return ::testing::AssertionFailure() << "nothing took the key";
