@@ -158,6 +158,7 @@ void TableView::layoutSubviews() {
                 continue;
             }
             visible_[row.path] = cell;
+            cell->setNeedsLayout();
             cell->setSelected(selected_ == row.path);
             insertSubview(cell, 0);
         }

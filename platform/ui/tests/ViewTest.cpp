@@ -96,6 +96,18 @@ TEST_F(ViewFixture, ButtonActionRunsOnTapAndNotWhenDisabled) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(ViewFixture, ButtonPlacesItsTitleAgainWhenTheFontChanges) {
+    auto button = Button::withType(ButtonType::System);
+    button->setTitle("Cancel");
+    button->setFrame({0, 100, 300, 44});
+    root().addSubview(button);
+    host.window().layoutTree();
+    double before = button->titleLabel().frame().width();
+    button->titleLabel().setFont(Font::system(34, FontWeight::Bold));
+    host.window().layoutTree();
+    EXPECT_GT(button->titleLabel().frame().width(), before * 1.5);
+}
+
 TEST_F(ViewFixture, TapFailsWhenAnotherViewCoversTheTarget) {
     auto button = Button::withType(ButtonType::System);
     button->setFrame({20, 100, 100, 44});
