@@ -142,6 +142,32 @@ TEST_F(ViewFixture, WebViewTakesNoTouchesSoTheHostPassesThemOn) {
     EXPECT_EQ(frames[0], Rect(0, 0, 320, 400));
 }
 
+TEST_F(ViewFixture, TouchesOverThePageGoToTheHostUnlessSomethingCoversIt) {
+    auto web = make<WebView>(root().bounds());
+    root().addSubview(web);
+    Window& w = host.window();
+    EXPECT_FALSE(w.sendTouch(TouchPhase::Began, {100, 100}));
+    EXPECT_FALSE(w.sendTouch(TouchPhase::Ended, {100, 100}));
+    auto cover = std::make_shared<ViewController>();
+    screen->present(cover, false);
+    host.runPending();
+    EXPECT_TRUE(w.sendTouch(TouchPhase::Began, {100, 100}));
+    EXPECT_TRUE(w.sendTouch(TouchPhase::Ended, {100, 100}));
+    EXPECT_TRUE(w.visibleWebViewFrames().empty());
+}
+
+TEST_F(ViewFixture, FrameAnimationMovesThePresentationNotTheModel) {
+    auto v = make<View>(Rect{0, 0, 10, 10});
+    root().addSubview(v);
+    View::animate(seconds(1), seconds(0), AnimationCurve::Linear, [&] { v->setCenter({105, 5}); });
+    EXPECT_EQ(v->center(), (Point{105, 5}));
+    host.advance(seconds(0.5));
+    EXPECT_NEAR(v->presentationCenter().x, 55, 2);
+    EXPECT_EQ(host.window().hitTest({105, 5}), v.get());
+    host.advance(seconds(0.6));
+    EXPECT_EQ(v->presentationCenter(), (Point{105, 5}));
+}
+
 TEST_F(ViewFixture, NeedsDisplayIsReportedOncePerBatch) {
     int calls = 0;
     host.window().setNeedsDisplayHandler([&] { ++calls; });
