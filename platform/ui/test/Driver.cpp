@@ -89,6 +89,23 @@ By By::text(const std::string& text) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult Driver::pan(Point from, Point to, int steps) {
+    Window& w = host_.window();
+    if (!w.sendTouch(TouchPhase::Began, from)) {
+        return ::testing::AssertionFailure()
+               << "no view took the touch at (" << from.x << ", " << from.y << ")";
+    }
+    for (int i = 1; i <= steps; ++i) {
+        double t = static_cast<double>(i) / steps;
+        w.sendTouch(TouchPhase::Moved,
+                    {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        host_.runPending();
+    }
+    w.sendTouch(TouchPhase::Ended, to);
+    host_.runPending();
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult Driver::typeText(const std::string& text) {
     Window& w = host_.window();
     if (!w.firstResponder()) {
