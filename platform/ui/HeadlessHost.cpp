@@ -14,7 +14,6 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, HeadlessLoop::Time time)
 
 HeadlessHost::~HeadlessHost() {
     RunLoop::setRunner({});
-    window_->setRootViewController(nullptr);
 }
 
 void HeadlessHost::setRootViewController(const ViewController::Ptr& vc) {

@@ -244,11 +244,11 @@ bool Window::sendScroll(Point p, Point delta) {
     return true;
 }
 
-bool Window::insertText(const std::string& text) {
+bool Window::sendText(const std::string& text) {
     return firstResponder_ && firstResponder_->insertText(text);
 }
 
-bool Window::pressKey(Key key) {
+bool Window::sendKey(Key key) {
     return firstResponder_ && firstResponder_->pressKey(key);
 }
 

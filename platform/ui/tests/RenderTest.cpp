@@ -1,5 +1,6 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CameraPreviewView.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/NavigationController.h"
@@ -156,6 +157,25 @@ TEST_F(RenderFixture, WindowRenderLeavesAHoleWhereTheWebViewIs) {
     EXPECT_EQ(shot.pixelAt(10, 50).a, 255);
     EXPECT_EQ(shot.pixelAt(10, 150).a, 0);
     EXPECT_EQ(host.window().snapshot(1)->pixelAt(10, 150).a, 255);
+}
+
+TEST_F(RenderFixture, AspectFillPreviewCoversItsViewAndClipsTheRest) {
+    auto screen = std::make_shared<ViewController>();
+    host.setRootViewController(screen);
+    auto preview = make<CameraPreviewView>();
+    preview->setFrame({0, 0, 100, 100});
+    preview->setVideoGravity(VideoGravity::ResizeAspectFill);
+    preview->showFrame(Image::render({40, 20}, 1, [](GraphicsContext& ctx) {
+        ctx.fillRect({0, 0, 40, 20}, Color::red());
+    }));
+    screen->view().addSubview(preview);
+    auto shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixelAt(2, 98).r, 255);
+    EXPECT_EQ(shot->pixelAt(2, 98).g, 0);
+    EXPECT_EQ(shot->pixelAt(110, 50).g, 255);
+    preview->setVideoGravity(VideoGravity::ResizeAspect);
+    shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixelAt(2, 98).r, 0);
 }
 
 TEST(Image, RejectsDataThatIsNotPng) {
