@@ -10,6 +10,7 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/MainLoopDriver.h"
+#include "platform/ui/AlertController.h"
 #include "tools/pageserver/StaticHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +344,18 @@ TEST_F(WindowTest, MainQueueRunsOnTheGtkLoopWithTasksFromOtherThreadsAndTimers) 
     EXPECT_EQ(order, (std::vector<std::string>{"posted", "timer"}));
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
     EXPECT_TRUE(mainQueue().isCurrent());
+}
+
+TEST_F(WindowTest, NativeAlertIsDrawnOverThePageAndTakesTheTapsItCovers) {
+    openWindowOnPage();
+    EXPECT_FALSE(uiWindow->capturesPointAt({512, 384})) << "the page takes input before";
+    auto alert = ui::AlertController::alertControllerWithTitle("Failure", "Display Disconnect.");
+    alert->addAction(ui::AlertAction::actionWithTitle("OK", ui::AlertActionStyle::Default));
+    controller->present(alert, true);
+    ASSERT_TRUE(runUntil([&] { return uiWindow->capturesPointAt({512, 384}); }));
+    EXPECT_TRUE(gtk_widget_get_visible(engine->widget())) << "the page stays under the alert";
+    if (const char* shot = std::getenv("TILL_SCREENSHOT")) {
+        runUntil([] { return false; }, std::chrono::seconds(1));
+        EXPECT_EQ(std::system(("import -window root '" + std::string(shot) + "'").c_str()), 0);
+    }
 }
