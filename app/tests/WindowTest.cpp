@@ -10,6 +10,7 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/MainLoopDriver.h"
+#include "platform/ui/AlertController.h"
 #include "tools/pageserver/StaticHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +344,36 @@ TEST_F(WindowTest, MainQueueRunsOnTheGtkLoopWithTasksFromOtherThreadsAndTimers) 
     EXPECT_EQ(order, (std::vector<std::string>{"posted", "timer"}));
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(150));
     EXPECT_TRUE(mainQueue().isCurrent());
+}
+
+TEST_F(WindowTest, NativeAlertIsDrawnOverThePageAndTakesTheTapsItCovers) {
+    openWindowOnPage();
+    EXPECT_FALSE(uiWindow->capturesPointAt({512, 384})) << "the page takes input before";
+    GtkWidget* before =
+        gtk_widget_pick(GTK_WIDGET(window->gtkWindow()), 512, 384, GTK_PICK_DEFAULT);
+    EXPECT_TRUE(before == engine->widget() ||
+                (before && gtk_widget_is_ancestor(before, engine->widget())))
+        << "the pointer reaches the web view through the drawn layer";
+    auto alert = ui::AlertController::alertControllerWithTitle("Failure", "Display Disconnect.");
+    alert->addAction(ui::AlertAction::actionWithTitle("OK", ui::AlertActionStyle::Default));
+    controller->present(alert, true);
+    ASSERT_TRUE(runUntil([&] { return uiWindow->capturesPointAt({512, 384}); }));
+    EXPECT_TRUE(gtk_widget_get_visible(engine->widget())) << "the page stays under the alert";
+    GtkWidget* picked =
+        gtk_widget_pick(GTK_WIDGET(window->gtkWindow()), 512, 384, GTK_PICK_DEFAULT);
+    EXPECT_NE(picked, nullptr);
+    EXPECT_FALSE(picked && gtk_widget_is_ancestor(picked, engine->widget()))
+        << "pointer goes to the alert";
+    if (const char* shot = std::getenv("TILL_SCREENSHOT")) {
+        runUntil([] { return false; }, std::chrono::seconds(1));
+        EXPECT_EQ(std::system(("import -window root '" + std::string(shot) + "'").c_str()), 0);
+    }
+}
+
+TEST_F(WindowTest, ClosingTheWindowBeforeItsOwnerGoesIsSafe) {
+    openWindowOnPage();
+    gtk_window_close(window->gtkWindow());
+    runUntil([] { return false; }, std::chrono::milliseconds(100));
+    window.reset();
+    SUCCEED();
 }

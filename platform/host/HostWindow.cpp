@@ -100,12 +100,19 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
     });
     ui::RunLoop::setRunner(runGtkFor);
     connectInput();
+    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                         static_cast<HostWindow*>(self)->destroyed_ = true;
+                     }),
+                     this);
 }
 
 HostWindow::~HostWindow() {
     ui::RunLoop::setRunner({});
     ui_->setNeedsDisplayHandler({});
-    gtk_window_destroy(window_);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (!destroyed_) {
+        gtk_window_destroy(window_);
+    }
     g_object_unref(window_);
 }
 

@@ -42,6 +42,8 @@ private:
     GtkWidget* overlay_;
     GtkWidget* layer_;
     std::shared_ptr<WebKitWebViewEngine> webView_;
+    // The user closed the window before this object went.
+    bool destroyed_ = false;
 };
 
 // Runs a GTK application whose main loop drives the main queue; `activate` builds the window.

@@ -60,6 +60,9 @@ std::optional<fs::path> requestedFile(const std::string& requestLine) {
     }
     target = target.substr(0, target.find_first_of("?#"));
     fs::path relative = fs::path(target.substr(1)).lexically_normal();
+    if (relative.has_root_path()) {
+        return std::nullopt;
+    }
     for (const auto& part : relative) {
         if (part == ".." || part.string().find('%') != std::string::npos) {
             return std::nullopt;
