@@ -9,14 +9,14 @@
 #include "app/PageImage.h"
 #include "app/PrinterFunctions.h"
 #include "platform/foundation/Log.h"
-#include "printer-extension/graphics/ISCPConnectParser.h"
-#include "printer-extension/graphics/SCD222BuilderImpl.h"
+#include "printer-extension/PortavoExt.h"
 
 namespace {
 
 constexpr int64_t kDrawerChannel = 0;
 constexpr int64_t kDisplayInternational = 1;
 constexpr int64_t kDisplayCodePage = 6;
+constexpr int64_t kDisplayModel = 1;
 
 bool printerIsSetUp() {
     return !AppDelegate::shared().modelName().value_or("").empty();
@@ -45,11 +45,11 @@ void queueCheckedSend(platform::Bytes commands) {
 }
 
 platform::Bytes displayBytes(const std::string& text) {
-    SCD222BuilderImpl builder;
-    builder.appendClearScreen();
-    DisplayFunctions::appendDisplayCharacterSet(builder, kDisplayInternational, kDisplayCodePage);
-    DisplayFunctions::appendDisplayText(text, builder);
-    return builder.passThroughCommands();
+    auto builder = PortavoExt::createDisplayCommandBuilder(kDisplayModel);
+    builder->appendClearScreen();
+    DisplayFunctions::appendDisplayCharacterSet(*builder, kDisplayInternational, kDisplayCodePage);
+    DisplayFunctions::appendDisplayText(text, *builder);
+    return builder->passThroughCommands();
 }
 
 } // namespace
@@ -99,12 +99,12 @@ void PrinterRequests::showDisplayText(const std::string& text, const std::string
         return;
     }
     Communication::settleBluetoothPort(portName);
-    SDCPConnectParser parser;
+    auto parser = PortavoExt::createDisplayConnectParser(kDisplayModel);
     Communication::runConnectParser(
-        parser, port, [&](bool success, const std::string&, const std::string&) {
+        *parser, port, [&](bool success, const std::string&, const std::string&) {
             if (!success) {
                 showMerchantAlert("Failure", "Printer Impossible.");
-            } else if (!parser.connect()) {
+            } else if (!parser->connect()) {
                 showMerchantAlert("Failure", "Display Disconnect.");
             } else {
                 Communication::sendCommandsUnchecked(bytes, port, reportOutcome);
