@@ -1,6 +1,7 @@
 // End-to-end tests of the web till view in a real window with the desktop's web engine, against
 // the test till page served on loopback. Run under a virtual X server (see CMakeLists.txt).
 #include "app/MainStoryboard.h"
+#include "app/tests/GtkLoop.h"
 #include "app/tests/RecordingViewController.h"
 #include "app/tests/TestDoubles.h"
 #include "platform/dispatch/MainQueue.h"
@@ -30,17 +31,7 @@ namespace {
 
 using apptest::RecordingOpener;
 
-// Turns the GTK loop (which drives the main queue) until `done` holds or the time is up.
-bool runUntil(const std::function<bool()>& done, Duration timeout = std::chrono::seconds(20)) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    guint tick = g_timeout_add(
-        10, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    g_source_remove(tick);
-    return done();
-}
+using apptest::runUntil;
 
 std::filesystem::path pageFolder() {
     return std::filesystem::path(TILL_SOURCE_DIR) / "resources" / "testpage";

@@ -1,0 +1,161 @@
+// The main print road in a real window with the desktop's web engine: the test till page posts
+// a receipt image, the app sends it over loopback TCP, the simulated printer prints it. Run under
+// a virtual X server (see CMakeLists.txt).
+#include "app/AppDelegate.h"
+#include "app/GlobalQueueManager.h"
+#include "app/MainStoryboard.h"
+#include "app/tests/GtkLoop.h"
+#include "app/tests/PrintTestImages.h"
+#include "platform/dispatch/Semaphore.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/HostWindow.h"
+#include "platform/host/MainLoopDriver.h"
+#include "tools/pageserver/StaticHttpServer.h"
+#include "tools/printer-sim/PrinterSim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace platform;
+using json = nlohmann::json;
+
+namespace {
+
+bool turnLoopUntil(const std::function<bool()>& done) {
+    return apptest::runUntil(done, std::chrono::seconds(30));
+}
+
+bool contains(const Bytes& haystack, const Bytes& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+           haystack.end();
+}
+
+class PrintWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gtk_init();
+        loopDriver = new MainLoopDriver();
+        WebKitWebViewEngine::install();
+        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
+                                           "testpage");
+        ASSERT_TRUE(page->start("127.0.6.40").ok());
+    }
+    static void TearDownTestSuite() { delete page; }
+
+    void SetUp() override {
+        std::ofstream(dir / "page.strings")
+            << "\"protocolHome\" = \"http\";\n"
+            << "\"till.example.com\" = \"127.0.6.40:" << page->port() << "\";\n";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        store = std::make_unique<UserDefaults>(dir / "settings.json");
+        delegate = std::make_shared<AppDelegate>(*store);
+        delegate->setLaunchPause(Duration::zero());
+        AppDelegate::setShared(delegate);
+        delegate->applicationDidFinishLaunchingWithOptions();
+    }
+    void TearDown() override {
+        Semaphore done;
+        GlobalQueueManager::serialQueue().async([&] { done.signal(); });
+        done.wait(std::chrono::seconds(60));
+        window.reset();
+        uiWindow.reset();
+        if (printer) {
+            printer->stop();
+        }
+        AppDelegate::setShared(nullptr);
+    }
+
+    void startPrinter(const std::string& address, printersim::Emulation emulation,
+                      const std::string& portSettings, long emulationNumber) {
+        printersim::PrinterSimConfig config;
+        config.address = address;
+        config.emulation = emulation;
+        printer = std::make_unique<printersim::PrinterSim>(config);
+        ASSERT_TRUE(printer->start().ok());
+        AppDelegate::setPortName("TCP:" + address);
+        AppDelegate::setPortSettings(portSettings);
+        AppDelegate::setModelName("Simulated printer");
+        AppDelegate::setEmulation(emulationNumber);
+    }
+
+    void openWindowOnPage() {
+        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
+        auto root = MainStoryboard::instantiateInitialViewController(*uiWindow);
+        uiWindow->makeKeyAndVisible();
+        engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(root->webView());
+        ASSERT_TRUE(engine);
+        window->setWebView(engine);
+        window->present();
+        ASSERT_TRUE(turnLoopUntil([&] {
+            return evaluate("!!window.tillTest && document.readyState === 'complete'") ==
+                   json(true);
+        })) << "the test till page did not load";
+    }
+
+    json evaluate(const std::string& script) {
+        std::optional<Result<json>> answer;
+        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
+        turnLoopUntil([&] { return answer.has_value(); });
+        return answer && answer->ok() ? answer->value() : json();
+    }
+
+    void postImage(const Bytes& png) {
+        evaluate("window.webkit.messageHandlers.iOsmPopImagePrint.postMessage("
+                 "'data:image/png;base64," +
+                 base64Encode(png) + "'); true");
+    }
+
+    static inline MainLoopDriver* loopDriver = nullptr;
+    static inline tools::StaticHttpServer* page = nullptr;
+    test::TempDir dir;
+    std::unique_ptr<UserDefaults> store;
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<ui::Window> uiWindow;
+    std::unique_ptr<HostWindow> window;
+    std::shared_ptr<WebKitWebViewEngine> engine;
+    std::unique_ptr<printersim::PrinterSim> printer;
+};
+
+TEST_F(PrintWindow, APagePrintReachesTheOnyxPrinterInsideTheCheckedBlock) {
+    startPrinter("127.0.6.41", printersim::Emulation::Onyx, "", 1);
+    openWindowOnPage();
+    postImage(printtest::blackPng(192, 100));
+    ASSERT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
+    EXPECT_TRUE(printer->waitUntil([](const auto& c) { return c.checkedBlocks == 1; },
+                                   std::chrono::seconds(20)));
+    Bytes received = printer->received();
+    EXPECT_TRUE(contains(received, printtest::onyxBlackJob(384, 200)));
+    EXPECT_TRUE(contains(received, bytesFromHex("1B 1E 45 00"))) << "begin handshake";
+    ASSERT_TRUE(printer->writePng((dir / "receipt.png").string()));
+    cairo_surface_t* png = cairo_image_surface_create_from_png((dir / "receipt.png").c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(png), 384);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 200);
+    cairo_surface_destroy(png);
+}
+
+TEST_F(PrintWindow, APagePrintInEscPosEndsInThatLanguagesBytes) {
+    startPrinter("127.0.6.42", printersim::Emulation::EscPos, "escpos", 4);
+    openWindowOnPage();
+    postImage(printtest::blackPng(192, 100));
+    ASSERT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
+    Bytes received = printer->received();
+    EXPECT_TRUE(contains(received, bytesFromHex("1B 40 1D 50 B4 B4 1C 43 31 1D 76 30 00 30 00")));
+    EXPECT_EQ(printer->receipt().width(), 384);
+}
+
+TEST_F(PrintWindow, ThePagesPrintButtonPrintsAReceipt) {
+    startPrinter("127.0.6.43", printersim::Emulation::Onyx, "", 1);
+    openWindowOnPage();
+    evaluate("document.getElementById('print-receipt').click(); true");
+    ASSERT_TRUE(turnLoopUntil([&] { return printer->counters().checkedBlocks >= 1; }));
+    ASSERT_TRUE(turnLoopUntil([&] { return printer->receipt().height() > 100; }));
+    // Blank dots at the right end of the rows are not sent, so the paper may be narrower.
+    EXPECT_LE(printer->receipt().width(), 384);
+}
+
+} // namespace
