@@ -279,7 +279,8 @@ TEST_F(SendOutcomes, AStalledPrinterTimesTheWriteOutAndTheNextJobGoesThrough) {
     // Far more than the socket buffers hold, so the write has to wait for the printer.
     Bytes job = printtest::onyxBlackJob(384, 100000);
     std::thread stall([&] {
-        printer->waitUntil([](const auto& c) { return c.checkedBlocks >= 1; },
+        // Once the job's bytes flow, the checked block has begun.
+        printer->waitUntil([](const auto& c) { return c.dataBytes >= 200000; },
                            std::chrono::seconds(30));
         auto c = printer->conditions();
         c.stall = true;
