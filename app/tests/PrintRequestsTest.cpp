@@ -179,6 +179,8 @@ TEST_F(PrintRequests, DisplayTextAsksForTheDisplayFirst) {
     const DisplayCase cases[] = {
         {5, true, nullptr, nullptr},
         {6, false, "Failure", "Display Disconnect."},
+        // No answer at all: the reply never completes within its second.
+        {17, std::nullopt, "Failure", "Printer Impossible."},
     };
     for (const auto& c : cases) {
         choosePrinter(startPrinter(c.host, Emulation::Onyx), "", "POP10", 1);

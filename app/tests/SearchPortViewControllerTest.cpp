@@ -4,6 +4,7 @@
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "printer-port/tests/NetworkNamespaces.h"
 
 using printerport::PortInfo;
 using printersim::Emulation;
@@ -89,8 +90,13 @@ TEST_F(SetUpScreen, AnEmptyPortNameIsAskedAgain) {
 
 TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
     std::vector<std::optional<std::string>> targets;
+    bool blindDuringSearch = false;
+    bool spinnerDuringSearch = false;
     SearchPortViewController::setSearch([&](const std::optional<std::string>& target) {
         targets.push_back(target);
+        blindDuringSearch = screen()->blind() && !screen()->blindView()->isHidden() &&
+                            !screen()->navigationItem().rightBarButtonItem()->isEnabled();
+        spinnerDuringSearch = screen()->activityIndicatorView()->isAnimating();
         return std::vector<PortInfo>{
             {"TCP:127.0.6.21", "00:11:62:0a:bc:de", "TSP143IIIW (STR_T-001)"},
             {"TCP:127.0.6.22", "", "Other maker"},
@@ -104,6 +110,8 @@ TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
     ASSERT_TRUE(driver.pressAlertButton("LAN"));
     EXPECT_EQ(alertTitle(), "");
     ASSERT_EQ(targets, std::vector<std::optional<std::string>>{std::string("TCP:")});
+    EXPECT_TRUE(blindDuringSearch) << "the blind is up, back hidden, refresh disabled";
+    EXPECT_TRUE(spinnerDuringSearch);
 
     auto setUp = screen();
     ASSERT_TRUE(setUp);
@@ -136,6 +144,49 @@ TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
 
     EXPECT_EQ(stackDepth(), 1u);
     stored("TCP:127.0.6.21", "escpos", "TSP143IIIW (STR_T-001)", "00:11:62:0a:bc:de", 4, false);
+}
+
+TEST_F(SetUpScreen, FindsAPrinterByEthernetDiscoveryAndTheNextPrintGoesThere) {
+    if (geteuid() != 0 || !printerport::test::run("ip -V")) {
+        GTEST_SKIP() << "needs root and the ip tool to make network namespaces";
+    }
+    printerport::test::NetworkNamespaces ns;
+    ASSERT_TRUE(ns.ready()) << "could not set up the network namespaces";
+    ns.inside(ns.printer(), [&] {
+        printersim::PrinterSimConfig config;
+        config.address = "10.77.0.2";
+        config.discoveryBind = "0.0.0.0";
+        config.printerModel = "POP10 (STR-001)";
+        printer = std::make_unique<printersim::PrinterSim>(config);
+        ASSERT_TRUE(printer->start().ok());
+    });
+    // The till, its printer job queue included, lives in the client's network from here on.
+    int fd = open(("/var/run/netns/" + ns.client()).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(setns(fd, CLONE_NEWNET), 0);
+    close(fd);
+
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    EXPECT_EQ(alertTitle(), "");
+    auto* table = screen()->tableView();
+    ASSERT_EQ(screen()->cellArray().size(), 1u);
+    auto* cell = table->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "POP10 (STR-001)");
+    EXPECT_EQ(cell->detailTextLabel()->text(), "TCP:10.77.0.2 (00:11:62:0a:bc:de)");
+    ASSERT_TRUE(driver.tap(*cell));
+    ASSERT_EQ(alertTitle(), "Confirm.");
+    EXPECT_EQ(driver.visibleAlert()->message(), "Is your printer mPOP?");
+    ASSERT_TRUE(driver.pressAlertButton("YES"));
+    EXPECT_EQ(stackDepth(), 1u);
+    stored("TCP:10.77.0.2", "", "POP10 (STR-001)", "00:11:62:0a:bc:de", 1, true);
+
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+    EXPECT_EQ(printer->counters().checkedBlocks, 1);
+    EXPECT_EQ(printer->receipt().height(), 200);
 }
 
 TEST_F(SetUpScreen, CancellingTheInterfaceQuestionLeavesNoScreenBehind) {
