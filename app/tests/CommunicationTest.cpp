@@ -1,0 +1,57 @@
+#include "app/Communication.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// A port whose printer takes nothing: every write returns 0 without an error.
+class FullPort final : public printerport::SMPort {
+public:
+    static std::shared_ptr<FullPort> make() { return std::shared_ptr<FullPort>(new FullPort()); }
+    uint32_t writePort(const platform::Bytes&, uint32_t, uint32_t) override {
+        ++writes;
+        return 0;
+    }
+    void getParsedStatus(printerport::StatusRecord) override {}
+    std::atomic<int> writes{0};
+
+private:
+    FullPort() = default;
+};
+
+class CommunicationTest : public ::testing::Test {
+protected:
+    void TearDown() override { Communication::setLimits({}); }
+};
+
+TEST_F(CommunicationTest, AWriteWithoutProgressWaitsBeforeTryingAgain) {
+    Communication::Limits limits;
+    limits.writeTimeLimit = std::chrono::milliseconds(300);
+    limits.writeRetryPause = std::chrono::milliseconds(10);
+    Communication::setLimits(limits);
+    auto port = FullPort::make();
+    std::string title;
+    std::string message;
+    bool flag = Communication::sendCommandsUnchecked(
+        platform::Bytes(100, 0x41), port, [&](bool, const std::string& t, const std::string& m) {
+            title = t;
+            message = m;
+        });
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(title, "Printer Error");
+    EXPECT_EQ(message, "Write port timed out");
+    // 300 ms of 10 ms pauses: some thirty tries, where a busy loop makes millions.
+    EXPECT_GE(port->writes, 2);
+    EXPECT_LE(port->writes, 40);
+}
+
+TEST_F(CommunicationTest, NoPortIsAPortThatDidNotOpen) {
+    std::string title = "unset";
+    EXPECT_FALSE(Communication::sendCommandsUnchecked(
+        {}, nullptr, [&](bool, const std::string& t, const std::string&) { title = t; }));
+    EXPECT_EQ(title, "Fail to Open Port");
+}
+
+} // namespace
