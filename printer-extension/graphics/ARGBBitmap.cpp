@@ -95,10 +95,12 @@ void ARGBBitmap::packRow(int64_t y, uint8_t* out, int64_t count) const {
 
 namespace {
 
-// One pixel of the serpentine pass: adds the pixel's darkness to the error carried to it, turns it
-// black (at 255 or more) or white, and returns the remainder to spread. Alpha stays.
-inline int32_t ditherPixel(uint32_t& pixel, int32_t carried) {
-    int32_t e = carried + (255 - greyLevel(pixel));
+// One pixel of the serpentine pass: `carried` is the error that reached the pixel from the row
+// above, `ahead` the share of the pixel before it. Adds the pixel's darkness, turns it black (at
+// 255 or more) or white, and returns the remainder to spread. Alpha stays. The error from the
+// row above and the darkness are summed before `ahead`, which is the only serial dependency.
+inline int32_t ditherPixel(uint32_t& pixel, int32_t carried, int32_t ahead) {
+    int32_t e = (carried + (255 - greyLevel(pixel))) + ahead;
     bool black = e >= 255;
     uint32_t white = static_cast<uint32_t>(black) - 1u;
     pixel = (pixel & 0xFF000000u) | (white & 0x00FFFFFFu);
@@ -115,7 +117,7 @@ void ditherRow(uint32_t* row, const int32_t* current, int32_t* next, int64_t wid
     int32_t below = 0;    // next-row entry under the previous pixel, two shares in
     int32_t diagonal = 0; // next-row entry under this pixel, one share in
     for (int64_t i = 0; i < width; ++i, x += step) {
-        int32_t q = ditherPixel(row[x], ahead + current[x]) >> 4;
+        int32_t q = ditherPixel(row[x], current[x], ahead) >> 4;
         ahead = 7 * q;
         next[x - step] = below + 3 * q;
         below = diagonal + 5 * q;

@@ -14,13 +14,16 @@ void SCBBitmap::appendEscPosMobile(Bytes& commands, const ARGBBitmap& converter,
     int64_t height = converter.height();
     int64_t stride = raster::bytesFor(raster::printedWidth(converter));
     int64_t p = std::clamp<int64_t>(position, 0, raster::kMaxWidth);
+    if (height < 1) {
+        return; // no picture (an image that could not be drawn): no print area either
+    }
     if (!pageMode) {
         // Outside page mode the print area carries the position.
         commands.insert(commands.end(), {0x1B, 0x4C, 0x1B, 0x57});
         SCBEncoding::appendLowHigh(commands, p);
         commands.insert(commands.end(), {0x00, 0x00});
         SCBEncoding::appendLowHigh(commands, 8 * stride);
-        SCBEncoding::appendLowHigh(commands, height < 0 ? 0 : height);
+        SCBEncoding::appendLowHigh(commands, height);
         p = 0;
     }
     std::vector<uint8_t> band(static_cast<size_t>(stride * kBandRows));

@@ -97,6 +97,9 @@ void SCBPdf417::appendOnyxGraphic(Bytes& commands, const Bytes& data, int64_t /*
         return;
     }
     int64_t moduleWidth = std::clamp<int64_t>(module, 2, 8);
+    if (!fitsRasterRow(*grid, moduleWidth, position, "raster PDF417")) {
+        return;
+    }
     CairoImage image =
         renderModules(*grid, moduleWidth, moduleWidth * std::clamp<int64_t>(aspect, 2, 8));
     SCBBitmapConverter converter(image.get(), false, -1, true, 0);

@@ -78,6 +78,9 @@ void SCBQrCode::appendOnyxGraphic(Bytes& commands, const Bytes& data, uint64_t /
         return;
     }
     int64_t dots = cellByte(cell);
+    if (!fitsRasterRow(*grid, dots, position, "raster QR code")) {
+        return;
+    }
     CairoImage image = renderModules(*grid, dots, dots);
     SCBBitmapConverter converter(image.get(), false, -1, true, 0);
     SCBBitmap::appendOnyxGraphic(commands, converter, position, true);

@@ -20,6 +20,9 @@ void SCD222BuilderImpl::appendCarriageReturn() {
 
 void SCD222BuilderImpl::appendBitmap(cairo_surface_t* image, bool diffusion) {
     SDCBBitmapConverter converter(image, diffusion, kBitmapWidth, kBitmapHeight);
+    if (converter.width() == 0) {
+        return; // no usable image: nothing to show, rather than a blank screen
+    }
     appendData({0x1B, 0x20});
     for (int64_t x = 0; x < kBitmapWidth; ++x) {
         for (int64_t y = 0; y < kBitmapHeight; y += 8) {

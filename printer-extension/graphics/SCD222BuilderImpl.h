@@ -13,7 +13,7 @@ public:
     void appendLineFeed() override;
     void appendCarriageReturn() override;
     // The image stretched to 160 x 40: 1B 20 and 800 bytes, column by column, five bytes a column
-    // from the top; a cleared bit is a black dot.
+    // from the top; a cleared bit is a black dot. Nothing for an image that cannot be drawn.
     void appendBitmap(cairo_surface_t* image, bool diffusion) override;
     void appendInternational(int64_t type) override;
     void appendCodePage(int64_t type) override;

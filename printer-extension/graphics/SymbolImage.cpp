@@ -1,7 +1,11 @@
 #include "printer-extension/graphics/SymbolImage.h"
 
+#include "platform/foundation/Log.h"
+#include "printer-extension/graphics/RasterRows.h"
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
+#include <algorithm>
 #include <cstring>
 #include <qrencode.h>
 #include <string>
@@ -82,6 +86,17 @@ std::optional<ModuleGrid> pdf417Modules(const platform::Bytes& data, uint64_t le
     } catch (...) {
         return std::nullopt;
     }
+}
+
+bool fitsRasterRow(const ModuleGrid& grid, int64_t moduleWidth, int64_t position,
+                   std::string_view symbol) {
+    int64_t right = std::clamp<int64_t>(position, 0, raster::kMaxWidth) + grid.width * moduleWidth;
+    if (right <= raster::kMaxWidth) {
+        return true;
+    }
+    platform::log(std::string(symbol) + ": " + std::to_string(right) +
+                  " dots do not fit the 1024-dot raster row; nothing appended");
+    return false;
 }
 
 CairoImage renderModules(const ModuleGrid& grid, int64_t moduleWidth, int64_t moduleHeight) {

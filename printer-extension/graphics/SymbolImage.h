@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // Two-dimensional symbols as module grids and as images for the raster-only printers.
@@ -26,6 +27,11 @@ std::optional<ModuleGrid> qrCodeModules(const platform::Bytes& data, uint64_t le
 // value: the encoder's choice), one entry per module and per symbol row, with its quiet zone; none
 // when the data does not fit.
 std::optional<ModuleGrid> pdf417Modules(const platform::Bytes& data, uint64_t level);
+
+// Whether the grid, at `moduleWidth` dots a module from `position`, fits the 1024 dots a raster
+// row can hold; a symbol cut at the edge would not scan, so it is refused (and logged) instead.
+bool fitsRasterRow(const ModuleGrid& grid, int64_t moduleWidth, int64_t position,
+                   std::string_view symbol);
 
 // Black modules on white, each module `moduleWidth` x `moduleHeight` pixels.
 CairoImage renderModules(const ModuleGrid& grid, int64_t moduleWidth, int64_t moduleHeight);

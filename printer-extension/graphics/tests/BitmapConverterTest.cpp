@@ -206,7 +206,13 @@ TEST(Converter, BadImagesGiveAnEmptyConverterAndNoBytes) {
         EXPECT_EQ(converter.height(), 0);
         platform::Bytes commands;
         SCBBitmap::appendOnyxPRNT(commands, converter, 0, true);
+        SCBBitmap::appendOnyxPRNTL(commands, converter, 0, true);
+        SCBBitmap::appendOnyxLine(commands, converter, 0, true);
         SCBBitmap::appendOnyxGraphic(commands, converter, 0, true);
+        SCBBitmap::appendEscPos(commands, converter, 0, true);
+        SCBBitmap::appendEscPosPageMode(commands, converter, 0, true);
+        SCBBitmap::appendEscPosMobile(commands, converter, 0, true, false);
+        SCBBitmap::appendOnyxDotImpact(commands, converter, 0, true);
         EXPECT_TRUE(commands.empty());
     }
 }

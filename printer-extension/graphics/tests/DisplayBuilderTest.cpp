@@ -100,6 +100,13 @@ TEST(DisplayBuilder, BitmapIsColumnsOfInvertedBytes) {
     EXPECT_EQ(builder.commands()[2 + 4], 0xFF);
 }
 
+TEST(DisplayBuilder, ImageThatCannotBeDrawnAppendsNothing) {
+    SCD222BuilderImpl builder;
+    CairoImage undecodable = decodePngImage(platform::bytesOf("no picture"));
+    builder.appendBitmap(undecodable.get(), true);
+    EXPECT_TRUE(builder.commands().empty());
+}
+
 TEST(DisplayBuilder, TheBaseAppendsOnlyRawBytes) {
     ISDCBBuilder base;
     base.appendClearScreen();

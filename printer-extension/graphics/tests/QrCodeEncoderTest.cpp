@@ -1,4 +1,5 @@
 #include "printer-extension/graphics/SCBQrCode.h"
+#include "printer-extension/graphics/SymbolImage.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,21 @@ TEST(QrCodeEncoderGraphic, DrawsModulesOfCellDots) {
     Bytes tooLong;
     SCBQrCode::appendOnyxGraphic(tooLong, Bytes(5000, 'z'), 1, 0, 2, 0);
     EXPECT_TRUE(tooLong.empty());
+}
+
+// A symbol that the 1024-dot row would cut is not printed at all: a cut code does not scan.
+TEST(QrCodeEncoderGraphic, SymbolPastTheRowIsRefused) {
+    Bytes data(300, 'w');
+    std::optional<ModuleGrid> grid = qrCodeModules(data, 0);
+    ASSERT_TRUE(grid);
+    int64_t lastFit = 1024 - grid->width * 8;
+    ASSERT_GT(lastFit, 0);
+    Bytes fits;
+    SCBQrCode::appendOnyxGraphic(fits, data, 1, 0, 8, lastFit);
+    EXPECT_FALSE(fits.empty());
+    Bytes cut;
+    SCBQrCode::appendOnyxGraphic(cut, data, 1, 0, 8, lastFit + 1);
+    EXPECT_TRUE(cut.empty());
 }
 
 } // namespace

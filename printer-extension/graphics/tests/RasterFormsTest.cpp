@@ -171,7 +171,7 @@ TEST(RasterEscPosMobile, PrintAreaRunLengthAndClosingFeed) {
     SCBBitmapConverter empty(nullptr, false, -1, true, 0);
     out.clear();
     SCBBitmap::appendEscPosMobile(out, empty, 0, true, false);
-    EXPECT_EQ(hexString(out), "1B 4C 1B 57 00 00 00 00 00 00 00 00 0C");
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(RasterOnyxDotImpact, EightDotColumns) {
