@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ViewController.h"
@@ -190,6 +191,10 @@ bool Window::capturesPointAt(Point p) {
 
 bool Window::sendTouch(TouchPhase phase, Point p) {
     Touch touch{phase, p};
+    if (Application::isIgnoringInteraction()) {
+        touched_.reset();
+        return true;
+    }
     if (phase == TouchPhase::Began) {
         touched_.reset();
         touchCaptured_ = capturesPointAt(p);

@@ -178,6 +178,19 @@ TEST_F(RenderFixture, AspectFillPreviewCoversItsViewAndClipsTheRest) {
     EXPECT_EQ(shot->pixelAt(2, 98).r, 0);
 }
 
+TEST_F(RenderFixture, SnapshotOfOneViewHasItsSizeAndLook) {
+    auto screen = std::make_shared<ViewController>();
+    host.setRootViewController(screen);
+    auto box = make<View>(Rect{50, 60, 30, 20});
+    box->setBackgroundColor(Color::blue());
+    screen->view().addSubview(box);
+    auto image = Image::fromPNG(host.snapshotPNG(*box), 2);
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ((*image)->size(), (Size{30, 20}));
+    EXPECT_EQ((*image)->pixelAt(1, 1).b, 255);
+    EXPECT_EQ((*image)->pixelAt(59, 39).b, 255);
+}
+
 TEST(Image, RejectsDataThatIsNotPng) {
     auto bad = Image::fromPNG(bytesOf("not a picture"));
     ASSERT_FALSE(bad.ok());

@@ -1,3 +1,4 @@
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Label.h"
@@ -106,6 +107,23 @@ TEST_F(ViewFixture, ButtonPlacesItsTitleAgainWhenTheFontChanges) {
     button->titleLabel().setFont(Font::system(34, FontWeight::Bold));
     host.window().layoutTree();
     EXPECT_GT(button->titleLabel().frame().width(), before * 1.5);
+}
+
+TEST_F(ViewFixture, IgnoredInteractionSwallowsTouchesUntilBalanced) {
+    auto button = Button::withType(ButtonType::System);
+    button->setFrame({20, 100, 100, 44});
+    int taps = 0;
+    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    root().addSubview(button);
+    Application::beginIgnoringInteraction();
+    Application::beginIgnoringInteraction();
+    ASSERT_TRUE(driver.tap(*button));
+    Application::endIgnoringInteraction();
+    ASSERT_TRUE(driver.tap(*button));
+    EXPECT_EQ(taps, 0);
+    Application::endIgnoringInteraction();
+    ASSERT_TRUE(driver.tap(*button));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ViewFixture, TapFailsWhenAnotherViewCoversTheTarget) {
