@@ -82,6 +82,14 @@ TEST_F(ViewControllerTest, RegistersTheTwelveNamesInOrderAndOneMainFrameScript) 
     EXPECT_TRUE(content.userScripts()[0].forMainFrameOnly);
 }
 
+TEST_F(ViewControllerTest, LoadProgressReachesTheConsoleAndRedHeaderRunsInTheMainFrame) {
+    web->startProvisional();
+    web->finishDocument(false);
+    web->finishDocument(true);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Start to load", "Finish to load"}));
+    EXPECT_EQ(web->injectedScripts(), std::vector<std::string>{"redHeader()"});
+}
+
 TEST_F(ViewControllerTest, EachMessageReachesItsOneRequest) {
     struct Case {
         const char* name;
