@@ -24,7 +24,6 @@ public:
     void run(Duration duration, Duration delay, AnimationCurve curve,
              const std::function<void()>& changes, std::function<void(bool)> done);
     void withoutAnimation(const std::function<void()>& changes);
-    bool isRunning() const { return !tracks_.empty(); }
 
 private:
     struct Value {

@@ -20,10 +20,10 @@ struct DeviceProfile {
     static DeviceProfile phone480() { return {Idiom::Phone, {320, 480}, 2, "phone", 20, 216}; }
     static DeviceProfile phone568() { return {Idiom::Phone, {320, 568}, 2, "phone", 20, 216}; }
     static DeviceProfile tablet() { return {Idiom::Pad, {768, 1024}, 2, "tablet", 20, 264}; }
-    // A window of any size, as the desktop gives it; the idiom follows its width.
+    // A desktop window of any size: no status bar; the idiom follows its width.
     static DeviceProfile window(Size size, double scale = 1) {
         Idiom idiom = size.width >= 768 ? Idiom::Pad : Idiom::Phone;
-        return {idiom, size, scale, "desktop", 20, idiom == Idiom::Pad ? 264.0 : 216.0};
+        return {idiom, size, scale, "desktop", 0, idiom == Idiom::Pad ? 264.0 : 216.0};
     }
 };
 

@@ -60,6 +60,10 @@ void GraphicsContext::drawImage(const Image& image, const Rect& r, double alpha)
     cairo_translate(cr_, r.x(), r.y());
     cairo_scale(cr_, r.width() / image.pixelWidth(), r.height() / image.pixelHeight());
     cairo_set_source_surface(cr_, image.surface(), 0, 0);
+    // Scaled pictures keep their edge pixels instead of fading into transparency.
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr_, 0, 0, image.pixelWidth(), image.pixelHeight());
+    cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/HeadlessHost.h"
 
+#include "platform/ui/Renderer.h"
 #include "platform/ui/RunLoop.h"
 
 #include <fstream>
@@ -14,12 +15,16 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, HeadlessLoop::Time time)
 
 HeadlessHost::~HeadlessHost() {
     RunLoop::setRunner({});
-    window_->setRootViewController(nullptr);
 }
 
 void HeadlessHost::setRootViewController(const ViewController::Ptr& vc) {
     window_->setRootViewController(vc);
     loop_.runPending();
+}
+
+Bytes HeadlessHost::snapshotPNG(View& view) {
+    window_->layoutTree();
+    return Renderer::snapshot(view, window_->profile().scale)->pngData();
 }
 
 Result<void> HeadlessHost::writeSnapshot(const std::string& path) {

@@ -36,6 +36,8 @@ public:
     }
 
     Bytes snapshotPNG() { return window_->snapshotPNG(); }
+    // One view alone, at the profile's scale.
+    Bytes snapshotPNG(View& view);
     // Writes the window's picture to `path` (a PNG).
     Result<void> writeSnapshot(const std::string& path);
 

@@ -16,11 +16,19 @@ Label::Label(const Rect& frame) : View(frame) {
 
 void Label::setText(std::string text) {
     text_ = std::move(text);
-    setNeedsDisplay();
+    sizeChanged();
 }
 
 void Label::setFont(const Font& f) {
     font_ = f;
+    sizeChanged();
+}
+
+void Label::sizeChanged() {
+    // The view holding the label (a button, a bar) places it by its size.
+    if (superview()) {
+        superview()->setNeedsLayout();
+    }
     setNeedsDisplay();
 }
 

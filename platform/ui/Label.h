@@ -34,6 +34,7 @@ public:
 
 private:
     Font fittingFont() const;
+    void sizeChanged();
 
     std::string text_;
     Font font_ = Font::system(17);

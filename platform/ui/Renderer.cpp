@@ -9,6 +9,15 @@ void Renderer::render(View& root, cairo_t* cr, bool offscreen) {
     renderView(root, cr, offscreen);
 }
 
+Image::Ptr Renderer::snapshot(View& view, double scale) {
+    view.layoutIfNeeded();
+    Rect frame = view.frame();
+    return Image::render(frame.size, scale, [&](GraphicsContext& ctx) {
+        cairo_translate(ctx.cairo(), -frame.x(), -frame.y());
+        renderView(view, ctx.cairo(), true);
+    });
+}
+
 void Renderer::renderView(View& v, cairo_t* cr, bool offscreen) {
     double alpha = v.presentationAlpha();
     if (v.isHidden() || alpha <= 0.001) {

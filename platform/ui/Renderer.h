@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -12,6 +13,8 @@ class Renderer {
 public:
     // `cr` is in points of `root`'s superview (the window's for a window); the caller scales.
     static void render(View& root, cairo_t* cr, bool offscreen);
+    // One view and its subviews alone, offscreen, on a transparent ground.
+    static Image::Ptr snapshot(View& view, double scale);
 
 private:
     static void renderView(View& v, cairo_t* cr, bool offscreen);

@@ -133,7 +133,8 @@ void TableView::layoutSubviews() {
         row.rect.size.width = seen.width();
     }
     std::vector<IndexPath> gone;
-    for (auto& [path, cell] : visible_) {
+    for (auto& entry : visible_) {
+        const IndexPath& path = entry.first;
         auto it =
             std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.path == path; });
         if (it == rows_.end() || it->rect.intersection(seen).isEmpty()) {
@@ -157,6 +158,7 @@ void TableView::layoutSubviews() {
                 continue;
             }
             visible_[row.path] = cell;
+            cell->setNeedsLayout();
             cell->setSelected(selected_ == row.path);
             insertSubview(cell, 0);
         }

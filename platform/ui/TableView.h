@@ -46,6 +46,7 @@ public:
     explicit TableView(TableViewStyle style = TableViewStyle::Plain);
     TableView(const Rect& frame, TableViewStyle style);
 
+    TableViewStyle style() const { return style_; }
     void setDataSource(std::weak_ptr<TableViewDataSource> ds);
     void setDelegate(std::weak_ptr<TableViewDelegate> d) { delegate_ = std::move(d); }
     double rowHeight() const { return rowHeight_; }

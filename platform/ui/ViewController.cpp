@@ -139,7 +139,7 @@ Rect ViewController::presentedFrame(const Window& w) const {
 void ViewController::present(const Ptr& vc, bool animated, Completion completion) {
     ViewController* host = presentationHost();
     Window* w = host->window();
-    if (!w && host->presenting_.lock() && !host->beingDismissed_) {
+    if (vc && !w && host->presenting_.lock() && !host->beingDismissed_) {
         // On its way in (presented from its own viewDidLoad): present once it is on screen.
         auto self = shared_from_this();
         host->afterAppearing_.push_back(

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ViewController.h"
@@ -190,6 +191,10 @@ bool Window::capturesPointAt(Point p) {
 
 bool Window::sendTouch(TouchPhase phase, Point p) {
     Touch touch{phase, p};
+    if (Application::isIgnoringInteraction()) {
+        touched_.reset();
+        return true;
+    }
     if (phase == TouchPhase::Began) {
         touched_.reset();
         touchCaptured_ = capturesPointAt(p);
@@ -244,11 +249,11 @@ bool Window::sendScroll(Point p, Point delta) {
     return true;
 }
 
-bool Window::insertText(const std::string& text) {
+bool Window::sendText(const std::string& text) {
     return firstResponder_ && firstResponder_->insertText(text);
 }
 
-bool Window::pressKey(Key key) {
+bool Window::sendKey(Key key) {
     return firstResponder_ && firstResponder_->pressKey(key);
 }
 

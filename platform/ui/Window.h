@@ -65,8 +65,8 @@ public:
     bool sendScroll(Point p, Point delta);
     bool capturesPointAt(Point p);
     // Keys go to the first responder; false when there is none or it did not take them.
-    bool insertText(const std::string& text);
-    bool pressKey(Key key);
+    bool sendText(const std::string& text);
+    bool sendKey(Key key);
 
     View* firstResponder() const { return firstResponder_; }
     bool setFirstResponder(View* view);

@@ -89,6 +89,23 @@ By By::text(const std::string& text) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult Driver::pan(Point from, Point to, int steps) {
+    Window& w = host_.window();
+    if (!w.sendTouch(TouchPhase::Began, from)) {
+        return ::testing::AssertionFailure()
+               << "no view took the touch at (" << from.x << ", " << from.y << ")";
+    }
+    for (int i = 1; i <= steps; ++i) {
+        double t = static_cast<double>(i) / steps;
+        w.sendTouch(TouchPhase::Moved,
+                    {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        host_.runPending();
+    }
+    w.sendTouch(TouchPhase::Ended, to);
+    host_.runPending();
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult Driver::typeText(const std::string& text) {
     Window& w = host_.window();
     if (!w.firstResponder()) {
@@ -100,7 +117,7 @@ By By::text(const std::string& text) {
         while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) {
             ++n;
         }
-        w.insertText(text.substr(i, n));
+        w.sendText(text.substr(i, n));
         host_.runPending();
         i += n;
     }
@@ -108,7 +125,7 @@ By By::text(const std::string& text) {
 }
 
 ::testing::AssertionResult Driver::pressKey(Key key) {
-    bool taken = host_.window().pressKey(key);
+    bool taken = host_.window().sendKey(key);
     host_.runPending();
     if (!taken) {
         return ::testing::AssertionFailure() << "nothing took the key";

@@ -36,6 +36,8 @@ public:
     // Taps the middle of `view`; fails when the hit test lands outside it.
     ::testing::AssertionResult tap(View& view);
     ::testing::AssertionResult tapAt(Point windowPoint);
+    // A finger put down at `from`, moved in `steps` even steps to `to`, lifted there.
+    ::testing::AssertionResult pan(Point from, Point to, int steps = 10);
     // Types per character through the first responder (and so through should-change).
     ::testing::AssertionResult typeText(const std::string& text);
     ::testing::AssertionResult pressKey(Key key);

@@ -98,6 +98,16 @@ TEST_F(AlertFixture, SecondAlertWaitsForTheFirst) {
     EXPECT_EQ(driver.visibleAlert()->title(), "Title 2");
 }
 
+TEST_F(AlertFixture, WaitingAlertDismissedBeforeItShowsNeverComesUp) {
+    showAlert(1, {"OK"});
+    auto waiting = showAlert(2, {"OK"});
+    waiting->dismissWithClickedButton(0, true);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"will 2 0", "did 2 0"}));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    host.advance(seconds(0.3));
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+}
+
 TEST_F(AlertFixture, PlainTextInputTakesTypedTextAndBackspace) {
     auto a = AlertView::create("Please enter the port name.", "", delegate, "Cancel", {"OK"});
     a->setAlertViewStyle(AlertViewStyle::PlainTextInput);

@@ -99,6 +99,20 @@ TEST_F(ControllerFixture, CallDuringTransitionFinishesItFirst) {
     EXPECT_EQ(nav->topViewController()->title(), "root");
 }
 
+TEST_F(ControllerFixture, HiddenBarGivesTheWholeWindowToTheTopScreen) {
+    host.window().setProfile(DeviceProfile::window({1024, 700}));
+    auto root = screen("root");
+    auto nav = std::make_shared<NavigationController>(root);
+    nav->setNavigationBarHidden(true, false);
+    host.setRootViewController(nav);
+    host.window().layoutTree();
+    EXPECT_EQ(root->view().frame(), Rect(0, 0, 1024, 700));
+    nav->setNavigationBarHidden(false, false);
+    host.window().layoutTree();
+    EXPECT_EQ(root->view().frame(), Rect(0, 44, 1024, 656));
+    EXPECT_EQ(host.window().profile().idiom, Idiom::Pad);
+}
+
 TEST_F(ControllerFixture, PopAtRootDoesNothing) {
     auto nav = std::make_shared<NavigationController>(screen("root"));
     host.setRootViewController(nav);

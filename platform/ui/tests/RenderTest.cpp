@@ -1,5 +1,6 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/CameraPreviewView.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/NavigationController.h"
@@ -156,6 +157,38 @@ TEST_F(RenderFixture, WindowRenderLeavesAHoleWhereTheWebViewIs) {
     EXPECT_EQ(shot.pixelAt(10, 50).a, 255);
     EXPECT_EQ(shot.pixelAt(10, 150).a, 0);
     EXPECT_EQ(host.window().snapshot(1)->pixelAt(10, 150).a, 255);
+}
+
+TEST_F(RenderFixture, AspectFillPreviewCoversItsViewAndClipsTheRest) {
+    auto screen = std::make_shared<ViewController>();
+    host.setRootViewController(screen);
+    auto preview = make<CameraPreviewView>();
+    preview->setFrame({0, 0, 100, 100});
+    preview->setVideoGravity(VideoGravity::ResizeAspectFill);
+    preview->showFrame(Image::render({40, 20}, 1, [](GraphicsContext& ctx) {
+        ctx.fillRect({0, 0, 40, 20}, Color::red());
+    }));
+    screen->view().addSubview(preview);
+    auto shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixelAt(2, 98).r, 255);
+    EXPECT_EQ(shot->pixelAt(2, 98).g, 0);
+    EXPECT_EQ(shot->pixelAt(110, 50).g, 255);
+    preview->setVideoGravity(VideoGravity::ResizeAspect);
+    shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixelAt(2, 98).r, 0);
+}
+
+TEST_F(RenderFixture, SnapshotOfOneViewHasItsSizeAndLook) {
+    auto screen = std::make_shared<ViewController>();
+    host.setRootViewController(screen);
+    auto box = make<View>(Rect{50, 60, 30, 20});
+    box->setBackgroundColor(Color::blue());
+    screen->view().addSubview(box);
+    auto image = Image::fromPNG(host.snapshotPNG(*box), 2);
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ((*image)->size(), (Size{30, 20}));
+    EXPECT_EQ((*image)->pixelAt(1, 1).b, 255);
+    EXPECT_EQ((*image)->pixelAt(59, 39).b, 255);
 }
 
 TEST(Image, RejectsDataThatIsNotPng) {

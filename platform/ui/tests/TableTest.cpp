@@ -122,10 +122,7 @@ TEST_F(TableFixture, OnlyVisibleRowsHaveCellsAndDraggingScrolls) {
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 39}), nullptr);
     EXPECT_LT(list->cellsMade, 20);
     Window& w = host.window();
-    w.sendTouch(TouchPhase::Began, {100, 400});
-    w.sendTouch(TouchPhase::Moved, {100, 200});
-    w.sendTouch(TouchPhase::Ended, {100, 200});
-    host.runPending();
+    ASSERT_TRUE(driver.pan({100, 400}, {100, 200}));
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 200);
     EXPECT_TRUE(list->selections.empty());
     w.layoutTree();

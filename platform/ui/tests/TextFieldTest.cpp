@@ -93,9 +93,14 @@ TEST_F(TextFieldFixture, RemovingTheFieldEndsEditing) {
     EXPECT_FALSE(driver.typeText("x"));
 }
 
+TEST_F(TextFieldFixture, KeyNobodyTakesComesBackToTheHost) {
+    ASSERT_TRUE(driver.tap(*field));
+    EXPECT_FALSE(host.window().sendKey(Key::Tab));
+}
+
 TEST_F(TextFieldFixture, KeysWithoutAFirstResponderAreLeftToTheHost) {
-    EXPECT_FALSE(host.window().insertText("x"));
-    EXPECT_FALSE(host.window().pressKey(Key::Return));
+    EXPECT_FALSE(host.window().sendText("x"));
+    EXPECT_FALSE(host.window().sendKey(Key::Return));
 }
 
 TEST(ImageViewPlacement, ContentModes) {

@@ -1,3 +1,4 @@
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Label.h"
@@ -96,6 +97,35 @@ TEST_F(ViewFixture, ButtonActionRunsOnTapAndNotWhenDisabled) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(ViewFixture, ButtonPlacesItsTitleAgainWhenTheFontChanges) {
+    auto button = Button::withType(ButtonType::System);
+    button->setTitle("Cancel");
+    button->setFrame({0, 100, 300, 44});
+    root().addSubview(button);
+    host.window().layoutTree();
+    double before = button->titleLabel().frame().width();
+    button->titleLabel().setFont(Font::system(34, FontWeight::Bold));
+    host.window().layoutTree();
+    EXPECT_GT(button->titleLabel().frame().width(), before * 1.5);
+}
+
+TEST_F(ViewFixture, IgnoredInteractionSwallowsTouchesUntilBalanced) {
+    auto button = Button::withType(ButtonType::System);
+    button->setFrame({20, 100, 100, 44});
+    int taps = 0;
+    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    root().addSubview(button);
+    Application::beginIgnoringInteraction();
+    Application::beginIgnoringInteraction();
+    ASSERT_TRUE(driver.tap(*button));
+    Application::endIgnoringInteraction();
+    ASSERT_TRUE(driver.tap(*button));
+    EXPECT_EQ(taps, 0);
+    Application::endIgnoringInteraction();
+    ASSERT_TRUE(driver.tap(*button));
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(ViewFixture, TapFailsWhenAnotherViewCoversTheTarget) {
     auto button = Button::withType(ButtonType::System);
     button->setFrame({20, 100, 100, 44});
@@ -128,6 +158,32 @@ TEST_F(ViewFixture, WebViewTakesNoTouchesSoTheHostPassesThemOn) {
     auto frames = host.window().visibleWebViewFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], Rect(0, 0, 320, 400));
+}
+
+TEST_F(ViewFixture, TouchesOverThePageGoToTheHostUnlessSomethingCoversIt) {
+    auto web = make<WebView>(root().bounds());
+    root().addSubview(web);
+    Window& w = host.window();
+    EXPECT_FALSE(w.sendTouch(TouchPhase::Began, {100, 100}));
+    EXPECT_FALSE(w.sendTouch(TouchPhase::Ended, {100, 100}));
+    auto cover = std::make_shared<ViewController>();
+    screen->present(cover, false);
+    host.runPending();
+    EXPECT_TRUE(w.sendTouch(TouchPhase::Began, {100, 100}));
+    EXPECT_TRUE(w.sendTouch(TouchPhase::Ended, {100, 100}));
+    EXPECT_TRUE(w.visibleWebViewFrames().empty());
+}
+
+TEST_F(ViewFixture, FrameAnimationMovesThePresentationNotTheModel) {
+    auto v = make<View>(Rect{0, 0, 10, 10});
+    root().addSubview(v);
+    View::animate(seconds(1), seconds(0), AnimationCurve::Linear, [&] { v->setCenter({105, 5}); });
+    EXPECT_EQ(v->center(), (Point{105, 5}));
+    host.advance(seconds(0.5));
+    EXPECT_NEAR(v->presentationCenter().x, 55, 2);
+    EXPECT_EQ(host.window().hitTest({105, 5}), v.get());
+    host.advance(seconds(0.6));
+    EXPECT_EQ(v->presentationCenter(), (Point{105, 5}));
 }
 
 TEST_F(ViewFixture, NeedsDisplayIsReportedOncePerBatch) {
