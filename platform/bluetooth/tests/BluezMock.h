@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/dispatch/Semaphore.h"
+
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+// A private D-Bus bus with a mock BlueZ service on it (python3-dbusmock's bluez5 template
+// extended with printer GATT objects). While it lives, DBUS_SYSTEM_BUS_ADDRESS points at the
+// private bus, so the BlueZ backend talks to the mock.
+class BluezMock {
+public:
+    BluezMock();
+    ~BluezMock();
+    BluezMock(const BluezMock&) = delete;
+    BluezMock& operator=(const BluezMock&) = delete;
+
+    // Empty when the bus and the mock are up; otherwise what went wrong.
+    const std::string& failure() const { return failure_; }
+    // The org.bluez.Mock interface on "/".
+    sdbus::IProxy& mock() { return *mock_; }
+
+private:
+    void startBus();
+    void startMock();
+
+    std::string failure_;
+    pid_t busPid_ = -1;
+    pid_t mockPid_ = -1;
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IProxy> mock_;
+    sdbus::Slot ownerMatch_;
+    platform::Semaphore owned_;
+};
