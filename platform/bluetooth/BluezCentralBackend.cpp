@@ -274,7 +274,8 @@ void BluezCentralBackend::connectReplied(const std::string& id, const sdbus::Err
             return;
         }
     }
-    if (error) {
+    // A device some other client connected is as good as one we connected.
+    if (error && error->getName() != "org.bluez.Error.AlreadyConnected") {
         retries_->after(kReconnectPause, [this, id] {
             std::lock_guard lock(mutex_);
             if (pending_.count(id)) {

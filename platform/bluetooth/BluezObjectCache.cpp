@@ -27,21 +27,57 @@ uint32_t propertyBits(const std::vector<std::string>& flags) {
 }
 
 template <typename T>
-std::optional<T> valueOf(const BluezObjectCache::Properties& p, const std::string& name) {
+std::optional<T> valueOf(const BluezObjectCache::Values& p, const std::string& name) {
     auto it = p.find(name);
-    if (it == p.end() || !it->second.containsValueOfType<T>()) {
+    if (it == p.end() || !std::holds_alternative<T>(it->second)) {
         return std::nullopt;
     }
-    return it->second.get<T>();
+    return std::get<T>(it->second);
 }
 } // namespace
+
+std::optional<BluezObjectCache::Value> BluezObjectCache::plain(const sdbus::Variant& v) {
+    if (v.containsValueOfType<bool>()) {
+        return v.get<bool>();
+    }
+    if (v.containsValueOfType<int16_t>()) {
+        return int64_t(v.get<int16_t>());
+    }
+    if (v.containsValueOfType<uint16_t>()) {
+        return int64_t(v.get<uint16_t>());
+    }
+    if (v.containsValueOfType<sdbus::ObjectPath>()) {
+        return std::string(v.get<sdbus::ObjectPath>());
+    }
+    if (v.containsValueOfType<std::string>()) {
+        return v.get<std::string>();
+    }
+    if (v.containsValueOfType<std::vector<std::string>>()) {
+        return v.get<std::vector<std::string>>();
+    }
+    if (v.containsValueOfType<std::vector<uint8_t>>()) {
+        return v.get<std::vector<uint8_t>>();
+    }
+    if (v.containsValueOfType<std::map<uint16_t, sdbus::Variant>>()) {
+        std::map<uint16_t, Bytes> data;
+        for (const auto& [company, bytes] : v.get<std::map<uint16_t, sdbus::Variant>>()) {
+            if (bytes.containsValueOfType<std::vector<uint8_t>>()) {
+                data[company] = bytes.get<std::vector<uint8_t>>();
+            }
+        }
+        return data;
+    }
+    return std::nullopt;
+}
 
 void BluezObjectCache::add(const std::string& path, const Interfaces& interfaces) {
     std::lock_guard lock(mutex_);
     for (const auto& [name, props] : interfaces) {
         auto& stored = objects_[path][name];
         for (const auto& [key, value] : props) {
-            stored[key] = value;
+            if (auto v = plain(value)) {
+                stored[key] = *v;
+            }
         }
     }
 }
@@ -66,7 +102,9 @@ void BluezObjectCache::update(const std::string& path, const std::string& interf
     std::lock_guard lock(mutex_);
     auto& props = objects_[path][interface];
     for (const auto& [key, value] : changed) {
-        props[key] = value;
+        if (auto v = plain(value)) {
+            props[key] = *v;
+        }
     }
     for (const auto& key : invalidated) {
         props.erase(key);
@@ -158,18 +196,17 @@ std::optional<Advertisement> BluezObjectCache::advertisement(const std::string& 
     Advertisement a;
     a.identifier = address;
     a.name = property<std::string>(*path, kDevice, "Name");
-    a.rssi = property<int16_t>(*path, kDevice, "RSSI").value_or(127);
+    a.rssi = static_cast<int>(property<int64_t>(*path, kDevice, "RSSI").value_or(127));
     for (const auto& uuid : property<std::vector<std::string>>(*path, kDevice, "UUIDs")
                                 .value_or(std::vector<std::string>{})) {
         a.serviceUuids.push_back(canonicalUuid(uuid));
     }
-    auto maker = property<std::map<uint16_t, sdbus::Variant>>(*path, kDevice, "ManufacturerData");
-    if (maker && !maker->empty() &&
-        maker->begin()->second.containsValueOfType<std::vector<uint8_t>>()) {
+    auto maker = property<std::map<uint16_t, Bytes>>(*path, kDevice, "ManufacturerData");
+    if (maker && !maker->empty()) {
         uint16_t company = maker->begin()->first;
         a.manufacturerData = {static_cast<uint8_t>(company & 0xFF),
                               static_cast<uint8_t>(company >> 8)};
-        auto data = maker->begin()->second.get<std::vector<uint8_t>>();
+        const Bytes& data = maker->begin()->second;
         a.manufacturerData.insert(a.manufacturerData.end(), data.begin(), data.end());
     }
     return a;
@@ -182,7 +219,7 @@ std::vector<Service> BluezObjectCache::services(const std::string& address) cons
     for (const auto& [path, interfaces] : objects_) {
         auto service = interfaces.find(kService);
         if (device && service != interfaces.end() &&
-            valueOf<sdbus::ObjectPath>(service->second, "Device") == sdbus::ObjectPath(*device)) {
+            valueOf<std::string>(service->second, "Device") == *device) {
             found.push_back(
                 {canonicalUuid(valueOf<std::string>(service->second, "UUID").value_or("")), path});
         }
@@ -190,11 +227,10 @@ std::vector<Service> BluezObjectCache::services(const std::string& address) cons
     return found;
 }
 
-Characteristic BluezObjectCache::characteristicAt(const std::string& path,
-                                                  const Properties& p) const {
+Characteristic BluezObjectCache::characteristicAt(const std::string& path, const Values& p) const {
     return {
         canonicalUuid(valueOf<std::string>(p, "UUID").value_or("")), path,
-        valueOf<sdbus::ObjectPath>(p, "Service").value_or(sdbus::ObjectPath()),
+        valueOf<std::string>(p, "Service").value_or(""),
         propertyBits(
             valueOf<std::vector<std::string>>(p, "Flags").value_or(std::vector<std::string>{}))};
 }
@@ -205,8 +241,7 @@ BluezObjectCache::characteristics(const std::string& servicePath) const {
     std::vector<Characteristic> found;
     for (const auto& [path, interfaces] : objects_) {
         auto c = interfaces.find(kCharacteristic);
-        if (c != interfaces.end() &&
-            valueOf<sdbus::ObjectPath>(c->second, "Service") == sdbus::ObjectPath(servicePath)) {
+        if (c != interfaces.end() && valueOf<std::string>(c->second, "Service") == servicePath) {
             found.push_back(characteristicAt(path, c->second));
         }
     }
@@ -229,8 +264,8 @@ std::optional<Characteristic> BluezObjectCache::characteristic(const std::string
 std::optional<uint16_t> BluezObjectCache::mtu(const std::string& address) const {
     for (const auto& service : services(address)) {
         for (const auto& c : characteristics(service.handle)) {
-            if (auto value = property<uint16_t>(c.handle, kCharacteristic, "MTU")) {
-                return value;
+            if (auto value = property<int64_t>(c.handle, kCharacteristic, "MTU")) {
+                return static_cast<uint16_t>(*value);
             }
         }
     }

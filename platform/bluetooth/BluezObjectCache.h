@@ -8,17 +8,23 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace platform::bluetooth {
 
 // BlueZ's objects (adapters, devices, GATT services and characteristics) as the object manager
 // and property signals describe them, and their translation into the central's terms. A device
-// is named by its address. Safe from any thread.
+// is named by its address. Safe from any thread: values are copied out of the D-Bus messages
+// on arrival, as a message must not be read from two threads.
 class BluezObjectCache {
 public:
     using Properties = std::map<std::string, sdbus::Variant>;
     using Interfaces = std::map<std::string, Properties>;
+    // Object paths are kept as text, manufacturer data as company → bytes.
+    using Value = std::variant<bool, int64_t, std::string, std::vector<std::string>, Bytes,
+                               std::map<uint16_t, Bytes>>;
+    using Values = std::map<std::string, Value>;
 
     void add(const std::string& path, const Interfaces& interfaces);
     void remove(const std::string& path, const std::vector<std::string>& interfaces);
@@ -42,13 +48,14 @@ public:
     std::optional<uint16_t> mtu(const std::string& address) const;
 
 private:
+    static std::optional<Value> plain(const sdbus::Variant& v);
     template <typename T>
     std::optional<T> property(const std::string& path, const std::string& interface,
                               const std::string& name) const;
-    Characteristic characteristicAt(const std::string& path, const Properties& p) const;
+    Characteristic characteristicAt(const std::string& path, const Values& p) const;
 
     mutable std::mutex mutex_;
-    std::map<std::string, Interfaces> objects_;
+    std::map<std::string, std::map<std::string, Values>> objects_;
 };
 
 } // namespace platform::bluetooth

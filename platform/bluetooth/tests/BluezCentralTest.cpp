@@ -10,7 +10,6 @@ using namespace platform::bluetooth;
 
 namespace {
 
-constexpr const char* kMockInterface = "org.bluez.Mock";
 constexpr const char* kAddress = "11:22:33:44:55:66";
 constexpr const char* kDevicePath = "/org/bluez/hci0/dev_11_22_33_44_55_66";
 constexpr const char* kWritePath = "/org/bluez/hci0/dev_11_22_33_44_55_66/service0010/char0011";
@@ -46,18 +45,12 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(bluez.failure(), "");
-        callMock("AddAdapter", std::string("hci0"), std::string("till"));
-        callMock("AddPrinter", std::string("hci0"), std::string(kAddress), std::string("A"));
-        callMock("AddDevice", std::string("hci0"), std::string("AA:BB:CC:DD:EE:FF"),
-                 std::string("Not a printer"));
+        bluez.call("AddAdapter", std::string("hci0"), std::string("till"));
+        bluez.call("AddPrinter", std::string("hci0"), std::string(kAddress), std::string("A"));
+        bluez.call("AddDevice", std::string("hci0"), std::string("AA:BB:CC:DD:EE:FF"),
+                   std::string("Not a printer"));
         central = Central::create(mainQueue(), recorder, std::make_unique<BluezCentralBackend>());
         ASSERT_TRUE(loop.runUntil([&] { return recorder->state == PowerState::PoweredOn; }));
-    }
-
-    template <typename... Args> void callMock(const std::string& method, Args... args) {
-        auto call = bluez.mock().createMethodCall(kMockInterface, method);
-        (call << ... << args);
-        bluez.mock().callMethod(call);
     }
 
     std::shared_ptr<Peripheral> connectPrinter() {
@@ -105,29 +98,24 @@ TEST_F(BluezCentral, ScanConnectDiscoverAndWriteGoOverDBus) {
     peripheral->writeValue(characteristics[1], bytesFromHex("0A"), WriteType::WithoutResponse,
                            [&](Result<void> r) { acknowledged += r.ok(); });
     ASSERT_TRUE(loop.runUntil([&] { return acknowledged == 2; }));
-    std::vector<std::vector<uint8_t>> written;
-    bluez.mock()
-        .callMethod("Written")
-        .onInterface(kMockInterface)
-        .withArguments(sdbus::ObjectPath(kWritePath))
-        .storeResultsTo(written);
-    EXPECT_EQ(written, (std::vector<std::vector<uint8_t>>{{0x1B, 0x40}, {0x0A}}));
+    EXPECT_EQ(bluez.written(kWritePath), (std::vector<std::vector<uint8_t>>{{0x1B, 0x40}, {0x0A}}));
     EXPECT_EQ(peripheral->maximumWriteLength(WriteType::WithoutResponse), 182u);
 }
 
 TEST_F(BluezCentral, AdvertisementsRepeatOnlyWhenDuplicatesAreAllowed) {
     central->scanForPeripherals({"18F0"}, {.allowDuplicates = true});
     ASSERT_TRUE(loop.runUntil([&] { return recorder->heard.size() == 1; }));
-    callMock("Advertise", sdbus::ObjectPath(kDevicePath), int16_t(-42));
+    bluez.call("Advertise", sdbus::ObjectPath(kDevicePath), int16_t(-42));
     ASSERT_TRUE(loop.runUntil([&] { return recorder->heard.size() == 2; }));
     EXPECT_EQ(recorder->heard[1].rssi, -42);
 
     central->scanForPeripherals({"18F0"});
     ASSERT_TRUE(loop.runUntil([&] { return recorder->heard.size() == 3; }));
-    callMock("Advertise", sdbus::ObjectPath(kDevicePath), int16_t(-40));
-    callMock("Advertise", sdbus::ObjectPath(kDevicePath), int16_t(-41));
+    bluez.call("Advertise", sdbus::ObjectPath(kDevicePath), int16_t(-40));
+    bluez.call("Advertise", sdbus::ObjectPath(kDevicePath), int16_t(-41));
     // The mock's signals arrive in order: once the new printer is heard, so were the repeats.
-    callMock("AddPrinter", std::string("hci0"), std::string("11:22:33:44:55:77"), std::string("B"));
+    bluez.call("AddPrinter", std::string("hci0"), std::string("11:22:33:44:55:77"),
+               std::string("B"));
     ASSERT_TRUE(loop.runUntil([&] { return recorder->heard.size() == 4; }));
     EXPECT_EQ(recorder->heard[3].name, "B");
 }
@@ -143,7 +131,7 @@ TEST_F(BluezCentral, NotificationsReadsAndTheReasonOfADrop) {
     ASSERT_TRUE(loop.runUntil([&] { return subscribed.has_value(); }));
     ASSERT_TRUE(subscribed->ok());
 
-    callMock("Notify", sdbus::ObjectPath(kNotifyPath), std::vector<uint8_t>{0x12, 0x34});
+    bluez.call("Notify", sdbus::ObjectPath(kNotifyPath), std::vector<uint8_t>{0x12, 0x34});
     ASSERT_TRUE(loop.runUntil([&] { return !values.empty(); }));
     EXPECT_EQ(values[0], bytesFromHex("12 34"));
 
@@ -152,7 +140,7 @@ TEST_F(BluezCentral, NotificationsReadsAndTheReasonOfADrop) {
     ASSERT_TRUE(loop.runUntil([&] { return read.has_value(); }));
     EXPECT_EQ(read->value(), bytesFromHex("12 34"));
 
-    callMock("DisconnectDevice", std::string("hci0"), std::string(kAddress));
+    bluez.call("DisconnectDevice", std::string("hci0"), std::string(kAddress));
     ASSERT_TRUE(loop.runUntil([&] { return !recorder->disconnections.empty(); }));
     ASSERT_TRUE(recorder->disconnections[0].has_value());
     EXPECT_TRUE(recorder->disconnections[0]->is(kErrorDomain, PeripheralDisconnected));
@@ -167,9 +155,9 @@ TEST_F(BluezCentral, CancelledConnectionsEndWithoutAnError) {
 }
 
 TEST_F(BluezCentral, TheAdaptersPowerIsTheCentralsState) {
-    callMock("SetPowered", std::string("hci0"), false);
+    bluez.call("SetPowered", std::string("hci0"), false);
     ASSERT_TRUE(loop.runUntil([&] { return recorder->state == PowerState::PoweredOff; }));
-    callMock("SetPowered", std::string("hci0"), true);
+    bluez.call("SetPowered", std::string("hci0"), true);
     ASSERT_TRUE(loop.runUntil([&] { return recorder->state == PowerState::PoweredOn; }));
 }
 

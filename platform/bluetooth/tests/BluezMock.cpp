@@ -89,3 +89,12 @@ void BluezMock::startMock() {
     }
     mock_ = sdbus::createProxy(*connection_, "org.bluez", "/");
 }
+
+std::vector<std::vector<uint8_t>> BluezMock::written(const std::string& characteristicPath) {
+    std::vector<std::vector<uint8_t>> values;
+    mock_->callMethod("Written")
+        .onInterface("org.bluez.Mock")
+        .withArguments(sdbus::ObjectPath(characteristicPath))
+        .storeResultsTo(values);
+    return values;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // A private D-Bus bus with a mock BlueZ service on it (python3-dbusmock's bluez5 template
 // extended with printer GATT objects). While it lives, DBUS_SYSTEM_BUS_ADDRESS points at the
@@ -20,8 +21,14 @@ public:
 
     // Empty when the bus and the mock are up; otherwise what went wrong.
     const std::string& failure() const { return failure_; }
-    // The org.bluez.Mock interface on "/".
-    sdbus::IProxy& mock() { return *mock_; }
+    // Calls a method of the mock's org.bluez.Mock interface.
+    template <typename... Args> void call(const std::string& method, Args... args) {
+        auto message = mock_->createMethodCall("org.bluez.Mock", method);
+        (message << ... << args);
+        mock_->callMethod(message);
+    }
+    // Every value written to the characteristic at the path, in order.
+    std::vector<std::vector<uint8_t>> written(const std::string& characteristicPath);
 
 private:
     void startBus();
