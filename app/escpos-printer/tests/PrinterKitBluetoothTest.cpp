@@ -97,6 +97,19 @@ TEST_F(PrinterKitBluetooth, ImagesPrintAsRasterRowsOfTheirWidth) {
               (std::vector<std::string>{"0A", rowOf(48, "FF"), rowOf(48, "FF"), "0A", "1B 4A 28"}));
 }
 
+TEST_F(PrinterKitBluetooth, TextImagesPrintAsRowsOfThePrintWidthThenALineFeed) {
+    auto a = addPrinter("A-ID", "A");
+    connectPrinter(*a);
+    sdk->printTextImage("Total 12.50");
+    loop.runPending();
+    auto writes = hexWrites(*a);
+    ASSERT_GT(writes.size(), 5u);
+    EXPECT_EQ(writes[0], "0A");
+    EXPECT_EQ(writes[1].substr(0, 23), "1D 76 30 00 30 00 01 00");
+    EXPECT_EQ(std::vector<std::string>(writes.end() - 3, writes.end()),
+              (std::vector<std::string>{"0A", "1B 4A 28", "0A"}));
+}
+
 TEST_F(PrinterKitBluetooth, AWidthThatIsNoMultipleOfEightDropsTheLastColumns) {
     auto a = addPrinter("A-ID", "A");
     connectPrinter(*a);
