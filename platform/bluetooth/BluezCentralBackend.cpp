@@ -21,11 +21,19 @@ Error errorOf(const sdbus::Error& e) {
     return bluetoothError(Unknown, e.getName() + ": " + e.getMessage());
 }
 
-template <typename T, typename Call> Result<T> attempt(Call call) {
+// Sending fails only when the bus connection is broken; that becomes an error value.
+Result<void> send(const std::function<void()>& call) {
     try {
-        return call();
+        call();
+        return {};
     } catch (const sdbus::Error& e) {
         return errorOf(e);
+    }
+}
+
+void logUnsent(const char* what, const Result<void>& sent) {
+    if (!sent) {
+        log(std::string("Bluetooth: ") + what + " not sent: " + sent.error().description);
     }
 }
 } // namespace
@@ -213,17 +221,27 @@ void BluezCentralBackend::startScan(const std::vector<std::string>& services) {
         scanning_ = true;
         scanServices_ = services;
     }
-    auto result = attempt<bool>([&] {
-        proxy(*adapter)
-            .callMethod("SetDiscoveryFilter")
-            .onInterface(kAdapter)
-            .withArguments(filter);
-        proxy(*adapter).callMethod("StartDiscovery").onInterface(kAdapter);
-        return true;
-    });
-    if (!result) {
-        log("Bluetooth: scan not started: " + result.error().description);
-    }
+    const std::string path = *adapter;
+    logUnsent("scan filter", send([&] {
+                  proxy(path)
+                      .callMethodAsync("SetDiscoveryFilter")
+                      .onInterface(kAdapter)
+                      .withArguments(filter)
+                      .uponReplyInvoke([this, path](const sdbus::Error*) {
+                          // Discovery runs with or without the filter; the central filters too.
+                          logUnsent("scan", send([&] {
+                                        proxy(path)
+                                            .callMethodAsync("StartDiscovery")
+                                            .onInterface(kAdapter)
+                                            .uponReplyInvoke([](const sdbus::Error* e) {
+                                                if (e) {
+                                                    log("Bluetooth: scan not started: " +
+                                                        e->getMessage());
+                                                }
+                                            });
+                                    }));
+                      });
+              }));
     for (const auto& address : cache_.deviceAddresses()) {
         reportDevice(address);
     }
@@ -235,14 +253,16 @@ void BluezCentralBackend::stopScan() {
         scanning_ = false;
     }
     if (auto adapter = cache_.adapterPath()) {
-        proxy(*adapter)
-            .callMethodAsync("StopDiscovery")
-            .onInterface(kAdapter)
-            .uponReplyInvoke([](const sdbus::Error* e) {
-                if (e) {
-                    log("Bluetooth: scan not stopped: " + e->getMessage());
-                }
-            });
+        logUnsent("scan stop", send([&] {
+                      proxy(*adapter)
+                          .callMethodAsync("StopDiscovery")
+                          .onInterface(kAdapter)
+                          .uponReplyInvoke([](const sdbus::Error* e) {
+                              if (e) {
+                                  log("Bluetooth: scan not stopped: " + e->getMessage());
+                              }
+                          });
+                  }));
     }
 }
 
@@ -263,8 +283,17 @@ void BluezCentralBackend::requestConnect(const std::string& id) {
     if (!path) {
         return;
     }
-    proxy(*path).callMethodAsync("Connect").onInterface(kDevice).uponReplyInvoke(
-        [this, id](const sdbus::Error* e) { connectReplied(id, e); });
+    auto sent = send([&] {
+        proxy(*path).callMethodAsync("Connect").onInterface(kDevice).uponReplyInvoke(
+            [this, id](const sdbus::Error* e) { connectReplied(id, e); });
+    });
+    if (!sent) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.erase(id);
+        }
+        events_.connectFailed(id, sent.error());
+    }
 }
 
 void BluezCentralBackend::connectReplied(const std::string& id, const sdbus::Error* error) {
@@ -307,10 +336,12 @@ void BluezCentralBackend::cancelConnection(const std::string& id) {
         connected_.erase(id);
     }
     if (auto path = cache_.devicePath(id)) {
-        proxy(*path)
-            .callMethodAsync("Disconnect")
-            .onInterface(kDevice)
-            .uponReplyInvoke([](const sdbus::Error*) {});
+        logUnsent("disconnection", send([&] {
+                      proxy(*path)
+                          .callMethodAsync("Disconnect")
+                          .onInterface(kDevice)
+                          .uponReplyInvoke([](const sdbus::Error*) {});
+                  }));
     }
     events_.disconnected(id, std::nullopt);
 }
@@ -353,48 +384,63 @@ void BluezCentralBackend::write(const std::string&, const Characteristic& c, con
     std::map<std::string, sdbus::Variant> options = {
         {"type",
          sdbus::Variant(std::string(type == WriteType::WithResponse ? "request" : "command"))}};
-    proxy(c.handle)
-        .callMethodAsync("WriteValue")
-        .onInterface(kCharacteristic)
-        .withArguments(data, options)
-        .uponReplyInvoke([done](const sdbus::Error* e) {
-            done(e ? Result<void>(errorOf(*e)) : Result<void>());
-        });
+    auto sent = send([&] {
+        proxy(c.handle)
+            .callMethodAsync("WriteValue")
+            .onInterface(kCharacteristic)
+            .withArguments(data, options)
+            .uponReplyInvoke([done](const sdbus::Error* e) {
+                done(e ? Result<void>(errorOf(*e)) : Result<void>());
+            });
+    });
+    if (!sent) {
+        done(sent);
+    }
 }
 
 void BluezCentralBackend::read(const std::string&, const Characteristic& c,
                                Completion<Bytes> done) {
     std::map<std::string, sdbus::Variant> options;
-    proxy(c.handle)
-        .callMethodAsync("ReadValue")
-        .onInterface(kCharacteristic)
-        .withArguments(options)
-        .uponReplyInvoke([done](const sdbus::Error* e, std::vector<uint8_t> value) {
-            done(e ? Result<Bytes>(errorOf(*e)) : Result<Bytes>(std::move(value)));
-        });
+    auto sent = send([&] {
+        proxy(c.handle)
+            .callMethodAsync("ReadValue")
+            .onInterface(kCharacteristic)
+            .withArguments(options)
+            .uponReplyInvoke([done](const sdbus::Error* e, std::vector<uint8_t> value) {
+                done(e ? Result<Bytes>(errorOf(*e)) : Result<Bytes>(std::move(value)));
+            });
+    });
+    if (!sent) {
+        done(sent.error());
+    }
 }
 
 void BluezCentralBackend::setNotify(const std::string&, const Characteristic& c, bool enabled,
                                     Completion<void> done) {
     const std::string path = c.handle;
-    proxy(path)
-        .callMethodAsync(enabled ? "StartNotify" : "StopNotify")
-        .onInterface(kCharacteristic)
-        .uponReplyInvoke([this, path, enabled, done](const sdbus::Error* e) {
-            if (e) {
-                done(errorOf(*e));
-                return;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                if (enabled) {
-                    notifying_.insert(path);
-                } else {
-                    notifying_.erase(path);
+    auto sent = send([&] {
+        proxy(path)
+            .callMethodAsync(enabled ? "StartNotify" : "StopNotify")
+            .onInterface(kCharacteristic)
+            .uponReplyInvoke([this, path, enabled, done](const sdbus::Error* e) {
+                if (e) {
+                    done(errorOf(*e));
+                    return;
                 }
-            }
-            done({});
-        });
+                {
+                    std::lock_guard lock(mutex_);
+                    if (enabled) {
+                        notifying_.insert(path);
+                    } else {
+                        notifying_.erase(path);
+                    }
+                }
+                done({});
+            });
+    });
+    if (!sent) {
+        done(sent);
+    }
 }
 
 size_t BluezCentralBackend::maximumWriteLength(const std::string& id, WriteType type) {
