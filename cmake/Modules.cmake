@@ -7,16 +7,22 @@ function(till_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
-# till_tests(NAME SOURCES a_test.cpp ... DEPS lib ... [LABELS l ...])
-# One GoogleTest binary; every test in it becomes a ctest test.
+# till_tests(NAME SOURCES a_test.cpp ... DEPS lib ... [LABELS l ...] [SPLIT])
+# One GoogleTest binary, one ctest test. SPLIT makes every test in it a ctest test of its own,
+# for binaries whose tests are slow enough to be worth running in parallel.
 function(till_tests name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SPLIT" "" "SOURCES;DEPS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE TILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                TILL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    if(ARG_SPLIT)
+        include(GoogleTest)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
 endfunction()
 
 # till_bench(NAME SOURCES a.cpp ... DEPS lib ...)

@@ -1,0 +1,229 @@
+#include "printer-port/SMPort.h"
+
+#include "printer-port/FirmwareInfo.h"
+#include "printer-port/Lock.h"
+#include "printer-port/OpenBluetoothNames.h"
+#include "printer-port/RasterCompression.h"
+#include "printer-port/StatusDecoding.h"
+#include "printer-port/WiFiPort.h"
+
+#include <mutex>
+
+namespace printerport {
+
+namespace {
+
+void fail(const char* reason) {
+    throw PortException(reason);
+}
+
+} // namespace
+
+std::shared_ptr<SMPort> SMPort::getPort(const std::optional<std::string>& portName,
+                                        const std::string& portSettings, uint32_t ioTimeoutMillis) {
+    std::lock_guard lock(Lock::sharedManager().monitor());
+    if (!portName) {
+        return nullptr;
+    }
+    return open(*portName, portSettings, raisedTimeout(ioTimeoutMillis));
+}
+
+std::shared_ptr<SMPort> SMPort::open(const std::string& name, const std::string& settings,
+                                     uint32_t timeout) {
+    auto params = parsePortParameters(name, settings);
+    if (!params) {
+        return nullptr;
+    }
+    std::shared_ptr<SMPort> port(new SMPort());
+    port->m_portName = name;
+    port->m_portSettings = settings;
+    port->m_ioTimeoutMillis = int32_t(timeout);
+    port->m_endCheckedBlockTimeoutMillis = timeout;
+    port->interfaceType_ = params->interfaceType;
+    port->deviceType_ = params->deviceType;
+    port->p_emulation = params->emulation;
+    if (params->interfaceType == InterfaceBluetooth) {
+        if (!OpenBluetoothNames::add(name)) {
+            return nullptr;
+        }
+        port->ownsBluetoothName_ = true;
+    }
+    // Bluetooth, USB and Bluetooth LE printers have no transport in this build: they do not open.
+    bool accessory = params->interfaceType == InterfaceBluetooth ||
+                     params->interfaceType == InterfaceUSB ||
+                     (params->interfaceType == InterfaceBluetoothLE && params->deviceType == 2 &&
+                      params->emulation == 1);
+    if (accessory) {
+        return nullptr;
+    }
+    if (containsIgnoringCase(settings, "WL")) {
+        port.reset();
+        return WiFiPort::init(name.substr(std::min<size_t>(4, name.size())), timeout,
+                              containsIgnoringCase(settings, "n"),
+                              !containsIgnoringCase(settings, "a"));
+    }
+    if (!port->openNative()) {
+        return nullptr;
+    }
+    port->checkedBlockSupport_ = true;
+    return port;
+}
+
+bool SMPort::openNative() {
+    m_port =
+        OpenPort(m_portName, m_portSettings, uint32_t(m_ioTimeoutMillis), uint32_t(p_emulation));
+    if (!m_port) {
+        return false;
+    }
+    m_endCheckedBlockTimeoutMillis = GetEndCheckedBlockTimeoutMillis(*m_port);
+    return true;
+}
+
+void SMPort::releasePort(std::shared_ptr<SMPort>& port) {
+    port.reset();
+}
+
+SMPort::~SMPort() {
+    std::lock_guard lock(Lock::sharedManager().monitor());
+    if (ownsBluetoothName_) {
+        OpenBluetoothNames::remove(m_portName);
+    }
+    ClosePort(m_port);
+}
+
+std::optional<PortParameters>
+SMPort::parseParametersWithPortName(const std::optional<std::string>& portName,
+                                    const std::string& portSetting) {
+    return parsePortParameters(portName, portSetting);
+}
+
+std::optional<platform::Bytes> SMPort::compressRasterData(int32_t width, int32_t height,
+                                                          const platform::Bytes& imageData,
+                                                          const std::string& portSettings) {
+    return printerport::compressRasterData(width, height, imageData, portSettings);
+}
+
+std::optional<platform::Bytes> SMPort::generateBitImageCommand(int32_t width, int32_t height,
+                                                               const platform::Bytes& imageData,
+                                                               const std::string& portSettings) {
+    return compressRasterData(width, height, imageData, portSettings);
+}
+
+std::optional<std::string> SMPort::firmwareInformation() const {
+    if (!m_port) {
+        return std::nullopt;
+    }
+    return GetFirmwareInformation(*m_port);
+}
+
+std::optional<std::string> SMPort::modelNameFromFirmwareInformation() const {
+    if (m_port && IsUSBSharing(*m_port)) {
+        return std::nullopt;
+    }
+    return modelNameFromFirmwareText(firmwareInformation());
+}
+
+std::optional<std::string> SMPort::firmwareVersionFromFirmwareInformation() const {
+    if (m_port && IsUSBSharing(*m_port)) {
+        return std::nullopt;
+    }
+    return firmwareVersionFromFirmwareText(firmwareInformation());
+}
+
+FirmwareDictionary SMPort::firmwareDictionary() const {
+    return {{"ModelName", modelNameFromFirmwareInformation().value_or("")},
+            {"FirmwareVersion", firmwareVersionFromFirmwareInformation().value_or("")}};
+}
+
+bool SMPort::getOnlineStatus() {
+    bool online = false;
+    if (!m_port || !GetOnlineStatus(*m_port, online)) {
+        fail("Native GetOnlineStatus failed");
+    }
+    return online;
+}
+
+uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint32_t size) {
+    uint32_t count = 0;
+    bool fits = size_t(offset) + size <= buffer.size();
+    if (!fits || !m_port || !WritePort(*m_port, buffer.data() + offset, size, count)) {
+        fail("Native WritePort failed");
+    }
+    return count;
+}
+
+uint32_t SMPort::readPort(platform::Bytes& buffer, uint32_t offset, uint32_t size) {
+    uint32_t count = 0;
+    bool fits = size_t(offset) + size <= buffer.size();
+    if (!fits || !m_port || !ReadPort(*m_port, buffer.data() + offset, size, count)) {
+        fail("Native ReadPort failed");
+    }
+    return count;
+}
+
+void SMPort::getParsedStatus(StatusRecord status) {
+    if (!m_port || !GetParsedStatusEx(*m_port, status)) {
+        fail("Native GetParsedStatusEx failed");
+    }
+}
+
+FirmwareDictionary SMPort::getFirmwareInformation() {
+    if (!m_port || !RetrieveFirmwareInformation(*m_port)) {
+        fail("Native GetFirmwareInformation failed");
+    }
+    return firmwareDictionary();
+}
+
+FirmwareDictionary SMPort::getFirmwareInformation2() {
+    return getFirmwareInformation();
+}
+
+DipSwitchTable SMPort::getDipSwitchInformation() {
+    FirmwareDictionary firmware;
+    try {
+        firmware = getFirmwareInformation();
+    } catch (const PortException&) {
+        fail("Native GetDipSwitchInformation failed");
+    }
+    if (firmware["ModelName"].find("DK-AirCash") == std::string::npos) {
+        fail("This model is not supported this method");
+    }
+    if (firmware["FirmwareVersion"].find("1.0") != std::string::npos) {
+        fail("This version of firmware is not supported this method");
+    }
+    if (!m_port || !RetrieveDipSwitchInformation(*m_port)) {
+        fail("Native GetDipSwitchInformation failed");
+    }
+    auto table = Util::generateDipSwitchInformation(dipSwitchInformation());
+    if (!table) {
+        fail("Native GetDipSwitchInformation failed");
+    }
+    return *table;
+}
+
+std::optional<std::vector<platform::Bytes>> SMPort::dipSwitchInformation() const {
+    if (!m_port) {
+        return std::nullopt;
+    }
+    auto first = GetDipSwitchInformation(*m_port, 1);
+    auto second = GetDipSwitchInformation(*m_port, 2);
+    if (!first || !second || first->size() < 2 || second->size() < 2) {
+        return std::nullopt;
+    }
+    return std::vector<platform::Bytes>{platform::Bytes(first->begin(), first->begin() + 2),
+                                        platform::Bytes(second->begin(), second->begin() + 2)};
+}
+
+bool SMPort::disconnect() {
+    return true;
+}
+
+bool SMPort::connected() const {
+    return true;
+}
+
+void SMPort::setEndCheckedBlockTimeoutMillis(uint32_t millis) {
+    m_endCheckedBlockTimeoutMillis = raisedTimeout(millis);
+}
+
+} // namespace printerport

@@ -1,0 +1,80 @@
+#include "printer-port/FirmwareInfo.h"
+#include "printer-port/SMPort.h"
+
+namespace printerport {
+
+namespace {
+
+void failBegin() {
+    throw PortException("Native BeginCheckedBlockEx failed");
+}
+
+bool isDKAirCashFirmware(FirmwareDictionary& firmware) {
+    return firmware["ModelName"].rfind("DK-AirCash", 0) == 0 &&
+           firmwareVersionNumber(firmware["FirmwareVersion"]) >= 2.0;
+}
+
+FirmwareDictionary firmwareOrFailBegin(SMPort& port) {
+    try {
+        return port.getFirmwareInformation();
+    } catch (const PortException&) {
+        failBegin();
+    }
+    return {};
+}
+
+} // namespace
+
+void SMPort::beginCheckedBlock(StatusRecord status) {
+    if (!m_port) {
+        failBegin();
+    }
+    if (deviceType_ == 2) {
+        FirmwareDictionary firmware = firmwareOrFailBegin(*this);
+        if (firmwareVersionNumber(firmware["FirmwareVersion"]) < 2.4) {
+            checkedBlockSupport_ = false;
+            if (!GetParsedStatusEx(*m_port, status)) {
+                failBegin();
+            }
+            return;
+        }
+    } else if (IsDKAirCash(*m_port)) {
+        applyButtonSecurityTimeout();
+    }
+    beginNative(status);
+}
+
+void SMPort::applyButtonSecurityTimeout() {
+    FirmwareDictionary firmware = firmwareOrFailBegin(*this);
+    if (!isDKAirCashFirmware(firmware)) {
+        return;
+    }
+    int32_t millis = retrieveButtonSecurityTimeout(*m_port);
+    if (millis < 0) {
+        failBegin();
+    }
+    if (millis >= 1) {
+        setEndCheckedBlockTimeoutMillis(uint32_t(millis));
+    }
+}
+
+void SMPort::beginNative(StatusRecord status) {
+    if (!BeginCheckedBlockEx(*m_port, status)) {
+        failBegin();
+    }
+}
+
+void SMPort::endCheckedBlock(StatusRecord status) {
+    bool ok = false;
+    if (m_port && deviceType_ == 2 && !checkedBlockSupport_) {
+        ok = GetParsedStatusEx(*m_port, status);
+    } else if (m_port) {
+        SetEndCheckedBlockTimeoutMillis(*m_port, m_endCheckedBlockTimeoutMillis);
+        ok = EndCheckedBlockEx(*m_port, status);
+    }
+    if (!ok) {
+        throw PortException("Native EndCheckedBlockEx failed");
+    }
+}
+
+} // namespace printerport

@@ -1,0 +1,177 @@
+#include "printer-port/EthernetSearch.h"
+#include "printer-port/SMPort.h"
+#include "printer-port/tests/SimulatedPrinter.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace printerport;
+using namespace printersim;
+
+namespace {
+
+std::vector<PortInfo> searchAt(const std::string& address) {
+    std::vector<PortInfo> found;
+    EXPECT_TRUE(searchEthernet(found, parseIPv4(address)->s_addr));
+    return found;
+}
+
+bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A client and a printer network namespace joined by a veth pair whose client end is named
+// "en...", so that the search finds its broadcast address there.
+class NetworkNamespaces {
+public:
+    NetworkNamespaces() {
+        std::string id = std::to_string(getpid());
+        client_ = "till-c" + id;
+        printer_ = "till-p" + id;
+        std::string clientLink = "enc" + id;
+        std::string printerLink = "enp" + id;
+        ready_ = run("ip netns add " + client_) && run("ip netns add " + printer_) &&
+                 run("ip link add " + clientLink + " netns " + client_ + " type veth peer name " +
+                     printerLink + " netns " + printer_) &&
+                 run("ip -n " + client_ + " addr add 10.77.0.1/24 dev " + clientLink) &&
+                 run("ip -n " + printer_ + " addr add 10.77.0.2/24 dev " + printerLink) &&
+                 run("ip -n " + printer_ + " addr add 10.77.0.3/24 dev " + printerLink) &&
+                 run("ip -n " + client_ + " link set " + clientLink + " up") &&
+                 run("ip -n " + printer_ + " link set " + printerLink + " up") &&
+                 run("ip -n " + client_ + " link set lo up") &&
+                 run("ip -n " + printer_ + " link set lo up");
+    }
+    ~NetworkNamespaces() {
+        run("ip netns del " + client_);
+        run("ip netns del " + printer_);
+    }
+    bool ready() const { return ready_; }
+
+    // Runs `task` on a thread that lives in the namespace; sockets it makes stay there.
+    template <typename Task> void inside(const std::string& name, Task task) {
+        std::thread([&] {
+            int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(setns(fd, CLONE_NEWNET), 0);
+            close(fd);
+            task();
+        }).join();
+    }
+    const std::string& client() const { return client_; }
+    const std::string& printer() const { return printer_; }
+
+private:
+    std::string client_;
+    std::string printer_;
+    bool ready_ = false;
+};
+
+} // namespace
+
+TEST(DiscoveryReply, GivesTheAddressLowerCaseMacAndModel) {
+    platform::Bytes reply(256, 0);
+    const uint8_t mac[] = {0x00, 0x11, 0x62, 0xAB, 0xCD, 0xEF};
+    std::copy(std::begin(mac), std::end(mac), reply.begin() + 78);
+    const uint8_t ip[] = {192, 168, 5, 20};
+    std::copy(std::begin(ip), std::end(ip), reply.begin() + 88);
+    std::string model = "SIM-PRINTER (STR_T-001)";
+    std::copy(model.begin(), model.end(), reply.begin() + 204);
+    auto info = portInfoFromDiscoveryReply(reply.data(), reply.size());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->portName(), "TCP:192.168.5.20");
+    EXPECT_EQ(info->macAddress(), "00:11:62:ab:cd:ef");
+    EXPECT_EQ(info->modelName(), model);
+    EXPECT_EQ(portInfoFromDiscoveryReply(reply.data(), 210)->modelName(), "SIM-PR");
+    EXPECT_EQ(portInfoFromDiscoveryReply(reply.data(), 92)->modelName(), "");
+    EXPECT_FALSE(portInfoFromDiscoveryReply(reply.data(), 91));
+    EXPECT_FALSE(portInfoFromDiscoveryReply(reply.data(), 1));
+    EXPECT_EQ(*info, PortInfo("TCP:192.168.5.20", "00:11:62:ab:cd:ef", model));
+    EXPECT_EQ(info->hash(), PortInfo(*info).hash());
+    EXPECT_NE(info->description().find("\n    macAddress = 00:11:62:ab:cd:ef\n"),
+              std::string::npos);
+}
+
+TEST(EthernetSearch, ListsAPrinterOnceHoweverOftenItAnswers) {
+    PrinterConditions twice;
+    twice.duplicateReplies = true;
+    auto sim = startSimulatedPrinter({}, twice);
+    auto found = searchAt(sim->address());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].portName(), sim->portName());
+    EXPECT_EQ(found[0].macAddress(), "00:11:62:0a:bc:de");
+    EXPECT_EQ(found[0].modelName(), "SIM-PRINTER");
+    EXPECT_GE(sim->counters().probes, 2);
+}
+
+TEST(EthernetSearch, IgnoresRepliesTooShortToNameAPrinter) {
+    PrinterSimConfig config;
+    config.probeReplyLength = 80;
+    auto sim = startSimulatedPrinter(config);
+    EXPECT_TRUE(searchAt(sim->address()).empty());
+    EXPECT_GE(sim->counters().probes, 1);
+    std::vector<PortInfo> none;
+    EXPECT_FALSE(searchEthernet(none, 0));
+}
+
+TEST(EthernetSearch, FindsPrintersByBroadcastInANetworkNamespace) {
+    if (geteuid() != 0 || !run("ip -V")) {
+        GTEST_SKIP() << "needs root and the ip tool to make network namespaces";
+    }
+    NetworkNamespaces ns;
+    ASSERT_TRUE(ns.ready()) << "could not set up the network namespaces";
+    std::vector<std::unique_ptr<PrinterSim>> printers;
+    ns.inside(ns.printer(), [&] {
+        for (uint8_t host : {2, 3}) {
+            PrinterSimConfig config;
+            config.address = "10.77.0." + std::to_string(host);
+            config.discoveryBind = "0.0.0.0";
+            config.mac[5] = host;
+            printers.push_back(std::make_unique<PrinterSim>(config));
+            ASSERT_TRUE(printers.back()->start());
+        }
+    });
+    std::vector<PortInfo> all;
+    std::optional<std::vector<PortInfo>> tcp;
+    uint32_t broadcast = 0;
+    auto started = std::chrono::steady_clock::now();
+    ns.inside(ns.client(), [&] {
+        broadcast = SMPort::wifiBroadcastAddress();
+        all = SMPort::searchPrinter();
+    });
+    auto took = std::chrono::steady_clock::now() - started;
+    ns.inside(ns.client(), [&] { tcp = SMPort::searchPrinter(std::string("tcp:")); });
+
+    EXPECT_EQ(broadcast, parseIPv4("10.77.0.255")->s_addr);
+    EXPECT_LE(took, std::chrono::milliseconds(10500));
+    std::sort(all.begin(), all.end(),
+              [](const PortInfo& a, const PortInfo& b) { return a.portName() < b.portName(); });
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].portName(), "TCP:10.77.0.2");
+    EXPECT_EQ(all[0].macAddress(), "00:11:62:0a:bc:02");
+    EXPECT_EQ(all[1].portName(), "TCP:10.77.0.3");
+    EXPECT_EQ(all[1].macAddress(), "00:11:62:0a:bc:03");
+    ASSERT_TRUE(tcp);
+    EXPECT_EQ(tcp->size(), 2u);
+    for (auto& printer : printers) {
+        EXPECT_GE(printer->counters().probes, 2);
+        printer->stop();
+    }
+}
+
+TEST(PrinterSearch, ChoosesTheInterfaceByTheTargetsPrefix) {
+    EXPECT_FALSE(SMPort::searchPrinter(std::nullopt));
+    EXPECT_FALSE(SMPort::searchPrinter(std::string("wifi:")));
+    for (const char* target : {"BT:", "usb", "USB:", "ble:"}) {
+        auto found = SMPort::searchPrinter(std::string(target));
+        ASSERT_TRUE(found) << target;
+        EXPECT_TRUE(found->empty()) << target;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace printersim {
+
+// One command found at the start of the bytes a printer received.
+struct Command {
+    enum Kind {
+        Other,
+        StatusPrompt,      // NUL
+        Etb,               // ETB
+        ClearEtb,          // ESC RS E n
+        OnyxStatusRequest, // ESC ACK SOH
+        CheckedBlockMark,  // ESC * r B
+        JobControl,        // ESC GS ETX n 0 0
+        FirmwareQuery,     // ESC # * LF NUL, GS I n, or ESC GS on a portable printer
+        DipSwitchQuery,    // ESC # , c LF NUL
+        PortableStatus,    // DLE EOT n
+        PortableBlock,     // ESC FS NAK n 0 0
+        RasterRows,        // a raster band, its rows decoded into `rows`
+        Feed,              // ESC I n, ESC J n
+        Position,          // ESC GS A n n, ESC $ n n
+    };
+    Kind kind = Other;
+    size_t length = 0;
+    int value = 0;
+    // Raster bands: bytes per row and the rows one after the other.
+    int bytesPerRow = 0;
+    std::vector<uint8_t> rows;
+};
+
+enum class Decode { Complete, Incomplete };
+
+// Decodes the command at the start of `bytes`. On a portable printer ESC GS alone asks for the
+// firmware.
+Decode decodeCommand(const uint8_t* bytes, size_t length, bool portable, Command& command);
+
+} // namespace printersim

@@ -1,0 +1,56 @@
+#include "tools/printer-sim/ReceiptImage.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace printersim {
+
+void ReceiptImage::addRows(int bytesPerRow, const std::vector<uint8_t>& rows) {
+    if (bytesPerRow <= 0) {
+        return;
+    }
+    int dots = bytesPerRow * 8;
+    width_ = std::max(width_, position_ + dots);
+    for (size_t start = 0; start + size_t(bytesPerRow) <= rows.size();
+         start += size_t(bytesPerRow)) {
+        std::vector<bool> row(size_t(position_ + dots), false);
+        for (int x = 0; x < dots; ++x) {
+            row[size_t(position_ + x)] = (rows[start + size_t(x / 8)] >> (7 - x % 8)) & 1;
+        }
+        rows_.push_back(std::move(row));
+    }
+}
+
+void ReceiptImage::feed(int dots) {
+    rows_.insert(rows_.end(), size_t(std::max(dots, 0)), std::vector<bool>());
+}
+
+bool ReceiptImage::isBlack(int x, int y) const {
+    if (y < 0 || y >= height() || x < 0) {
+        return false;
+    }
+    const auto& row = rows_[size_t(y)];
+    return size_t(x) < row.size() && row[size_t(x)];
+}
+
+bool ReceiptImage::writePng(const std::string& path) const {
+    int w = std::max(width_, 8);
+    int h = std::max(height(), 1);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            line[x] = isBlack(x, y) ? 0x000000 : 0xFFFFFF;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace printersim

@@ -1,0 +1,202 @@
+#include "tools/printer-sim/CommandDecoder.h"
+#include "tools/printer-sim/PrinterSim.h"
+
+#include <sys/socket.h>
+
+namespace printersim {
+
+namespace {
+
+platform::Bytes joined(const platform::Bytes& head, const std::string& text,
+                       const platform::Bytes& tail) {
+    platform::Bytes out = head;
+    out.insert(out.end(), text.begin(), text.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+} // namespace
+
+platform::Bytes PrinterSim::onyxStatus(bool extension) const {
+    const PrinterConditions& c = conditions_;
+    bool offline = c.offline || c.coverOpen || c.paperOut;
+    uint8_t etb = counters_.etbCounter;
+    return {0x23,
+            uint8_t(extension ? 0x86 : 0x06),
+            uint8_t((c.coverOpen ? 0x20 : 0) | (offline ? 0x08 : 0) | (c.drawerOpen ? 0x04 : 0)),
+            0x00,
+            0x00,
+            uint8_t(c.paperOut ? 0x08 : 0),
+            0x00,
+            uint8_t(((etb & 7) << 1) | ((etb & 0x18) << 2)),
+            0x00};
+}
+
+platform::Bytes PrinterSim::escPosStatus() const {
+    const PrinterConditions& c = conditions_;
+    bool offline = c.offline || c.coverOpen || c.paperOut;
+    return {uint8_t((c.coverOpen ? 0x20 : 0) | (offline ? 0x08 : 0) | (c.drawerOpen ? 0 : 0x04)),
+            0x00, uint8_t(c.paperOut ? 0x0C : 0), 0x00};
+}
+
+uint8_t PrinterSim::portableStatus() const {
+    const PrinterConditions& c = conditions_;
+    return uint8_t((c.paperOut ? 1 : 0) | (c.coverOpen ? 2 : 0) | (c.offline ? 4 : 0));
+}
+
+void PrinterSim::sendRaw(Connection& c, const platform::Bytes& bytes) {
+    if (conditions_.noReply) {
+        return;
+    }
+    ::send(c.socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+// Replies travel in a ":B" data block behind a status on onyx data connections, and as they are
+// on ESC/POS and Wi-Fi connections.
+void PrinterSim::sendReply(Connection& c, const platform::Bytes& data) {
+    platform::Bytes frame = data;
+    if (config_.emulation == Emulation::Onyx && !c.wifi) {
+        frame = onyxStatus(true);
+        size_t extension = 6 + data.size();
+        frame.insert(frame.end(), {uint8_t(extension >> 8), uint8_t(extension), 0x00, 0x00, ':',
+                                   'B', uint8_t(data.size() >> 8), uint8_t(data.size())});
+        frame.insert(frame.end(), data.begin(), data.end());
+    }
+    for (int copy = conditions_.duplicateReplies ? 2 : 1; copy > 0; --copy) {
+        sendRaw(c, frame);
+    }
+}
+
+void PrinterSim::beginBlock() {
+    inBlock_ = true;
+    jobAbandoned_ = false;
+    blockEtbs_ = 0;
+    ++counters_.checkedBlocks;
+}
+
+// A printer that goes offline at the end of a block has not finished the job.
+bool PrinterSim::endBlock() {
+    inBlock_ = false;
+    if (conditions_.offlineAtEnd) {
+        conditions_.offline = true;
+        return false;
+    }
+    return true;
+}
+
+void PrinterSim::respond(Connection& c, const Command& command) {
+    switch (command.kind) {
+    case Command::RasterRows:
+        receipt_.addRows(command.bytesPerRow, command.rows);
+        return;
+    case Command::Feed:
+        receipt_.feed(command.value);
+        return;
+    case Command::Position:
+        receipt_.setPosition(command.value);
+        return;
+    default:
+        break;
+    }
+    if (config_.emulation == Emulation::Portable) {
+        respondPortable(c, command);
+    } else {
+        respondOnyx(c, command);
+    }
+}
+
+void PrinterSim::respondOnyx(Connection& c, const Command& command) {
+    bool pushesStatus = config_.emulation == Emulation::Onyx && !c.wifi;
+    switch (command.kind) {
+    case Command::StatusPrompt:
+    case Command::OnyxStatusRequest:
+        ++counters_.statusPrompts;
+        break;
+    case Command::CheckedBlockMark:
+        if (!inBlock_ && conditions_.offlineAtBegin) {
+            conditions_.offline = true;
+        }
+        return;
+    case Command::Etb:
+        // The first ETB of a block's end decides whether the job is finished; the ETBs of an
+        // abandoned job are not counted.
+        if (inBlock_ && ++blockEtbs_ == 1) {
+            jobAbandoned_ = !endBlock();
+        }
+        if (!jobAbandoned_) {
+            counters_.etbCounter = uint8_t((counters_.etbCounter + 1) & 31);
+        }
+        break;
+    case Command::ClearEtb:
+        counters_.etbCounter = 0;
+        beginBlock();
+        break;
+    case Command::JobControl:
+        jobControl(c, command.value);
+        return;
+    case Command::FirmwareQuery:
+        ++counters_.queries;
+        sendReply(c, config_.emulation == Emulation::EscPos
+                         ? joined({'_'}, config_.firmware, {0x00})
+                         : joined({0x1B, 0x23, 0x2A, 0x2C}, config_.firmware, {0x0A, 0x00}));
+        return;
+    case Command::DipSwitchQuery:
+        ++counters_.queries;
+        sendReply(c, {0x1B, 0x23, 0x2C, uint8_t('0' + command.value),
+                      command.value == 1 ? config_.dipSwitch1 : config_.dipSwitch2, 0x0A, 0x00});
+        return;
+    default:
+        return;
+    }
+    if (pushesStatus) {
+        sendRaw(c, onyxStatus(false));
+    }
+}
+
+void PrinterSim::jobControl(Connection& c, int n) {
+    if (n == 2) {
+        if (conditions_.offlineAtBegin) {
+            conditions_.offline = true;
+        }
+        counters_.printEndCounter = 0;
+        beginBlock();
+        return;
+    }
+    if (n == 1 && endBlock()) {
+        counters_.printEndCounter = uint8_t(counters_.printEndCounter + 1);
+    }
+    if (n == 0 || n == 1) {
+        sendReply(c, {0x1B, 0x1D, 0x03, 0x00, 0x00, 0x00, counters_.printEndCounter, 0x00});
+    }
+}
+
+void PrinterSim::respondPortable(Connection& c, const Command& command) {
+    if (command.kind == Command::PortableStatus) {
+        sendRaw(c, {portableStatus()});
+    } else if (command.kind == Command::FirmwareQuery) {
+        sendRaw(c, joined({}, config_.firmware, {0x0D, 0x0A}));
+    } else if (command.kind == Command::PortableBlock && command.value == 5) {
+        // Begin asks with 5 then 6; the start after the acknowledgement is 5 again.
+        if (portablePhase_ == 0) {
+            if (conditions_.offlineAtBegin) {
+                conditions_.offline = true;
+            }
+            beginBlock();
+            portablePhase_ = 1;
+        } else if (portablePhase_ == 2) {
+            portablePhase_ = 3;
+        }
+    } else if (command.kind == Command::PortableBlock && command.value == 6) {
+        if (portablePhase_ == 3) {
+            portablePhase_ = 0;
+            if (!endBlock()) {
+                return;
+            }
+        } else if (portablePhase_ == 1) {
+            portablePhase_ = 2;
+        }
+        sendRaw(c, {0x26});
+    }
+}
+
+} // namespace printersim

@@ -1,0 +1,224 @@
+#include "printer-port/SMPort.h"
+#include "tools/printer-sim/CommandDecoder.h"
+#include "tools/printer-sim/ReceiptImage.h"
+
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+using namespace printersim;
+using platform::bytesFromHex;
+
+TEST(CommandDecoder, FindsEachCommandAndItsLength) {
+    struct Case {
+        const char* hex;
+        bool portable;
+        Command::Kind kind;
+        size_t length;
+        int value;
+    };
+    const Case cases[] = {
+        {"00", false, Command::StatusPrompt, 1, 0},
+        {"17 17", false, Command::Etb, 1, 0},
+        {"1B 1E 45 00", false, Command::ClearEtb, 4, 0},
+        {"1B 06 01", false, Command::OnyxStatusRequest, 3, 0},
+        {"1B 2A 72 42", false, Command::CheckedBlockMark, 4, 0},
+        {"1B 2A 72 59 31 30 30 00", false, Command::Other, 8, 0},
+        {"1B 1D 03 01 00 00", false, Command::JobControl, 6, 1},
+        {"1B 23 2A 0A 00", false, Command::FirmwareQuery, 5, 0},
+        {"1B 23 2C 32 0A 00", false, Command::DipSwitchQuery, 6, 2},
+        {"1D 49 41", false, Command::FirmwareQuery, 3, 0},
+        {"1B 1D", true, Command::FirmwareQuery, 2, 0},
+        {"10 04 04", true, Command::PortableStatus, 3, 4},
+        {"1B 1C 15 06 00 00", true, Command::PortableBlock, 6, 6},
+        {"1B 49 0A", false, Command::Feed, 3, 10},
+        {"1B 4A 18", false, Command::Feed, 3, 24},
+        {"1B 1D 41 10 01", false, Command::Position, 5, 272},
+        {"1B 24 08 00", false, Command::Position, 4, 8},
+        {"1B 1D 53 01 02 00 01 00 00 FF 0F", false, Command::RasterRows, 11, 0},
+        {"1D 76 30 00 01 00 02 00 80 01", false, Command::RasterRows, 10, 0},
+        {"1B 58 33 02 01 C2 AA", false, Command::RasterRows, 7, 0},
+        {"1B 58 34 01 01 F0", false, Command::RasterRows, 6, 0},
+        {"1B 58 32 01", false, Command::Other, 4, 0},
+        {"41", false, Command::Other, 1, 0},
+        {"1B 40", false, Command::Other, 2, 0},
+    };
+    for (const Case& c : cases) {
+        platform::Bytes b = bytesFromHex(c.hex);
+        Command command;
+        ASSERT_EQ(decodeCommand(b.data(), b.size(), c.portable, command), Decode::Complete)
+            << c.hex;
+        EXPECT_EQ(command.kind, c.kind) << c.hex;
+        EXPECT_EQ(command.length, c.length) << c.hex;
+        if (c.kind != Command::RasterRows) {
+            EXPECT_EQ(command.value, c.value) << c.hex;
+        }
+    }
+    for (const char* partial : {"1B", "1B 1D 53 01 02 00 01 00 00 FF", "1B 23 2A 0A",
+                                "1B 58 33 02 01 C2", "1D 76 30 00 01 00", "10 04", "1B 1D"}) {
+        platform::Bytes b = bytesFromHex(partial);
+        Command command;
+        EXPECT_EQ(decodeCommand(b.data(), b.size(), false, command), Decode::Incomplete) << partial;
+    }
+}
+
+TEST(ReceiptImage, PlacesRowsAtThePositionAndFeedsBlankRows) {
+    ReceiptImage image;
+    image.addRows(1, {0x80, 0x01});
+    image.feed(3);
+    image.setPosition(8);
+    image.addRows(1, {0xFF});
+    EXPECT_EQ(image.height(), 6);
+    EXPECT_EQ(image.width(), 16);
+    EXPECT_TRUE(image.isBlack(0, 0));
+    EXPECT_FALSE(image.isBlack(1, 0));
+    EXPECT_TRUE(image.isBlack(7, 1));
+    EXPECT_FALSE(image.isBlack(7, 3));
+    EXPECT_FALSE(image.isBlack(7, 5));
+    EXPECT_TRUE(image.isBlack(8, 5));
+    EXPECT_TRUE(image.isBlack(15, 5));
+}
+
+namespace {
+
+std::string freshAddress() {
+    std::mt19937 random{std::random_device{}()};
+    return "127." + std::to_string(16 + random() % 230) + "." + std::to_string(random() % 256) +
+           "." + std::to_string(1 + random() % 254);
+}
+
+// The simulator as a program of its own, driven through its standard input.
+class SimulatorProcess {
+public:
+    explicit SimulatorProcess(std::vector<std::string> arguments) {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            std::vector<char*> argv;
+            std::string program = TILL_BINARY_DIR "/tools/printer-sim/printer-sim";
+            argv.push_back(program.data());
+            for (auto& a : arguments) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input_ = fdopen(in[1], "w");
+        output_ = fdopen(out[0], "r");
+    }
+    ~SimulatorProcess() {
+        if (input_) {
+            std::fclose(input_);
+        }
+        if (output_) {
+            std::fclose(output_);
+        }
+        if (pid_ > 0) {
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string line() {
+        char buffer[256] = {};
+        return std::fgets(buffer, sizeof buffer, output_) ? std::string(buffer) : "";
+    }
+    std::string command(const std::string& text) {
+        std::fputs((text + "\n").c_str(), input_);
+        std::fflush(input_);
+        return text == "quit" ? "" : line();
+    }
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* input_ = nullptr;
+    std::FILE* output_ = nullptr;
+};
+
+} // namespace
+
+TEST(PrinterSimProgram, RecordsTheJobAndDrawsTheReceipt) {
+    std::string dir = testing::TempDir();
+    std::string record = dir + "/sim-record-" + std::to_string(getpid()) + ".bin";
+    std::string png = dir + "/sim-receipt-" + std::to_string(getpid()) + ".png";
+    std::string address;
+    std::unique_ptr<SimulatorProcess> sim;
+    std::string ready;
+    for (int attempt = 0; attempt < 10 && ready.rfind("ready", 0) != 0; ++attempt) {
+        address = freshAddress();
+        sim = std::make_unique<SimulatorProcess>(std::vector<std::string>{
+            "--address", address, "--record", record, "--png", png, "--status", "online"});
+        ready = sim->line();
+    }
+    ASSERT_EQ(ready.rfind("ready " + address, 0), 0u) << ready;
+
+    auto port = printerport::SMPort::getPort("TCP:" + address, "", 10000);
+    ASSERT_NE(port, nullptr);
+    printerport::OnyxPrinterStatus_2 status;
+    port->beginCheckedBlock(&status);
+    // Two rows of 16 dots, a 5-dot feed, then one row at position 8.
+    platform::Bytes job = bytesFromHex("1B 1D 53 01 02 00 02 00 00 FF 00 00 FF 1B 49 05 "
+                                       "1B 1D 41 08 00 1B 1D 53 01 01 00 01 00 00 81");
+    port->writePort(job, 0, uint32_t(job.size()));
+    port->endCheckedBlock(&status);
+    EXPECT_EQ(status.etbCounter, 2);
+
+    EXPECT_EQ(sim->command("status cover-open"), "ok\n");
+    port->getParsedStatus(&status);
+    EXPECT_EQ(status.coverOpen, 1u);
+    EXPECT_EQ(sim->command("status sideways"), "error\n");
+    printerport::SMPort::releasePort(port);
+    sim->command("quit");
+    EXPECT_EQ(sim->wait(), 0);
+
+    std::ifstream file(record, std::ios::binary);
+    std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(recorded.find(platform::textOf(job)), std::string::npos);
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 16);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 8);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    auto black = [&](int x, int y) {
+        return (reinterpret_cast<uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == 0;
+    };
+    EXPECT_TRUE(black(0, 0));
+    EXPECT_TRUE(black(7, 0));
+    EXPECT_FALSE(black(8, 0));
+    EXPECT_TRUE(black(15, 1));
+    EXPECT_FALSE(black(0, 1));
+    EXPECT_FALSE(black(0, 4));
+    EXPECT_TRUE(black(8, 7));
+    EXPECT_FALSE(black(9, 7));
+    EXPECT_TRUE(black(15, 7));
+    cairo_surface_destroy(image);
+    std::remove(record.c_str());
+    std::remove(png.c_str());
+}
+
+TEST(PrinterSimProgram, RefusesUnknownFlags) {
+    SimulatorProcess sim({"--colour", "blue"});
+    EXPECT_EQ(sim.wait(), 2);
+}
