@@ -4,6 +4,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
 
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <strings.h>
@@ -124,8 +125,15 @@ void PrinterSDK::printImage(const ImageHelper::Image& image) {
         platform::log("PrinterSDK: no image to print");
         return;
     }
-    auto scaled = ImageHelper::resizeImageWithNewSize(
-        printWidth_, static_cast<int>(static_cast<long long>(h) * printWidth_ / w), image);
+    long long scaledHeight = static_cast<long long>(h) * printWidth_ / w;
+    auto scaled = scaledHeight > 0 && scaledHeight <= INT_MAX
+                      ? ImageHelper::resizeImageWithNewSize(printWidth_,
+                                                            static_cast<int>(scaledHeight), image)
+                      : nullptr;
+    if (!scaled) {
+        platform::log("PrinterSDK: the image cannot be scaled to the print width; not printed");
+        return;
+    }
     std::vector<Bytes> pieces = {escpos::kLineFeed};
     for (const auto& row : ImageHelper::monochromeRows(scaled)) {
         pieces.push_back(escpos::rasterRow(row));

@@ -49,7 +49,7 @@ void SimulatedCentralBackend::connect(const std::string& id) {
 void SimulatedCentralBackend::cancelConnection(const std::string& id) {
     pending_.erase(id);
     connected_.erase(id);
-    notifying_.clear();
+    forgetNotifications(id);
     events_.disconnected(id, std::nullopt);
 }
 
@@ -75,6 +75,12 @@ SimulatedCentralBackend::connectedPeripherals(const std::vector<std::string>& se
         }
     }
     return ids;
+}
+
+void SimulatedCentralBackend::forgetNotifications(const std::string& id) {
+    // Attribute handles of a peripheral begin with its identifier.
+    std::erase_if(notifying_,
+                  [&](const std::string& handle) { return handle.starts_with(id + "/"); });
 }
 
 SimulatedPeripheral* SimulatedCentralBackend::linked(const std::string& id) const {
@@ -173,6 +179,7 @@ void SimulatedCentralBackend::heard(const SimulatedPeripheral& peripheral) {
 void SimulatedCentralBackend::inRangeChanged(SimulatedPeripheral& peripheral) {
     const std::string& id = peripheral.identifier();
     if (!peripheral.inRange() && connected_.erase(id)) {
+        forgetNotifications(id);
         events_.disconnected(id, bluetoothError(PeripheralDisconnected,
                                                 "The peripheral disconnected from the central."));
     } else if (peripheral.inRange() && pending_.count(id)) {

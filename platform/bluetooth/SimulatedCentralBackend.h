@@ -44,6 +44,7 @@ public:
 
 private:
     SimulatedPeripheral* linked(const std::string& id) const;
+    void forgetNotifications(const std::string& id);
 
     std::shared_ptr<SimulatedRadio> radio_;
     Events events_;

@@ -217,6 +217,15 @@ TEST_F(PrinterKitBluetooth, DisconnectClosesTheLinkWithoutReconnecting) {
     EXPECT_EQ(posted.back(), PrinterManager::kPrinterDisconnectedNotification);
 }
 
+TEST_F(PrinterKitBluetooth, AnImageTooTallToScalePrintsNothing) {
+    auto a = addPrinter("A-ID", "A");
+    connectPrinter(*a);
+    sdk->printImage(filledImage(1, 30000, 0.0));
+    loop.runPending();
+    EXPECT_TRUE(a->writes("2AF1").empty());
+    EXPECT_TRUE(consoleHas("cannot be scaled to the print width"));
+}
+
 TEST_F(PrinterKitBluetooth, WithNoLinkAtAllPrintsSaySoAndDisconnectPostsNothing) {
     sdk->disconnect();
     loop.runPending();
