@@ -40,6 +40,20 @@ int waitFor(int fd, short events, std::optional<Duration> timeout) {
     }
     return n == 0 ? ETIMEDOUT : 0;
 }
+// Connects the non-blocking descriptor; 0 once connected, else an errno value.
+int connectWithin(int fd, const addrinfo& address, Duration timeout) {
+    int err = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
+    if (err != EINPROGRESS) {
+        return err;
+    }
+    err = waitFor(fd, POLLOUT, timeout);
+    socklen_t length = sizeof(int);
+    int soError = 0;
+    if (err == 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0) {
+        err = soError;
+    }
+    return err;
+}
 } // namespace
 
 struct TcpSocket::State {
@@ -132,51 +146,52 @@ void TcpSocket::runConnect(const std::string& host, uint16_t port, Duration time
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
     int lastError = ECONNREFUSED;
     for (addrinfo* a = found; a; a = a->ai_next) {
-        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            lastError = errno;
-            continue;
-        }
-        {
-            std::lock_guard lock(state_->mutex);
-            if (state_->attempt != attempt) {
-                ::close(fd);
-                return;
-            }
-            state_->fd = fd;
-        }
-        int err = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-        if (err == EINPROGRESS) {
-            err = waitFor(fd, POLLOUT, timeout);
-            socklen_t len = sizeof(int);
-            int soError = 0;
-            if (err == 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0) {
-                err = soError;
-            }
-        }
-        std::unique_lock lock(state_->mutex);
-        if (state_->attempt != attempt) {
-            state_->fd = -1;
-            lock.unlock();
-            ::close(fd);
-            return;
-        }
-        if (err == 0) {
-            state_->phase = State::Phase::Connected;
-            lock.unlock();
+        switch (tryAddress(*a, timeout, attempt, lastError)) {
+        case Outcome::Connected:
             tell([host, port](TcpSocketDelegate& d, TcpSocket& s) {
                 d.socketDidConnectToHost(s, host, port);
             });
             return;
+        case Outcome::Withdrawn:
+            return;
+        case Outcome::Failed:
+            break;
         }
-        state_->fd = -1;
-        lock.unlock();
-        ::close(fd);
-        lastError = err;
     }
     fail(attempt, lastError == ETIMEDOUT
                       ? socketError(TimedOut, "Attempt to connect to host timed out")
                       : systemError(ConnectFailed, "Connection failed", lastError));
+}
+
+TcpSocket::Outcome TcpSocket::tryAddress(const addrinfo& address, Duration timeout,
+                                         uint64_t attempt, int& error) {
+    int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errno;
+        return Outcome::Failed;
+    }
+    {
+        // Registered before waiting, so that disconnect() can wake the wait.
+        std::lock_guard lock(state_->mutex);
+        if (state_->attempt != attempt) {
+            ::close(fd);
+            return Outcome::Withdrawn;
+        }
+        state_->fd = fd;
+    }
+    error = connectWithin(fd, address, timeout);
+    std::unique_lock lock(state_->mutex);
+    Outcome outcome = state_->attempt != attempt ? Outcome::Withdrawn
+                      : error == 0               ? Outcome::Connected
+                                                 : Outcome::Failed;
+    if (outcome == Outcome::Connected) {
+        state_->phase = State::Phase::Connected;
+        return outcome;
+    }
+    state_->fd = -1;
+    lock.unlock();
+    ::close(fd);
+    return outcome;
 }
 
 void TcpSocket::fail(uint64_t attempt, std::optional<Error> error) {

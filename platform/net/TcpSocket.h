@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <netdb.h>
 #include <optional>
 #include <string>
 
@@ -62,7 +63,10 @@ private:
     struct State;
     TcpSocket(std::weak_ptr<TcpSocketDelegate> delegate, Queue& delegateQueue);
     template <typename Event> void tell(Event event);
+    enum class Outcome { Connected, Failed, Withdrawn };
     void runConnect(const std::string& host, uint16_t port, Duration timeout, uint64_t attempt);
+    // One resolved address; `error` gets the errno value of a failure.
+    Outcome tryAddress(const addrinfo& address, Duration timeout, uint64_t attempt, int& error);
     void fail(uint64_t attempt, std::optional<Error> error);
 
     std::weak_ptr<TcpSocketDelegate> delegate_;
