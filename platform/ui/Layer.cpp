@@ -1,0 +1,54 @@
+#include "platform/ui/Layer.h"
+
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+void Layer::changed() {
+    owner_.setNeedsDisplay();
+}
+
+void Layer::setCornerRadius(double r) {
+    cornerRadius_ = r;
+    changed();
+}
+
+void Layer::setBorderWidth(double w) {
+    borderWidth_ = w;
+    changed();
+}
+
+void Layer::setBorderColor(const Color& c) {
+    borderColor_ = c;
+    changed();
+}
+
+bool Layer::masksToBounds() const {
+    return owner_.clipsToBounds();
+}
+
+void Layer::setMasksToBounds(bool m) {
+    owner_.setClipsToBounds(m);
+}
+
+void Layer::setShadowColor(const Color& c) {
+    shadowColor_ = c;
+    changed();
+}
+
+void Layer::setShadowOpacity(double o) {
+    shadowOpacity_ = o;
+    changed();
+}
+
+void Layer::setShadowOffset(Size s) {
+    shadowOffset_ = s;
+    changed();
+}
+
+void Layer::setShadowRadius(double r) {
+    shadowRadius_ = r;
+    changed();
+}
+
+} // namespace platform::ui

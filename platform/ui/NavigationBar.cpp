@@ -1,0 +1,137 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/BarButtonGlyph.h"
+#include "platform/ui/GraphicsContext.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr double sideMargin = 8;
+constexpr double buttonPadding = 6;
+
+} // namespace
+
+NavigationBar::NavigationBar() : title_(make<Label>()) {
+    title_->setFont(Font::system(17, FontWeight::Semibold));
+    title_->setTextAlignment(TextAlignment::Center);
+    addSubview(title_);
+}
+
+void NavigationBar::setBarTintColor(const Color& c) {
+    barTint_ = c;
+    setNeedsDisplay();
+}
+
+void NavigationBar::show(NavigationItem* item, std::optional<std::string> backTitle) {
+    if (item_ && item_ != item) {
+        item_->setObserver({});
+    }
+    item_ = item;
+    backTitle_ = std::move(backTitle);
+    if (item_) {
+        item_->setObserver(rebuilder());
+    }
+    rebuild();
+}
+
+std::shared_ptr<Button> NavigationBar::buttonFor(const BarButtonItem::Ptr& item) {
+    if (!item) {
+        return nullptr;
+    }
+    auto b = Button::withType(ButtonType::System);
+    b->setTitle(item->displayTitle());
+    Image::Ptr image = item->image();
+    if (!image && item->systemItem()) {
+        image = barButtonGlyph(*item->systemItem());
+    }
+    b->setImage(image);
+    if (item->style() == BarButtonItemStyle::Done || item->systemItem() == SystemItem::Done) {
+        b->titleLabel().setFont(Font::system(17, FontWeight::Semibold));
+    }
+    b->setEnabled(item->isEnabled());
+    b->setTag(item->tag());
+    b->setContentEdgeInsets({0, buttonPadding, 0, buttonPadding});
+    std::weak_ptr<BarButtonItem> weak = item;
+    b->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto i = weak.lock()) {
+            i->trigger();
+        }
+    });
+    item->setObserver(rebuilder());
+    addSubview(b);
+    return b;
+}
+
+std::function<void()> NavigationBar::rebuilder() {
+    // Items outlive the bar that shows them, so they hold it weakly.
+    std::weak_ptr<View> weak = weak_from_this();
+    return [weak] {
+        if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) {
+            bar->rebuild();
+        }
+    };
+}
+
+void NavigationBar::rebuild() {
+    for (auto* b : {back_.get(), left_.get(), right_.get()}) {
+        if (b) {
+            b->removeFromSuperview();
+        }
+    }
+    back_.reset();
+    left_.reset();
+    right_.reset();
+    title_->setText(item_ ? item_->title() : "");
+    if (!item_) {
+        return;
+    }
+    left_ = buttonFor(item_->leftBarButtonItem());
+    right_ = buttonFor(item_->rightBarButtonItem());
+    if (!left_ && backTitle_ && !item_->hidesBackButton()) {
+        back_ = Button::withType(ButtonType::System);
+        back_->setTitle("\u2039 " + (backTitle_->empty() ? std::string("Back") : *backTitle_));
+        back_->setContentEdgeInsets({0, buttonPadding, 0, buttonPadding});
+        back_->setAccessibilityLabel("Back");
+        auto action = backAction_;
+        back_->addAction(ControlEvent::TouchUpInside, [action](Control&) {
+            if (action) {
+                action();
+            }
+        });
+        addSubview(back_);
+    }
+    setNeedsLayout();
+}
+
+void NavigationBar::layoutSubviews() {
+    Rect b = bounds();
+    double top = b.height() - barHeight;
+    double leftEdge = sideMargin;
+    double rightEdge = b.width() - sideMargin;
+    Button* leading = left_ ? left_.get() : back_.get();
+    if (leading) {
+        Size s = leading->sizeThatFits({});
+        double w = std::min(s.width, b.width() / 3);
+        leading->setFrame({leftEdge, top, w, barHeight});
+        leftEdge += w;
+    }
+    if (right_) {
+        Size s = right_->sizeThatFits({});
+        double w = std::min(std::max(s.width, barHeight), b.width() / 3);
+        right_->setFrame({rightEdge - w, top, w, barHeight});
+        rightEdge -= w;
+    }
+    double inset = std::max(leftEdge, b.width() - rightEdge) + sideMargin;
+    title_->setFrame({inset, top, std::max(0.0, b.width() - 2 * inset), barHeight});
+}
+
+void NavigationBar::draw(GraphicsContext& ctx, const Rect& rect) {
+    ctx.fillRect(rect, barTint_);
+    ctx.line({rect.minX(), rect.maxY() - 0.25}, {rect.maxX(), rect.maxY() - 0.25},
+             Color::white(0.7), 0.5);
+}
+
+} // namespace platform::ui

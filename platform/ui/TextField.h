@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+
+class TextField;
+
+// A range of a text in UTF-16 code units, as edit callbacks count.
+struct TextRange {
+    size_t location = 0;
+    size_t length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual bool textFieldShouldChangeCharactersInRange(TextField&, TextRange, const std::string&) {
+        return true;
+    }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+
+// One line of editable text. Typed text arrives through insertText and pressKey once the field
+// is the first responder (a tap makes it so).
+class TextField : public Control {
+public:
+    TextField();
+    explicit TextField(const Rect& frame);
+
+    const std::string& text() const { return text_; }
+    // Sets the text without asking the delegate, as a program does.
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p);
+    const Font& font() const { return font_; }
+    void setFont(const Font& f);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& c);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a);
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s);
+    TextBorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(TextBorderStyle s);
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+    bool isEditing() const { return isFirstResponder(); }
+
+    bool canBecomeFirstResponder() const override;
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+    bool insertText(const std::string& text) override;
+    bool pressKey(Key key) override;
+    void touchesEnded(const Touch& t) override;
+    void draw(GraphicsContext& ctx, const Rect& rect) override;
+
+    // The length of `text` in UTF-16 code units.
+    static size_t utf16Length(const std::string& text);
+
+private:
+    bool replace(size_t byteStart, size_t byteLength, const std::string& replacement);
+
+    std::string text_;
+    std::string placeholder_;
+    Font font_ = Font::system(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool secure_ = false;
+    TextBorderStyle border_ = TextBorderStyle::None;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/foundation/Bytes.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+#include <cairo.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::ui {
+
+class AlertView;
+class ViewController;
+
+// The root of the drawn tree: the root view controller's view, the views of presented
+// controllers above it, alerts on top. A host (the GTK window, or HeadlessHost in tests) renders
+// it, feeds it touches and keys, and redraws when told the tree changed.
+class Window : public View {
+public:
+    explicit Window(DeviceProfile profile = DeviceProfile::phone568());
+    ~Window() override;
+
+    // The window alerts and key input go to; the last one made key.
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+
+    const DeviceProfile& profile() const { return profile_; }
+    // Resizes the window (the host's window was resized); the root view follows.
+    void setProfile(const DeviceProfile& profile);
+
+    const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewController> vc);
+
+    // Where presented controllers' views go: above the root, below alerts.
+    void addPresentedView(const View::Ptr& view);
+    // Alerts are shown one at a time; one shown while another is up waits for it to go.
+    void enqueueAlert(const std::shared_ptr<AlertView>& alert);
+    void alertDidGo(AlertView& alert);
+    // The alert that takes the user's answer now, if any.
+    AlertView* currentAlert() const;
+
+    // Drawing. `render` paints the whole tree at `scale` pixels per point into `cr`, leaving
+    // holes where web views are; `snapshot` paints offscreen on white.
+    void render(cairo_t* cr, double scale);
+    Image::Ptr snapshot(double scale = 0);
+    Bytes snapshotPNG(double scale = 0);
+    bool needsDisplay() const { return needsDisplay_; }
+    // Called once per change batch when the tree needs drawing again.
+    void setNeedsDisplayHandler(std::function<void()> handler);
+    void markNeedsDisplay();
+    // Lays out every view whose layout is stale.
+    void layoutTree() { layoutIfNeeded(); }
+
+    // Input from the host, in window points. A touch that begins where the web view (or nothing)
+    // is on top returns false: it belongs to the web view below. Later phases of a touch go
+    // where its start went.
+    bool sendTouch(TouchPhase phase, Point p);
+    bool tapAt(Point p);
+    // A scroll wheel or touchpad turn over `p`: the innermost view there that can scroll moves.
+    bool sendScroll(Point p, Point delta);
+    bool capturesPointAt(Point p);
+    // Keys go to the first responder; false when there is none or it did not take them.
+    bool sendText(const std::string& text);
+    bool sendKey(Key key);
+
+    View* firstResponder() const { return firstResponder_; }
+    bool setFirstResponder(View* view);
+
+    // The frames, in window points, of web view placeholders that are on screen.
+    std::vector<Rect> visibleWebViewFrames();
+
+    Window* window() const override { return const_cast<Window*>(this); }
+    View* hitTest(Point p) override;
+    void layoutSubviews() override;
+
+private:
+    void collectWebViews(View& v, std::vector<Rect>& out);
+
+    DeviceProfile profile_;
+    std::shared_ptr<ViewController> root_;
+    View::Ptr alertLayer_;
+    std::deque<std::shared_ptr<AlertView>> waitingAlerts_;
+    View* firstResponder_ = nullptr;
+    View::Ptr touched_;
+    bool touchCaptured_ = false;
+    bool needsDisplay_ = true;
+    std::function<void()> needsDisplayHandler_;
+};
+
+} // namespace platform::ui
