@@ -228,7 +228,7 @@ TEST_F(ViewControllerTest, CancellationsAndErrorsWithoutAnAddressOpenNothing) {
 
 TEST_F(ViewControllerTest, CallBacksWriteEscapedLiteralsAndReportEvaluationErrors) {
     controller->reportBarcode("40'06\\38\n");
-    controller->reportFoundPrinter("KK 'Moon'", 3);
+    controller->callPageFunction("addPrinter", {"3", "KK 'Moon'"});
     controller->reportPaymentResult("R-1\xE2\x80\xA8");
     EXPECT_EQ(web->evaluatedScripts(),
               (std::vector<std::string>{"iosBarcode('40\\'06\\\\38\\n');",
