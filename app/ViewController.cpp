@@ -5,6 +5,7 @@
 #include "app/ScannerViewController.h"
 #include "app/ScriptMessageNames.h"
 #include "app/SearchPortViewController.h"
+#include "app/escpos-printer/GenericPrinterRequests.h"
 #include "platform/camera/SystemSoundPlayer.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
@@ -249,16 +250,30 @@ void ViewController::playSound() {
     platform::Bundle::mainBundle().pathForResource("Bleep", "mp3");
 }
 
-void ViewController::printImageKKMoon(const std::string&, platform::TimePoint) {
-    notBuiltYet("printImageKKMoon");
+GenericPrinterRequests& ViewController::genericPrinterRequests() {
+    if (!genericPrinter_) {
+        std::weak_ptr<ViewController> weak = self();
+        genericPrinter_ = GenericPrinterRequests::create(
+            printerSDK_ ? printerSDK_ : PrinterSDK::defaultPrinterSDK(),
+            [weak](const std::string& function, const std::vector<std::string>& args) {
+                if (auto controller = weak.lock()) {
+                    controller->callPageFunction(function, args);
+                }
+            });
+    }
+    return *genericPrinter_;
 }
 
-void ViewController::printHandler(const std::string&, platform::TimePoint) {
-    notBuiltYet("printHandler");
+void ViewController::printImageKKMoon(const std::string& imgData, platform::TimePoint deadline) {
+    genericPrinterRequests().printImageKKMoon(imgData, deadline);
 }
 
-void ViewController::printSelect(const std::string&) {
-    notBuiltYet("printSelect");
+void ViewController::printHandler(const std::string& text, platform::TimePoint deadline) {
+    genericPrinterRequests().printHandler(text, deadline);
+}
+
+void ViewController::printSelect(const std::string& choice) {
+    genericPrinterRequests().printSelect(choice);
 }
 
 void ViewController::kelvopay(const std::string&) {
@@ -299,16 +314,12 @@ void ViewController::reportBarcode(const std::string& code) {
     callPageFunction("iosBarcode", {code});
 }
 
-void ViewController::reportFoundPrinter(const std::string& printerName, size_t index) {
-    callPageFunction("addPrinter", {std::to_string(index), printerName});
-}
-
 void ViewController::reportPaymentResult(const std::string& reference) {
     callPageFunction("iOsKelvoPaymentResult", {reference});
 }
 
 void ViewController::callPageFunction(const std::string& function,
-                                      std::initializer_list<std::string> args) {
+                                      const std::vector<std::string>& args) {
     if (!webView_) {
         return;
     }

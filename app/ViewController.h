@@ -8,6 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+class GenericPrinterRequests;
+class PrinterSDK;
 
 // The app's main screen: the web till page in a web view, and the bridge between the page and
 // the devices. Its view marks where the web view sits in the window. Every operation runs on the
@@ -23,8 +27,6 @@ public:
     const std::string& declaredCodeVersion() const { return declaredCodeVersion_; }
     const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
     void setWebView(std::shared_ptr<platform::WebView> webView) { webView_ = std::move(webView); }
-    bool btprinterConnected() const { return btprinterConnected_; }
-    void setBtprinterConnected(bool connected) { btprinterConnected_ = connected; }
     bool initiZettleDone() const { return initiZettleDone_; }
     void setInitiZettleDone(bool done) { initiZettleDone_ = done; }
 
@@ -80,18 +82,25 @@ public:
 
     // Call-backs into the page; each argument is written as an escaped string literal.
     void reportBarcode(const std::string& code);
-    void reportFoundPrinter(const std::string& printerName, size_t index);
     void reportPaymentResult(const std::string& reference);
+    // Evaluates "function('arg1','arg2',...);" in the page; an error reaches the console only.
+    void callPageFunction(const std::string& function, const std::vector<std::string>& args);
+
+    // The generic ESC/POS printer's requests (made on first use, with the shared printer kit);
+    // they keep the printers found and whether one was connected.
+    GenericPrinterRequests& genericPrinterRequests();
+    // The printer kit those requests use; the shared kit unless set before their first use.
+    void setPrinterSDK(std::shared_ptr<PrinterSDK> sdk) { printerSDK_ = std::move(sdk); }
 
 protected:
     ViewController() = default;
 
 private:
     std::shared_ptr<ViewController> self();
-    void callPageFunction(const std::string& function, std::initializer_list<std::string> args);
 
     const std::string declaredCodeVersion_ = "4";
     std::shared_ptr<platform::WebView> webView_;
-    bool btprinterConnected_ = false;
+    std::shared_ptr<GenericPrinterRequests> genericPrinter_;
+    std::shared_ptr<PrinterSDK> printerSDK_;
     bool initiZettleDone_ = false;
 };

@@ -162,6 +162,8 @@ TEST(AppDelegate, IdiomFollowsTheWindowSize) {
     device.setScreenSize(375, 667);
     EXPECT_TRUE(AppDelegate::isIPhone());
     EXPECT_FALSE(AppDelegate::isIPad());
+    device.setScreenSize(767, 1024);
+    EXPECT_TRUE(AppDelegate::isIPhone());
     device.setScreenSize(1024, 768);
     EXPECT_TRUE(AppDelegate::isIPad());
     EXPECT_FALSE(AppDelegate::isIPhone());

@@ -82,6 +82,14 @@ TEST_F(ViewControllerTest, RegistersTheTwelveNamesInOrderAndOneMainFrameScript) 
     EXPECT_TRUE(content.userScripts()[0].forMainFrameOnly);
 }
 
+TEST_F(ViewControllerTest, LoadProgressReachesTheConsoleAndRedHeaderRunsInTheMainFrame) {
+    web->startProvisional();
+    web->finishDocument(false);
+    web->finishDocument(true);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Start to load", "Finish to load"}));
+    EXPECT_EQ(web->injectedScripts(), std::vector<std::string>{"redHeader()"});
+}
+
 TEST_F(ViewControllerTest, EachMessageReachesItsOneRequest) {
     struct Case {
         const char* name;
@@ -220,7 +228,7 @@ TEST_F(ViewControllerTest, CancellationsAndErrorsWithoutAnAddressOpenNothing) {
 
 TEST_F(ViewControllerTest, CallBacksWriteEscapedLiteralsAndReportEvaluationErrors) {
     controller->reportBarcode("40'06\\38\n");
-    controller->reportFoundPrinter("KK 'Moon'", 3);
+    controller->callPageFunction("addPrinter", {"3", "KK 'Moon'"});
     controller->reportPaymentResult("R-1\xE2\x80\xA8");
     EXPECT_EQ(web->evaluatedScripts(),
               (std::vector<std::string>{"iosBarcode('40\\'06\\\\38\\n');",

@@ -224,7 +224,7 @@ TEST_F(WindowTest, CallBackArgumentsArriveUnchanged) {
     for (const auto& text : texts) {
         controller->reportBarcode(text);
     }
-    controller->reportFoundPrinter("KKmoon 'BT' \\ 58", 2);
+    controller->callPageFunction("addPrinter", {"2", "KKmoon 'BT' \\ 58"});
     controller->reportPaymentResult("SALE-'0042'\n");
     size_t expected = std::size(texts) + 2;
     ASSERT_TRUE(runUntil([&] { return state()["received"].size() == expected; }));
@@ -367,4 +367,21 @@ TEST_F(WindowTest, ClosingTheWindowBeforeItsOwnerGoesIsSafe) {
     runUntil([] { return false; }, std::chrono::milliseconds(100));
     window.reset();
     SUCCEED();
+}
+
+TEST_F(WindowTest, GenericPrinterRequestsWithoutBluetoothLeaveThePageWorking) {
+    uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+    window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
+    auto plain = MainStoryboard::instantiateInitialViewController(*uiWindow);
+    engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(plain->webView());
+    window->setWebView(engine);
+    window->present();
+    ASSERT_TRUE(runUntil([&] { return pageReady(); }));
+    click("send-printSelect");
+    click("send-printHandler");
+    ASSERT_TRUE(runUntil([&] { return log.contains("message printHandler"); }));
+    EXPECT_TRUE(runUntil([&] { return log.contains("PrinterSDK"); }))
+        << "the print's deadline passed with a console line from the printer kit";
+    plain->reportBarcode("still here");
+    EXPECT_TRUE(runUntil([&] { return state()["received"].size() == 1; }));
 }

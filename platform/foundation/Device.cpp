@@ -43,12 +43,12 @@ void Device::setSystemVersion(std::string version) {
 
 UserInterfaceIdiom Device::userInterfaceIdiom() const {
     std::lock_guard lock(mutex_);
-    return shorterSide_ < 600 ? UserInterfaceIdiom::phone : UserInterfaceIdiom::pad;
+    return width_ < 768 ? UserInterfaceIdiom::phone : UserInterfaceIdiom::pad;
 }
 
-void Device::setScreenSize(double width, double height) {
+void Device::setScreenSize(double width, double) {
     std::lock_guard lock(mutex_);
-    shorterSide_ = std::min(width, height);
+    width_ = width;
 }
 
 } // namespace platform

@@ -16,7 +16,8 @@ public:
     std::string systemVersion() const;
     void setSystemVersion(std::string version);
 
-    // Phone while the window's shorter side is below 600 points, pad from there on.
+    // Phone while the window is narrower than 768 points, pad from there on (the UI layer's
+    // window profile uses the same rule).
     UserInterfaceIdiom userInterfaceIdiom() const;
     void setScreenSize(double width, double height);
 
@@ -25,7 +26,7 @@ private:
 
     mutable std::mutex mutex_;
     std::string systemVersion_;
-    double shorterSide_ = 768;
+    double width_ = 1024;
 };
 
 } // namespace platform

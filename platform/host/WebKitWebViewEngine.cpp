@@ -133,6 +133,10 @@ WebKitWebViewEngine::~WebKitWebViewEngine() {
         mainQueue().cancel(timeoutTimer_);
     }
     g_signal_handlers_disconnect_by_data(view_, this);
+    // The content manager may outlive the view; its message handlers must not reach us.
+    g_signal_handlers_disconnect_matched(
+        webkit_web_view_get_user_content_manager(view_), G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+        reinterpret_cast<gpointer>(Signals::scriptMessage), nullptr);
     g_object_unref(view_);
 }
 

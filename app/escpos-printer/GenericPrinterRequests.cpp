@@ -1,0 +1,161 @@
+#include "app/escpos-printer/GenericPrinterRequests.h"
+
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+constexpr size_t kDataUrlPrefixLength = 22;
+
+bool isBase64Character(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=';
+}
+
+// An optional sign and decimal digits, nothing else.
+std::optional<long> decimalIndex(const std::string& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    long value = 0;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+} // namespace
+
+std::shared_ptr<GenericPrinterRequests>
+GenericPrinterRequests::create(std::shared_ptr<PrinterSDK> sdk, PageCall page) {
+    return std::shared_ptr<GenericPrinterRequests>(
+        new GenericPrinterRequests(std::move(sdk), std::move(page)));
+}
+
+platform::TimePoint GenericPrinterRequests::deadlineForArrivalNow() {
+    return platform::mainQueue().clock().now() + kPrintDelay;
+}
+
+bool GenericPrinterRequests::handle(const std::string& name, const std::string& body,
+                                    platform::TimePoint deadline) {
+    if (name == "printImageKKMoon") {
+        printImageKKMoon(body, deadline);
+    } else if (name == "printHandler") {
+        printHandler(body, deadline);
+    } else if (name == "printSelect") {
+        printSelect(body);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void GenericPrinterRequests::print(std::function<void(GenericPrinterRequests&)> job,
+                                   platform::TimePoint deadline) {
+    if (btprinterConnected_) {
+        job(*this);
+        return;
+    }
+    connectFirstKKmoonPrinter();
+    auto& queue = platform::mainQueue();
+    auto delay = std::max(platform::Duration::zero(), deadline - queue.clock().now());
+    queue.after(delay, [weak = weak_from_this(), job] {
+        if (auto self = weak.lock()) {
+            job(*self);
+        }
+    });
+}
+
+void GenericPrinterRequests::printHandler(const std::string& text, platform::TimePoint deadline) {
+    print([text](GenericPrinterRequests& self) { self.sdk_->printText(text); }, deadline);
+}
+
+void GenericPrinterRequests::printImageKKMoon(const std::string& dataUrl,
+                                              platform::TimePoint deadline) {
+    print([dataUrl](GenericPrinterRequests& self) { self.KKMoonImagePrintWithImgData(dataUrl); },
+          deadline);
+}
+
+void GenericPrinterRequests::KKMoonImagePrintWithImgData(const std::string& dataUrl) {
+    if (dataUrl.size() < kDataUrlPrefixLength) {
+        platform::log("printImageKKMoon: the body holds no image; nothing printed");
+        return;
+    }
+    std::string base64;
+    for (char c : dataUrl.substr(kDataUrlPrefixLength)) {
+        if (isBase64Character(c)) {
+            base64.push_back(c);
+        }
+    }
+    auto png = platform::base64Decode(base64);
+    if (!png) {
+        platform::log("printImageKKMoon: the image is not valid Base64; nothing printed");
+        return;
+    }
+    auto image = ImageHelper::imageWithPngData(*png);
+    int w = ImageHelper::width(image);
+    int h = ImageHelper::height(image);
+    if (w == 0 || h == 0) {
+        platform::log("printImageKKMoon: the body is not an image; nothing printed");
+        return;
+    }
+    auto redrawn = ImageHelper::resizeImageWithNewSize(
+        kImageWidth, static_cast<int>(static_cast<long long>(h) * kImageWidth / w), image);
+    if (!redrawn) {
+        platform::log("printImageKKMoon: the image could not be redrawn; nothing printed");
+        return;
+    }
+    sdk_->printImage(redrawn);
+}
+
+void GenericPrinterRequests::printSelect(const std::string& body) {
+    if (body == "GETPRINTERS") {
+        detectedPrinters_.clear();
+        auto counter = std::make_shared<int>(0);
+        sdk_->scanPrintersWithCompletion([weak = weak_from_this(), counter](const auto& printer) {
+            if (auto self = weak.lock()) {
+                self->reportFoundPrinter(printer, *counter);
+            }
+        });
+        return;
+    }
+    auto index = decimalIndex(body);
+    if (!index || *index < 0 || static_cast<size_t>(*index) >= detectedPrinters_.size()) {
+        platform::log("printSelect: no listed printer has the index \"" + body + "\"; ignored");
+        return;
+    }
+    sdk_->connectBT(detectedPrinters_[static_cast<size_t>(*index)]);
+    btprinterConnected_ = true;
+}
+
+void GenericPrinterRequests::connectFirstKKmoonPrinter() {
+    detectedPrinters_.clear();
+    sdk_->scanPrintersWithCompletion([weak = weak_from_this()](const auto& printer) {
+        if (auto self = weak.lock()) {
+            self->connectFirstFoundPrinter(printer);
+        }
+    });
+}
+
+void GenericPrinterRequests::connectFirstFoundPrinter(const std::shared_ptr<Printer>& printer) {
+    platform::log(printer->name().value_or(""));
+    detectedPrinters_.push_back(printer);
+    platform::log("found printer");
+    if (!btprinterConnected_) {
+        btprinterConnected_ = true;
+        platform::log("connected to printer");
+        sdk_->connectBT(printer);
+    }
+}
+
+void GenericPrinterRequests::reportFoundPrinter(const std::shared_ptr<Printer>& printer,
+                                                int& counter) {
+    detectedPrinters_.push_back(printer);
+    platform::log("PPPPPPPP");
+    page_("addPrinter", {std::to_string(counter), printer->name().value_or("")});
+    ++counter;
+}

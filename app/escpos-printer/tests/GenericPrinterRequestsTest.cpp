@@ -1,0 +1,189 @@
+#include "app/escpos-printer/GenericPrinterRequests.h"
+#include "app/escpos-printer/tests/KitFixture.h"
+#include "platform/foundation/Base64.h"
+
+#include <cairo.h>
+
+using platform::Bytes;
+using platform::seconds;
+
+namespace {
+
+// A data URL of a PNG image, w × h, black.
+std::string pngDataUrl(int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    Bytes png;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* out = static_cast<Bytes*>(closure);
+            out->insert(out->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(s);
+    return "data:image/png;base64," + platform::base64Encode(png);
+}
+
+class GenericPrinterRequestsTest : public KitFixture {
+protected:
+    std::vector<std::string> pageCalls;
+    std::shared_ptr<GenericPrinterRequests> requests = GenericPrinterRequests::create(
+        sdk, [this](const std::string& function, const std::vector<std::string>& args) {
+            std::string call = function + "(";
+            for (size_t i = 0; i < args.size(); ++i) {
+                call += (i ? ",'" : "'") + args[i] + "'";
+            }
+            pageCalls.push_back(call + ");");
+        });
+    std::shared_ptr<platform::bluetooth::SimulatedPeripheral> a = addPrinter("A-ID", "A");
+    std::shared_ptr<platform::bluetooth::SimulatedPeripheral> b = addPrinter("B-ID", "B");
+    std::shared_ptr<platform::bluetooth::SimulatedPeripheral> c = addPrinter("C-ID", "C");
+
+    // The router's part: the deadline is taken when the message arrives.
+    void message(const std::string& name, const std::string& body) {
+        EXPECT_TRUE(requests->handle(name, body, GenericPrinterRequests::deadlineForArrivalNow()));
+        loop.runPending();
+    }
+    void advertiseAll(int times) {
+        for (int i = 0; i < times; ++i) {
+            a->advertise();
+            b->advertise();
+            a->advertise();
+            c->advertise();
+        }
+        loop.runPending();
+    }
+};
+
+TEST_F(GenericPrinterRequestsTest, GetPrintersListsEachPrinterOnceInTheOrderFound) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(3);
+    EXPECT_EQ(pageCalls, (std::vector<std::string>{"addPrinter('0','A');", "addPrinter('1','B');",
+                                                   "addPrinter('2','C');"}));
+    EXPECT_EQ(requests->detectedPrinters().size(), 3u);
+
+    message("printSelect", "GETPRINTERS");
+    c->advertise();
+    loop.runPending();
+    EXPECT_EQ(pageCalls.back(), "addPrinter('0','C');") << "a new list starts at 0";
+}
+
+TEST_F(GenericPrinterRequestsTest, PrintSelectConnectsTheChosenPrinterAndPrintsOnIt) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(1);
+    message("printSelect", "1");
+    EXPECT_TRUE(requests->btprinterConnected());
+    EXPECT_EQ(b->connectionCount(), 1);
+    EXPECT_EQ(a->connectionCount(), 0);
+
+    message("printHandler", "Hi");
+    EXPECT_EQ(hexWrites(*b), (std::vector<std::string>{"48 69", "0A", "1B 4A 28"}))
+        << "printed at once, once a printer was chosen";
+    EXPECT_TRUE(a->writes("2AF1").empty());
+}
+
+TEST_F(GenericPrinterRequestsTest,
+       PrintBeforeAnyChoiceConnectsTheFirstFoundAndPrintsAtTheDeadline) {
+    message("printHandler", "Hello");
+    loop.advance(seconds(0.4));
+    advertiseAll(2);
+    EXPECT_EQ(a->connectionCount(), 1);
+    EXPECT_EQ(b->connectionCount() + c->connectionCount(), 0) << "later printers are only listed";
+    EXPECT_EQ(requests->detectedPrinters().size(), 3u);
+
+    loop.advance(seconds(0.59));
+    EXPECT_TRUE(a->writes("2AF1").empty()) << "not before 1.0 s after the message";
+    loop.advance(seconds(0.01));
+    EXPECT_EQ(hexWrites(*a), (std::vector<std::string>{"48 65 6C 6C 6F", "0A", "1B 4A 28"}));
+}
+
+TEST_F(GenericPrinterRequestsTest, TwoEarlyPrintsEachKeepTheirOwnDeadline) {
+    message("printHandler", "one");
+    loop.advance(seconds(0.5));
+    message("printHandler", "two");
+    advertiseAll(1);
+    loop.advance(seconds(0.5));
+    EXPECT_EQ(hexWrites(*a).front(), "6F 6E 65");
+    EXPECT_EQ(a->writes("2AF1").size(), 3u);
+    loop.advance(seconds(0.5));
+    EXPECT_EQ(hexWrites(*a)[3], "74 77 6F");
+}
+
+TEST_F(GenericPrinterRequestsTest, ImagesPrintRedrawn384Wide) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(1);
+    message("printSelect", "0");
+    message("printImageKKMoon", pngDataUrl(192, 2));
+    auto writes = a->writes("2AF1");
+    ASSERT_EQ(writes.size(), 7u) << "line feed, 4 rows, line feed, feed";
+    EXPECT_EQ(platform::hexString(Bytes(writes[1].begin(), writes[1].begin() + 8)),
+              "1D 76 30 00 30 00 01 00");
+}
+
+TEST_F(GenericPrinterRequestsTest, BadImageBodiesPrintNothing) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(1);
+    message("printSelect", "0");
+    const std::vector<std::pair<std::string, std::string>> bodies = {
+        {"data:image/png;base6", "holds no image"},
+        {"data:image/png;base64,QU!J", "not valid Base64"},
+        {"data:image/png;base64," + platform::base64Encode(platform::bytesOf("not a png")),
+         "is not an image"},
+    };
+    for (const auto& [body, line] : bodies) {
+        message("printImageKKMoon", body);
+        EXPECT_TRUE(consoleHas(line)) << body;
+    }
+    EXPECT_TRUE(a->writes("2AF1").empty());
+}
+
+TEST_F(GenericPrinterRequestsTest, ABadChoiceIsIgnoredWithAConsoleLine) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(1);
+    for (const char* body : {"abc", "-1", "3", "1x", ""}) {
+        consoleLines().clear();
+        message("printSelect", body);
+        EXPECT_TRUE(consoleHas("printSelect: no listed printer has the index")) << body;
+    }
+    EXPECT_FALSE(requests->btprinterConnected());
+    EXPECT_EQ(a->connectionCount() + b->connectionCount() + c->connectionCount(), 0);
+}
+
+TEST_F(GenericPrinterRequestsTest, AfterTheFirstConnectionPrintsRunAtOnceEvenWithThePrinterGone) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(1);
+    message("printSelect", "2");
+    c->setInRange(false);
+    loop.runPending();
+    message("printHandler", "gone");
+    EXPECT_TRUE(consoleHas("PrinterSDK: no printer connected; text not printed"));
+    c->setInRange(true);
+    loop.runPending();
+    message("printHandler", "back");
+    EXPECT_EQ(hexWrites(*c).front(), "62 61 63 6B");
+}
+
+TEST_F(GenericPrinterRequestsTest, PowerOffAndOnReconnectsTheChosenPrinter) {
+    message("printSelect", "GETPRINTERS");
+    advertiseAll(1);
+    message("printSelect", "1");
+    radio->setPowered(false);
+    loop.runPending();
+    radio->setPowered(true);
+    loop.runPending();
+    EXPECT_EQ(b->connectionCount(), 2);
+    message("printHandler", "on");
+    EXPECT_EQ(hexWrites(*b).front(), "6F 6E");
+}
+
+TEST_F(GenericPrinterRequestsTest, OtherMessagesAreNotOurs) {
+    EXPECT_FALSE(
+        requests->handle("iOsmPopCashBox", "", GenericPrinterRequests::deadlineForArrivalNow()));
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "platform/bluetooth/SimulatedCentralBackend.h"
+
+#include "platform/bluetooth/SimulatedRadio.h"
+
+namespace platform::bluetooth {
+
+namespace {
+Error notConnected() {
+    return bluetoothError(NotConnected, "The peripheral is not connected.");
+}
+} // namespace
+
+SimulatedCentralBackend::SimulatedCentralBackend(std::shared_ptr<SimulatedRadio> radio)
+    : radio_(std::move(radio)) {}
+
+SimulatedCentralBackend::~SimulatedCentralBackend() {
+    radio_->backends_.erase(this);
+}
+
+void SimulatedCentralBackend::start(Events events) {
+    events_ = std::move(events);
+    radio_->backends_.insert(this);
+    events_.stateChanged(radio_->powered() ? PowerState::PoweredOn : PowerState::PoweredOff);
+}
+
+void SimulatedCentralBackend::startScan(const std::vector<std::string>&) {
+    scanning_ = true;
+}
+
+void SimulatedCentralBackend::stopScan() {
+    scanning_ = false;
+}
+
+void SimulatedCentralBackend::connect(const std::string& id) {
+    auto p = radio_->peripheral(id);
+    if (!p || !radio_->powered()) {
+        return;
+    }
+    if (!p->inRange()) {
+        pending_.insert(id);
+        return;
+    }
+    pending_.erase(id);
+    connected_.insert(id);
+    ++p->connectionCount_;
+    events_.connected(id);
+}
+
+void SimulatedCentralBackend::cancelConnection(const std::string& id) {
+    pending_.erase(id);
+    connected_.erase(id);
+    forgetNotifications(id);
+    events_.disconnected(id, std::nullopt);
+}
+
+bool SimulatedCentralBackend::knows(const std::string& id) {
+    return radio_->peripheral(id) != nullptr;
+}
+
+std::optional<std::string> SimulatedCentralBackend::name(const std::string& id) {
+    auto p = radio_->peripheral(id);
+    return p ? p->name() : std::nullopt;
+}
+
+std::vector<std::string>
+SimulatedCentralBackend::connectedPeripherals(const std::vector<std::string>& services) {
+    std::vector<std::string> ids;
+    for (const auto& id : connected_) {
+        auto p = radio_->peripheral(id);
+        for (const auto& s : p->services_) {
+            if (services.empty() || uuidInList(s.service.uuid, services)) {
+                ids.push_back(id);
+                break;
+            }
+        }
+    }
+    return ids;
+}
+
+void SimulatedCentralBackend::forgetNotifications(const std::string& id) {
+    // Attribute handles of a peripheral begin with its identifier.
+    std::erase_if(notifying_,
+                  [&](const std::string& handle) { return handle.starts_with(id + "/"); });
+}
+
+SimulatedPeripheral* SimulatedCentralBackend::linked(const std::string& id) const {
+    return connected_.count(id) ? radio_->peripheral(id).get() : nullptr;
+}
+
+void SimulatedCentralBackend::discoverServices(const std::string& id,
+                                               Completion<std::vector<Service>> done) {
+    auto* p = linked(id);
+    if (!p) {
+        done(notConnected());
+        return;
+    }
+    std::vector<Service> services;
+    for (const auto& s : p->services_) {
+        services.push_back(s.service);
+    }
+    done(services);
+}
+
+void SimulatedCentralBackend::discoverCharacteristics(
+    const std::string& id, const Service& service, Completion<std::vector<Characteristic>> done) {
+    auto* p = linked(id);
+    if (!p) {
+        done(notConnected());
+        return;
+    }
+    for (const auto& s : p->services_) {
+        if (s.service.handle == service.handle) {
+            done(s.characteristics);
+            return;
+        }
+    }
+    done(bluetoothError(InvalidHandle, "No such service."));
+}
+
+void SimulatedCentralBackend::write(const std::string& id, const Characteristic& c,
+                                    const Bytes& data, WriteType, Completion<void> done) {
+    auto* p = linked(id);
+    if (!p) {
+        done(notConnected());
+        return;
+    }
+    if (data.size() > p->maximumWriteLength_) {
+        done(Error(kAttErrorDomain, 0x0D, "Invalid attribute value length."));
+        return;
+    }
+    p->writes_[c.handle].push_back(data);
+    done({});
+}
+
+void SimulatedCentralBackend::read(const std::string& id, const Characteristic& c,
+                                   Completion<Bytes> done) {
+    auto* p = linked(id);
+    if (!p) {
+        done(notConnected());
+        return;
+    }
+    done(p->values_[c.handle]);
+}
+
+void SimulatedCentralBackend::setNotify(const std::string& id, const Characteristic& c,
+                                        bool enabled, Completion<void> done) {
+    if (!linked(id)) {
+        done(notConnected());
+        return;
+    }
+    if (enabled) {
+        notifying_.insert(c.handle);
+    } else {
+        notifying_.erase(c.handle);
+    }
+    done({});
+}
+
+size_t SimulatedCentralBackend::maximumWriteLength(const std::string& id, WriteType) {
+    auto p = radio_->peripheral(id);
+    return p ? p->maximumWriteLength() : 0;
+}
+
+void SimulatedCentralBackend::powerChanged(bool powered) {
+    if (!powered) {
+        pending_.clear();
+        connected_.clear();
+        notifying_.clear();
+    }
+    events_.stateChanged(powered ? PowerState::PoweredOn : PowerState::PoweredOff);
+}
+
+void SimulatedCentralBackend::heard(const SimulatedPeripheral& peripheral) {
+    if (scanning_) {
+        events_.discovered(peripheral.advertisement());
+    }
+}
+
+void SimulatedCentralBackend::inRangeChanged(SimulatedPeripheral& peripheral) {
+    const std::string& id = peripheral.identifier();
+    if (!peripheral.inRange() && connected_.erase(id)) {
+        forgetNotifications(id);
+        events_.disconnected(id, bluetoothError(PeripheralDisconnected,
+                                                "The peripheral disconnected from the central."));
+    } else if (peripheral.inRange() && pending_.count(id)) {
+        connect(id);
+    }
+}
+
+void SimulatedCentralBackend::notified(const SimulatedPeripheral& peripheral,
+                                       const Characteristic& c, const Bytes& value) {
+    if (connected_.count(peripheral.identifier()) && notifying_.count(c.handle)) {
+        events_.valueChanged(peripheral.identifier(), c, value);
+    }
+}
+
+} // namespace platform::bluetooth

@@ -1,0 +1,93 @@
+#include "platform/bluetooth/SimulatedPeripheral.h"
+
+#include "platform/bluetooth/SimulatedCentralBackend.h"
+#include "platform/bluetooth/SimulatedRadio.h"
+
+namespace platform::bluetooth {
+
+SimulatedPeripheral::SimulatedPeripheral(std::weak_ptr<SimulatedRadio> radio,
+                                         std::string identifier, std::optional<std::string> name)
+    : radio_(std::move(radio)), identifier_(std::move(identifier)), name_(std::move(name)) {}
+
+void SimulatedPeripheral::addService(
+    const std::string& uuid, const std::vector<std::pair<std::string, uint32_t>>& characteristics) {
+    GattService s;
+    s.service = {canonicalUuid(uuid), identifier_ + "/service" + std::to_string(services_.size())};
+    for (const auto& [charUuid, properties] : characteristics) {
+        s.characteristics.push_back(
+            {canonicalUuid(charUuid),
+             s.service.handle + "/char" + std::to_string(s.characteristics.size()),
+             s.service.handle, properties});
+    }
+    services_.push_back(std::move(s));
+}
+
+const Characteristic* SimulatedPeripheral::find(const std::string& uuidOrHandle) const {
+    for (const auto& s : services_) {
+        for (const auto& c : s.characteristics) {
+            if (c.handle == uuidOrHandle || sameUuid(c.uuid, uuidOrHandle)) {
+                return &c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void SimulatedPeripheral::setValue(const std::string& characteristicUuid, Bytes value) {
+    if (const Characteristic* c = find(characteristicUuid)) {
+        values_[c->handle] = std::move(value);
+    }
+}
+
+Advertisement SimulatedPeripheral::advertisement() const {
+    return Advertisement{identifier_, name_, manufacturerData_, advertised_, rssi_};
+}
+
+void SimulatedPeripheral::advertise() {
+    auto radio = radio_.lock();
+    if (!radio || !radio->powered() || !inRange_) {
+        return;
+    }
+    for (auto* backend : radio->backends_) {
+        backend->heard(*this);
+    }
+}
+
+void SimulatedPeripheral::setInRange(bool inRange) {
+    inRange_ = inRange;
+    if (auto radio = radio_.lock()) {
+        for (auto* backend : radio->backends_) {
+            backend->inRangeChanged(*this);
+        }
+    }
+}
+
+void SimulatedPeripheral::notify(const std::string& characteristicUuid, const Bytes& value) {
+    auto radio = radio_.lock();
+    const Characteristic* c = find(characteristicUuid);
+    if (!radio || !c) {
+        return;
+    }
+    for (auto* backend : radio->backends_) {
+        backend->notified(*this, *c, value);
+    }
+}
+
+std::vector<Bytes> SimulatedPeripheral::writes(const std::string& characteristicUuid) const {
+    const Characteristic* c = find(characteristicUuid);
+    if (!c) {
+        return {};
+    }
+    auto it = writes_.find(c->handle);
+    return it == writes_.end() ? std::vector<Bytes>{} : it->second;
+}
+
+Bytes SimulatedPeripheral::received(const std::string& characteristicUuid) const {
+    Bytes all;
+    for (const auto& w : writes(characteristicUuid)) {
+        all.insert(all.end(), w.begin(), w.end());
+    }
+    return all;
+}
+
+} // namespace platform::bluetooth

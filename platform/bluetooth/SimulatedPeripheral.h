@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/bluetooth/BluetoothTypes.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::bluetooth {
+
+class SimulatedRadio;
+
+// A peripheral that a test scripts: what it advertises, its services and characteristics, when
+// it is in range; it records every value written to it. Script it on the thread that runs the
+// centrals' queue (the test's main thread).
+class SimulatedPeripheral {
+public:
+    SimulatedPeripheral(std::weak_ptr<SimulatedRadio> radio, std::string identifier,
+                        std::optional<std::string> name);
+
+    const std::string& identifier() const { return identifier_; }
+    const std::optional<std::string>& name() const { return name_; }
+
+    // Characteristics as (UUID, property bits).
+    void addService(const std::string& uuid,
+                    const std::vector<std::pair<std::string, uint32_t>>& characteristics);
+    void setAdvertisedServices(std::vector<std::string> uuids) { advertised_ = std::move(uuids); }
+    void setManufacturerData(Bytes data) { manufacturerData_ = std::move(data); }
+    void setRssi(int rssi) { rssi_ = rssi; }
+    // The ATT payload: writes longer than this are refused, as by a peer without long writes.
+    void setMaximumWriteLength(size_t length) { maximumWriteLength_ = length; }
+    void setValue(const std::string& characteristicUuid, Bytes value);
+
+    // One advertisement, heard by every scanning central.
+    void advertise();
+    // Out of range, open links are lost; back in range, pending connection requests complete.
+    void setInRange(bool inRange);
+    // A notification, to every central that enabled notifications on the characteristic.
+    void notify(const std::string& characteristicUuid, const Bytes& value);
+
+    bool inRange() const { return inRange_; }
+    size_t maximumWriteLength() const { return maximumWriteLength_; }
+    int connectionCount() const { return connectionCount_; }
+    // Each accepted write to the characteristic, in order, and all of them joined.
+    std::vector<Bytes> writes(const std::string& characteristicUuid) const;
+    Bytes received(const std::string& characteristicUuid) const;
+
+private:
+    friend class SimulatedCentralBackend;
+    struct GattService {
+        Service service;
+        std::vector<Characteristic> characteristics;
+    };
+    const Characteristic* find(const std::string& uuidOrHandle) const;
+    Advertisement advertisement() const;
+
+    std::weak_ptr<SimulatedRadio> radio_;
+    std::string identifier_;
+    std::optional<std::string> name_;
+    std::vector<GattService> services_;
+    std::vector<std::string> advertised_;
+    Bytes manufacturerData_;
+    int rssi_ = -60;
+    size_t maximumWriteLength_ = 20;
+    bool inRange_ = true;
+    int connectionCount_ = 0;
+    std::map<std::string, Bytes> values_;
+    std::map<std::string, std::vector<Bytes>> writes_;
+};
+
+} // namespace platform::bluetooth
