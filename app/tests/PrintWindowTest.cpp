@@ -158,4 +158,19 @@ TEST_F(PrintWindow, ThePagesPrintButtonPrintsAReceipt) {
     EXPECT_LE(printer->receipt().width(), 384);
 }
 
+TEST_F(PrintWindow, AScanFromThePageComesBackThroughIosBarcode) {
+    // The picture in the environment stands in for the camera, through the GStreamer pipeline.
+    std::string picture = std::string(TILL_SOURCE_DIR) + "/resources/demo/ean13-4006381333931.png";
+    ::setenv("TILL_CAMERA_IMAGE", picture.c_str(), 1);
+    openWindowOnPage();
+    evaluate("document.getElementById('send-barcoderead').click(); true");
+    auto received = [&] {
+        json text = evaluate("JSON.stringify(window.tillTest.received)");
+        return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
+    };
+    ASSERT_TRUE(turnLoopUntil([&] { return received().size() == 1; }));
+    EXPECT_EQ(received()[0], json({{"name", "iosBarcode"}, {"args", {"4006381333931"}}}));
+    ::unsetenv("TILL_CAMERA_IMAGE");
+}
+
 } // namespace
