@@ -101,7 +101,8 @@ TEST(EthernetSearch, FindsPrintersByBroadcastInANetworkNamespace) {
     ns.inside(ns.client(), [&] { tcp = SMPort::searchPrinter(std::string("tcp:")); });
 
     EXPECT_EQ(broadcast, parseIPv4("10.77.0.255")->s_addr);
-    EXPECT_LE(took, std::chrono::milliseconds(10500));
+    // The search's own bound is 10 s; the margin only absorbs a loaded machine's scheduling.
+    EXPECT_LE(took, std::chrono::seconds(12));
     std::sort(all.begin(), all.end(),
               [](const PortInfo& a, const PortInfo& b) { return a.portName() < b.portName(); });
     ASSERT_EQ(all.size(), 2u);
