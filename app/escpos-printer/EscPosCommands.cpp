@@ -1,6 +1,7 @@
 #include "app/escpos-printer/EscPosCommands.h"
 
 #include "app/escpos-printer/Gb18030.h"
+#include "platform/foundation/Bytes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,19 +10,6 @@ namespace escpos {
 
 namespace {
 constexpr size_t kCharactersPerPiece = 20;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 void appendFeed(Pieces& pieces) {
     pieces.push_back(kLineFeed);
@@ -48,8 +36,8 @@ Bytes hexBytes(std::string_view text) {
     Bytes bytes;
     for (size_t i = 0; i + 1 < digits.size(); i += 2) {
         // A pair that is not hexadecimal counts for its valid leading digit, or 0.
-        int high = hexDigit(digits[i]);
-        int low = hexDigit(digits[i + 1]);
+        int high = platform::hexDigitValue(digits[i]);
+        int low = platform::hexDigitValue(digits[i + 1]);
         int value = high < 0 ? 0 : (low < 0 ? high : high * 16 + low);
         bytes.push_back(static_cast<uint8_t>(value));
     }

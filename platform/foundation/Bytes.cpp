@@ -18,18 +18,18 @@ std::string hexString(const Bytes& bytes) {
     return out;
 }
 
-namespace {
-int hexValue(char c) {
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
     }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
     return -1;
 }
-} // namespace
 
 Bytes bytesFromHex(std::string_view hex) {
     Bytes out;
@@ -38,7 +38,7 @@ Bytes bytesFromHex(std::string_view hex) {
         if (std::isspace(static_cast<unsigned char>(c))) {
             continue;
         }
-        int v = hexValue(c);
+        int v = hexDigitValue(c);
         if (v < 0) {
             break;
         }

@@ -1,5 +1,7 @@
 #include "platform/foundation/StringsTable.h"
 
+#include "platform/foundation/Bytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -25,19 +27,6 @@ void appendUtf8(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 class Reader {
@@ -108,7 +97,7 @@ private:
         }
         uint32_t cp = 0;
         for (int i = 0; i < 4; ++i) {
-            int digit = hexValue(text_[pos_++]);
+            int digit = hexDigitValue(text_[pos_++]);
             if (digit < 0) {
                 return false;
             }
