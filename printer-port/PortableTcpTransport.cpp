@@ -194,15 +194,6 @@ bool PortableTcpTransport::getParsedStatus(OnyxPrinterStatus_2& status) {
     return false;
 }
 
-bool PortableTcpTransport::getOnlineStatus(bool& online) {
-    OnyxPrinterStatus_2 status;
-    if (!getParsedStatus(status)) {
-        return false;
-    }
-    online = status.offline == 0;
-    return true;
-}
-
 bool PortableTcpTransport::beginCheckedBlock(OnyxPrinterStatus_2& status) {
     Stopwatch watch;
     while (!getParsedStatus(status)) {
