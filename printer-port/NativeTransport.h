@@ -15,8 +15,16 @@ public:
 
     virtual bool read(uint8_t* buffer, uint32_t size, uint32_t& count) = 0;
     virtual bool write(const uint8_t* buffer, uint32_t size, uint32_t& count) = 0;
-    virtual bool getOnlineStatus(bool& online) = 0;
     virtual bool getParsedStatus(OnyxPrinterStatus_2& status) = 0;
+    // Online when the parsed status does not say offline.
+    bool getOnlineStatus(bool& online) {
+        OnyxPrinterStatus_2 status;
+        if (!getParsedStatus(status)) {
+            return false;
+        }
+        online = status.offline == 0;
+        return true;
+    }
     virtual bool beginCheckedBlock(OnyxPrinterStatus_2& status) = 0;
     virtual bool endCheckedBlock(OnyxPrinterStatus_2& status) = 0;
     virtual bool retrieveFirmwareInformation() = 0;

@@ -4,7 +4,6 @@
 #include "printer-port/PrinterCommands.h"
 #include "printer-port/Stopwatch.h"
 
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -77,9 +76,7 @@ bool PortableTcpTransport::getSocket() {
     if (!socket_.valid()) {
         return false;
     }
-    bool ok = (nagle_ || setFlag(socket_.fd(), IPPROTO_TCP, TCP_NODELAY, 1)) &&
-              setIoTimeouts(socket_.fd(), timeout_) &&
-              (!keepAlive_ || setFlag(socket_.fd(), SOL_SOCKET, SO_KEEPALIVE, 1));
+    bool ok = setPrinterConnectionOptions(socket_.fd(), nagle_, keepAlive_, timeout_);
     if (!ok) {
         socket_.reset();
     }
@@ -195,15 +192,6 @@ bool PortableTcpTransport::getParsedStatus(OnyxPrinterStatus_2& status) {
         }
     }
     return false;
-}
-
-bool PortableTcpTransport::getOnlineStatus(bool& online) {
-    OnyxPrinterStatus_2 status;
-    if (!getParsedStatus(status)) {
-        return false;
-    }
-    online = status.offline == 0;
-    return true;
 }
 
 bool PortableTcpTransport::beginCheckedBlock(OnyxPrinterStatus_2& status) {

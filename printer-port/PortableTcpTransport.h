@@ -19,7 +19,6 @@ public:
 
     bool read(uint8_t* buffer, uint32_t size, uint32_t& count) override;
     bool write(const uint8_t* buffer, uint32_t size, uint32_t& count) override;
-    bool getOnlineStatus(bool& online) override;
     bool getParsedStatus(OnyxPrinterStatus_2& status) override;
     bool beginCheckedBlock(OnyxPrinterStatus_2& status) override;
     bool endCheckedBlock(OnyxPrinterStatus_2& status) override;

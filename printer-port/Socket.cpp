@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -97,6 +98,12 @@ bool setIoTimeouts(int fd, uint32_t millis) {
 
 bool setFlag(int fd, int level, int option, int value) {
     return setsockopt(fd, level, option, &value, sizeof value) == 0;
+}
+
+bool setPrinterConnectionOptions(int fd, bool nagle, bool keepAlive, uint32_t timeoutMillis) {
+    return (nagle || setFlag(fd, IPPROTO_TCP, TCP_NODELAY, 1)) &&
+           setIoTimeouts(fd, timeoutMillis) &&
+           (!keepAlive || setFlag(fd, SOL_SOCKET, SO_KEEPALIVE, 1));
 }
 
 bool waitReadable(int fd, int timeoutMillis) {

@@ -44,6 +44,9 @@ Socket udpSocket();
 // Sends and receive wait at most this long (SO_SNDTIMEO, SO_RCVTIMEO).
 bool setIoTimeouts(int fd, uint32_t millis);
 bool setFlag(int fd, int level, int option, int value);
+// A printer's data connection: Nagle's algorithm off unless asked for, sends and receives bounded
+// by the time-out, keep-alive probes when asked for.
+bool setPrinterConnectionOptions(int fd, bool nagle, bool keepAlive, uint32_t timeoutMillis);
 
 // Whether bytes (or the peer's close) can be read within the wait; 0 ms does not wait.
 bool waitReadable(int fd, int timeoutMillis);

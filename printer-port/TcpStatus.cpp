@@ -45,15 +45,6 @@ bool TcpTransport::getParsedStatus(OnyxPrinterStatus_2& status) {
     return getParsedStatus2(status, ioTimeout_);
 }
 
-bool TcpTransport::getOnlineStatus(bool& online) {
-    OnyxPrinterStatus_2 status;
-    if (!getParsedStatus(status)) {
-        return false;
-    }
-    online = status.offline == 0;
-    return true;
-}
-
 bool TcpTransport::getParsedStatus2(OnyxPrinterStatus_2& status, uint32_t statusTimeoutMillis) {
     if (!ensureConnected()) {
         return false;

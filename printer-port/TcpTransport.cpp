@@ -4,7 +4,6 @@
 #include "printer-port/StatusDecoding.h"
 #include "printer-port/Stopwatch.h"
 
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -66,9 +65,7 @@ bool TcpTransport::connectPrintPort() {
     if (!socket_.valid()) {
         return false;
     }
-    return (nagle_ || setFlag(socket_.fd(), IPPROTO_TCP, TCP_NODELAY, 1)) &&
-           setIoTimeouts(socket_.fd(), ioTimeout_) &&
-           (!keepAlive_ || setFlag(socket_.fd(), SOL_SOCKET, SO_KEEPALIVE, 1));
+    return setPrinterConnectionOptions(socket_.fd(), nagle_, keepAlive_, ioTimeout_);
 }
 
 bool TcpTransport::getSocket() {

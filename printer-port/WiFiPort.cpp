@@ -6,7 +6,6 @@
 #include "printer-port/Stopwatch.h"
 
 #include <ifaddrs.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -167,9 +166,7 @@ bool WiFiPort::reserveConnection(uint16_t localPort) {
 bool WiFiPort::connectData() {
     int fd = m_primarySocket.fd();
     return connectSocket(fd, m_address, uint32_t(m_ioTimeoutMillis)) &&
-           (m_doNagel || setFlag(fd, IPPROTO_TCP, TCP_NODELAY, 1)) &&
-           setIoTimeouts(fd, uint32_t(m_ioTimeoutMillis)) &&
-           (!m_doKeepAlive || setFlag(fd, SOL_SOCKET, SO_KEEPALIVE, 1));
+           setPrinterConnectionOptions(fd, m_doNagel, m_doKeepAlive, uint32_t(m_ioTimeoutMillis));
 }
 
 void WiFiPort::requireSocket(const char* reason) {

@@ -57,7 +57,7 @@ Receipt readReceipt(const std::string& path) {
 class PrintRequests : public PrintRoad {};
 
 TEST_F(PrintRequests, ImagePrintSendsTheRasterInsideTheCheckedBlock) {
-    choosePrinter(startPrinter(1, Emulation::Onyx), "", "POP10 (STR-001)", 1);
+    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10 (STR-001)", 1);
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     waitForPrinterJobs();
 
@@ -80,7 +80,7 @@ TEST_F(PrintRequests, ImagePrintSendsTheRasterInsideTheCheckedBlock) {
 }
 
 TEST_F(PrintRequests, ImagePrintInEscPos) {
-    choosePrinter(startPrinter(2, Emulation::EscPos), "escpos", "BSC10", 4);
+    choosePrinter(startPrinter(Emulation::EscPos), "escpos", "BSC10", 4);
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     waitForPrinterJobs();
 
@@ -95,18 +95,17 @@ TEST_F(PrintRequests, ImagePrintInEscPos) {
 
 TEST_F(PrintRequests, DrawerPulseInEachLanguage) {
     struct Case {
-        int host;
         Emulation printer;
         const char* settings;
         long emulation;
         const char* bytes;
     };
     const Case cases[] = {
-        {3, Emulation::Onyx, "", 1, "1B 40 1B 07 14 14 07"},
-        {4, Emulation::EscPos, "escpos", 4, "1B 40 1D 50 B4 B4 1C 43 31 1B 70 30 64 64"},
+        {Emulation::Onyx, "", 1, "1B 40 1B 07 14 14 07"},
+        {Emulation::EscPos, "escpos", 4, "1B 40 1D 50 B4 B4 1C 43 31 1B 70 30 64 64"},
     };
     for (const auto& c : cases) {
-        choosePrinter(startPrinter(c.host, c.printer), c.settings, "some printer", c.emulation);
+        choosePrinter(startPrinter(c.printer), c.settings, "some printer", c.emulation);
         post("iOsmPopCashBox", nullptr);
         waitForPrinterJobs();
         EXPECT_TRUE(find(printer->received(), bytesFromHex(c.bytes)))
@@ -117,7 +116,7 @@ TEST_F(PrintRequests, DrawerPulseInEachLanguage) {
 }
 
 TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
-    choosePrinter(startPrinter(8, Emulation::Onyx), "", "POP10", 1);
+    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     waitForPrinterJobs();
@@ -131,7 +130,7 @@ TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
 }
 
 TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
-    choosePrinter(startPrinter(13, Emulation::Onyx), "", "POP10", 1);
+    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
     for (const char* body : {"data:image/png", "data:image/png;base64,QUJ@",
                              "data:image/png;base64,aGVsbG8gd29ybGQh"}) {
         post("iOsmPopImagePrint", body);
@@ -145,7 +144,7 @@ TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
 }
 
 TEST_F(PrintRequests, NoModelNameOpensTheSetUpScreenAndSendsNothing) {
-    std::string port = startPrinter(14, Emulation::Onyx);
+    std::string port = startPrinter(Emulation::Onyx);
     choosePrinter(port, "", "", 1);
     post("iOsmPopCashBox", nullptr);
     waitForPrinterJobs();
@@ -155,7 +154,7 @@ TEST_F(PrintRequests, NoModelNameOpensTheSetUpScreenAndSendsNothing) {
 }
 
 TEST_F(PrintRequests, AFailedDrawerJobIsShownToTheMerchant) {
-    choosePrinter(startPrinter(15, Emulation::Onyx), "", "POP10", 1);
+    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
     printersim::PrinterConditions offline;
     offline.offlineAtBegin = true;
     printer->setConditions(offline);
@@ -168,7 +167,6 @@ TEST_F(PrintRequests, AFailedDrawerJobIsShownToTheMerchant) {
 }
 
 struct DisplayCase {
-    int host;
     std::optional<bool> connected;
     const char* title;
     const char* message;
@@ -177,13 +175,13 @@ struct DisplayCase {
 TEST_F(PrintRequests, DisplayTextAsksForTheDisplayFirst) {
     const Bytes query = bytesFromHex("1B 1E 42 41");
     const DisplayCase cases[] = {
-        {5, true, nullptr, nullptr},
-        {6, false, "Failure", "Display Disconnect."},
+        {true, nullptr, nullptr},
+        {false, "Failure", "Display Disconnect."},
         // No answer at all: the reply never completes within its second.
-        {17, std::nullopt, "Failure", "Printer Impossible."},
+        {std::nullopt, "Failure", "Printer Impossible."},
     };
     for (const auto& c : cases) {
-        choosePrinter(startPrinter(c.host, Emulation::Onyx), "", "POP10", 1);
+        choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
         printersim::PrinterConditions conditions;
         conditions.displayConnected = c.connected;
         printer->setConditions(conditions);
@@ -240,25 +238,22 @@ protected:
 
 TEST_F(SendOutcomes, EachSituationEndsInItsRow) {
     struct Case {
-        int host;
         const char* name;
         std::function<void(printersim::PrinterConditions&)> script;
         SendOutcome expected;
     };
     const Case cases[] = {
-        {9,
-         "offline at begin",
+        {"offline at begin",
          [](auto& c) { c.offlineAtBegin = true; },
          {false, "Printer Error", "Printer is offline (BeginCheckedBlock)"}},
-        {10,
-         "offline at end",
+        {"offline at end",
          [](auto& c) { c.offlineAtEnd = true; },
          {false, "Printer Error", "Printer is offline (EndCheckedBlock)"}},
-        {12, "success", [](auto&) {}, {true, "Send Commands", "Success"}},
+        {"success", [](auto&) {}, {true, "Send Commands", "Success"}},
     };
     Bytes drawer = CashDrawerFunctions::makeDrawerOpenCommands(PortavoExtEmulationOnyxPRNT, 0);
     for (const auto& c : cases) {
-        std::string port = startPrinter(c.host, Emulation::Onyx);
+        std::string port = startPrinter(Emulation::Onyx);
         printersim::PrinterConditions conditions;
         c.script(conditions);
         printer->setConditions(conditions);
@@ -277,7 +272,7 @@ TEST_F(SendOutcomes, AStalledPrinterTimesTheWriteOutAndTheNextJobGoesThrough) {
     Communication::Limits limits;
     limits.writeTimeLimit = std::chrono::seconds(2);
     Communication::setLimits(limits);
-    std::string port = startPrinter(11, Emulation::Onyx);
+    std::string port = startPrinter(Emulation::Onyx);
     // Far more than the socket buffers hold, so the write has to wait for the printer.
     Bytes job = printtest::onyxBlackJob(384, 100000);
     std::thread stall([&] {

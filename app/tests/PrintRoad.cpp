@@ -3,6 +3,7 @@
 #include "app/GlobalQueueManager.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/ui/AlertPanel.h"
+#include "printer-port/tests/SimulatedPrinter.h"
 
 namespace printtest {
 
@@ -25,14 +26,11 @@ void PrintRoad::TearDown() {
     AppDelegate::setShared(nullptr);
 }
 
-std::string PrintRoad::startPrinter(int hostByte, printersim::Emulation emulation) {
+std::string PrintRoad::startPrinter(printersim::Emulation emulation) {
     printersim::PrinterSimConfig config;
-    config.address = "127.0.6." + std::to_string(hostByte);
     config.emulation = emulation;
-    printer = std::make_unique<printersim::PrinterSim>(config);
-    auto started = printer->start();
-    EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error().description);
-    return "TCP:" + config.address;
+    printer = startSimulatedPrinter(config);
+    return printer ? printer->portName() : std::string();
 }
 
 void PrintRoad::choosePrinter(const std::string& portName, const std::string& portSettings,

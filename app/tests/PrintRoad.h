@@ -20,15 +20,15 @@ namespace printtest {
 
 // The till as a merchant has it: the web till screen in a headless window, the stored printer
 // settings in a settings file of the test's own, and a simulated network printer on a loopback
-// address of the test's own (the port layer speaks to fixed ports, so each test takes its own
-// address).
+// address of its own (the port layer speaks to fixed ports, so every printer, in this run or
+// in one beside it, takes a fresh address).
 class PrintRoad : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the simulated printer on 127.0.6.<hostByte> and returns its port name.
-    std::string startPrinter(int hostByte, printersim::Emulation emulation);
+    // Starts the simulated printer and returns its port name.
+    std::string startPrinter(printersim::Emulation emulation);
     // Stores a chosen printer as the set-up screen would.
     void choosePrinter(const std::string& portName, const std::string& portSettings,
                        const std::string& modelName, long emulation);

@@ -12,6 +12,7 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/MainLoopDriver.h"
+#include "printer-port/tests/SimulatedPrinter.h"
 #include "tools/pageserver/StaticHttpServer.h"
 #include "tools/printer-sim/PrinterSim.h"
 
@@ -69,14 +70,13 @@ protected:
         AppDelegate::setShared(nullptr);
     }
 
-    void startPrinter(const std::string& address, printersim::Emulation emulation,
-                      const std::string& portSettings, long emulationNumber) {
+    void startPrinter(printersim::Emulation emulation, const std::string& portSettings,
+                      long emulationNumber) {
         printersim::PrinterSimConfig config;
-        config.address = address;
         config.emulation = emulation;
-        printer = std::make_unique<printersim::PrinterSim>(config);
-        ASSERT_TRUE(printer->start().ok());
-        AppDelegate::setPortName("TCP:" + address);
+        printer = startSimulatedPrinter(config);
+        ASSERT_TRUE(printer);
+        AppDelegate::setPortName(printer->portName());
         AppDelegate::setPortSettings(portSettings);
         AppDelegate::setModelName("Simulated printer");
         AppDelegate::setEmulation(emulationNumber);
@@ -122,7 +122,7 @@ protected:
 };
 
 TEST_F(PrintWindow, APagePrintReachesTheOnyxPrinterInsideTheCheckedBlock) {
-    startPrinter("127.0.6.41", printersim::Emulation::Onyx, "", 1);
+    startPrinter(printersim::Emulation::Onyx, "", 1);
     openWindowOnPage();
     postImage(printtest::blackPng(192, 100));
     ASSERT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
@@ -139,7 +139,7 @@ TEST_F(PrintWindow, APagePrintReachesTheOnyxPrinterInsideTheCheckedBlock) {
 }
 
 TEST_F(PrintWindow, APagePrintInEscPosEndsInThatLanguagesBytes) {
-    startPrinter("127.0.6.42", printersim::Emulation::EscPos, "escpos", 4);
+    startPrinter(printersim::Emulation::EscPos, "escpos", 4);
     openWindowOnPage();
     postImage(printtest::blackPng(192, 100));
     ASSERT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
@@ -149,7 +149,7 @@ TEST_F(PrintWindow, APagePrintInEscPosEndsInThatLanguagesBytes) {
 }
 
 TEST_F(PrintWindow, ThePagesPrintButtonPrintsAReceipt) {
-    startPrinter("127.0.6.43", printersim::Emulation::Onyx, "", 1);
+    startPrinter(printersim::Emulation::Onyx, "", 1);
     openWindowOnPage();
     evaluate("document.getElementById('print-receipt').click(); true");
     ASSERT_TRUE(turnLoopUntil([&] { return printer->counters().checkedBlocks >= 1; }));

@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(SetUpScreen, AManualEntryIsStoredAndTheNextPrintGoesThere) {
-    std::string port = startPrinter(20, Emulation::Onyx);
+    std::string port = startPrinter(Emulation::Onyx);
     post("iOsmPopConnect", nullptr);
     ASSERT_EQ(alertTitle(), "Select Interface.");
     ASSERT_TRUE(driver.pressAlertButton("Manual"));
