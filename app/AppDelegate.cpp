@@ -7,7 +7,6 @@
 
 using platform::Device;
 using platform::UserInterfaceIdiom;
-using json = nlohmann::json;
 
 namespace {
 

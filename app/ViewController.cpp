@@ -282,15 +282,14 @@ void ViewController::kelvopay(const std::string&) {
 
 void ViewController::barcoderead(const json&) {
     auto scanner = ScannerViewController::make();
-    scanner->setDelegate(std::dynamic_pointer_cast<ViewController>(shared_from_this()));
+    scanner->setDelegate(self());
     present(scanner, true);
 }
 
 void ViewController::doneBarcodeWithSender(const std::string& code) {
     log(code);
     platform::systemSoundPlayer()->playSystemSound(platform::SystemSound::vibration);
-    std::weak_ptr<ViewController> weak =
-        std::dynamic_pointer_cast<ViewController>(shared_from_this());
+    std::weak_ptr<ViewController> weak = self();
     platform::mainQueue().async([weak, code] {
         if (auto self = weak.lock()) {
             self->reportBarcode(code);

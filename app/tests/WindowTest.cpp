@@ -148,8 +148,10 @@ TEST_F(WindowTest, LoadsTheComposedAddressAndRunsRedHeaderOncePerMainFrameDocume
     EXPECT_TRUE(log.contains("Start to load"));
     EXPECT_TRUE(runUntil([&] { return log.contains("Finish to load"); }));
 
-    evaluate("location.reload(); true");
-    ASSERT_TRUE(runUntil([&] { return pageReady(); }));
+    // The mark tells the old document from the new one: reloading is not immediate, and the old
+    // document is ready too.
+    evaluate("window.beforeReload = true; location.reload(); true");
+    ASSERT_TRUE(runUntil([&] { return evaluate("!window.beforeReload") == true && pageReady(); }));
     EXPECT_EQ(state()["redHeaderCalls"], 1) << "a new document gets its own single call";
     EXPECT_TRUE(opener->opened.empty());
 }

@@ -1,15 +1,12 @@
 #include "platform/bluetooth/BluezCentralBackend.h"
 
+#include "platform/bluetooth/BluezInterfaces.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::bluetooth {
 
 namespace {
-constexpr const char* kBus = "org.bluez";
-constexpr const char* kAdapter = "org.bluez.Adapter1";
-constexpr const char* kDevice = "org.bluez.Device1";
-constexpr const char* kCharacteristic = "org.bluez.GattCharacteristic1";
-constexpr const char* kObjectManager = "org.freedesktop.DBus.ObjectManager";
+using namespace bluez;
 // BlueZ gives up on a connection after its page time-out; the request stays pending for the
 // central until it is cancelled, so it is asked again after this pause.
 constexpr auto kReconnectPause = std::chrono::seconds(2);

@@ -1,12 +1,11 @@
 #include "platform/bluetooth/BluezObjectCache.h"
 
+#include "platform/bluetooth/BluezInterfaces.h"
+
 namespace platform::bluetooth {
 
 namespace {
-constexpr const char* kAdapter = "org.bluez.Adapter1";
-constexpr const char* kDevice = "org.bluez.Device1";
-constexpr const char* kService = "org.bluez.GattService1";
-constexpr const char* kCharacteristic = "org.bluez.GattCharacteristic1";
+using namespace bluez;
 
 uint32_t propertyBits(const std::vector<std::string>& flags) {
     static const std::map<std::string, uint32_t> bits = {

@@ -91,20 +91,44 @@ private:
             return true;
         }
     }
+    // A pair of escaped UTF-16 surrogates makes one character; a surrogate without its partner
+    // has no UTF-8 form and stands as U+FFFD, so every value is valid UTF-8.
     bool unicode(std::string& out) {
-        if (pos_ + 4 > text_.size()) {
+        auto unit = hex4();
+        if (!unit) {
             return false;
         }
-        uint32_t cp = 0;
-        for (int i = 0; i < 4; ++i) {
-            int digit = hexDigitValue(text_[pos_++]);
-            if (digit < 0) {
-                return false;
-            }
-            cp = cp * 16 + static_cast<uint32_t>(digit);
+        uint32_t cp = *unit;
+        if (cp >= 0xD800 && cp < 0xDC00 && lowSurrogateFollows()) {
+            pos_ += 2;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (*hex4() - 0xDC00);
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
         }
         appendUtf8(out, cp);
         return true;
+    }
+    bool lowSurrogateFollows() const {
+        if (pos_ + 6 > text_.size() || text_[pos_] != '\\' ||
+            (text_[pos_ + 1] != 'u' && text_[pos_ + 1] != 'U')) {
+            return false;
+        }
+        auto unit = Reader(text_.substr(pos_ + 2, 4)).hex4();
+        return unit && *unit >= 0xDC00 && *unit < 0xE000;
+    }
+    std::optional<uint32_t> hex4() {
+        if (pos_ + 4 > text_.size()) {
+            return std::nullopt;
+        }
+        uint32_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            int digit = hexDigitValue(text_[pos_++]);
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            unit = unit * 16 + static_cast<uint32_t>(digit);
+        }
+        return unit;
     }
     void skipSpaceAndComments() {
         for (;;) {

@@ -1,33 +1,12 @@
 #include "app/escpos-printer/GenericPrinterRequests.h"
 #include "app/escpos-printer/tests/KitFixture.h"
+#include "app/tests/PrintTestImages.h"
 #include "platform/foundation/Base64.h"
-
-#include <cairo.h>
 
 using platform::Bytes;
 using platform::seconds;
 
 namespace {
-
-// A data URL of a PNG image, w × h, black.
-std::string pngDataUrl(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    Bytes png;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* out = static_cast<Bytes*>(closure);
-            out->insert(out->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &png);
-    cairo_surface_destroy(s);
-    return "data:image/png;base64," + platform::base64Encode(png);
-}
 
 class GenericPrinterRequestsTest : public KitFixture {
 protected:
@@ -118,7 +97,7 @@ TEST_F(GenericPrinterRequestsTest, ImagesPrintRedrawn384Wide) {
     message("printSelect", "GETPRINTERS");
     advertiseAll(1);
     message("printSelect", "0");
-    message("printImageKKMoon", pngDataUrl(192, 2));
+    message("printImageKKMoon", printtest::blackPngDataURL(192, 2));
     auto writes = a->writes("2AF1");
     ASSERT_EQ(writes.size(), 7u) << "line feed, 4 rows, line feed, feed";
     EXPECT_EQ(platform::hexString(Bytes(writes[1].begin(), writes[1].begin() + 8)),

@@ -32,6 +32,9 @@ public:
         if (thread_.joinable()) {
             thread_.join();
         }
+        if (client_ >= 0) {
+            ::close(client_);
+        }
     }
     bool listening() const { return listener_ >= 0; }
     const std::string& address() const { return address_; }
@@ -62,6 +65,8 @@ private:
         }
         return fd;
     }
+    // The connection stays open until the destructor has joined this thread, so the
+    // destructor's shutdown never reaches a descriptor number already reused elsewhere.
     void serve() {
         int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0) {
@@ -73,7 +78,6 @@ private:
             std::lock_guard lock(mutex_);
             received_.insert(received_.end(), buffer, buffer + n);
         }
-        ::close(client);
     }
 
     std::string address_;

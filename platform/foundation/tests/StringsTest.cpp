@@ -24,6 +24,27 @@ TEST(StringsTable, ReadsEntriesCommentsAndEscapes) {
     EXPECT_FALSE(table->find("absent").has_value());
 }
 
+TEST(StringsTable, EscapedSurrogatesBecomeValidUtf8) {
+    struct Case {
+        const char* escaped;
+        const char* utf8;
+    };
+    for (const Case& c : {
+             Case{R"(\uD83D\uDE00)", "\xF0\x9F\x98\x80"},
+             Case{R"(\Ud83d\Ude00!)", "\xF0\x9F\x98\x80!"},
+             Case{R"(\uD83D)", "\xEF\xBF\xBD"},
+             Case{R"(\uD83Dx)", "\xEF\xBF\xBDx"},
+             Case{R"(\uDE00\uD83D)", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+             Case{R"(\uD83D\u0041)", "\xEF\xBF\xBD"
+                                     "A"},
+             Case{R"(\uD83D\uD83D\uDE00)", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+         }) {
+        auto table = StringsTable::parse("\"k\" = \"" + std::string(c.escaped) + "\";");
+        ASSERT_TRUE(table.ok()) << c.escaped;
+        EXPECT_EQ(table->find("k"), c.utf8) << c.escaped;
+    }
+}
+
 TEST(StringsTable, SyntaxErrorsAreReportedWithTheLine) {
     for (const char* text : {"\"a\" = \"b\"", "\"a\" \"b\";", "\"a\" = \"b;", "\n\nkey = \"v\";",
                              "\"a\" = \"\\u12\";"}) {
