@@ -290,6 +290,11 @@ TEST_F(SendOutcomes, AStalledPrinterTimesTheWriteOutAndTheNextJobGoesThrough) {
     EXPECT_EQ(outcome.message, "Write port timed out");
 
     printer->setConditions({});
+    // The printer first works through what the stalled job left in its buffers; the next job
+    // is about the port being free, not about how fast the printer catches up.
+    ASSERT_TRUE(printer->waitUntil(
+        [](const auto& c) { return c.dataConnectionsClosed == c.dataConnections; },
+        std::chrono::seconds(60)));
     Bytes drawer = CashDrawerFunctions::makeDrawerOpenCommands(PortavoExtEmulationOnyxPRNT, 0);
     EXPECT_TRUE(send(port, drawer).success) << "the stalled job let go of the port";
 }

@@ -251,6 +251,9 @@ void PrinterSim::accept(int listener, bool status) {
 void PrinterSim::closeConnection(Connection& c) {
     c.closed = true;
     c.socket.reset();
+    if (!c.status) {
+        ++counters_.dataConnectionsClosed;
+    }
     if (!c.status && !config_.pngPath.empty()) {
         receipt_.writePng(config_.pngPath);
     }

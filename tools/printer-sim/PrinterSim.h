@@ -70,6 +70,7 @@ struct PrinterConditions {
 
 struct PrinterCounters {
     int dataConnections = 0;
+    int dataConnectionsClosed = 0;
     int drops = 0;
     int probes = 0;
     int statusPortRequests = 0;
