@@ -38,8 +38,11 @@ ISIBBarcodeBuilder::createBarcodeImageBuilder(uint64_t symbology, int64_t positi
     }
 }
 
+// Nothing is drawn past the row, so an offset beyond it is held at the row's end: the widths then
+// cannot overflow and the text image stays the size of one row.
 ISIBBarcodeBuilder::ISIBBarcodeBuilder(int64_t position)
-    : width_(std::max<int64_t>(position, 0)), position_(std::max<int64_t>(position, 0)) {}
+    : width_(std::clamp<int64_t>(position, 0, kRowDots)),
+      position_(std::clamp<int64_t>(position, 0, kRowDots)) {}
 
 void ISIBBarcodeBuilder::createImage(const platform::Bytes& /*data*/, uint64_t /*width*/) {}
 

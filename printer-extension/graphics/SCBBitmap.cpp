@@ -123,6 +123,7 @@ void SCBBitmap::appendEscPos(Bytes& commands, const ARGBBitmap& converter, int64
     appendEightRowBands(commands, converter, position, compression, BandForm::EscPos);
 }
 
+// Line bands feed and position with the same commands as the Onyx raster bands.
 void SCBBitmap::appendOnyxLine(Bytes& commands, const ARGBBitmap& converter, int64_t position,
                                bool compression) {
     constexpr int64_t kBandRows = 24;
@@ -152,17 +153,14 @@ void SCBBitmap::appendOnyxLine(Bytes& commands, const ARGBBitmap& converter, int
             widthBytes = last + 1;
             raster::narrowRows(band.data(), kBandRows, stride, widthBytes);
         }
-        raster::appendDotFeeds(commands, feed, 0x1B, 0x49);
-        if (p != 0) {
-            commands.insert(commands.end(), {0x1B, 0x1D, 0x41});
-            SCBEncoding::appendLowHigh(commands, p);
-        }
+        appendFeed(commands, BandForm::OnyxPRNT, feed);
+        appendPosition(commands, BandForm::OnyxPRNT, p);
         commands.insert(commands.end(), {0x1B, 0x6B});
         SCBEncoding::appendLowHigh(commands, widthBytes);
         commands.insert(commands.end(), band.begin(), band.begin() + widthBytes * kBandRows);
-        commands.insert(commands.end(), {0x1B, 0x49, static_cast<uint8_t>(rows)});
+        appendFeed(commands, BandForm::OnyxPRNT, rows);
         feed = 0;
         y += rows;
     }
-    raster::appendDotFeeds(commands, feed, 0x1B, 0x49);
+    appendFeed(commands, BandForm::OnyxPRNT, feed);
 }

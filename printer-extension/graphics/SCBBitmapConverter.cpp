@@ -16,6 +16,14 @@ int quarterTurnsOf(int64_t rotation) {
     }
 }
 
+// The side that keeps the aspect ratio: `side` * `to` / `from`. A length past what int64_t holds
+// is no picture anyone can draw either, so it is capped below that bound rather than converted.
+int64_t scaledSide(int64_t side, double to, double from) {
+    constexpr double kTooLong = static_cast<double>(int64_t{1} << 62);
+    double scaled = static_cast<double>(side) * to / from;
+    return scaled < kTooLong ? static_cast<int64_t>(scaled) : static_cast<int64_t>(kTooLong);
+}
+
 } // namespace
 
 SCBBitmapConverter::SCBBitmapConverter(cairo_surface_t* image, bool diffusion, int64_t width,
@@ -31,12 +39,10 @@ SCBBitmapConverter::SCBBitmapConverter(cairo_surface_t* image, bool diffusion, i
     int64_t drawnHeight = 0;
     if (turns % 2 == 1) {
         drawnHeight = width > 0 ? width : source.height;
-        drawnWidth = bothScale ? static_cast<int64_t>(static_cast<double>(drawnHeight) * iw / ih)
-                               : source.width;
+        drawnWidth = bothScale ? scaledSide(drawnHeight, iw, ih) : source.width;
     } else {
         drawnWidth = width > 0 ? width : source.width;
-        drawnHeight = bothScale ? static_cast<int64_t>(static_cast<double>(drawnWidth) * ih / iw)
-                                : source.height;
+        drawnHeight = bothScale ? scaledSide(drawnWidth, ih, iw) : source.height;
     }
     drawFrom(image, drawnWidth, drawnHeight, turns, diffusion);
 }

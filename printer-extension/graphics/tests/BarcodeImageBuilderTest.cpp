@@ -1,8 +1,11 @@
 #include "printer-extension/graphics/HriFont.h"
 #include "printer-extension/graphics/ISIBBarcodeBuilder.h"
+#include "printer-extension/graphics/SCBBarcode.h"
 #include "printer-extension/graphics/UpceBuilderImpl.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using platform::Bytes;
 
@@ -52,6 +55,17 @@ TEST(BarcodeImageBuilder, NegativeOffsetIsTakenAsZero) {
     EXPECT_EQ(b.position(), 0);
     b.createBarcodeImage("101", 2);
     EXPECT_EQ(b.barcodeImage()[0], 0xCC);
+}
+
+TEST(BarcodeImageBuilder, AnOffsetPastTheRowPrintsAsOneAtTheRowsEnd) {
+    const Bytes data = platform::bytesOf("12345678901");
+    Bytes atEnd;
+    SCBBarcode::appendOnyxGraphic(atEnd, data, 1, 2, 2, true, ISIBBarcodeBuilder::kRowDots);
+    for (int64_t position : {int64_t{1} << 40, std::numeric_limits<int64_t>::max()}) {
+        Bytes far;
+        SCBBarcode::appendOnyxGraphic(far, data, 1, 2, 2, true, position);
+        EXPECT_EQ(far, atEnd) << position;
+    }
 }
 
 TEST(BarcodeImageBuilder, ElementStringsSkipOtherCharacters) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -195,12 +196,14 @@ TEST(Converter, BadImagesGiveAnEmptyConverterAndNoBytes) {
     EXPECT_FALSE(undecodable);
     CairoImage empty(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     CairoImage line = testimages::solid(100, 1, kBlack); // 10 wide keeps 0 rows
+    CairoImage tall = testimages::solid(1, 100, kBlack); // the height overflows int64_t
     struct Case {
         cairo_surface_t* image;
         int64_t width;
     };
     for (Case c : {Case{undecodable.get(), -1}, Case{empty.get(), -1}, Case{line.get(), 10},
-                   Case{line.get(), int64_t{1} << 40}}) {
+                   Case{line.get(), int64_t{1} << 40},
+                   Case{tall.get(), std::numeric_limits<int64_t>::max()}}) {
         SCBBitmapConverter converter(c.image, true, c.width, true, 0);
         EXPECT_EQ(converter.width(), 0);
         EXPECT_EQ(converter.height(), 0);
