@@ -275,16 +275,12 @@ TEST_F(SendOutcomes, AStalledPrinterTimesTheWriteOutAndTheNextJobGoesThrough) {
     std::string port = startPrinter(Emulation::Onyx);
     // Far more than the socket buffers hold, so the write has to wait for the printer.
     Bytes job = printtest::onyxBlackJob(384, 100000);
-    std::thread stall([&] {
-        // Once the job's bytes flow, the checked block has begun.
-        printer->waitUntil([](const auto& c) { return c.dataBytes >= 200000; },
-                           std::chrono::seconds(30));
-        auto c = printer->conditions();
-        c.stall = true;
-        printer->setConditions(c);
-    });
+    // Once the job's bytes flow the checked block has begun; the printer stops reading there,
+    // by itself, so the stall cannot come too late for a fast transfer.
+    printersim::PrinterConditions stalling;
+    stalling.stallAfterBytes = 200000;
+    printer->setConditions(stalling);
     SendOutcome outcome = send(port, job);
-    stall.join();
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(outcome.title, "Printer Error");
     EXPECT_EQ(outcome.message, "Write port timed out");

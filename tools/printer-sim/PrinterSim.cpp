@@ -268,6 +268,9 @@ void PrinterSim::receiveData(Connection& c) {
     }
     received_.insert(received_.end(), chunk, chunk + n);
     counters_.dataBytes += size_t(n);
+    if (conditions_.stallAfterBytes != 0 && counters_.dataBytes >= conditions_.stallAfterBytes) {
+        conditions_.stall = true;
+    }
     if (record_) {
         std::fwrite(chunk, 1, size_t(n), record_);
         std::fflush(record_);

@@ -60,6 +60,7 @@ struct PrinterConditions {
     bool offlineAtEnd = false;
     bool dropOnNextData = false; // close the data connection when data next arrives
     bool stall = false;          // accept, never read, never answer
+    size_t stallAfterBytes = 0;  // stall once this many job bytes have arrived (0: never)
     bool noReply = false;        // read everything, answer nothing
     bool duplicateReplies = false;
     size_t statusReplyLength = 0; // send only this many status bytes (0: all)

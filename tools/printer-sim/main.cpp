@@ -58,9 +58,13 @@ bool applyCondition(PrinterConditions& c, const std::string& word) {
     } else if (word == "duplicate") {
         c.duplicateReplies = true;
     } else if (word == "none") {
-        c = PrinterConditions{c.offline, c.coverOpen, c.paperOut, c.drawerOpen,
-                              false,     false,       false,      false,
-                              false,     false,       0,          c.displayConnected};
+        PrinterConditions cleared;
+        cleared.offline = c.offline;
+        cleared.coverOpen = c.coverOpen;
+        cleared.paperOut = c.paperOut;
+        cleared.drawerOpen = c.drawerOpen;
+        cleared.displayConnected = c.displayConnected;
+        c = cleared;
     } else {
         return false;
     }
