@@ -1,9 +1,11 @@
 // End-to-end tests of the web till view in a real window with the desktop's web engine, against
 // the test till page served on loopback. Run under a virtual X server (see CMakeLists.txt).
 #include "app/MainStoryboard.h"
+#include "app/escpos-printer/PrinterSDK.h"
 #include "app/tests/GtkLoop.h"
 #include "app/tests/RecordingViewController.h"
 #include "app/tests/TestDoubles.h"
+#include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -386,4 +388,61 @@ TEST_F(WindowTest, GenericPrinterRequestsWithoutBluetoothLeaveThePageWorking) {
         << "the print's deadline passed with a console line from the printer kit";
     plain->reportBarcode("still here");
     EXPECT_TRUE(runUntil([&] { return state()["received"].size() == 1; }));
+}
+
+TEST_F(WindowTest, PrintersHeardOverBluetoothReachThePageOnceAndTheChosenOnePrints) {
+    namespace bt = platform::bluetooth;
+    auto radio = bt::SimulatedRadio::create();
+    radio->useForNewCentrals();
+    // The window outlives this test's body, so the kit it holds posts to the process's centre.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    auto manager =
+        PrinterManager::create(BluetoothCentralHelper::create(mainQueue(), center), center);
+    auto sdk = PrinterSDK::create(manager, center);
+    std::vector<std::shared_ptr<bt::SimulatedPeripheral>> printers;
+    for (const char* name : {"A", "B", "C"}) {
+        auto p = radio->addPeripheral(std::string(name) + "-ID", name);
+        p->addService("18F0",
+                      {{"2AF0", bt::Notify}, {"2AF1", bt::Write | bt::WriteWithoutResponse}});
+        p->setAdvertisedServices({"18F0"});
+        printers.push_back(p);
+    }
+    uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+    window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
+    auto plain = MainStoryboard::instantiateInitialViewController(*uiWindow);
+    plain->setPrinterSDK(sdk);
+    engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(plain->webView());
+    window->setWebView(engine);
+    window->present();
+    ASSERT_TRUE(runUntil([&] { return pageReady(); }));
+
+    click("send-printSelect");
+    // Printers keep advertising while the page waits; each must reach the page once.
+    auto advertiseAll = [&] {
+        for (const auto& p : printers) {
+            p->advertise();
+        }
+    };
+    ASSERT_TRUE(runUntil([&] {
+        advertiseAll();
+        return state()["received"].size() >= 3;
+    }));
+    for (int round = 0; round < 5; ++round) {
+        advertiseAll();
+        runUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
+    json received = state()["received"];
+    ASSERT_EQ(received.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(received[i]["name"], "addPrinter");
+        EXPECT_EQ(received[i]["args"],
+                  json::array({std::to_string(i), std::string(1, char('A' + i))}));
+    }
+
+    evaluate("window.webkit.messageHandlers.printSelect.postMessage('1'); true");
+    ASSERT_TRUE(runUntil([&] { return printers[1]->connectionCount() == 1; }));
+    evaluate("window.webkit.messageHandlers.printHandler.postMessage('Hi'); true");
+    EXPECT_TRUE(runUntil([&] { return !printers[1]->writes("2AF1").empty(); }));
+    EXPECT_EQ(printers[0]->connectionCount(), 0);
+    EXPECT_EQ(printers[2]->connectionCount(), 0);
 }
