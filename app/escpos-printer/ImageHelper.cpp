@@ -1,26 +1,12 @@
 #include "app/escpos-printer/ImageHelper.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/graphics/PngBytes.h"
 
 #include <cstring>
 #include <pango/pangocairo.h>
 
 namespace {
-struct PngReader {
-    const platform::Bytes& data;
-    size_t offset = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
-    auto* reader = static_cast<PngReader*>(closure);
-    if (reader->data.size() - reader->offset < length) {
-        return CAIRO_STATUS_READ_ERROR;
-    }
-    std::memcpy(out, reader->data.data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 uint32_t pixelAt(cairo_surface_t* s, int x, int y) {
     const unsigned char* row =
         cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
@@ -41,8 +27,7 @@ ImageHelper::Image ImageHelper::adopt(cairo_surface_t* surface) {
 }
 
 ImageHelper::Image ImageHelper::imageWithPngData(const platform::Bytes& png) {
-    PngReader reader{png};
-    return adopt(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    return adopt(platform::createSurfaceFromPngBytes(png));
 }
 
 int ImageHelper::width(const Image& image) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/graphics/PngBytes.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/GraphicsContext.h"
 
@@ -8,21 +9,6 @@
 namespace platform::ui {
 
 namespace {
-
-struct PngReader {
-    const Bytes& data;
-    size_t offset = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
-    auto* r = static_cast<PngReader*>(closure);
-    if (r->offset + length > r->data.size()) {
-        return CAIRO_STATUS_READ_ERROR;
-    }
-    std::memcpy(out, r->data.data() + r->offset, length);
-    r->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 cairo_status_t writePng(void* closure, const unsigned char* in, unsigned int length) {
     auto* out = static_cast<Bytes*>(closure);
@@ -48,8 +34,7 @@ Image::~Image() {
 }
 
 Result<Image::Ptr> Image::fromPNG(const Bytes& png, double scale) {
-    PngReader reader{png};
-    return adopt(cairo_image_surface_create_from_png_stream(readPng, &reader), scale, "image data");
+    return adopt(createSurfaceFromPngBytes(png), scale, "image data");
 }
 
 Result<Image::Ptr> Image::fromFile(const std::string& path, double scale) {

@@ -1,6 +1,6 @@
 #include "printer-extension/graphics/CairoImage.h"
 
-#include <cstring>
+#include "platform/graphics/PngBytes.h"
 
 namespace {
 
@@ -9,26 +9,10 @@ namespace {
 constexpr int64_t kMaxSide = 32767;
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
-struct PngReader {
-    const platform::Bytes* bytes;
-    size_t offset = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<PngReader*>(closure);
-    if (reader->bytes->size() - reader->offset < length) {
-        return CAIRO_STATUS_READ_ERROR;
-    }
-    std::memcpy(data, reader->bytes->data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 } // namespace
 
 CairoImage decodePngImage(const platform::Bytes& png) {
-    PngReader reader{&png};
-    CairoImage image(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    CairoImage image(platform::createSurfaceFromPngBytes(png));
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) {
         return {};
     }
