@@ -59,8 +59,9 @@ uint32_t CalculateStatusLength(uint8_t first) {
 }
 
 bool BuildParsedStatus(OnyxPrinterStatus_2& s) {
-    uint32_t announced = CalculateStatusLength(s.raw[0]);
-    if (s.rawLength < 7 || s.rawLength > s.raw.size() || s.rawLength < announced) {
+    // A status shorter than its first byte announces still decodes: the status port answers
+    // with the 7 bytes that carry the conditions. What did not arrive reads as zero below.
+    if (s.rawLength < 7 || s.rawLength > s.raw.size()) {
         return false;
     }
     const auto& r = s.raw;

@@ -11,7 +11,8 @@ namespace printerport {
 uint32_t CalculateStatusLength(uint8_t first);
 
 // Decodes `raw`/`rawLength` of a onyx automatic status. Fails, leaving the record as it was,
-// when fewer than 7 bytes or fewer than the first byte announces were received.
+// when fewer than 7 bytes were received; bytes the first byte announces but that were not
+// received count as zero.
 bool BuildParsedStatus(OnyxPrinterStatus_2& status);
 
 // Decodes an ESC/POS status reply of the given kind (0 printer, 1 offline cause, 2 roll paper

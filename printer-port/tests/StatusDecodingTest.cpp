@@ -68,17 +68,26 @@ TEST(OnyxStatus, ReadsTheEtbCounterAndPresenterState) {
     EXPECT_EQ(decoded("23 00 00 00 00 00 40 00 00").validationPaperPresent, 1u);
 }
 
-TEST(OnyxStatus, RefusesAStatusShorterThanItsLengthByteSays) {
+TEST(OnyxStatus, AStatusShorterThanItsLengthByteDecodesWhatArrived) {
+    OnyxPrinterStatus_2 conditions = decoded("23 86 08 00 00 00 00");
+    EXPECT_EQ(conditions.offline, 1u);
+    EXPECT_EQ(conditions.rawLength, 7u);
+    EXPECT_EQ(conditions.etbAvailable, 0u);
+    EXPECT_EQ(conditions.etbCounter, 0);
+
+    OnyxPrinterStatus_2 withCounter = decoded("23 00 00 00 00 00 00 6E");
+    EXPECT_EQ(withCounter.etbCounter, 0x1F);
+    EXPECT_EQ(withCounter.presenterState, 0);
+    EXPECT_EQ(withCounter.etbAvailable, 0u);
+}
+
+TEST(OnyxStatus, RefusesFewerThanSevenBytes) {
     OnyxPrinterStatus_2 s;
     s.coverOpen = 1;
-    platform::Bytes raw = platform::bytesFromHex("23 00 00 00 00 00 00 6E");
+    platform::Bytes raw = platform::bytesFromHex("0F 00 00 00 00 00");
     setRawStatus(s, raw.data(), raw.size());
     EXPECT_FALSE(BuildParsedStatus(s));
     EXPECT_EQ(s.coverOpen, 1u);
-
-    raw = platform::bytesFromHex("0F 00 00 00 00 00");
-    setRawStatus(s, raw.data(), raw.size());
-    EXPECT_FALSE(BuildParsedStatus(s));
 }
 
 TEST(OnyxStatus, NeverReadsCounterBytesThatWereNotReceived) {

@@ -172,14 +172,42 @@ TEST(TcpTransport, AnEscPosStatusReplyShorterThanFourBytesFails) {
     EXPECT_EQ(error.userInfo["localizedFailureReason"], "Native GetParsedStatusEx failed");
 }
 
-TEST(TcpTransport, AStatusPortReplyShorterThanItsLengthByteFails) {
-    PrinterConditions c;
-    c.statusReplyLength = 7;
-    auto sim = startSimulatedPrinter({}, c);
+TEST(TcpTransport, StatusPortRepliesFromSevenBytesOnAreDecoded) {
+    struct Case {
+        const char* reply;
+        bool accepted;
+        uint32_t offline;
+        uint32_t etbAvailable;
+        uint8_t etbCounter;
+    };
+    const Case cases[] = {
+        // The length byte announces 9 bytes; the 7 that carry the conditions are enough.
+        {"23 86 00 00 00 00 00", true, 0, 0, 0},
+        {"23 86 08 00 00 00 00", true, 1, 0, 0},
+        {"2F 86 28 00 00 00 00 00 00", true, 1, 1, 0},
+        {"23 86 00 00 00 00 00 02 00", true, 0, 1, 1},
+        {"23 86 00 00 00 00", false, 0, 0, 0},
+        {"23 06 00 00 00 00 00", false, 0, 0, 0},
+        {"22 86 00 00 00 00 00", false, 0, 0, 0},
+    };
+    auto sim = startSimulatedPrinter();
     auto port = open(*sim);
-    OnyxPrinterStatus_2 status;
-    EXPECT_FALSE(port->getParsedStatus(&status, nullptr));
-    EXPECT_FALSE(port->getOnlineStatusWithError(nullptr));
+    for (const Case& c : cases) {
+        PrinterConditions conditions;
+        conditions.onyxStatusPortReply = platform::bytesFromHex(c.reply);
+        sim->setConditions(conditions);
+        OnyxPrinterStatus_2 status;
+        platform::Error error;
+        EXPECT_EQ(port->getParsedStatus(&status, &error), c.accepted) << c.reply;
+        if (!c.accepted) {
+            EXPECT_EQ(error.userInfo["localizedFailureReason"], "Native GetParsedStatusEx failed");
+            continue;
+        }
+        EXPECT_EQ(status.offline, c.offline) << c.reply;
+        EXPECT_EQ(status.etbAvailable, c.etbAvailable) << c.reply;
+        EXPECT_EQ(status.rawLength, conditions.onyxStatusPortReply->size()) << c.reply;
+        EXPECT_EQ(status.etbCounter, c.etbCounter) << c.reply;
+    }
 }
 
 TEST(TcpTransport, ReadsFirmwareThroughADataBlock) {

@@ -312,6 +312,9 @@ void PrinterSim::receiveStatusRequest(Connection& c) {
     }
     ++counters_.statusPortRequests;
     platform::Bytes reply = escPos ? escPosStatus() : onyxStatus(true);
+    if (onyx && conditions_.onyxStatusPortReply) {
+        reply = *conditions_.onyxStatusPortReply;
+    }
     c.inbox.clear();
     if (conditions_.statusReplyLength != 0) {
         reply.resize(std::min(reply.size(), conditions_.statusReplyLength));

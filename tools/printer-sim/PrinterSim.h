@@ -64,6 +64,8 @@ struct PrinterConditions {
     bool noReply = false;        // read everything, answer nothing
     bool duplicateReplies = false;
     size_t statusReplyLength = 0; // send only this many status bytes (0: all)
+    // The status port's answer to the onyx request, byte for byte, in place of the status.
+    std::optional<platform::Bytes> onyxStatusPortReply;
     // The customer display's answer to the connection query; none: no display support, no
     // answer.
     std::optional<bool> displayConnected;
