@@ -2,9 +2,12 @@
 #include "printer-port/NativePort.h"
 #include "printer-port/PrinterCommands.h"
 #include "printer-port/SMPort.h"
+#include "printer-port/tests/OwnConnections.h"
 #include "printer-port/tests/SimulatedPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace printerport;
 using namespace printersim;
@@ -32,6 +35,25 @@ OnyxPrinterStatus_2 freshStatus(SMPort& port, PrinterSim& sim) {
 
 std::string receivedHex(const PrinterSim& sim) {
     return hexString(sim.received());
+}
+
+// A printer's data port on a fresh loopback address, for tests that script the printer's side
+// byte by byte. Invalid when no address was free.
+printerport::Socket listenAsPrinter(std::string& address) {
+    printerport::Socket listener(::socket(AF_INET, SOCK_STREAM, 0));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        address = freshLoopbackAddress();
+        sockaddr_in a = endpoint(*parseIPv4(address), 9100);
+        if (bind(listener.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            return listen(listener.fd(), 1) == 0 ? std::move(listener) : printerport::Socket();
+        }
+    }
+    return {};
+}
+
+void sendHex(int fd, const char* hex) {
+    platform::Bytes bytes = platform::bytesFromHex(hex);
+    sendSome(fd, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -292,16 +314,9 @@ TEST(TcpTransport, AStalledPrinterEndsInTheTimeOut) {
 }
 
 TEST(TcpTransport, KeepsAPartlyReceivedFrameForTheNextRead) {
-    printerport::Socket listener(::socket(AF_INET, SOCK_STREAM, 0));
     std::string address;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        address = freshLoopbackAddress();
-        sockaddr_in a = endpoint(*parseIPv4(address), 9100);
-        if (bind(listener.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-            break;
-        }
-    }
-    ASSERT_EQ(listen(listener.fd(), 1), 0);
+    printerport::Socket listener = listenAsPrinter(address);
+    ASSERT_TRUE(listener.valid());
     // The printer sends each piece only when the test asks, so the first read sees half a frame.
     std::thread printer([&] {
         printerport::Socket c(::accept(listener.fd(), nullptr, nullptr));
@@ -334,6 +349,44 @@ TEST(TcpTransport, KeepsAPartlyReceivedFrameForTheNextRead) {
     EXPECT_EQ(second, 2u);
     EXPECT_EQ(buffer[4], 'A');
     EXPECT_EQ(buffer[5], 'B');
+}
+
+TEST(TcpTransport, TheStatusDrainWaitsForTheRestOfAFrame) {
+    std::string address;
+    printerport::Socket listener = listenAsPrinter(address);
+    ASSERT_TRUE(listener.valid());
+    std::promise<void> go;
+    std::promise<void> halfSent;
+    // The answer to the first status prompt comes in two pieces: the conditions of a 9-byte
+    // status, then, after the next prompt, its counter bytes.
+    std::thread printer([&] {
+        printerport::Socket c(::accept(listener.fd(), nullptr, nullptr));
+        sendHex(c.fd(), "23 06 00 00 00 00 00 00 00");
+        uint8_t prompt = 0xFF;
+        receiveSome(c.fd(), &prompt, 1);
+        go.get_future().wait();
+        sendHex(c.fd(), "23 06 08 00");
+        halfSent.set_value();
+        receiveSome(c.fd(), &prompt, 1);
+        sendHex(c.fd(), "00 00 00 02 00");
+        while (receiveSome(c.fd(), &prompt, 1) > 0) {
+        }
+    });
+    auto port = SMPort::getPort("TCP:" + address, "9100", 10000);
+    OnyxPrinterStatus_2 before;
+    OnyxPrinterStatus_2 after;
+    bool read = port && port->getParsedStatus(&before, nullptr);
+    go.set_value();
+    halfSent.get_future().wait();
+    // The next status read finds the first piece waiting, and the rest only after its prompt.
+    read = read && waitReadable(ownConnectionTo(address, 9100), 10000) &&
+           port->getParsedStatus(&after, nullptr);
+    SMPort::releasePort(port);
+    printer.join();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(before.offline, 0u);
+    EXPECT_EQ(after.offline, 1u);
+    EXPECT_EQ(after.etbCounter, 1);
 }
 
 TEST(TcpTransport, TheStatusDrainKeepsDataBlocks) {
