@@ -189,9 +189,12 @@ TcpTransport::FrameRead TcpTransport::readFrame(bool oneReceive, OnyxFrame& fram
 
 void TcpTransport::consumeFrame(const OnyxFrame& frame, OnyxPrinterStatus_2* status) {
     if (frame.hasData) {
-        pending_.assign(inbox_.begin() + long(frame.dataOffset),
-                        inbox_.begin() + long(frame.dataOffset + frame.dataLength));
+        // Blocks can arrive faster than they are read (several during one status drain), so
+        // each one queues behind what is still unread.
+        pending_.erase(pending_.begin(), pending_.begin() + long(pendingOffset_));
         pendingOffset_ = 0;
+        pending_.insert(pending_.end(), inbox_.begin() + long(frame.dataOffset),
+                        inbox_.begin() + long(frame.dataOffset + frame.dataLength));
     }
     if (status) {
         OnyxPrinterStatus_2 decoded;

@@ -78,6 +78,8 @@ private:
     Socket socket_;
     uint32_t ioTimeout_ = 10000;
     uint32_t endTimeout_ = 10000;
+    // The bytes of every ":B" data block received and not yet read, oldest first; the reader
+    // has taken those before `pendingOffset_`.
     platform::Bytes pending_;
     size_t pendingOffset_ = 0;
     // Bytes received on the data connection that do not yet make a whole frame.

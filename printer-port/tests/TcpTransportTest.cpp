@@ -389,18 +389,21 @@ TEST(TcpTransport, TheStatusDrainWaitsForTheRestOfAFrame) {
     EXPECT_EQ(after.etbCounter, 1);
 }
 
-TEST(TcpTransport, TheStatusDrainKeepsDataBlocks) {
+TEST(TcpTransport, TheStatusDrainKeepsEveryDataBlockUntilRead) {
     auto sim = startSimulatedPrinter();
     auto port = open(*sim);
-    platform::Bytes query = platform::bytesFromHex("1B 23 2A 0A 00");
-    port->writePort(query, 0, 5);
-    ASSERT_TRUE(sim->waitUntil([](const PrinterCounters& c) { return c.queries == 1; }, 5s));
+    platform::Bytes queries = platform::bytesFromHex("1B 23 2A 0A 00 1B 23 2C 31 0A 00");
+    port->writePort(queries, 0, uint32_t(queries.size()));
+    ASSERT_TRUE(sim->waitUntil([](const PrinterCounters& c) { return c.queries == 2; }, 5s));
     OnyxPrinterStatus_2 status;
     port->getParsedStatus(&status);
+    const std::string firmware = "\x1B#*,SIM-PRINTER Ver2.0\n" + std::string(1, '\0');
+    const std::string dipSwitches = "\x1B#,1\x0F\n" + std::string(1, '\0');
     platform::Bytes reply(64, 0);
-    uint32_t n = port->readPort(reply, 0, 64);
+    uint32_t n = port->readPort(reply, 0, 5);
+    n += port->readPort(reply, n, 64 - n);
     reply.resize(n);
-    EXPECT_EQ(platform::textOf(reply), "\x1B#*,SIM-PRINTER Ver2.0\n" + std::string(1, '\0'));
+    EXPECT_EQ(platform::textOf(reply), firmware + dipSwitches);
 }
 
 TEST(TcpTransport, RefusesBuffersThatDoNotHoldTheRange) {
