@@ -39,6 +39,13 @@ SendOutcome failedToOpen() {
     return SendOutcome::failure("Fail to Open Port");
 }
 
+// The merchant reads why the port layer failed ("Printer is offline in beginCheckedBlock."),
+// not only which operation failed; an error without a reason keeps its description.
+SendOutcome printerError(const platform::Error& error) {
+    std::string reason = SMPort::failureReason(error);
+    return SendOutcome::printerError(reason.empty() ? error.description : reason);
+}
+
 // Writes every byte; an outcome only when it stops early.
 std::optional<SendOutcome> writeAll(SMPort& port, const platform::Bytes& commands,
                                     const Communication::Limits& limits) {
@@ -49,7 +56,7 @@ std::optional<SendOutcome> writeAll(SMPort& port, const platform::Bytes& command
         platform::Error error;
         uint32_t count = port.writePort(commands, written, total - written, &error);
         if (failed(error)) {
-            return SendOutcome::printerError(error.description);
+            return printerError(error);
         }
         written += count;
         if (written < total && Stopwatch::now() - start >= limits.writeTimeLimit) {
@@ -72,7 +79,7 @@ SendOutcome sendChecked(SMPort& port, const platform::Bytes& commands,
     OnyxPrinterStatus_2 status;
     platform::Error error;
     if (!port.beginCheckedBlock(&status, &error)) {
-        return SendOutcome::printerError(error.description);
+        return printerError(error);
     }
     if (status.offline == 1) {
         return SendOutcome::printerError("Printer is offline (BeginCheckedBlock)");
@@ -82,7 +89,7 @@ SendOutcome sendChecked(SMPort& port, const platform::Bytes& commands,
     }
     port.setEndCheckedBlockTimeoutMillis(limits.endCheckedBlockTimeoutMillis);
     if (!port.endCheckedBlock(&status, &error)) {
-        return SendOutcome::printerError(error.description);
+        return printerError(error);
     }
     if (status.offline == 1) {
         return SendOutcome::printerError("Printer is offline (EndCheckedBlock)");
@@ -116,8 +123,9 @@ SendOutcome pollReply(SMPort& port, const ISCPParser& parser, const Communicatio
         }
     }
     if (lastReadError) {
-        outcome.title = "Printer Error";
-        outcome.message = lastReadError->description;
+        SendOutcome failed = printerError(*lastReadError);
+        outcome.title = failed.title;
+        outcome.message = failed.message;
     }
     return outcome;
 }
@@ -165,13 +173,13 @@ bool Communication::sendCommandsUnchecked(const platform::Bytes& commands,
     }
     platform::Error error;
     if (!queryStatus(*port, error)) {
-        return finish(SendOutcome::printerError(error.description), completion);
+        return finish(printerError(error), completion);
     }
     if (auto stopped = writeAll(*port, commands, limits())) {
         return finish(*stopped, completion);
     }
     if (!queryStatus(*port, error)) {
-        return finish(SendOutcome::printerError(error.description), completion);
+        return finish(printerError(error), completion);
     }
     return finish(success(), completion);
 }
@@ -184,7 +192,7 @@ bool Communication::runConnectParser(const ISCPParser& parser, const std::shared
     }
     platform::Error error;
     if (!queryStatus(*port, error)) {
-        return finish(SendOutcome::printerError(error.description), completion);
+        return finish(printerError(error), completion);
     }
     Limits current = limits();
     if (auto stopped = writeAll(*port, query, current)) {

@@ -86,6 +86,8 @@ public:
     bool endCheckedBlock(StatusRecord status, platform::Error* error);
     static platform::Error composeErrorWithPortException(const PortException& exception,
                                                          const std::string& description, long code);
+    // The reason an error object of the forms above carries; empty when it carries none.
+    static std::string failureReason(const platform::Error& error);
 
     bool disconnect();
     std::optional<std::string> firmwareInformation() const;

@@ -4,6 +4,8 @@ namespace printerport {
 
 namespace {
 
+constexpr const char* failureReasonKey = "localizedFailureReason";
+
 // Runs a raising operation; a PortException becomes the error object and `failure`.
 template <typename T, typename Op>
 T catchingPortException(platform::Error* error, const char* description, T failure, Op op) {
@@ -23,8 +25,13 @@ platform::Error SMPort::composeErrorWithPortException(const PortException& excep
                                                       const std::string& description, long code) {
     platform::Error error(portErrorDomain, code, description);
     error.userInfo["localizedDescription"] = description;
-    error.userInfo["localizedFailureReason"] = exception.reason();
+    error.userInfo[failureReasonKey] = exception.reason();
     return error;
+}
+
+std::string SMPort::failureReason(const platform::Error& error) {
+    auto reason = error.userInfo.find(failureReasonKey);
+    return reason == error.userInfo.end() ? std::string() : reason->second;
 }
 
 uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint32_t size,

@@ -154,16 +154,31 @@ TEST_F(PrintRequests, NoModelNameOpensTheSetUpScreenAndSendsNothing) {
 }
 
 TEST_F(PrintRequests, AFailedDrawerJobIsShownToTheMerchant) {
-    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
+    struct Case {
+        const char* settings;
+        printersim::PrinterConditions conditions;
+        const char* message;
+    };
+    printersim::PrinterConditions offlineAtBegin;
+    offlineAtBegin.offlineAtBegin = true;
     printersim::PrinterConditions offline;
-    offline.offlineAtBegin = true;
-    printer->setConditions(offline);
-    post("iOsmPopCashBox", nullptr);
-    waitForPrinterJobs();
-    ASSERT_TRUE(waitForAlert());
-    EXPECT_EQ(visibleAlert(),
-              std::make_pair(std::string("Printer Error"),
-                             std::string("Printer is offline (BeginCheckedBlock)")));
+    offline.offline = true;
+    const Case cases[] = {
+        {"", offlineAtBegin, "Printer is offline (BeginCheckedBlock)"},
+        // The Wi-Fi port fails the checked block itself: the merchant reads its reason.
+        {"WL", offline, "Printer is offline in beginCheckedBlock."},
+    };
+    for (const Case& c : cases) {
+        choosePrinter(startPrinter(Emulation::Onyx), c.settings, "POP10", 1);
+        printer->setConditions(c.conditions);
+        post("iOsmPopCashBox", nullptr);
+        waitForPrinterJobs();
+        ASSERT_TRUE(waitForAlert()) << c.settings;
+        EXPECT_EQ(visibleAlert(),
+                  std::make_pair(std::string("Printer Error"), std::string(c.message)));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        printer->stop();
+    }
 }
 
 struct DisplayCase {
@@ -220,10 +235,11 @@ TEST_F(PrintRequests, DisplayTextWithNoPrinterSaysThePortDidNotOpen) {
 // The send operation's outcome table, against the scripted printer.
 class SendOutcomes : public PrintRoad {
 protected:
-    SendOutcome send(const std::string& port, const Bytes& commands) {
+    SendOutcome send(const std::string& port, const Bytes& commands,
+                     const std::string& settings = "") {
         SendOutcome outcome;
         bool flag = Communication::sendCommandsChecked(
-            commands, port, std::string(), 10000,
+            commands, port, settings, 10000,
             [&](bool success, const std::string& title, const std::string& message) {
                 outcome = {success, title, message};
             });
@@ -239,17 +255,30 @@ protected:
 TEST_F(SendOutcomes, EachSituationEndsInItsRow) {
     struct Case {
         const char* name;
+        const char* settings;
         std::function<void(printersim::PrinterConditions&)> script;
         SendOutcome expected;
     };
     const Case cases[] = {
         {"offline at begin",
+         "",
          [](auto& c) { c.offlineAtBegin = true; },
          {false, "Printer Error", "Printer is offline (BeginCheckedBlock)"}},
         {"offline at end",
+         "",
          [](auto& c) { c.offlineAtEnd = true; },
          {false, "Printer Error", "Printer is offline (EndCheckedBlock)"}},
-        {"success", [](auto&) {}, {true, "Send Commands", "Success"}},
+        {"success", "", [](auto&) {}, {true, "Send Commands", "Success"}},
+        // The Wi-Fi port fails the checked block itself; its reason is the message.
+        {"Wi-Fi printer offline at begin",
+         "WL",
+         [](auto& c) { c.offline = true; },
+         {false, "Printer Error", "Printer is offline in beginCheckedBlock."}},
+        {"Wi-Fi printer offline at end",
+         "WL",
+         [](auto& c) { c.offlineAtEnd = true; },
+         {false, "Printer Error", "Printer is offline in endCheckedBlock."}},
+        {"Wi-Fi success", "WL", [](auto&) {}, {true, "Send Commands", "Success"}},
     };
     Bytes drawer = CashDrawerFunctions::makeDrawerOpenCommands(PortavoExtEmulationOnyxPRNT, 0);
     for (const auto& c : cases) {
@@ -257,7 +286,7 @@ TEST_F(SendOutcomes, EachSituationEndsInItsRow) {
         printersim::PrinterConditions conditions;
         c.script(conditions);
         printer->setConditions(conditions);
-        SendOutcome outcome = send(port, drawer);
+        SendOutcome outcome = send(port, drawer, c.settings);
         EXPECT_EQ(outcome.success, c.expected.success) << c.name;
         EXPECT_EQ(outcome.title, c.expected.title) << c.name;
         EXPECT_EQ(outcome.message, c.expected.message) << c.name;

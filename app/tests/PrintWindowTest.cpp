@@ -12,6 +12,8 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/MainLoopDriver.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/AlertView.h"
 #include "printer-port/tests/SimulatedPrinter.h"
 #include "tools/pageserver/StaticHttpServer.h"
 #include "tools/printer-sim/PrinterSim.h"
@@ -156,6 +158,20 @@ TEST_F(PrintWindow, ThePagesPrintButtonPrintsAReceipt) {
     ASSERT_TRUE(turnLoopUntil([&] { return printer->receipt().height() > 100; }));
     // Blank dots at the right end of the rows are not sent, so the paper may be narrower.
     EXPECT_LE(printer->receipt().width(), 384);
+}
+
+TEST_F(PrintWindow, AFailedPrintShowsThePortLayersReasonOverThePage) {
+    startPrinter(printersim::Emulation::Onyx, "WL", 1);
+    printersim::PrinterConditions offline;
+    offline.offline = true;
+    printer->setConditions(offline);
+    openWindowOnPage();
+    postImage(printtest::blackPng(192, 100));
+    ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->currentAlert() != nullptr; }));
+    const ui::AlertPanel& alert = uiWindow->currentAlert()->panel();
+    EXPECT_EQ(alert.title(), "Printer Error");
+    EXPECT_EQ(alert.message(), "Printer is offline in beginCheckedBlock.");
+    EXPECT_EQ(printer->receipt().height(), 0) << "nothing printed";
 }
 
 TEST_F(PrintWindow, AScanFromThePageComesBackThroughIosBarcode) {
