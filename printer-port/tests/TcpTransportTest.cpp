@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/tcp.h>
+
 #include <future>
 
 using namespace printerport;
@@ -49,6 +51,12 @@ printerport::Socket listenAsPrinter(std::string& address) {
         }
     }
     return {};
+}
+
+int socketOption(int fd, int level, int option) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    return getsockopt(fd, level, option, &value, &size) == 0 ? value : -1;
 }
 
 void sendHex(int fd, const char* hex) {
@@ -240,6 +248,43 @@ TEST(TcpTransport, ReadsFirmwareThroughADataBlock) {
     EXPECT_EQ(firmware["FirmwareVersion"], "2.0");
     EXPECT_EQ(port->firmwareInformation(), "SIM-PRINTER Ver2.0");
     EXPECT_EQ(containsHex(receivedHex(*sim), "1B 23 2A 0A 00"), "");
+}
+
+TEST(TcpTransport, NagleAndKeepAliveFollowTheSettingsLetters) {
+    struct Case {
+        const char* settings;
+        int noDelay;
+        int keepAlive;
+    };
+    const Case cases[] = {
+        // The TCP transport reads "n" and "a" case-sensitively.
+        {"", 1, 1},
+        {"n", 0, 1},
+        {"N", 1, 1},
+        {"a", 1, 0},
+        {"A", 1, 1},
+        {"na", 0, 0},
+        {"Nagle", 1, 0},
+        // The Wi-Fi port reads them in any case; "portable" holds an "a".
+        {"WL", 1, 1},
+        {"WLN", 0, 1},
+        {"wlA", 1, 0},
+        {"WL,portable", 1, 0},
+    };
+    auto sim = startSimulatedPrinter();
+    for (const Case& c : cases) {
+        auto port = SMPort::getPort(sim->portName(), c.settings, 10000);
+        ASSERT_NE(port, nullptr) << c.settings;
+        int fd = ownConnectionTo(sim->address(), 9100);
+        ASSERT_GE(fd, 0) << c.settings;
+        EXPECT_EQ(socketOption(fd, IPPROTO_TCP, TCP_NODELAY), c.noDelay) << c.settings;
+        EXPECT_EQ(socketOption(fd, SOL_SOCKET, SO_KEEPALIVE), c.keepAlive) << c.settings;
+        timeval receive{};
+        socklen_t size = sizeof receive;
+        ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receive, &size), 0);
+        EXPECT_EQ(receive.tv_sec, 10) << c.settings;
+        SMPort::releasePort(port);
+    }
 }
 
 TEST(TcpTransport, SettingsNamingADataPortSkipTheProbe) {
