@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
-#include <thread>
 
 using printerport::OnyxPrinterStatus_2;
 using printerport::SMPort;
@@ -63,7 +62,7 @@ std::optional<SendOutcome> writeAll(SMPort& port, const platform::Bytes& command
             return SendOutcome::printerError("Write port timed out");
         }
         if (count == 0) {
-            std::this_thread::sleep_for(limits.writeRetryPause);
+            limits.pause(limits.writeRetryPause);
         }
     }
     return std::nullopt;
@@ -108,7 +107,7 @@ SendOutcome pollReply(SMPort& port, const ISCPParser& parser, const Communicatio
             outcome = SendOutcome::printerError("Read port timed out");
             break;
         }
-        std::this_thread::sleep_for(limits.replyPollInterval);
+        limits.pause(limits.replyPollInterval);
         if (received < int32_t(kReplyCapacity)) {
             platform::Error error;
             received += int32_t(port.readPort(
@@ -147,7 +146,8 @@ void Communication::settleBluetoothPort(const std::string& portName) {
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
     if (upper == "BT:" && AppDelegate::isSystemVersionGreaterThanOrEqualTo("11.0")) {
-        std::this_thread::sleep_for(limits().bluetoothSettle);
+        Limits current = limits();
+        current.pause(current.bluetoothSettle);
     }
 }
 

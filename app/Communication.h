@@ -7,9 +7,11 @@
 #include "printer-port/SMPort.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 // The blocking send operations every printer job goes through. Each ends in exactly one outcome,
 // handed to the completion (when given) on the calling thread just before it returns, and
@@ -26,6 +28,10 @@ public:
         platform::Duration writeRetryPause = std::chrono::milliseconds(10);
         platform::Duration bluetoothSettle = std::chrono::milliseconds(200);
         uint32_t endCheckedBlockTimeoutMillis = 30000;
+        // How the operations pass each pause above; tests can count them instead of sleeping.
+        std::function<void(platform::Duration)> pause = [](platform::Duration d) {
+            std::this_thread::sleep_for(d);
+        };
     };
     static Limits limits();
     static void setLimits(const Limits& limits);

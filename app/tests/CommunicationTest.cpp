@@ -1,8 +1,10 @@
 #include "app/Communication.h"
+#include "platform/foundation/Device.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,36 @@ TEST_F(CommunicationTest, AWriteWithoutProgressWaitsBeforeTryingAgain) {
     // 300 ms of 10 ms pauses: some thirty tries, where a busy loop makes millions.
     EXPECT_GE(port->writes, 2);
     EXPECT_LE(port->writes, 40);
+}
+
+TEST_F(CommunicationTest, BluetoothPortsSettleAFifthOfASecondFromSystemVersion11On) {
+    std::vector<platform::Duration> pauses;
+    Communication::Limits limits;
+    limits.pause = [&](platform::Duration d) {
+        pauses.push_back(d);
+    };
+    Communication::setLimits(limits);
+    auto& device = platform::Device::current();
+    std::string saved = device.systemVersion();
+    const std::vector<platform::Duration> settle{std::chrono::milliseconds(200)};
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"11.0", "BT:00:11:62:0A:BC:DE", true},
+        {"11.0", "bt:Printer", true},
+        {"14.2", "Bt:", true},
+        {"11.0", "TCP:192.168.0.20", false},
+        {"11.0", "BLE:Printer", false},
+        {"11.0", "USB:Printer", false},
+        {"11.0", "", false},
+        {"10.3", "BT:00:11:62:0A:BC:DE", false},
+    };
+    for (auto [version, portName, settles] : cases) {
+        device.setSystemVersion(version);
+        pauses.clear();
+        Communication::settleBluetoothPort(portName);
+        EXPECT_EQ(pauses, settles ? settle : std::vector<platform::Duration>{})
+            << version << " " << portName;
+    }
+    device.setSystemVersion(saved);
 }
 
 TEST_F(CommunicationTest, NoPortIsAPortThatDidNotOpen) {
