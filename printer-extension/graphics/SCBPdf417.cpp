@@ -1,6 +1,8 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 
+#include "platform/foundation/Log.h"
 #include "printer-extension/graphics/LengthField.h"
+#include "printer-extension/graphics/Pdf417Symbol.h"
 #include "printer-extension/graphics/RasterRows.h"
 #include "printer-extension/graphics/SCBBitmap.h"
 #include "printer-extension/graphics/SCBBitmapConverter.h"
@@ -12,6 +14,10 @@
 using platform::Bytes;
 
 namespace {
+
+// The drawn symbol's preferred width over height: narrow, to suit the paper. The size rules
+// below always fix the rows or the columns, and the other dimension takes as few as hold the data.
+constexpr double kGraphicAspectRatio = 0.1;
 
 struct Size {
     uint8_t rows;
@@ -89,11 +95,15 @@ void SCBPdf417::appendEscPosMobile(Bytes& commands, const Bytes& data, int64_t /
     commands.push_back(0x0A);
 }
 
-void SCBPdf417::appendOnyxGraphic(Bytes& commands, const Bytes& data, int64_t /*line*/,
-                                  int64_t /*column*/, uint64_t level, int64_t module,
-                                  int64_t aspect, int64_t position) {
-    std::optional<ModuleGrid> grid = pdf417Modules(data, level);
+void SCBPdf417::appendOnyxGraphic(Bytes& commands, const Bytes& data, int64_t line, int64_t column,
+                                  uint64_t level, int64_t module, int64_t aspect,
+                                  int64_t position) {
+    Size size = symbolSize(line, column);
+    Pdf417Request request{
+        {size.rows, size.columns}, level <= 8 ? static_cast<int>(level) : -1, kGraphicAspectRatio};
+    platform::Result<ModuleGrid> grid = pdf417Symbol(data, request);
     if (!grid) {
+        platform::log("raster PDF417: " + grid.error().description + "; nothing appended");
         return;
     }
     int64_t moduleWidth = std::clamp<int64_t>(module, 2, 8);

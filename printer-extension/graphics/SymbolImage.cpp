@@ -3,8 +3,6 @@
 #include "platform/foundation/Log.h"
 #include "printer-extension/graphics/RasterRows.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
 #include <algorithm>
 #include <cstring>
 #include <qrencode.h>
@@ -13,7 +11,6 @@
 namespace {
 
 constexpr int64_t kQrQuietZone = 4;
-constexpr int64_t kPdf417QuietZone = 2;
 
 ModuleGrid withQuietZone(int64_t width, int64_t height, int64_t zone) {
     ModuleGrid grid;
@@ -46,46 +43,6 @@ std::optional<ModuleGrid> qrCodeModules(const platform::Bytes& data, uint64_t le
     }
     QRcode_free(code);
     return grid;
-}
-
-std::optional<ModuleGrid> pdf417Modules(const platform::Bytes& data, uint64_t level) {
-    if (data.empty()) {
-        return std::nullopt;
-    }
-    std::wstring latin1(data.begin(), data.end());
-    try {
-        ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::PDF417)
-                                      .setEncoding(ZXing::CharacterSet::ISO8859_1)
-                                      .setEccLevel(level <= 8 ? static_cast<int>(level) : -1)
-                                      .setMargin(0)
-                                      .encode(latin1, 0, 0);
-        // The writer draws each symbol row several pixels high; one grid row per symbol row.
-        int64_t rowHeight = 1;
-        auto sameRow = [&](int64_t a, int64_t b) {
-            for (int64_t x = 0; x < matrix.width(); ++x) {
-                if (matrix.get(static_cast<int>(x), static_cast<int>(a)) !=
-                    matrix.get(static_cast<int>(x), static_cast<int>(b))) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        while (rowHeight < matrix.height() && sameRow(0, rowHeight)) {
-            ++rowHeight;
-        }
-        int64_t rows = matrix.height() / rowHeight;
-        ModuleGrid grid = withQuietZone(matrix.width(), rows, kPdf417QuietZone);
-        for (int64_t y = 0; y < rows; ++y) {
-            for (int64_t x = 0; x < matrix.width(); ++x) {
-                grid.black[static_cast<size_t>((y + kPdf417QuietZone) * grid.width + x +
-                                               kPdf417QuietZone)] =
-                    matrix.get(static_cast<int>(x), static_cast<int>(y * rowHeight)) ? 1 : 0;
-            }
-        }
-        return grid;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 bool fitsRasterRow(const ModuleGrid& grid, int64_t moduleWidth, int64_t position,

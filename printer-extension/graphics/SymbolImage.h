@@ -23,11 +23,6 @@ struct ModuleGrid {
 // its quiet zone; none when the data does not fit a QR code.
 std::optional<ModuleGrid> qrCodeModules(const platform::Bytes& data, uint64_t level);
 
-// A PDF417 symbol of the bytes (read back as ISO 8859-1) at error-correction level 0..8 (any other
-// value: the encoder's choice), one entry per module and per symbol row, with its quiet zone; none
-// when the data does not fit.
-std::optional<ModuleGrid> pdf417Modules(const platform::Bytes& data, uint64_t level);
-
 // Whether the grid, at `moduleWidth` dots a module from `position`, fits the 1024 dots a raster
 // row can hold; a symbol cut at the edge would not scan, so it is refused (and logged) instead.
 bool fitsRasterRow(const ModuleGrid& grid, int64_t moduleWidth, int64_t position,

@@ -240,7 +240,9 @@ TEST(OnyxGraphicSymbols, DrawnAtTheirPositionsAndReadBack) {
     builder->appendUnitFeed(60);
     builder->appendQrCodeDataWithAbsolutePosition(bytesOf("receipt 0042"), 1, 2, 4, 120);
     builder->appendUnitFeed(60);
-    builder->appendPdf417DataWithAbsolutePosition(bytesOf("receipt 0042 total 12.50"), 0, 0, 2, 2,
+    // Two columns: beside a one-column symbol zxing-cpp 1.4's reader fails an assertion while
+    // merging its Code 128 findings, which aborts the test program.
+    builder->appendPdf417DataWithAbsolutePosition(bytesOf("receipt 0042 total 12.50"), 0, 2, 2, 2,
                                                   3, 60);
     builder->endDocument();
 

@@ -1,12 +1,8 @@
-// The reader hands its text out as UTF-8.
-#define ZX_USE_UTF8
+#include "printer-extension/graphics/tests/SymbolReader.h"
 
 #include "printer-extension/graphics/SCBBarcode.h"
-#include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
-#include "printer-extension/graphics/tests/RasterDecoder.h"
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 using platform::Bytes;
@@ -14,45 +10,11 @@ using platform::bytesOf;
 
 namespace {
 
-constexpr int64_t kMargin = 40;
-
-// Reads the symbols in raster-graphics rows back with an independent barcode reader.
-std::vector<ZXing::Result> readBack(const Bytes& commands, ZXing::BarcodeFormats formats) {
-    rasterdecoder::Picture picture =
-        rasterdecoder::decode(commands, rasterdecoder::Form::OnyxGraphic);
-    EXPECT_TRUE(picture.ok) << picture.error;
-    int64_t width = picture.width() + 2 * kMargin;
-    int64_t height = static_cast<int64_t>(picture.rows.size()) + 2 * kMargin;
-    std::vector<uint8_t> luminance(static_cast<size_t>(width * height), 0xFF);
-    for (int64_t y = 0; y < static_cast<int64_t>(picture.rows.size()); ++y) {
-        for (int64_t x = 0; x < picture.width(); ++x) {
-            if (picture.black(x, y)) {
-                luminance[static_cast<size_t>((y + kMargin) * width + x + kMargin)] = 0;
-            }
-        }
-    }
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats);
-    hints.setTryHarder(true);
-    hints.setReturnCodabarStartEnd(true);
-    ZXing::ImageView view(luminance.data(), static_cast<int>(width), static_cast<int>(height),
-                          ZXing::ImageFormat::Lum);
-    return ZXing::ReadBarcodes(view, hints);
-}
-
 std::string onlyText(const std::vector<ZXing::Result>& results) {
     if (results.size() != 1) {
         return "found " + std::to_string(results.size()) + " symbols";
     }
     return results[0].text();
-}
-
-Bytes onlyBytes(const std::vector<ZXing::Result>& results) {
-    if (results.size() != 1) {
-        return bytesOf("found " + std::to_string(results.size()) + " symbols");
-    }
-    const auto& bytes = results[0].bytes();
-    return Bytes(bytes.begin(), bytes.end());
 }
 
 struct BarcodeCase {
@@ -71,7 +33,8 @@ TEST_P(BarcodeDecodeBack, DrawnBarsReadAsTheData) {
         Bytes commands;
         SCBBarcode::appendOnyxGraphic(commands, c.data, c.symbology, c.widthMode, 60, true,
                                       position);
-        EXPECT_EQ(onlyText(readBack(commands, c.format)), c.text) << "position " << position;
+        EXPECT_EQ(onlyText(symbolreader::readOnyxGraphic(commands, c.format)), c.text)
+            << "position " << position;
     }
 }
 
@@ -138,26 +101,13 @@ TEST_P(QrDecodeBack, DrawnSymbolReadsAsTheData) {
     data.push_back(0xE9); // a byte outside ASCII comes back unchanged
     Bytes commands;
     SCBQrCode::appendOnyxGraphic(commands, data, 1, level, cell, 24);
-    EXPECT_EQ(onlyBytes(readBack(commands, ZXing::BarcodeFormat::QRCode)), data);
+    EXPECT_EQ(symbolreader::onlyBytes(
+                  symbolreader::readOnyxGraphic(commands, ZXing::BarcodeFormat::QRCode)),
+              data);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsAndCells, QrDecodeBack,
                          testing::Combine(testing::Values(0, 1, 2, 3, 7),
                                           testing::Values(1, 3, 8)));
-
-class Pdf417DecodeBack : public testing::TestWithParam<std::tuple<uint64_t, int64_t, int64_t>> {};
-
-TEST_P(Pdf417DecodeBack, DrawnSymbolReadsAsTheData) {
-    auto [level, module, aspect] = GetParam();
-    Bytes data = bytesOf("PDF417 on a receipt: 0123456789 ");
-    data.push_back(0xFC);
-    Bytes commands;
-    SCBPdf417::appendOnyxGraphic(commands, data, 0, 0, level, module, aspect, 8);
-    EXPECT_EQ(onlyBytes(readBack(commands, ZXing::BarcodeFormat::PDF417)), data);
-}
-
-INSTANTIATE_TEST_SUITE_P(LevelsModulesAspects, Pdf417DecodeBack,
-                         testing::Combine(testing::Values(0, 2, 5, 9), testing::Values(2, 3),
-                                          testing::Values(2, 3, 9)));
 
 } // namespace
