@@ -39,6 +39,7 @@ protected:
         alertTitle();
         return till->navigationController()->viewControllers().size();
     }
+    Button* refreshButton() { return till->navigationController()->navigationBar().rightButton(); }
     // The search runs off the main queue; its printers come back to the main queue.
     bool searchFinished() {
         alertTitle();
@@ -228,11 +229,38 @@ TEST_F(SetUpScreen, OffersOnlyTheInterfacesThisBuildCanSearch) {
     ASSERT_TRUE(searchFinished());
     EXPECT_EQ(targets, std::vector<std::optional<std::string>>{std::nullopt});
     EXPECT_EQ(screen()->cellArray().size(), 1u);
-    auto* navigation = dynamic_cast<NavigationController*>(till->navigationController());
-    ASSERT_TRUE(driver.tap(*navigation->navigationBar().rightButton())) << "refresh";
+    ASSERT_TRUE(driver.tap(*refreshButton()));
     ASSERT_EQ(alertTitle(), "Select Interface.");
     ASSERT_TRUE(driver.pressAlertButton("Manual"));
     EXPECT_EQ(alertTitle(), "Please enter the port name.");
+}
+
+TEST_F(SetUpScreen, TheListOfTheLastSearchIsClearedWhileTheNextRuns) {
+    std::atomic<int> searches{0};
+    platform::Semaphore release;
+    SearchPortViewController::setSearch([&](const std::optional<std::string>&) {
+        if (++searches == 2) {
+            release.wait();
+        }
+        return std::vector<PortInfo>{{"TCP:127.0.6.24", "", "POP10"}};
+    });
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    ASSERT_TRUE(searchFinished());
+    ASSERT_EQ(screen()->tableView()->visibleCells().size(), 1u);
+
+    ASSERT_TRUE(driver.tap(*refreshButton()));
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    EXPECT_EQ(alertTitle(), "");
+    ASSERT_TRUE(host.runUntil([&] { return searches == 2; }));
+    EXPECT_EQ(screen()->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(screen()->tableView()->visibleCells().empty());
+    EXPECT_FALSE(host.snapshotPNG().empty()) << "the screen draws while the search runs";
+    release.signal();
+    ASSERT_TRUE(searchFinished());
+    EXPECT_EQ(screen()->tableView()->visibleCells().size(), 1u);
 }
 
 TEST_F(SetUpScreen, ASearchThatFindsNothingSaysSo) {
