@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ModelCapability.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -16,24 +17,41 @@ using printerport::PortInfo;
 
 namespace {
 
-enum Tag { InterfaceChoice, PortNameEntry, PortSettingsEntry, ModelConfirm, ModelList, Polarity };
-constexpr long kManualButton = 6;
+enum Tag {
+    InterfaceChoice,
+    PortNameEntry,
+    PortSettingsEntry,
+    ModelConfirm,
+    ModelList,
+    Polarity,
+    SearchNotice
+};
 constexpr const char* kCellIdentifier = "UITableViewCellStyleSubtitle";
 
 std::mutex searchMutex;
 SearchPortViewController::Search replacedSearch;
 
-std::optional<std::vector<PortInfo>> search(const std::optional<std::string>& target) {
+struct SearchOutcome {
+    std::optional<std::vector<PortInfo>> found;
+    bool noNetworkInterface = false;
+};
+
+SearchOutcome search(const SearchInterface& interface) {
+    SearchPortViewController::Search replaced;
     {
         std::lock_guard lock(searchMutex);
-        if (replacedSearch) {
-            return replacedSearch(target);
-        }
+        replaced = replacedSearch;
     }
-    if (target) {
-        return printerport::SMPort::searchPrinter(target);
+    auto target = interface.searchTarget();
+    if (replaced) {
+        return {replaced(target)};
     }
-    return printerport::SMPort::searchPrinter();
+    SearchOutcome outcome{target ? printerport::SMPort::searchPrinter(target)
+                                 : printerport::SMPort::searchPrinter()};
+    outcome.noNetworkInterface = interface.searchesNetwork() &&
+                                 (!outcome.found || outcome.found->empty()) &&
+                                 printerport::SMPort::wifiBroadcastAddress() == 0;
+    return outcome;
 }
 
 std::vector<std::string> modelTitles() {
@@ -135,8 +153,12 @@ void SearchPortViewController::touchBack() {
 }
 
 void SearchPortViewController::showInterfaceChoice() {
-    showAlert(InterfaceChoice, "Select Interface.", "", "Cancel",
-              {"LAN", "Bluetooth", "Bluetooth Low Energy", "USB", "All", "Manual"});
+    std::vector<std::string> buttons;
+    for (const SearchInterface& interface : offeredSearchInterfaces()) {
+        buttons.emplace_back(interface.title);
+    }
+    buttons.emplace_back("Manual");
+    showAlert(InterfaceChoice, "Select Interface.", "", "Cancel", std::move(buttons));
 }
 
 void SearchPortViewController::showAlert(int tag, const std::string& title,
@@ -253,22 +275,42 @@ void SearchPortViewController::alertViewClickedButtonAtIndex(AlertView& alert, l
     }
 }
 
+// The buttons are the offered interfaces, then "Manual".
 void SearchPortViewController::searchInterface(long button) {
     if (button == 0) {
         close();
         return;
     }
-    if (button == kManualButton) {
+    auto offered = offeredSearchInterfaces();
+    if (button > long(offered.size())) {
         showAlert(PortNameEntry, "Please enter the port name.", "", "Cancel", {"OK"},
                   AppDelegate::shared().portName().value_or(""));
         return;
     }
+    startSearch(offered[size_t(button - 1)]);
+}
+
+void SearchPortViewController::startSearch(const SearchInterface& interface) {
     setBlind(true);
     cellArray_.clear();
     selectedIndexPath_.reset();
-    static const std::optional<std::string> targets[] = {std::nullopt,
-                                                         "TCP:", "BT:", "BLE:", "USB:"};
-    auto found = search(button >= 1 && button <= 4 ? targets[button] : std::nullopt);
+    // The table must not ask for rows of the last search while this one runs.
+    if (auto* table = tableView()) {
+        table->reloadData();
+    }
+    auto weak = std::weak_ptr<ViewController>(shared_from_this());
+    searchQueue_->async([weak, interface] {
+        SearchOutcome outcome = search(interface);
+        platform::mainQueue().async([weak, outcome = std::move(outcome)] {
+            if (auto self = std::static_pointer_cast<SearchPortViewController>(weak.lock())) {
+                self->listFound(outcome.found, outcome.noNetworkInterface);
+            }
+        });
+    });
+}
+
+void SearchPortViewController::listFound(const std::optional<std::vector<PortInfo>>& found,
+                                         bool noNetworkInterface) {
     const AppDelegate& stored = AppDelegate::shared();
     for (size_t i = 0; found && i < found->size(); ++i) {
         const PortInfo& info = (*found)[i];
@@ -282,6 +324,20 @@ void SearchPortViewController::searchInterface(long button) {
         table->reloadData();
     }
     setBlind(false);
+    if (!cellArray_.empty()) {
+        return;
+    }
+    if (noNetworkInterface) {
+        showAlert(SearchNotice, "No network interface.",
+                  "This computer has no network connection to search for printers on. Connect "
+                  "it to the printers' network, then search again with the refresh button.",
+                  "OK", {});
+        return;
+    }
+    showAlert(SearchNotice, "No printers found.",
+              "No printer answered. Check that the printer is switched on and connected, then "
+              "search again with the refresh button.",
+              "OK", {});
 }
 
 void SearchPortViewController::takeSelectedRow(ModelIndex model) {

@@ -2,6 +2,8 @@
 
 #include "app/CommonViewController.h"
 #include "app/ModelIndex.h"
+#include "app/SearchInterfaces.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "printer-port/PortInfo.h"
@@ -25,7 +27,7 @@ public:
     // One row per printer found: port name, model name, MAC address.
     using Row = std::array<std::optional<std::string>, 3>;
     // The port layer's search: one interface ("TCP:", "BT:", "BLE:", "USB:") or, with none,
-    // all of them. Blocks until the search ends.
+    // all of them. Blocks until the search ends; it runs on the screen's search queue.
     using Search = std::function<std::optional<std::vector<printerport::PortInfo>>(
         const std::optional<std::string>& target)>;
 
@@ -73,6 +75,11 @@ private:
     void showModelList();
     void showModelChooser();
     void searchInterface(long button);
+    // Runs the search off the main queue while the blind and the spinner show; the printers
+    // come back to `listFound` on the main queue.
+    void startSearch(const SearchInterface& interface);
+    void listFound(const std::optional<std::vector<printerport::PortInfo>>& found,
+                   bool noNetworkInterface);
     void confirmModel(long button);
     void chooseModel(long button);
     void choosePolarity(long button);
@@ -95,6 +102,9 @@ private:
     std::optional<std::string> macAddress_;
     std::optional<long> emulation_;
     std::shared_ptr<platform::ui::AlertView> currentAlert_;
+    // Made with the screen, so that its thread is in the network the screen was opened in.
+    std::unique_ptr<platform::SerialQueue> searchQueue_ =
+        std::make_unique<platform::SerialQueue>("printer search");
     // Kept to hide the bar again once this screen has been taken off the stack.
     std::weak_ptr<platform::ui::ViewController> navigation_;
 };

@@ -5,6 +5,7 @@
 #include "app/ScannerViewController.h"
 #include "app/ScriptMessageNames.h"
 #include "app/SearchPortViewController.h"
+#include "app/TillPageView.h"
 #include "app/escpos-printer/GenericPrinterRequests.h"
 #include "platform/camera/SystemSoundPlayer.h"
 #include "platform/dispatch/MainQueue.h"
@@ -87,7 +88,7 @@ void ViewController::loadView() {
     platform::WebViewConfiguration configuration;
     configuration.userContentController = content;
     webView_ = platform::WebView::make(configuration);
-    setView(platform::ui::make<platform::ui::WebView>());
+    setView(platform::ui::make<TillPageView>());
 }
 
 void ViewController::viewDidLoad() {
@@ -96,10 +97,40 @@ void ViewController::viewDidLoad() {
         log("ViewController: no web view to load the till page into");
         return;
     }
-    platform::URLRequest request{pageAddress(), platform::seconds(60)};
     webView_->setUIDelegate(std::weak_ptr<platform::UIDelegate>(self()));
     webView_->setNavigationDelegate(std::weak_ptr<platform::NavigationDelegate>(self()));
-    webView_->loadRequest(request);
+    retry_ =
+        std::make_unique<PageLoadRetry>([this] { loadTillPage(); },
+                                        [this](int secondsLeft) {
+                                            if (loadFailure_) {
+                                                loadFailure_->setSecondsUntilRetry(secondsLeft);
+                                            }
+                                        });
+    loadTillPage();
+}
+
+void ViewController::loadTillPage() {
+    webView_->loadRequest(platform::URLRequest{pageAddress(), platform::seconds(60)});
+}
+
+void ViewController::showLoadFailure(const platform::Error& error) {
+    if (!loadFailure_) {
+        loadFailure_ = platform::ui::make<PageLoadFailureView>();
+        loadFailure_->setRetryAction([this] { retry_->retryNow(); });
+        view().addSubview(loadFailure_);
+    }
+    std::string reason = !error.description.empty()
+                             ? error.description
+                             : error.domain + " error " + std::to_string(error.code);
+    loadFailure_->setReason(reason, pageAddress());
+    retry_->loadFailed();
+}
+
+void ViewController::hideLoadFailure() {
+    if (loadFailure_) {
+        loadFailure_->removeFromSuperview();
+        loadFailure_.reset();
+    }
 }
 
 std::string ViewController::tillHost() {
@@ -122,6 +153,11 @@ void ViewController::webViewDidStartProvisionalNavigation(platform::WebView&,
 
 void ViewController::webViewDidFinishNavigation(platform::WebView&, const platform::Navigation&) {
     log("Finish to load");
+    pageShown_ = true;
+    if (retry_) {
+        retry_->loadSucceeded();
+    }
+    hideLoadFailure();
 }
 
 void ViewController::webViewDidFailNavigation(platform::WebView&,
@@ -144,6 +180,11 @@ void ViewController::handleErrorWithError(const platform::Error& error,
     }
     log("Navigation failed: " + error.domain + " " + std::to_string(error.code) + " " +
         error.description);
+    // Until the till page has loaded there is nothing else to show: the reason and the next try
+    // stand in its place. Later failures leave the page that is shown.
+    if (!pageShown_ && retry_) {
+        showLoadFailure(error);
+    }
     auto failing = error.userInfo.find(platform::kErrorFailingURLStringKey);
     if (failing == error.userInfo.end()) {
         return;

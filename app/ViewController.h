@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/BarCodeInterface.h"
+#include "app/PageLoadFailureView.h"
+#include "app/PageLoadRetry.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/host/WebView.h"
@@ -34,6 +36,9 @@ public:
     void loadView() override;
     // Sets the delegates and asks for the till page.
     void viewDidLoad() override;
+    // The message that stands in place of a till page that could not be loaded; none while the
+    // page shows or loads for the first time.
+    PageLoadFailureView* pageLoadFailureView() const { return loadFailure_.get(); }
 
     // "<protocolHome>://<till host>?mobile=iOsV<declaredCodeVersion>".
     std::string pageAddress() const;
@@ -97,10 +102,18 @@ protected:
 
 private:
     std::shared_ptr<ViewController> self();
+    void loadTillPage();
+    // Lays the message over the page and starts the countdown to the next try.
+    void showLoadFailure(const platform::Error& error);
+    void hideLoadFailure();
 
     const std::string declaredCodeVersion_ = "4";
     std::shared_ptr<platform::WebView> webView_;
     std::shared_ptr<GenericPrinterRequests> genericPrinter_;
     std::shared_ptr<PrinterSDK> printerSDK_;
     bool initiZettleDone_ = false;
+    // Whether the till page has finished loading since the app asked for it.
+    bool pageShown_ = false;
+    std::shared_ptr<PageLoadFailureView> loadFailure_;
+    std::unique_ptr<PageLoadRetry> retry_;
 };

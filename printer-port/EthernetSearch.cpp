@@ -7,8 +7,10 @@
 #include "printer-port/TcpTransport.h"
 
 #include <ifaddrs.h>
+#include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,18 @@ void sendProbe(int fd, const sockaddr_in& target) {
     }
 }
 
+// An interface that is down, the loopback or a point-to-point link has no network to search.
+std::optional<uint32_t> broadcastAddressOf(const ifaddrs& entry) {
+    constexpr unsigned wanted = IFF_UP | IFF_BROADCAST;
+    if (!entry.ifa_addr || !entry.ifa_netmask || entry.ifa_addr->sa_family != AF_INET ||
+        (entry.ifa_flags & wanted) != wanted || (entry.ifa_flags & IFF_LOOPBACK)) {
+        return std::nullopt;
+    }
+    uint32_t address = reinterpret_cast<const sockaddr_in*>(entry.ifa_addr)->sin_addr.s_addr;
+    uint32_t mask = reinterpret_cast<const sockaddr_in*>(entry.ifa_netmask)->sin_addr.s_addr;
+    return address | ~mask;
+}
+
 } // namespace
 
 std::optional<PortInfo> portInfoFromDiscoveryReply(const uint8_t* b, size_t length) {
@@ -47,25 +61,30 @@ std::optional<PortInfo> portInfoFromDiscoveryReply(const uint8_t* b, size_t leng
     return PortInfo(name, mac, textInDatagram(b, length, modelOffset));
 }
 
-bool searchEthernet(std::vector<PortInfo>& list, uint32_t broadcastAddress) {
+bool searchEthernet(std::vector<PortInfo>& list, const std::vector<uint32_t>& broadcastAddresses) {
     Socket udp = udpSocket();
     if (!udp.valid()) {
         platform::log(std::string("socket(): ") + std::strerror(errno));
         return false;
     }
-    if (broadcastAddress == 0) {
+    if (broadcastAddresses.empty()) {
         platform::log("Failed to get broadcast address");
         return false;
     }
     setFlag(udp.fd(), SOL_SOCKET, SO_BROADCAST, 1);
-    sockaddr_in target = endpoint(in_addr{broadcastAddress}, commands::modelProbePort);
+    std::vector<sockaddr_in> targets;
+    for (uint32_t address : broadcastAddresses) {
+        targets.push_back(endpoint(in_addr{address}, commands::modelProbePort));
+    }
     Stopwatch watch;
     int64_t sent = 0;
     std::map<std::string, PortInfo> found;
     uint8_t buffer[1024];
     for (;;) {
         if (watch.elapsedWholeSeconds() / 3 >= sent) {
-            sendProbe(udp.fd(), target);
+            for (const sockaddr_in& target : targets) {
+                sendProbe(udp.fd(), target);
+            }
             ++sent;
         }
         ssize_t n = -1;
@@ -88,20 +107,17 @@ bool searchEthernet(std::vector<PortInfo>& list, uint32_t broadcastAddress) {
     return true;
 }
 
-uint32_t broadcastAddressOfFirstEthernetInterface() {
+std::vector<uint32_t> broadcastAddresses() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         platform::log(std::string("getifaddrs: ") + std::strerror(errno));
-        return 0;
+        return {};
     }
-    uint32_t result = 0;
+    std::vector<uint32_t> result;
     for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (i->ifa_addr && i->ifa_netmask && i->ifa_addr->sa_family == AF_INET &&
-            std::strncmp(i->ifa_name, "en", 2) == 0) {
-            uint32_t address = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
-            uint32_t mask = reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
-            result = address | ~mask;
-            break;
+        if (auto address = broadcastAddressOf(*i);
+            address && std::find(result.begin(), result.end(), *address) == result.end()) {
+            result.push_back(*address);
         }
     }
     freeifaddrs(list);

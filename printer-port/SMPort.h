@@ -41,6 +41,7 @@ public:
     static std::optional<std::vector<PortInfo>>
     searchPrinter(const std::optional<std::string>& target);
     static bool searchEthernetPrinter(std::vector<PortInfo>& list);
+    // The first broadcast address the LAN search sends to; 0 when no interface can broadcast.
     static uint32_t wifiBroadcastAddress();
 
     static std::optional<platform::Bytes> compressRasterData(int32_t width, int32_t height,

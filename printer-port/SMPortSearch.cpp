@@ -30,11 +30,12 @@ struct SearchResult {
 } // namespace
 
 uint32_t SMPort::wifiBroadcastAddress() {
-    return broadcastAddressOfFirstEthernetInterface();
+    std::vector<uint32_t> addresses = broadcastAddresses();
+    return addresses.empty() ? 0 : addresses.front();
 }
 
 bool SMPort::searchEthernetPrinter(std::vector<PortInfo>& list) {
-    return searchEthernet(list, wifiBroadcastAddress());
+    return searchEthernet(list, broadcastAddresses());
 }
 
 std::vector<PortInfo> SMPort::searchPrinter() {

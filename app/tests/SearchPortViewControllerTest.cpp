@@ -1,10 +1,14 @@
 #include "app/SearchPortViewController.h"
 #include "app/tests/PrintRoad.h"
 #include "app/tests/PrintTestImages.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/Semaphore.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "printer-port/tests/NetworkNamespaces.h"
+
+#include <atomic>
 
 using printerport::PortInfo;
 using printersim::Emulation;
@@ -34,6 +38,13 @@ protected:
     size_t stackDepth() {
         alertTitle();
         return till->navigationController()->viewControllers().size();
+    }
+    Button* refreshButton() { return till->navigationController()->navigationBar().rightButton(); }
+    // The search runs off the main queue; its printers come back to the main queue.
+    bool searchFinished() {
+        alertTitle();
+        return host.runUntil([&] { return screen() && !screen()->blind(); },
+                             std::chrono::seconds(30));
     }
     void stored(const char* portName, const char* portSettings, const char* modelName,
                 const char* macAddress, long emulation, bool polarity) {
@@ -90,13 +101,12 @@ TEST_F(SetUpScreen, AnEmptyPortNameIsAskedAgain) {
 
 TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
     std::vector<std::optional<std::string>> targets;
-    bool blindDuringSearch = false;
-    bool spinnerDuringSearch = false;
+    std::atomic<bool> searchedOnTheMainQueue{true};
+    platform::Semaphore release;
     SearchPortViewController::setSearch([&](const std::optional<std::string>& target) {
         targets.push_back(target);
-        blindDuringSearch = screen()->blind() && !screen()->blindView()->isHidden() &&
-                            !screen()->navigationItem().rightBarButtonItem()->isEnabled();
-        spinnerDuringSearch = screen()->activityIndicatorView()->isAnimating();
+        searchedOnTheMainQueue = platform::mainQueue().isCurrent();
+        release.wait();
         return std::vector<PortInfo>{
             {"TCP:127.0.6.21", "00:11:62:0a:bc:de", "TSP143IIIW (STR_T-001)"},
             {"TCP:127.0.6.22", "", "Other maker"},
@@ -108,10 +118,25 @@ TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
     post("iOsmPopConnect", nullptr);
     ASSERT_EQ(alertTitle(), "Select Interface.");
     ASSERT_TRUE(driver.pressAlertButton("LAN"));
+
+    // The search is under way and the main queue goes on: the blind is up, the back button
+    // hidden, refresh disabled, and the spinner turns.
+    EXPECT_EQ(alertTitle(), "") << "the interface question has gone";
+    ASSERT_TRUE(host.runUntil([&] { return !targets.empty(); }));
+    auto searching = screen();
+    EXPECT_TRUE(searching->blind());
+    EXPECT_FALSE(searching->blindView()->isHidden());
+    EXPECT_FALSE(searching->navigationItem().rightBarButtonItem()->isEnabled());
+    auto* spinner = searching->activityIndicatorView();
+    EXPECT_TRUE(spinner->isAnimating());
+    int phase = spinner->phase();
+    host.advance(std::chrono::milliseconds(250));
+    EXPECT_NE(spinner->phase(), phase) << "the spinner animates while the search runs";
+    release.signal();
+    ASSERT_TRUE(searchFinished());
+    EXPECT_FALSE(searchedOnTheMainQueue);
     EXPECT_EQ(alertTitle(), "");
     ASSERT_EQ(targets, std::vector<std::optional<std::string>>{std::string("TCP:")});
-    EXPECT_TRUE(blindDuringSearch) << "the blind is up, back hidden, refresh disabled";
-    EXPECT_TRUE(spinnerDuringSearch);
 
     auto setUp = screen();
     ASSERT_TRUE(setUp);
@@ -169,6 +194,7 @@ TEST_F(SetUpScreen, FindsAPrinterByEthernetDiscoveryAndTheNextPrintGoesThere) {
     post("iOsmPopConnect", nullptr);
     ASSERT_EQ(alertTitle(), "Select Interface.");
     ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    ASSERT_TRUE(searchFinished());
     EXPECT_EQ(alertTitle(), "");
     auto* table = screen()->tableView();
     ASSERT_EQ(screen()->cellArray().size(), 1u);
@@ -187,6 +213,92 @@ TEST_F(SetUpScreen, FindsAPrinterByEthernetDiscoveryAndTheNextPrintGoesThere) {
     waitForPrinterJobs();
     EXPECT_EQ(printer->counters().checkedBlocks, 1);
     EXPECT_EQ(printer->receipt().height(), 200);
+}
+
+TEST_F(SetUpScreen, OffersOnlyTheInterfacesThisBuildCanSearch) {
+    std::vector<std::optional<std::string>> targets;
+    SearchPortViewController::setSearch([&](const std::optional<std::string>& target) {
+        targets.push_back(target);
+        return std::vector<PortInfo>{{"TCP:127.0.6.23", "", "POP10"}};
+    });
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    EXPECT_EQ(driver.visibleAlert()->buttonTitles(),
+              (std::vector<std::string>{"Cancel", "LAN", "All", "Manual"}));
+    ASSERT_TRUE(driver.pressAlertButton("All"));
+    ASSERT_TRUE(searchFinished());
+    EXPECT_EQ(targets, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_EQ(screen()->cellArray().size(), 1u);
+    ASSERT_TRUE(driver.tap(*refreshButton()));
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("Manual"));
+    EXPECT_EQ(alertTitle(), "Please enter the port name.");
+}
+
+TEST_F(SetUpScreen, TheListOfTheLastSearchIsClearedWhileTheNextRuns) {
+    std::atomic<int> searches{0};
+    platform::Semaphore release;
+    SearchPortViewController::setSearch([&](const std::optional<std::string>&) {
+        if (++searches == 2) {
+            release.wait();
+        }
+        return std::vector<PortInfo>{{"TCP:127.0.6.24", "", "POP10"}};
+    });
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    ASSERT_TRUE(searchFinished());
+    ASSERT_EQ(screen()->tableView()->visibleCells().size(), 1u);
+
+    ASSERT_TRUE(driver.tap(*refreshButton()));
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    EXPECT_EQ(alertTitle(), "");
+    ASSERT_TRUE(host.runUntil([&] { return searches == 2; }));
+    EXPECT_EQ(screen()->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(screen()->tableView()->visibleCells().empty());
+    EXPECT_FALSE(host.snapshotPNG().empty()) << "the screen draws while the search runs";
+    release.signal();
+    ASSERT_TRUE(searchFinished());
+    EXPECT_EQ(screen()->tableView()->visibleCells().size(), 1u);
+}
+
+TEST_F(SetUpScreen, ASearchThatFindsNothingSaysSo) {
+    SearchPortViewController::setSearch(
+        [](const std::optional<std::string>&) { return std::vector<PortInfo>{}; });
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    ASSERT_TRUE(searchFinished());
+    ASSERT_EQ(alertTitle(), "No printers found.");
+    EXPECT_NE(driver.visibleAlert()->message().find("refresh"), std::string::npos);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(stackDepth(), 2u) << "the screen stays for another search";
+    EXPECT_TRUE(screen()->cellArray().empty());
+}
+
+TEST_F(SetUpScreen, ALanSearchWithoutANetworkInterfaceSaysSo) {
+    if (geteuid() != 0 || !printerport::test::run("ip -V")) {
+        GTEST_SKIP() << "needs root and the ip tool to make a network namespace";
+    }
+    std::string name = "till-none-" + std::to_string(getpid());
+    ASSERT_TRUE(printerport::test::run("ip netns add " + name));
+    printerport::test::NetworkNamespaces::ip(name, "link set lo up");
+    // The till, and so the screen's search, lives in a network with only the loopback.
+    int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(setns(fd, CLONE_NEWNET), 0);
+    close(fd);
+    printerport::test::run("ip netns del " + name);
+
+    post("iOsmPopConnect", nullptr);
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    ASSERT_TRUE(searchFinished());
+    EXPECT_EQ(alertTitle(), "No network interface.");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_EQ(stackDepth(), 2u);
 }
 
 TEST_F(SetUpScreen, CancellingTheInterfaceQuestionLeavesNoScreenBehind) {

@@ -21,7 +21,7 @@ namespace {
 
 std::vector<PortInfo> searchAt(const std::string& address) {
     std::vector<PortInfo> found;
-    EXPECT_TRUE(searchEthernet(found, parseIPv4(address)->s_addr));
+    EXPECT_TRUE(searchEthernet(found, {parseIPv4(address)->s_addr}));
     return found;
 }
 
@@ -69,14 +69,18 @@ TEST(EthernetSearch, IgnoresRepliesTooShortToNameAPrinter) {
     EXPECT_TRUE(searchAt(sim->address()).empty());
     EXPECT_GE(sim->counters().probes, 1);
     std::vector<PortInfo> none;
-    EXPECT_FALSE(searchEthernet(none, 0));
+    EXPECT_FALSE(searchEthernet(none, {}));
+}
+
+bool canMakeNamespaces() {
+    return geteuid() == 0 && run("ip -V");
 }
 
 TEST(EthernetSearch, FindsPrintersByBroadcastInANetworkNamespace) {
-    if (geteuid() != 0 || !run("ip -V")) {
+    if (!canMakeNamespaces()) {
         GTEST_SKIP() << "needs root and the ip tool to make network namespaces";
     }
-    NetworkNamespaces ns;
+    NetworkNamespaces ns("wlan0");
     ASSERT_TRUE(ns.ready()) << "could not set up the network namespaces";
     std::vector<std::unique_ptr<PrinterSim>> printers;
     ns.inside(ns.printer(), [&] {
@@ -116,6 +120,63 @@ TEST(EthernetSearch, FindsPrintersByBroadcastInANetworkNamespace) {
         EXPECT_GE(printer->counters().probes, 2);
         printer->stop();
     }
+}
+
+TEST(EthernetSearch, BroadcastsOnEveryUpBroadcastInterfaceWhateverItsName) {
+    if (!canMakeNamespaces()) {
+        GTEST_SKIP() << "needs root and the ip tool to make network namespaces";
+    }
+    NetworkNamespaces ns("eth1");
+    ASSERT_TRUE(ns.ready()) << "could not set up the network namespaces";
+    const std::string& client = ns.client();
+    // wlp2s0 up on a second network, eth2 addressed but down, tun0 up but point-to-point.
+    ASSERT_TRUE(NetworkNamespaces::ip(client, "link add wlp2s0 type veth peer name wlp2s0-peer") &&
+                NetworkNamespaces::ip(client, "addr add 192.168.77.10/16 dev wlp2s0") &&
+                NetworkNamespaces::ip(client, "link set wlp2s0 up") &&
+                NetworkNamespaces::ip(client, "link add eth2 type veth peer name eth2-peer") &&
+                NetworkNamespaces::ip(client, "addr add 10.79.0.1/24 dev eth2"));
+    bool tunnel = NetworkNamespaces::ip(client, "tuntap add dev tun0 mode tun") &&
+                  NetworkNamespaces::ip(client, "addr add 10.80.0.1/24 dev tun0") &&
+                  NetworkNamespaces::ip(client, "link set tun0 up");
+    std::vector<uint32_t> addresses;
+    uint32_t first = 0;
+    ns.inside(client, [&] {
+        addresses = broadcastAddresses();
+        first = SMPort::wifiBroadcastAddress();
+    });
+    std::vector<uint32_t> expected{parseIPv4("10.77.0.255")->s_addr,
+                                   parseIPv4("192.168.255.255")->s_addr};
+    std::sort(addresses.begin(), addresses.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(addresses, expected)
+        << "not the loopback, eth2 (down) or tun0" << (tunnel ? "" : " (no tun device here)");
+    EXPECT_TRUE(std::find(expected.begin(), expected.end(), first) != expected.end());
+
+    std::vector<uint32_t> printerSide;
+    ns.inside(ns.printer(), [&] { printerSide = broadcastAddresses(); });
+    EXPECT_EQ(printerSide, std::vector<uint32_t>{parseIPv4("10.77.0.255")->s_addr})
+        << "two addresses on one network give its broadcast address once";
+}
+
+TEST(EthernetSearch, WithoutABroadcastInterfaceTheLanSearchFails) {
+    if (!canMakeNamespaces()) {
+        GTEST_SKIP() << "needs root and the ip tool to make network namespaces";
+    }
+    std::string name = "till-lo-" + std::to_string(getpid());
+    ASSERT_TRUE(run("ip netns add " + name));
+    NetworkNamespaces::ip(name, "link set lo up");
+    std::optional<std::vector<PortInfo>> lan;
+    std::vector<PortInfo> all;
+    uint32_t broadcast = 1;
+    NetworkNamespaces::inside(name, [&] {
+        broadcast = SMPort::wifiBroadcastAddress();
+        lan = SMPort::searchPrinter(std::string("TCP:"));
+        all = SMPort::searchPrinter();
+    });
+    run("ip netns del " + name);
+    EXPECT_EQ(broadcast, 0u);
+    EXPECT_FALSE(lan) << "the LAN search reports its failure";
+    EXPECT_TRUE(all.empty());
 }
 
 TEST(PrinterSearch, ChoosesTheInterfaceByTheTargetsPrefix) {

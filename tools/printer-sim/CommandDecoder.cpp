@@ -1,5 +1,6 @@
 #include "tools/printer-sim/CommandDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace printersim {
@@ -31,6 +32,107 @@ Decode raster(const uint8_t* b, size_t length, size_t header, size_t bytesPerRow
     c.bytesPerRow = int(bytesPerRow);
     c.rows.assign(b + header, b + total);
     return Decode::Complete;
+}
+
+// Dot columns, `bytesPerColumn` bytes each with the top dot in the high bit, turned into rows.
+Decode columns(const uint8_t* b, size_t length, size_t header, size_t bytesPerColumn, Command& c) {
+    size_t count = word(b + header - 2);
+    size_t total = header + count * bytesPerColumn;
+    if (length < total) {
+        return Decode::Incomplete;
+    }
+    size_t rowBytes = (count + 7) / 8;
+    size_t rowCount = bytesPerColumn * 8;
+    c.kind = Command::RasterRows;
+    c.length = total;
+    c.bytesPerRow = int(rowBytes);
+    c.rows.assign(rowBytes * rowCount, 0);
+    c.advances = false;
+    for (size_t x = 0; x < count; ++x) {
+        for (size_t y = 0; y < rowCount; ++y) {
+            if (b[header + x * bytesPerColumn + y / 8] & (0x80 >> (y % 8))) {
+                c.rows[y * rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+    }
+    return Decode::Complete;
+}
+
+// ESC GS X 1 wL wH rL rH lL lH 0 0 0: a band packed as signed run headers (n >= 0: n + 1
+// literal bytes; -127..-1: the next byte 1 - n times).
+Decode packedBand(const uint8_t* b, size_t length, Command& c) {
+    if (length < 13) {
+        return Decode::Incomplete;
+    }
+    size_t total = 13 + word(b + 8);
+    if (length < total) {
+        return Decode::Incomplete;
+    }
+    size_t decoded = word(b + 4) * word(b + 6);
+    std::vector<uint8_t> out;
+    for (size_t i = 13; i < total && out.size() < decoded;) {
+        auto header = int8_t(b[i]);
+        if (header >= 0) {
+            size_t n = std::min(size_t(header) + 1, total - i - 1);
+            out.insert(out.end(), b + i + 1, b + i + 1 + n);
+            i += 1 + n;
+        } else {
+            if (i + 1 < total && header != -128) {
+                out.insert(out.end(), size_t(1 - header), b[i + 1]);
+            }
+            i += 2;
+        }
+    }
+    out.resize(decoded);
+    c.kind = Command::RasterRows;
+    c.length = total;
+    c.bytesPerRow = int(word(b + 4));
+    c.rows = std::move(out);
+    return Decode::Complete;
+}
+
+// ESC * r Y n NUL (decimal n) feeds n dots; other ESC * r settings end at their NUL.
+Decode rasterSetting(const uint8_t* b, size_t length, Command& c) {
+    if (b[3] == 0x41) {
+        return fixed(4, length, c, Command::RasterGraphicsStart);
+    }
+    if (b[3] == 0x42) {
+        return fixed(4, length, c, Command::CheckedBlockMark);
+    }
+    for (size_t i = 4; i < length; ++i) {
+        if (b[i] == 0) {
+            int dots = 0;
+            for (size_t d = 4; d < i && b[d] >= '0' && b[d] <= '9'; ++d) {
+                dots = dots * 10 + (b[d] - '0');
+            }
+            return b[3] == 0x59 ? fixed(i + 1, length, c, Command::Feed, dots)
+                                : fixed(i + 1, length, c, Command::Other);
+        }
+    }
+    return Decode::Incomplete;
+}
+
+// ESC * followed by a raster setting, a column image (m 0 or 1: 8 dots, 32 or 33: 24 dots) or
+// another setting that ends at a NUL.
+Decode escStar(const uint8_t* b, size_t length, Command& c) {
+    if (length < 4) {
+        return Decode::Incomplete;
+    }
+    if (b[2] == 0x72) {
+        return rasterSetting(b, length, c);
+    }
+    if (length >= 5 && (b[2] == 0x00 || b[2] == 0x01)) {
+        return columns(b, length, 5, 1, c);
+    }
+    if (length >= 5 && (b[2] == 0x20 || b[2] == 0x21)) {
+        return columns(b, length, 5, 3, c);
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (b[i] == 0) {
+            return fixed(i + 1, length, c, Command::Other);
+        }
+    }
+    return Decode::Incomplete;
 }
 
 // ESC # ... LF NUL
@@ -91,6 +193,8 @@ Decode escGs(const uint8_t* b, size_t length, bool portable, Command& c) {
     case 0x42:
         return length < 6 ? Decode::Incomplete
                           : fixed(6 + word(b + 4), length, c, Command::PassThrough, b[3]);
+    case 0x58:
+        return portable ? fixed(2, length, c, Command::FirmwareQuery) : packedBand(b, length, c);
     case 0x41:
         return length < 5 ? Decode::Incomplete
                           : fixed(5, length, c, Command::Position, int(word(b + 3)));
@@ -115,15 +219,22 @@ Decode escape(const uint8_t* b, size_t length, bool portable, Command& c) {
     case 0x06:
         return fixed(3, length, c, Command::OnyxStatusRequest);
     case 0x2A:
-        if (length >= 4 && b[2] == 0x72 && b[3] == 0x42) {
-            return fixed(4, length, c, Command::CheckedBlockMark);
+        return escStar(b, length, c);
+    case 0x4B:
+        return length < 4 ? Decode::Incomplete : columns(b, length, 4, 1, c);
+    case 0x57:
+        // The page-mode print area: its left edge is where the picture starts.
+        return length < 4 ? Decode::Incomplete
+                          : fixed(10, length, c, Command::Position, int(word(b + 2)));
+    case 0x6B:
+        if (length < 4) {
+            return Decode::Incomplete;
         }
-        for (size_t i = 2; i < length; ++i) {
-            if (b[i] == 0) {
-                return fixed(i + 1, length, c, Command::Other);
-            }
+        if (raster(b, length, 4, word(b + 2), 24, c) == Decode::Incomplete) {
+            return Decode::Incomplete;
         }
-        return Decode::Incomplete;
+        c.advances = false;
+        return Decode::Complete;
     case 0x23:
         return length < 3 ? Decode::Incomplete : query(b, length, c);
     case 0x49:
@@ -168,10 +279,14 @@ Decode groupSeparator(const uint8_t* b, size_t length, Command& c) {
 
 } // namespace
 
-Decode decodeCommand(const uint8_t* b, size_t length, bool portable, Command& c) {
+Decode decodeCommand(const uint8_t* b, size_t length, bool portable, Command& c,
+                     bool rasterGraphics) {
     c = Command();
     if (length == 0) {
         return Decode::Incomplete;
+    }
+    if (rasterGraphics && b[0] == 0x62) {
+        return length < 3 ? Decode::Incomplete : raster(b, length, 3, word(b + 1), 1, c);
     }
     switch (b[0]) {
     case 0x00:

@@ -290,8 +290,12 @@ void PrinterSim::handle(Connection& c) {
     size_t used = 0;
     Command command;
     while (!c.closed && decodeCommand(c.inbox.data() + used, c.inbox.size() - used, portable,
-                                      command) == Decode::Complete) {
+                                      command, c.rasterGraphics) == Decode::Complete) {
         used += command.length;
+        if (command.kind == Command::RasterGraphicsStart ||
+            command.kind == Command::CheckedBlockMark) {
+            c.rasterGraphics = command.kind == Command::RasterGraphicsStart;
+        }
         respond(c, command);
     }
     c.inbox.erase(c.inbox.begin(), c.inbox.begin() + long(used));

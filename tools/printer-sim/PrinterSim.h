@@ -124,6 +124,8 @@ private:
         bool status = false; // a status-port connection
         bool wifi = false;   // reserved by the Wi-Fi handshake: replies go out as they are
         bool closed = false;
+        // Between ESC * r A and ESC * r B "b" starts a raster row, not text.
+        bool rasterGraphics = false;
         platform::Bytes inbox;
     };
     void run();

@@ -6,28 +6,37 @@
 
 namespace printersim {
 
-void ReceiptImage::addRows(int bytesPerRow, const std::vector<uint8_t>& rows) {
+void ReceiptImage::addRows(int bytesPerRow, const std::vector<uint8_t>& rows, bool advance) {
     if (bytesPerRow <= 0) {
         return;
     }
     int dots = bytesPerRow * 8;
     width_ = std::max(width_, position_ + dots);
+    size_t y = size_t(line_);
     for (size_t start = 0; start + size_t(bytesPerRow) <= rows.size();
-         start += size_t(bytesPerRow)) {
-        std::vector<bool> row(size_t(position_ + dots), false);
-        for (int x = 0; x < dots; ++x) {
-            row[size_t(position_ + x)] = (rows[start + size_t(x / 8)] >> (7 - x % 8)) & 1;
+         start += size_t(bytesPerRow), ++y) {
+        if (rows_.size() <= y) {
+            rows_.resize(y + 1);
         }
-        rows_.push_back(std::move(row));
+        std::vector<bool>& row = rows_[y];
+        row.resize(std::max(row.size(), size_t(position_ + dots)), false);
+        for (int x = 0; x < dots; ++x) {
+            if ((rows[start + size_t(x / 8)] >> (7 - x % 8)) & 1) {
+                row[size_t(position_ + x)] = true;
+            }
+        }
+    }
+    if (advance) {
+        line_ = int(y);
     }
 }
 
 void ReceiptImage::feed(int dots) {
-    rows_.insert(rows_.end(), size_t(std::max(dots, 0)), std::vector<bool>());
+    line_ += std::max(dots, 0);
 }
 
 bool ReceiptImage::isBlack(int x, int y) const {
-    if (y < 0 || y >= height() || x < 0) {
+    if (y < 0 || y >= height() || size_t(y) >= rows_.size() || x < 0) {
         return false;
     }
     const auto& row = rows_[size_t(y)];

@@ -6,16 +6,18 @@
 
 namespace printersim {
 
-// The paper as the printer has printed it: raster rows placed at the current position, and
-// blank rows for feeds.
+// The paper as the printer has printed it: raster rows placed at the current position from the
+// line the paper stands at, and blank rows for feeds.
 class ReceiptImage {
 public:
-    void addRows(int bytesPerRow, const std::vector<uint8_t>& rows);
+    // Rows that do not advance the paper are printed over; a feed moves on afterwards.
+    void addRows(int bytesPerRow, const std::vector<uint8_t>& rows, bool advance = true);
     void feed(int dots);
     void setPosition(int dots) { position_ = dots; }
 
     int width() const { return width_; }
-    int height() const { return int(rows_.size()); }
+    // As far as the paper has moved.
+    int height() const { return line_; }
     bool isBlack(int x, int y) const;
 
     // White paper, black dots; false when the file cannot be written.
@@ -25,6 +27,7 @@ private:
     std::vector<std::vector<bool>> rows_;
     int position_ = 0;
     int width_ = 0;
+    int line_ = 0;
 };
 
 } // namespace printersim

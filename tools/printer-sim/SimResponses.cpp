@@ -87,7 +87,7 @@ bool PrinterSim::endBlock() {
 void PrinterSim::respond(Connection& c, const Command& command) {
     switch (command.kind) {
     case Command::RasterRows:
-        receipt_.addRows(command.bytesPerRow, command.rows);
+        receipt_.addRows(command.bytesPerRow, command.rows, command.advances);
         return;
     case Command::Feed:
         receipt_.feed(command.value);

@@ -30,7 +30,14 @@ TEST(CommandDecoder, FindsEachCommandAndItsLength) {
         {"1B 1E 45 00", false, Command::ClearEtb, 4, 0},
         {"1B 06 01", false, Command::OnyxStatusRequest, 3, 0},
         {"1B 2A 72 42", false, Command::CheckedBlockMark, 4, 0},
-        {"1B 2A 72 59 31 30 30 00", false, Command::Other, 8, 0},
+        {"1B 2A 72 59 31 30 30 00", false, Command::Feed, 8, 100},
+        {"1B 2A 72 41 1B 2A 72 50 30 00", false, Command::RasterGraphicsStart, 4, 0},
+        {"1B 2A 72 50 30 00", false, Command::Other, 6, 0},
+        {"1B 4B 02 00 80 01", false, Command::RasterRows, 6, 0},
+        {"1B 2A 21 01 00 80 00 01", false, Command::RasterRows, 8, 0},
+        {"1B 1D 58 01 01 00 02 00 02 00 00 00 00 FF 81", false, Command::RasterRows, 15, 0},
+        {"1B 57 18 00 00 00 D0 00 3D 00", false, Command::Position, 10, 24},
+        {"62 01 00 FF", false, Command::Other, 1, 0},
         {"1B 1D 03 01 00 00", false, Command::JobControl, 6, 1},
         {"1B 23 2A 0A 00", false, Command::FirmwareQuery, 5, 0},
         {"1B 23 2C 32 0A 00", false, Command::DipSwitchQuery, 6, 2},
@@ -61,7 +68,35 @@ TEST(CommandDecoder, FindsEachCommandAndItsLength) {
             EXPECT_EQ(command.value, c.value) << c.hex;
         }
     }
+    // Raster graphics rows, a column band and a line band become rows of dots.
+    struct Rows {
+        const char* hex;
+        bool rasterGraphics;
+        int bytesPerRow;
+        const char* rows;
+        bool advances;
+    };
+    const Rows rows[] = {
+        {"62 02 00 F0 0F", true, 2, "F0 0F", true},
+        {"1B 4B 02 00 80 01", false, 1, "80 00 00 00 00 00 00 40", false},
+        {"1B 2A 21 01 00 80 00 01", false, 1,
+         "80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 80", false},
+        {"1B 1D 58 01 01 00 02 00 02 00 00 00 00 FF 81", false, 1, "81 81", true},
+    };
+    for (const Rows& r : rows) {
+        platform::Bytes b = bytesFromHex(r.hex);
+        Command command;
+        ASSERT_EQ(decodeCommand(b.data(), b.size(), false, command, r.rasterGraphics),
+                  Decode::Complete)
+            << r.hex;
+        EXPECT_EQ(command.kind, Command::RasterRows) << r.hex;
+        EXPECT_EQ(command.length, b.size()) << r.hex;
+        EXPECT_EQ(command.bytesPerRow, r.bytesPerRow) << r.hex;
+        EXPECT_EQ(command.rows, bytesFromHex(r.rows)) << r.hex;
+        EXPECT_EQ(command.advances, r.advances) << r.hex;
+    }
     for (const char* partial : {"1B", "1B 1D 53 01 02 00 01 00 00 FF", "1B 23 2A 0A",
+                                "1B 4B 02 00 80", "1B 2A 72 59 31", "1B 1D 58 01 01 00 02 00 02",
                                 "1B 58 33 02 01 C2", "1D 76 30 00 01 00", "10 04", "1B 1D"}) {
         platform::Bytes b = bytesFromHex(partial);
         Command command;

@@ -1,0 +1,174 @@
+// A till page that cannot be loaded, in a headless window with the fake web engine: the test
+// plays the engine's part (a refused connection while the page server is down, a finished page
+// once it is back) and the user's (taps through the window's hit testing).
+#include "app/MainStoryboard.h"
+#include "app/ViewController.h"
+#include "app/tests/TestDoubles.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/graphics/PngBytes.h"
+#include "platform/host/FakeWebView.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/test/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+using platform::ui::test::By;
+
+namespace {
+
+constexpr const char* kAddress = "http://127.0.0.1:8123?mobile=iOsV4";
+
+class PageLoadFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeWebView::install();
+        std::ofstream(dir / "page.strings") << R"("protocolHome" = "http";
+"till.example.com" = "127.0.0.1:8123";
+)";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        till = MainStoryboard::instantiateInitialViewController(host.window());
+        host.runPending();
+        web = FakeWebView::latest();
+        ASSERT_TRUE(web);
+    }
+
+    // The page server is down: the engine reports the refused connection.
+    void loadRefused() {
+        web->startProvisional();
+        Error refused("g-io-error-quark", 39, "Could not connect: Connection refused");
+        refused.userInfo[kErrorFailingURLStringKey] = std::string(kAddress) + "/";
+        web->fail(refused, true);
+        host.runPending();
+    }
+    // The page server is back: the page loads.
+    void loadSucceeds() {
+        web->startProvisional();
+        web->finishDocument();
+        host.runPending();
+    }
+    size_t loads() const { return web->loadedRequests().size(); }
+    std::string countdown() const {
+        auto* failure = till->pageLoadFailureView();
+        return failure ? failure->countdownLabel().text() : "";
+    }
+    ui::Point pageMiddle() {
+        ui::Rect page = till->view().convert(till->view().bounds(), nullptr);
+        return {page.midX(), page.midY()};
+    }
+
+    test::TempDir dir;
+    apptest::LogCapture log;
+    ui::HeadlessHost host{ui::DeviceProfile::tablet()};
+    ui::test::Driver driver{host};
+    std::shared_ptr<ViewController> till;
+    std::shared_ptr<FakeWebView> web;
+};
+
+TEST_F(PageLoadFailure, ShowsTheReasonInPlaceOfThePageAndCountsDownToTheNextTry) {
+    EXPECT_FALSE(host.window().capturesPointAt(pageMiddle())) << "the page takes input";
+    loadRefused();
+    ASSERT_TRUE(driver.find(By::text("The till page could not be loaded.")));
+    auto* failure = till->pageLoadFailureView();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reasonLabel().text(),
+              std::string("Could not connect: Connection refused\n") + kAddress);
+    EXPECT_EQ(countdown(), "Trying again in 2 seconds.");
+    EXPECT_TRUE(host.window().capturesPointAt(pageMiddle())) << "the message covers the page";
+    EXPECT_TRUE(log.contains("Could not connect: Connection refused"));
+
+    host.advance(seconds(1));
+    EXPECT_EQ(countdown(), "Trying again in 1 second.");
+    EXPECT_EQ(loads(), 1u);
+    host.advance(seconds(1));
+    EXPECT_EQ(loads(), 2u) << "tried again by itself";
+    EXPECT_EQ(web->loadedRequests().back().url, kAddress);
+    EXPECT_EQ(countdown(), "Trying again now.");
+    EXPECT_TRUE(driver.find(By::text("Retry"))) << "the message stays while the try runs";
+}
+
+TEST_F(PageLoadFailure, PausesBetweenTriesDoubleUpToAMinute) {
+    size_t expectedLoads = 1;
+    for (int pause : {2, 4, 8, 16, 32, 60, 60}) {
+        loadRefused();
+        EXPECT_EQ(countdown(), "Trying again in " + std::to_string(pause) + " seconds.");
+        host.advance(seconds(pause - 1));
+        EXPECT_EQ(loads(), expectedLoads) << "not before " << pause << " s";
+        host.advance(seconds(1));
+        EXPECT_EQ(loads(), ++expectedLoads) << "after " << pause << " s";
+    }
+}
+
+TEST_F(PageLoadFailure, WhenTheServerIsBackThePageLoadsWithoutARestart) {
+    loadRefused();
+    host.advance(seconds(2));
+    loadRefused();
+    host.advance(seconds(4));
+    ASSERT_EQ(loads(), 3u);
+    loadSucceeds();
+    EXPECT_EQ(till->pageLoadFailureView(), nullptr);
+    EXPECT_FALSE(driver.find(By::text("Retry")));
+    EXPECT_FALSE(host.window().capturesPointAt(pageMiddle())) << "the page takes input again";
+    host.advance(seconds(120));
+    EXPECT_EQ(loads(), 3u) << "no try is left pending";
+
+    loadRefused();
+    EXPECT_EQ(till->pageLoadFailureView(), nullptr)
+        << "a failed navigation later leaves the page that is shown";
+}
+
+TEST_F(PageLoadFailure, RetryTriesAtOnce) {
+    loadRefused();
+    loadRefused();
+    EXPECT_EQ(countdown(), "Trying again in 4 seconds.");
+    ASSERT_TRUE(driver.tap(till->pageLoadFailureView()->retryButton()));
+    EXPECT_EQ(loads(), 2u);
+    EXPECT_EQ(countdown(), "Trying again now.");
+    host.advance(seconds(10));
+    EXPECT_EQ(loads(), 2u) << "the countdown waits for this try";
+    loadSucceeds();
+    EXPECT_EQ(till->pageLoadFailureView(), nullptr);
+}
+
+TEST_F(PageLoadFailure, TheMessageIsDrawnOverThePageAtAnyWindowSize) {
+    loadRefused();
+    host.window().setProfile(ui::DeviceProfile::window({800, 500}));
+    host.window().layoutTree();
+    auto* failure = till->pageLoadFailureView();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->frame().size.width, 800);
+    EXPECT_EQ(failure->frame().size.height, till->view().bounds().size.height);
+    Bytes png = host.snapshotPNG();
+    std::filesystem::path shots = std::filesystem::path(TILL_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(shots);
+    std::ofstream(shots / "page-load-failure.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    cairo_surface_t* picture = createSurfaceFromPngBytes(png);
+    ASSERT_TRUE(picture);
+    cairo_surface_flush(picture);
+    int width = cairo_image_surface_get_width(picture);
+    int height = cairo_image_surface_get_height(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    auto grey = [&](int x, int y) {
+        return data[y * stride + x * 4 + 1];
+    };
+    EXPECT_EQ(grey(width / 2, height / 8), 255) << "white paper, not the grey page placeholder";
+    int dark = 0;
+    for (int y = height / 4; y < height * 3 / 4; ++y) {
+        for (int x = 0; x < width; ++x) {
+            dark += grey(x, y) < 96 ? 1 : 0;
+        }
+    }
+    cairo_surface_destroy(picture);
+    EXPECT_GT(dark, 200) << "the message's text is drawn";
+}
+
+} // namespace
