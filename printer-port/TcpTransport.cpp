@@ -247,6 +247,11 @@ bool TcpTransport::read(uint8_t* buffer, uint32_t size, uint32_t& count) {
         return false;
     }
     while (pendingOffset_ >= pending_.size()) {
+        // Callers poll reads in a loop: a printer with nothing to say gives 0 bytes at once
+        // instead of a wait for the whole I/O time-out that then fails and drops the link.
+        if (inbox_.empty() && !waitReadable(socket_.fd(), 0)) {
+            return true;
+        }
         OnyxFrame frame;
         FrameRead r = readFrame(true, frame);
         if (r == FrameRead::Failed) {

@@ -385,7 +385,11 @@ TEST(TcpTransport, KeepsAPartlyReceivedFrameForTheNextRead) {
         port->writePort(go, 0, 1, nullptr);
         first = port->readPort(buffer, 0, 16, nullptr);
         port->writePort(go, 0, 1, nullptr);
-        second = port->readPort(buffer, 4, 12, nullptr);
+        // A read with nothing arrived yet gives 0 at once; poll as callers do.
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        do {
+            second = port->readPort(buffer, 4, 12, nullptr);
+        } while (second == 0 && std::chrono::steady_clock::now() < deadline);
         port->writePort(go, 0, 1, nullptr);
     }
     printer.join();

@@ -191,6 +191,9 @@ Decode escGs(const uint8_t* b, size_t length, bool portable, Command& c) {
     case 0x53:
         return length < 9 ? Decode::Incomplete : raster(b, length, 9, word(b + 4), word(b + 6), c);
     case 0x42:
+        if (length >= 4 && b[3] >= 0x31 && b[3] <= 0x33) {
+            return fixed(4, length, c, Command::BarcodeReader, b[3] - 0x30);
+        }
         return length < 6 ? Decode::Incomplete
                           : fixed(6 + word(b + 4), length, c, Command::PassThrough, b[3]);
     case 0x58:

@@ -26,6 +26,7 @@ struct Command {
         Position,            // ESC GS A n n, ESC $ n n
         DisplayQuery,        // ESC RS B A: is a customer display attached?
         PassThrough,         // ESC GS B p nL nH and n bytes for a peripheral
+        BarcodeReader,       // ESC GS B 1/2/3: reader status, reader data, reader notice
     };
     Kind kind = Other;
     size_t length = 0;

@@ -69,6 +69,10 @@ struct PrinterConditions {
     // The customer display's answer to the connection query; none: no display support, no
     // answer.
     std::optional<bool> displayConnected;
+    // The barcode reader behind the printer; none: no reader answers its requests.
+    std::optional<bool> barcodeReaderAttached;
+    // Scanned data the reader holds until it is fetched.
+    platform::Bytes barcodeData;
 };
 
 struct PrinterCounters {
@@ -79,8 +83,10 @@ struct PrinterCounters {
     int statusPortRequests = 0;
     int wifiReservations = 0;
     int checkedBlocks = 0;
-    int statusPrompts = 0; // NUL and ESC ACK SOH answered on the data connection
-    int queries = 0;       // firmware and dip-switch queries answered
+    int statusPrompts = 0;      // NUL and ESC ACK SOH answered on the data connection
+    int queries = 0;            // firmware and dip-switch queries answered
+    int readerRequests = 0;     // barcode reader status and data requests answered
+    int barcodeDataFetches = 0; // of those, data requests
     platform::Bytes lastWifiRequest;
     uint8_t etbCounter = 0;
     uint8_t printEndCounter = 0;
@@ -142,6 +148,7 @@ private:
     void respondOnyx(Connection& c, const Command& command);
     void respondPortable(Connection& c, const Command& command);
     void jobControl(Connection& c, int n);
+    void answerBarcodeReader(Connection& c, int request);
     void sendReply(Connection& c, const platform::Bytes& data);
     void sendRaw(Connection& c, const platform::Bytes& bytes);
     platform::Bytes onyxStatus(bool extension) const;

@@ -140,6 +140,9 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
                       {0x1B, 0x1E, 0x42, 0x41, uint8_t(*conditions_.displayConnected ? 0x02 : 0)});
         }
         return;
+    case Command::BarcodeReader:
+        answerBarcodeReader(c, command.value);
+        return;
     case Command::FirmwareQuery:
         ++counters_.queries;
         sendReply(c, config_.emulation == Emulation::EscPos
@@ -174,6 +177,25 @@ void PrinterSim::jobControl(Connection& c, int n) {
     if (n == 0 || n == 1) {
         sendReply(c, {0x1B, 0x1D, 0x03, 0x00, 0x00, 0x00, counters_.printEndCounter, 0x00});
     }
+}
+
+void PrinterSim::answerBarcodeReader(Connection& c, int request) {
+    if (!conditions_.barcodeReaderAttached || request == 3) {
+        return;
+    }
+    ++counters_.readerRequests;
+    if (request == 1) {
+        uint8_t status = uint8_t((*conditions_.barcodeReaderAttached ? 0x02 : 0) |
+                                 (conditions_.barcodeData.empty() ? 0 : 0x01));
+        sendReply(c, {0x1B, 0x1D, 0x42, 0x31, status});
+        return;
+    }
+    ++counters_.barcodeDataFetches;
+    const platform::Bytes& data = conditions_.barcodeData;
+    platform::Bytes reply{0x1B, 0x1D, 0x42, 0x32, uint8_t(data.size()), uint8_t(data.size() >> 8)};
+    reply.insert(reply.end(), data.begin(), data.end());
+    conditions_.barcodeData.clear();
+    sendReply(c, reply);
 }
 
 void PrinterSim::respondPortable(Connection& c, const Command& command) {
