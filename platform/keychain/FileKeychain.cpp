@@ -1,0 +1,88 @@
+#include "platform/keychain/FileKeychain.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+nlohmann::json readStore(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        return nlohmann::json::object();
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto store = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!store.is_object()) {
+        log("keychain: " + file.string() + " is not a secrets file; it is left as it is");
+        return nlohmann::json::object();
+    }
+    return store;
+}
+
+} // namespace
+
+FileKeychain::FileKeychain(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path FileKeychain::standardPath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = data && *data ? data
+                                 : home        ? std::filesystem::path(home) / ".local/share"
+                                               : std::filesystem::path(".");
+    return base / "till" / "keychain.json";
+}
+
+std::optional<std::string> FileKeychain::secret(const std::string& service,
+                                                const std::string& account) {
+    std::lock_guard lock(mutex_);
+    auto store = readStore(file_);
+    auto s = store.find(service);
+    if (s == store.end() || !s->is_object()) {
+        return std::nullopt;
+    }
+    auto a = s->find(account);
+    if (a == s->end() || !a->is_string()) {
+        return std::nullopt;
+    }
+    return a->get<std::string>();
+}
+
+Result<void> FileKeychain::setSecret(const std::string& service, const std::string& account,
+                                     const std::string& secret) {
+    return change(service, account, secret);
+}
+
+Result<void> FileKeychain::removeSecret(const std::string& service, const std::string& account) {
+    return change(service, account, std::nullopt);
+}
+
+Result<void> FileKeychain::change(const std::string& service, const std::string& account,
+                                  const std::optional<std::string>& secret) {
+    std::lock_guard lock(mutex_);
+    auto store = readStore(file_);
+    if (secret) {
+        store[service][account] = *secret;
+    } else if (store.contains(service) && store[service].is_object()) {
+        store[service].erase(account);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+    return writeFileAtomically(file_, store.dump());
+}
+
+std::string FileKeychain::description() const {
+    return "the file " + file_.string() + " (readable by its owner only)";
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/keychain/Keychain.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace platform {
+
+// Secrets in a JSON file of mode 0600 in a folder of mode 0700, for machines without a Secret
+// Service. The file is rewritten whole, atomically, on every change.
+class FileKeychain final : public Keychain {
+public:
+    explicit FileKeychain(std::filesystem::path file);
+    static std::filesystem::path standardPath();
+
+    Result<void> setSecret(const std::string& service, const std::string& account,
+                           const std::string& secret) override;
+    std::optional<std::string> secret(const std::string& service,
+                                      const std::string& account) override;
+    Result<void> removeSecret(const std::string& service, const std::string& account) override;
+    std::string description() const override;
+
+private:
+    Result<void> change(const std::string& service, const std::string& account,
+                        const std::optional<std::string>& secret);
+
+    std::filesystem::path file_;
+    std::mutex mutex_;
+};
+
+} // namespace platform

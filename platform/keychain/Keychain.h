@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Secrets of the app, each under a service and an account name.
+class Keychain {
+public:
+    virtual ~Keychain() = default;
+
+    virtual Result<void> setSecret(const std::string& service, const std::string& account,
+                                   const std::string& secret) = 0;
+    virtual std::optional<std::string> secret(const std::string& service,
+                                              const std::string& account) = 0;
+    virtual Result<void> removeSecret(const std::string& service, const std::string& account) = 0;
+    // Where the secrets live, for the log: never a secret itself.
+    virtual std::string description() const = 0;
+
+    // The desktop's Secret Service when one answers on the session bus; otherwise a file only
+    // its owner can read (TILL_KEYCHAIN_FILE names it, and forces it). The choice is logged.
+    static std::shared_ptr<Keychain> system();
+};
+
+} // namespace platform
