@@ -68,7 +68,10 @@ std::optional<std::string> SMProxiPRNTManager::getMACAddressFromName(const std::
     }
     std::string mac;
     for (size_t at = 2; at < kNameLength; at += 2) {
-        mac += (mac.empty() ? "" : ":") + name.substr(at, 2);
+        if (at > 2) {
+            mac.push_back(':');
+        }
+        mac.append(name, at, 2);
     }
     return mac;
 }
