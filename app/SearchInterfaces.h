@@ -26,7 +26,7 @@ struct SearchInterface {
 inline constexpr std::array kSearchInterfaces{
     SearchInterface{"LAN", "TCP:", true},
     SearchInterface{"Bluetooth", "BT:", false},
-    SearchInterface{"Bluetooth Low Energy", "BLE:", false},
+    SearchInterface{"Bluetooth Low Energy", "BLE:", true},
     SearchInterface{"USB", "USB:", false},
     SearchInterface{"All", "", true},
 };

@@ -7,6 +7,7 @@
 #include "printer-port/StatusDecoding.h"
 #include "printer-port/WiFiPort.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace printerport {
@@ -48,13 +49,15 @@ std::shared_ptr<SMPort> SMPort::open(const std::string& name, const std::string&
         }
         port->ownsBluetoothName_ = true;
     }
-    // Bluetooth, USB and Bluetooth LE printers have no transport in this build: they do not open.
-    bool accessory = params->interfaceType == InterfaceBluetooth ||
-                     params->interfaceType == InterfaceUSB ||
-                     (params->interfaceType == InterfaceBluetoothLE && params->deviceType == 2 &&
-                      params->emulation == 1);
+    // Bluetooth and USB printers have no transport in this build: they do not open.
+    bool accessory =
+        params->interfaceType == InterfaceBluetooth || params->interfaceType == InterfaceUSB;
     if (accessory) {
         return nullptr;
+    }
+    if (params->interfaceType == InterfaceBluetoothLE && params->deviceType == 2 &&
+        params->emulation == 1) {
+        return port->openBLE() ? port : nullptr;
     }
     if (containsIgnoringCase(settings, "WL")) {
         port.reset();
@@ -79,6 +82,17 @@ bool SMPort::openNative() {
     return true;
 }
 
+bool SMPort::openBLE() {
+    p_blePort = BLEPort::create();
+    if (!p_blePort->openWithName(m_portName.substr(4), uint64_t(m_ioTimeoutMillis / 1000),
+                                 nullptr)) {
+        p_blePort->close();
+        return false;
+    }
+    checkedBlockSupport_ = true;
+    return true;
+}
+
 void SMPort::releasePort(std::shared_ptr<SMPort>& port) {
     port.reset();
 }
@@ -87,6 +101,10 @@ SMPort::~SMPort() {
     std::lock_guard lock(Lock::sharedManager().monitor());
     if (ownsBluetoothName_) {
         OpenBluetoothNames::remove(m_portName);
+    }
+    if (p_blePort) {
+        p_blePort->close();
+        p_blePort.reset();
     }
     ClosePort(m_port);
 }
@@ -110,6 +128,9 @@ std::optional<platform::Bytes> SMPort::generateBitImageCommand(int32_t width, in
 }
 
 std::optional<std::string> SMPort::firmwareInformation() const {
+    if (p_blePort) {
+        return p_blePort->firmwareInformation();
+    }
     if (!m_port) {
         return std::nullopt;
     }
@@ -136,6 +157,15 @@ FirmwareDictionary SMPort::firmwareDictionary() const {
 }
 
 bool SMPort::getOnlineStatus() {
+    if (p_blePort) {
+        OnyxPrinterStatus_2 status;
+        try {
+            getParsedStatus(&status);
+        } catch (const PortException&) {
+            fail("Native GetOnlineStatus failed");
+        }
+        return !status.offline;
+    }
     bool online = false;
     if (!m_port || !GetOnlineStatus(*m_port, online)) {
         fail("Native GetOnlineStatus failed");
@@ -146,6 +176,13 @@ bool SMPort::getOnlineStatus() {
 uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint32_t size) {
     uint32_t count = 0;
     bool fits = size_t(offset) + size <= buffer.size();
+    if (fits && p_blePort) {
+        auto begin = buffer.begin() + long(offset);
+        if (p_blePort->sendData(platform::Bytes(begin, begin + long(size)), nullptr) <= 0) {
+            fail("Native WritePort failed");
+        }
+        return size;
+    }
     if (!fits || !m_port || !WritePort(*m_port, buffer.data() + offset, size, count)) {
         fail("Native WritePort failed");
     }
@@ -155,6 +192,14 @@ uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint3
 uint32_t SMPort::readPort(platform::Bytes& buffer, uint32_t offset, uint32_t size) {
     uint32_t count = 0;
     bool fits = size_t(offset) + size <= buffer.size();
+    if (fits && p_blePort) {
+        platform::Bytes received = p_blePort->receiveDataWithError(nullptr);
+        bleUnread_.insert(bleUnread_.end(), received.begin(), received.end());
+        count = uint32_t(std::min<size_t>(size, bleUnread_.size()));
+        std::copy_n(bleUnread_.begin(), count, buffer.begin() + long(offset));
+        bleUnread_.erase(bleUnread_.begin(), bleUnread_.begin() + long(count));
+        return count;
+    }
     if (!fits || !m_port || !ReadPort(*m_port, buffer.data() + offset, size, count)) {
         fail("Native ReadPort failed");
     }
@@ -162,13 +207,23 @@ uint32_t SMPort::readPort(platform::Bytes& buffer, uint32_t offset, uint32_t siz
 }
 
 void SMPort::getParsedStatus(StatusRecord status) {
+    if (p_blePort) {
+        OnyxPrinterStatus_2 level2;
+        if (!p_blePort->getParsedStatus(level2, uint64_t(m_ioTimeoutMillis / 1000), true)) {
+            fail("Native GetParsedStatusEx failed");
+        }
+        ConvertPrinterStatus(level2, status);
+        return;
+    }
     if (!m_port || !GetParsedStatusEx(*m_port, status)) {
         fail("Native GetParsedStatusEx failed");
     }
 }
 
 FirmwareDictionary SMPort::getFirmwareInformation() {
-    if (!m_port || !RetrieveFirmwareInformation(*m_port)) {
+    bool retrieved = p_blePort ? p_blePort->retrieveFirmwareInformation()
+                               : m_port && RetrieveFirmwareInformation(*m_port);
+    if (!retrieved) {
         fail("Native GetFirmwareInformation failed");
     }
     return firmwareDictionary();
@@ -191,6 +246,7 @@ DipSwitchTable SMPort::getDipSwitchInformation() {
     if (firmware["FirmwareVersion"].find("1.0") != std::string::npos) {
         fail("This version of firmware is not supported this method");
     }
+    // The Bluetooth LE port cannot read dip switches.
     if (!m_port || !RetrieveDipSwitchInformation(*m_port)) {
         fail("Native GetDipSwitchInformation failed");
     }
@@ -219,7 +275,7 @@ bool SMPort::disconnect() {
 }
 
 bool SMPort::connected() const {
-    return true;
+    return p_blePort ? p_blePort->connected() : true;
 }
 
 void SMPort::setEndCheckedBlockTimeoutMillis(uint32_t millis) {

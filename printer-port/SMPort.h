@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Error.h"
+#include "printer-port/BLEPort.h"
 #include "printer-port/NativePort.h"
 #include "printer-port/OnyxPrinterStatus.h"
 #include "printer-port/PortException.h"
@@ -113,6 +114,7 @@ private:
     static std::shared_ptr<SMPort> open(const std::string& name, const std::string& settings,
                                         uint32_t ioTimeoutMillis);
     bool openNative();
+    bool openBLE();
     void beginNative(StatusRecord status);
     void applyButtonSecurityTimeout();
 
@@ -124,6 +126,9 @@ private:
     int32_t deviceType_ = 1;
     int32_t interfaceType_ = InterfaceNone;
     int32_t p_emulation = 1;
+    std::shared_ptr<BLEPort> p_blePort;
+    // Bytes the Bluetooth LE port handed over beyond what a read asked for, kept for the next.
+    platform::Bytes bleUnread_;
 };
 
 // The raised time-outs: every I/O and end-of-block time-out below 10000 ms becomes 10000 ms.

@@ -1,5 +1,6 @@
 #include "printer-port/FirmwareInfo.h"
 #include "printer-port/SMPort.h"
+#include "printer-port/StatusDecoding.h"
 
 namespace printerport {
 
@@ -26,6 +27,14 @@ FirmwareDictionary firmwareOrFailBegin(SMPort& port) {
 } // namespace
 
 void SMPort::beginCheckedBlock(StatusRecord status) {
+    if (p_blePort) {
+        OnyxPrinterStatus_2 level2;
+        if (!p_blePort->beginCheckedBlock(level2)) {
+            failBegin();
+        }
+        ConvertPrinterStatus(level2, status);
+        return;
+    }
     if (!m_port) {
         failBegin();
     }
@@ -66,7 +75,14 @@ void SMPort::beginNative(StatusRecord status) {
 
 void SMPort::endCheckedBlock(StatusRecord status) {
     bool ok = false;
-    if (m_port && deviceType_ == 2 && !checkedBlockSupport_) {
+    if (p_blePort) {
+        OnyxPrinterStatus_2 level2;
+        p_blePort->setEndCheckedBlockTimeoutMillis(m_endCheckedBlockTimeoutMillis);
+        ok = p_blePort->endCheckedBlock(level2, uint8_t(m_endCheckedBlockTimeoutMillis & 0xFF));
+        if (ok) {
+            ConvertPrinterStatus(level2, status);
+        }
+    } else if (m_port && deviceType_ == 2 && !checkedBlockSupport_) {
         ok = GetParsedStatusEx(*m_port, status);
     } else if (m_port) {
         SetEndCheckedBlockTimeoutMillis(*m_port, m_endCheckedBlockTimeoutMillis);

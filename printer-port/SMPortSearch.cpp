@@ -25,7 +25,13 @@ struct SearchResult {
     std::condition_variable finished;
     bool done = false;
     std::vector<PortInfo> ethernet;
+    bool bleDone = false;
+    std::vector<PortInfo> ble;
 };
+
+std::vector<PortInfo> searchBLE() {
+    return BLEPort::create()->searchPrinter().value_or(std::vector<PortInfo>{});
+}
 
 } // namespace
 
@@ -48,10 +54,22 @@ std::vector<PortInfo> SMPort::searchPrinter() {
         result->done = true;
         result->finished.notify_all();
     }).detach();
+    std::thread([result] {
+        std::vector<PortInfo> found = searchBLE();
+        std::lock_guard lock(result->mutex);
+        result->ble = std::move(found);
+        result->bleDone = true;
+        result->finished.notify_all();
+    }).detach();
     std::unique_lock lock(result->mutex);
-    result->finished.wait_for(lock, std::chrono::seconds(10), [&] { return result->done; });
-    // Bluetooth, USB and Bluetooth LE printers are not searched in this build.
-    return result->done ? result->ethernet : std::vector<PortInfo>{};
+    result->finished.wait_for(lock, std::chrono::seconds(10),
+                              [&] { return result->done && result->bleDone; });
+    // Bluetooth and USB printers are not searched in this build.
+    std::vector<PortInfo> all = result->done ? result->ethernet : std::vector<PortInfo>{};
+    if (result->bleDone) {
+        all.insert(all.end(), result->ble.begin(), result->ble.end());
+    }
+    return all;
 }
 
 std::optional<std::vector<PortInfo>>
@@ -67,8 +85,11 @@ SMPort::searchPrinter(const std::optional<std::string>& target) {
         }
         return list;
     }
-    // Accessory and Bluetooth LE searches find nothing in this build.
-    if (t.rfind("bt:", 0) == 0 || t.rfind("usb", 0) == 0 || t.rfind("ble:", 0) == 0) {
+    if (t.rfind("ble:", 0) == 0) {
+        return searchBLE();
+    }
+    // Accessory searches find nothing in this build.
+    if (t.rfind("bt:", 0) == 0 || t.rfind("usb", 0) == 0) {
         return list;
     }
     return std::nullopt;

@@ -14,24 +14,34 @@ SimulatedCentralBackend::SimulatedCentralBackend(std::shared_ptr<SimulatedRadio>
     : radio_(std::move(radio)) {}
 
 SimulatedCentralBackend::~SimulatedCentralBackend() {
+    std::lock_guard lock(*radio_->mutex_);
     radio_->backends_.erase(this);
 }
 
 void SimulatedCentralBackend::start(Events events) {
+    std::lock_guard lock(*radio_->mutex_);
     events_ = std::move(events);
     radio_->backends_.insert(this);
     events_.stateChanged(radio_->powered() ? PowerState::PoweredOn : PowerState::PoweredOff);
 }
 
 void SimulatedCentralBackend::startScan(const std::vector<std::string>&) {
+    std::lock_guard lock(*radio_->mutex_);
     scanning_ = true;
+    for (const auto& p : radio_->peripherals_) {
+        if (p->heardByNewScans() && radio_->powered()) {
+            heard(*p);
+        }
+    }
 }
 
 void SimulatedCentralBackend::stopScan() {
+    std::lock_guard lock(*radio_->mutex_);
     scanning_ = false;
 }
 
 void SimulatedCentralBackend::connect(const std::string& id) {
+    std::lock_guard lock(*radio_->mutex_);
     auto p = radio_->peripheral(id);
     if (!p || !radio_->powered()) {
         return;
@@ -47,6 +57,7 @@ void SimulatedCentralBackend::connect(const std::string& id) {
 }
 
 void SimulatedCentralBackend::cancelConnection(const std::string& id) {
+    std::lock_guard lock(*radio_->mutex_);
     pending_.erase(id);
     connected_.erase(id);
     forgetNotifications(id);
@@ -54,16 +65,19 @@ void SimulatedCentralBackend::cancelConnection(const std::string& id) {
 }
 
 bool SimulatedCentralBackend::knows(const std::string& id) {
+    std::lock_guard lock(*radio_->mutex_);
     return radio_->peripheral(id) != nullptr;
 }
 
 std::optional<std::string> SimulatedCentralBackend::name(const std::string& id) {
+    std::lock_guard lock(*radio_->mutex_);
     auto p = radio_->peripheral(id);
     return p ? p->name() : std::nullopt;
 }
 
 std::vector<std::string>
 SimulatedCentralBackend::connectedPeripherals(const std::vector<std::string>& services) {
+    std::lock_guard lock(*radio_->mutex_);
     std::vector<std::string> ids;
     for (const auto& id : connected_) {
         auto p = radio_->peripheral(id);
@@ -89,6 +103,7 @@ SimulatedPeripheral* SimulatedCentralBackend::linked(const std::string& id) cons
 
 void SimulatedCentralBackend::discoverServices(const std::string& id,
                                                Completion<std::vector<Service>> done) {
+    std::lock_guard lock(*radio_->mutex_);
     auto* p = linked(id);
     if (!p) {
         done(notConnected());
@@ -103,6 +118,7 @@ void SimulatedCentralBackend::discoverServices(const std::string& id,
 
 void SimulatedCentralBackend::discoverCharacteristics(
     const std::string& id, const Service& service, Completion<std::vector<Characteristic>> done) {
+    std::lock_guard lock(*radio_->mutex_);
     auto* p = linked(id);
     if (!p) {
         done(notConnected());
@@ -119,6 +135,7 @@ void SimulatedCentralBackend::discoverCharacteristics(
 
 void SimulatedCentralBackend::write(const std::string& id, const Characteristic& c,
                                     const Bytes& data, WriteType, Completion<void> done) {
+    std::lock_guard lock(*radio_->mutex_);
     auto* p = linked(id);
     if (!p) {
         done(notConnected());
@@ -128,12 +145,21 @@ void SimulatedCentralBackend::write(const std::string& id, const Characteristic&
         done(Error(kAttErrorDomain, 0x0D, "Invalid attribute value length."));
         return;
     }
-    p->writes_[c.handle].push_back(data);
-    done({});
+    auto reply = p->writeHandler_ ? p->writeHandler_(c.uuid, data)
+                                  : SimulatedPeripheral::WriteReply::Acknowledge;
+    if (reply != SimulatedPeripheral::WriteReply::Refuse) {
+        p->writes_[c.handle].push_back(data);
+    }
+    if (reply == SimulatedPeripheral::WriteReply::Acknowledge) {
+        done({});
+    } else if (reply == SimulatedPeripheral::WriteReply::Refuse) {
+        done(Error(kAttErrorDomain, 0x0E, "The peripheral refused the write."));
+    }
 }
 
 void SimulatedCentralBackend::read(const std::string& id, const Characteristic& c,
                                    Completion<Bytes> done) {
+    std::lock_guard lock(*radio_->mutex_);
     auto* p = linked(id);
     if (!p) {
         done(notConnected());
@@ -144,6 +170,7 @@ void SimulatedCentralBackend::read(const std::string& id, const Characteristic& 
 
 void SimulatedCentralBackend::setNotify(const std::string& id, const Characteristic& c,
                                         bool enabled, Completion<void> done) {
+    std::lock_guard lock(*radio_->mutex_);
     if (!linked(id)) {
         done(notConnected());
         return;
@@ -157,6 +184,7 @@ void SimulatedCentralBackend::setNotify(const std::string& id, const Characteris
 }
 
 size_t SimulatedCentralBackend::maximumWriteLength(const std::string& id, WriteType) {
+    std::lock_guard lock(*radio_->mutex_);
     auto p = radio_->peripheral(id);
     return p ? p->maximumWriteLength() : 0;
 }

@@ -18,12 +18,14 @@ SimulatedRadio::~SimulatedRadio() {
 std::shared_ptr<SimulatedPeripheral>
 SimulatedRadio::addPeripheral(const std::string& identifier, std::optional<std::string> name) {
     auto p = std::make_shared<SimulatedPeripheral>(weak_from_this(), identifier, std::move(name));
+    std::lock_guard lock(*mutex_);
     peripherals_.push_back(p);
     return p;
 }
 
 std::shared_ptr<SimulatedPeripheral>
 SimulatedRadio::peripheral(const std::string& identifier) const {
+    std::lock_guard lock(*mutex_);
     for (const auto& p : peripherals_) {
         if (p->identifier() == identifier) {
             return p;
@@ -33,6 +35,7 @@ SimulatedRadio::peripheral(const std::string& identifier) const {
 }
 
 void SimulatedRadio::setPowered(bool powered) {
+    std::lock_guard lock(*mutex_);
     if (powered == powered_) {
         return;
     }

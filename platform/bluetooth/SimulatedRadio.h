@@ -4,6 +4,7 @@
 #include "platform/bluetooth/SimulatedPeripheral.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace platform::bluetooth {
 class SimulatedCentralBackend;
 
 // The air around a test: its scripted peripherals and the power switch of the radio. Centrals
-// made while it is in use talk to these peripherals instead of BlueZ.
+// made while it is in use talk to these peripherals instead of BlueZ. Centrals on queues of
+// their own and the test's thread may use it at once: one lock guards the whole air.
 class SimulatedRadio : public std::enable_shared_from_this<SimulatedRadio> {
 public:
     static std::shared_ptr<SimulatedRadio> create();
@@ -33,6 +35,8 @@ private:
     friend class SimulatedCentralBackend;
     SimulatedRadio() = default;
 
+    // Recursive: a peripheral answering a write may notify at once.
+    std::shared_ptr<std::recursive_mutex> mutex_ = std::make_shared<std::recursive_mutex>();
     std::vector<std::shared_ptr<SimulatedPeripheral>> peripherals_;
     std::set<SimulatedCentralBackend*> backends_;
     bool powered_ = true;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -32,21 +36,40 @@ public:
 
 class VirtualClock final : public Clock {
 public:
+    using Wake = std::function<void()>;
+
     TimePoint now() const override {
         std::lock_guard lock(mutex_);
         return now_;
     }
     bool isVirtual() const override { return true; }
-    void set(TimePoint t) {
+    void set(TimePoint t);
+
+    // Threads blocked until a time of this clock (ClockSemaphore) register here: each is woken
+    // when time moves, and a test counts them to know the code under test reached its wait.
+    uint64_t addWaiter(Wake wake);
+    void removeWaiter(uint64_t id);
+    size_t waiters() const;
+    // Blocks until at least `count` threads wait, at most `realTimeout` of real time.
+    bool waitForWaiters(size_t count, Duration realTimeout) const;
+    // A sleep on this clock then moves it forward instead of blocking, so that code which polls
+    // runs through its pauses at once while its deadline waits still wait for the test.
+    void setSleepsAdvance(bool advance) {
         std::lock_guard lock(mutex_);
-        if (t > now_) {
-            now_ = t;
-        }
+        sleepsAdvance_ = advance;
+    }
+    bool sleepsAdvance() const {
+        std::lock_guard lock(mutex_);
+        return sleepsAdvance_;
     }
 
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable waitersChanged_;
     TimePoint now_{std::chrono::hours(1)};
+    std::map<uint64_t, Wake> waiters_;
+    uint64_t nextWaiter_ = 1;
+    bool sleepsAdvance_ = false;
 };
 
 } // namespace platform

@@ -31,6 +31,8 @@ public:
                   Duration realTimeout = std::chrono::seconds(10));
 
     TimePoint now() const { return clock_->now(); }
+    // The virtual clock, for code under test that blocks its own thread on it; none in real time.
+    std::shared_ptr<VirtualClock> virtualClock() const { return virtual_; }
 
 private:
     std::shared_ptr<Clock> clock_;

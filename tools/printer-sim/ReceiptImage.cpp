@@ -1,5 +1,7 @@
 #include "tools/printer-sim/ReceiptImage.h"
 
+#include "tools/printer-sim/CommandDecoder.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -60,6 +62,22 @@ bool ReceiptImage::writePng(const std::string& path) const {
     bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
+}
+
+bool ReceiptImage::draw(const Command& command) {
+    switch (command.kind) {
+    case Command::RasterRows:
+        addRows(command.bytesPerRow, command.rows, command.advances);
+        return true;
+    case Command::Feed:
+        feed(command.value);
+        return true;
+    case Command::Position:
+        setPosition(command.value);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace printersim

@@ -6,6 +6,8 @@
 
 namespace printersim {
 
+struct Command;
+
 // The paper as the printer has printed it: raster rows placed at the current position from the
 // line the paper stands at, and blank rows for feeds.
 class ReceiptImage {
@@ -14,6 +16,8 @@ public:
     void addRows(int bytesPerRow, const std::vector<uint8_t>& rows, bool advance = true);
     void feed(int dots);
     void setPosition(int dots) { position_ = dots; }
+    // Draws a decoded raster band, feed or position; false for every other command.
+    bool draw(const Command& command);
 
     int width() const { return width_; }
     // As far as the paper has moved.

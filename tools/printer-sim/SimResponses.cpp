@@ -1,26 +1,21 @@
 #include "tools/printer-sim/CommandDecoder.h"
+#include "tools/printer-sim/OnyxReplies.h"
 #include "tools/printer-sim/PrinterSim.h"
 
 #include <sys/socket.h>
 
 namespace printersim {
 
-namespace {
-
-platform::Bytes joined(const platform::Bytes& head, const std::string& text,
-                       const platform::Bytes& tail) {
+platform::Bytes textReply(const platform::Bytes& head, const std::string& text,
+                          const platform::Bytes& tail) {
     platform::Bytes out = head;
     out.insert(out.end(), text.begin(), text.end());
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
 
-} // namespace
-
-platform::Bytes PrinterSim::onyxStatus(bool extension) const {
-    const PrinterConditions& c = conditions_;
+platform::Bytes onyxStatusBytes(const PrinterConditions& c, uint8_t etb, bool extension) {
     bool offline = c.offline || c.coverOpen || c.paperOut;
-    uint8_t etb = counters_.etbCounter;
     return {0x23,
             uint8_t(extension ? 0x86 : 0x06),
             uint8_t((c.coverOpen ? 0x20 : 0) | (offline ? 0x08 : 0) | (c.drawerOpen ? 0x04 : 0)),
@@ -30,6 +25,10 @@ platform::Bytes PrinterSim::onyxStatus(bool extension) const {
             0x00,
             uint8_t(((etb & 7) << 1) | ((etb & 0x18) << 2)),
             0x00};
+}
+
+platform::Bytes PrinterSim::onyxStatus(bool extension) const {
+    return onyxStatusBytes(conditions_, counters_.etbCounter, extension);
 }
 
 platform::Bytes PrinterSim::escPosStatus() const {
@@ -85,18 +84,8 @@ bool PrinterSim::endBlock() {
 }
 
 void PrinterSim::respond(Connection& c, const Command& command) {
-    switch (command.kind) {
-    case Command::RasterRows:
-        receipt_.addRows(command.bytesPerRow, command.rows, command.advances);
+    if (receipt_.draw(command)) {
         return;
-    case Command::Feed:
-        receipt_.feed(command.value);
-        return;
-    case Command::Position:
-        receipt_.setPosition(command.value);
-        return;
-    default:
-        break;
     }
     if (config_.emulation == Emulation::Portable) {
         respondPortable(c, command);
@@ -146,8 +135,8 @@ void PrinterSim::respondOnyx(Connection& c, const Command& command) {
     case Command::FirmwareQuery:
         ++counters_.queries;
         sendReply(c, config_.emulation == Emulation::EscPos
-                         ? joined({'_'}, config_.firmware, {0x00})
-                         : joined({0x1B, 0x23, 0x2A, 0x2C}, config_.firmware, {0x0A, 0x00}));
+                         ? textReply({'_'}, config_.firmware, {0x00})
+                         : textReply({0x1B, 0x23, 0x2A, 0x2C}, config_.firmware, {0x0A, 0x00}));
         return;
     case Command::DipSwitchQuery:
         ++counters_.queries;
@@ -202,7 +191,7 @@ void PrinterSim::respondPortable(Connection& c, const Command& command) {
     if (command.kind == Command::PortableStatus) {
         sendRaw(c, {portableStatus()});
     } else if (command.kind == Command::FirmwareQuery) {
-        sendRaw(c, joined({}, config_.firmware, {0x0D, 0x0A}));
+        sendRaw(c, textReply({}, config_.firmware, {0x0D, 0x0A}));
     } else if (command.kind == Command::PortableBlock && command.value == 5) {
         // Begin asks with 5 then 6; the start after the acknowledgement is 5 again.
         if (portablePhase_ == 0) {

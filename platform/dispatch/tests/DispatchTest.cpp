@@ -1,3 +1,4 @@
+#include "platform/dispatch/ClockSemaphore.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Semaphore.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -102,4 +104,42 @@ TEST(HeadlessLoop, RealTimeTimersFireAtTheirDeadline) {
     bool fired = false;
     mainQueue().after(30ms, [&] { fired = true; });
     EXPECT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+}
+
+TEST(ClockSemaphore, AVirtualDeadlineEndsTheWaitOnlyWhenTimeMoves) {
+    auto clock = std::make_shared<VirtualClock>();
+    ClockSemaphore semaphore(clock);
+    TimePoint deadline = clock->now() + 5s;
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = semaphore.waitUntil(deadline); });
+    ASSERT_TRUE(clock->waitForWaiters(1, 10s));
+    clock->set(deadline - 1ms);
+    EXPECT_EQ(result, -1) << "still waiting a millisecond before the deadline";
+    clock->set(deadline);
+    waiter.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(clock->waiters(), 0u);
+}
+
+TEST(ClockSemaphore, ASignalEndsTheWaitAndResetDropsUnclaimedOnes) {
+    auto clock = std::make_shared<VirtualClock>();
+    ClockSemaphore semaphore(clock);
+    semaphore.signal();
+    semaphore.reset();
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = semaphore.waitUntil(clock->now() + 1s); });
+    ASSERT_TRUE(clock->waitForWaiters(1, 10s));
+    EXPECT_EQ(result, -1) << "the signal given before the reset is gone";
+    semaphore.signal();
+    waiter.join();
+    EXPECT_EQ(result, 1);
+}
+
+TEST(ClockSemaphore, SleepsMoveAClockThatIsToldTo) {
+    auto clock = std::make_shared<VirtualClock>();
+    clock->setSleepsAdvance(true);
+    TimePoint start = clock->now();
+    sleepOn(clock, 200ms);
+    sleepOn(clock, 200ms);
+    EXPECT_EQ(clock->now() - start, 400ms);
 }
