@@ -48,12 +48,16 @@ std::shared_ptr<SMPort> SMPort::open(const std::string& name, const std::string&
         }
         port->ownsBluetoothName_ = true;
     }
-    // Bluetooth, USB and Bluetooth LE printers have no transport in this build: they do not open.
-    bool accessory = params->interfaceType == InterfaceBluetooth ||
-                     params->interfaceType == InterfaceUSB ||
-                     (params->interfaceType == InterfaceBluetoothLE && params->deviceType == 2 &&
-                      params->emulation == 1);
-    if (accessory) {
+    if (params->interfaceType == InterfaceBluetooth || params->interfaceType == InterfaceUSB) {
+        if (!port->openAccessory()) {
+            return nullptr;
+        }
+        port->checkedBlockSupport_ = true;
+        return port;
+    }
+    // Bluetooth LE printers have no transport in this build: they do not open.
+    if (params->interfaceType == InterfaceBluetoothLE && params->deviceType == 2 &&
+        params->emulation == 1) {
         return nullptr;
     }
     if (containsIgnoringCase(settings, "WL")) {
@@ -88,6 +92,8 @@ SMPort::~SMPort() {
     if (ownsBluetoothName_) {
         OpenBluetoothNames::remove(m_portName);
     }
+    wBluetoothPort.reset();
+    externalAccessoryPort.reset();
     ClosePort(m_port);
 }
 
@@ -110,6 +116,12 @@ std::optional<platform::Bytes> SMPort::generateBitImageCommand(int32_t width, in
 }
 
 std::optional<std::string> SMPort::firmwareInformation() const {
+    if (wBluetoothPort) {
+        return wBluetoothPort->firmwareInformation();
+    }
+    if (externalAccessoryPort) {
+        return externalAccessoryPort->firmwareInformation();
+    }
     if (!m_port) {
         return std::nullopt;
     }
@@ -136,6 +148,13 @@ FirmwareDictionary SMPort::firmwareDictionary() const {
 }
 
 bool SMPort::getOnlineStatus() {
+    if (hasAccessory()) {
+        try {
+            return accessoryStatus().offline == 0;
+        } catch (const PortException&) {
+            fail("Native GetOnlineStatus failed");
+        }
+    }
     bool online = false;
     if (!m_port || !GetOnlineStatus(*m_port, online)) {
         fail("Native GetOnlineStatus failed");
@@ -146,6 +165,15 @@ bool SMPort::getOnlineStatus() {
 uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint32_t size) {
     uint32_t count = 0;
     bool fits = size_t(offset) + size <= buffer.size();
+    if (fits && hasAccessory()) {
+        platform::Bytes data(buffer.begin() + offset, buffer.begin() + offset + size);
+        int32_t n =
+            wBluetoothPort ? wBluetoothPort->write(data) : externalAccessoryPort->write(data);
+        if (n == -1) {
+            fail("Native WritePort failed");
+        }
+        return uint32_t(n);
+    }
     if (!fits || !m_port || !WritePort(*m_port, buffer.data() + offset, size, count)) {
         fail("Native WritePort failed");
     }
@@ -155,6 +183,15 @@ uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint3
 uint32_t SMPort::readPort(platform::Bytes& buffer, uint32_t offset, uint32_t size) {
     uint32_t count = 0;
     bool fits = size_t(offset) + size <= buffer.size();
+    if (fits && hasAccessory()) {
+        auto bytes =
+            wBluetoothPort ? wBluetoothPort->read(size) : externalAccessoryPort->read(size);
+        if (!bytes) {
+            fail("Native ReadPort failed");
+        }
+        std::copy(bytes->begin(), bytes->end(), buffer.begin() + offset);
+        return uint32_t(bytes->size());
+    }
     if (!fits || !m_port || !ReadPort(*m_port, buffer.data() + offset, size, count)) {
         fail("Native ReadPort failed");
     }
@@ -162,12 +199,22 @@ uint32_t SMPort::readPort(platform::Bytes& buffer, uint32_t offset, uint32_t siz
 }
 
 void SMPort::getParsedStatus(StatusRecord status) {
+    if (hasAccessory()) {
+        ConvertPrinterStatus(accessoryStatus(), status);
+        return;
+    }
     if (!m_port || !GetParsedStatusEx(*m_port, status)) {
         fail("Native GetParsedStatusEx failed");
     }
 }
 
 FirmwareDictionary SMPort::getFirmwareInformation() {
+    if (hasAccessory()) {
+        if (!retrieveAccessoryFirmware(false)) {
+            fail("Native GetFirmwareInformation failed");
+        }
+        return firmwareDictionary();
+    }
     if (!m_port || !RetrieveFirmwareInformation(*m_port)) {
         fail("Native GetFirmwareInformation failed");
     }
@@ -175,6 +222,12 @@ FirmwareDictionary SMPort::getFirmwareInformation() {
 }
 
 FirmwareDictionary SMPort::getFirmwareInformation2() {
+    if (hasAccessory()) {
+        if (!retrieveAccessoryFirmware(true)) {
+            fail("Native GetFirmwareInformation failed");
+        }
+        return firmwareDictionary();
+    }
     return getFirmwareInformation();
 }
 
@@ -191,7 +244,15 @@ DipSwitchTable SMPort::getDipSwitchInformation() {
     if (firmware["FirmwareVersion"].find("1.0") != std::string::npos) {
         fail("This version of firmware is not supported this method");
     }
-    if (!m_port || !RetrieveDipSwitchInformation(*m_port)) {
+    bool retrieved = false;
+    if (wBluetoothPort) {
+        retrieved = wBluetoothPort->retrieveDipSwitchInformation();
+    } else if (externalAccessoryPort) {
+        retrieved = externalAccessoryPort->retrieveDipSwitchInformation();
+    } else {
+        retrieved = m_port && RetrieveDipSwitchInformation(*m_port);
+    }
+    if (!retrieved) {
         fail("Native GetDipSwitchInformation failed");
     }
     auto table = Util::generateDipSwitchInformation(dipSwitchInformation());
@@ -202,6 +263,15 @@ DipSwitchTable SMPort::getDipSwitchInformation() {
 }
 
 std::optional<std::vector<platform::Bytes>> SMPort::dipSwitchInformation() const {
+    if (wBluetoothPort) {
+        return std::nullopt;
+    }
+    if (externalAccessoryPort) {
+        if (deviceType_ == 2 && interfaceType_ == InterfaceBluetooth) {
+            return std::nullopt;
+        }
+        return externalAccessoryPort->dipSwitchInformation();
+    }
     if (!m_port) {
         return std::nullopt;
     }
@@ -215,10 +285,19 @@ std::optional<std::vector<platform::Bytes>> SMPort::dipSwitchInformation() const
 }
 
 bool SMPort::disconnect() {
+    if (interfaceType_ == InterfaceBluetooth || interfaceType_ == InterfaceUSB) {
+        return deviceType_ == 1 && externalAccessoryPort && externalAccessoryPort->disconnect();
+    }
     return true;
 }
 
 bool SMPort::connected() const {
+    if (wBluetoothPort) {
+        return wBluetoothPort->isConnected();
+    }
+    if (externalAccessoryPort) {
+        return externalAccessoryPort->isConnected();
+    }
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Error.h"
+#include "printer-port/ExternalAccessoryPort.h"
 #include "printer-port/NativePort.h"
 #include "printer-port/OnyxPrinterStatus.h"
 #include "printer-port/PortException.h"
 #include "printer-port/PortInfo.h"
 #include "printer-port/PortParameters.h"
 #include "printer-port/Util.h"
+#include "printer-port/WBluetoothPort.h"
 
 #include <map>
 #include <memory>
@@ -42,6 +44,8 @@ public:
     searchPrinter(const std::optional<std::string>& target);
     static bool searchEthernetPrinter(std::vector<PortInfo>& list);
     static uint32_t wifiBroadcastAddress();
+    static bool searchExternalAccessoryPrinter(std::vector<PortInfo>* list, int32_t interfaceType);
+    static void setMACAddressSourceBlock(Util::MACAddressSource source);
 
     static std::optional<platform::Bytes> compressRasterData(int32_t width, int32_t height,
                                                              const platform::Bytes& imageData,
@@ -112,8 +116,17 @@ private:
     bool openNative();
     void beginNative(StatusRecord status);
     void applyButtonSecurityTimeout();
+    // The portable ESC/POS Bluetooth and accessory transports.
+    bool openAccessory();
+    bool hasAccessory() const { return wBluetoothPort || externalAccessoryPort; }
+    OnyxPrinterStatus_2 accessoryStatus();
+    void beginAccessory(StatusRecord status);
+    void endAccessory(StatusRecord status);
+    bool retrieveAccessoryFirmware(bool alternative);
 
     std::unique_ptr<PortHandle> m_port;
+    std::unique_ptr<WBluetoothPort> wBluetoothPort;
+    std::unique_ptr<ExternalAccessoryPort> externalAccessoryPort;
     std::string m_portName;
     std::string m_portSettings;
     bool checkedBlockSupport_ = false;

@@ -26,6 +26,10 @@ FirmwareDictionary firmwareOrFailBegin(SMPort& port) {
 } // namespace
 
 void SMPort::beginCheckedBlock(StatusRecord status) {
+    if (hasAccessory()) {
+        beginAccessory(status);
+        return;
+    }
     if (!m_port) {
         failBegin();
     }
@@ -65,6 +69,10 @@ void SMPort::beginNative(StatusRecord status) {
 }
 
 void SMPort::endCheckedBlock(StatusRecord status) {
+    if (hasAccessory()) {
+        endAccessory(status);
+        return;
+    }
     bool ok = false;
     if (m_port && deviceType_ == 2 && !checkedBlockSupport_) {
         ok = GetParsedStatusEx(*m_port, status);

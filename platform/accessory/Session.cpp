@@ -21,7 +21,7 @@ bool ready(int fd, short events, Duration limit) {
     do {
         n = poll(&p, 1, millis);
     } while (n < 0 && errno == EINTR);
-    return n == 1 && (p.revents & events) != 0;
+    return n == 1 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
 }
 
 bool isSocket(int fd) {
@@ -42,6 +42,14 @@ bool InputStream::hasBytesAvailable() const {
 
 bool InputStream::waitForBytes(Duration limit) const {
     return ready(fd_, POLLIN, limit);
+}
+
+bool InputStream::waitForHangUp(Duration limit) {
+    if (!ready(fd_, POLLRDHUP, limit)) {
+        return false;
+    }
+    accessory_.setConnected(false);
+    return true;
 }
 
 ssize_t InputStream::read(uint8_t* bytes, size_t length) {

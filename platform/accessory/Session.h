@@ -19,6 +19,9 @@ public:
     bool hasBytesAvailable() const;
     // Waits at most `limit` for bytes; true when some are there.
     bool waitForBytes(Duration limit) const;
+    // Waits at most `limit` for the device to hang up, without reading; true (and the accessory
+    // counts as disconnected) when it has.
+    bool waitForHangUp(Duration limit);
     // The bytes there, at most `length`; 0 when none, -1 on an error or when the device hung up
     // (the accessory then counts as disconnected).
     ssize_t read(uint8_t* bytes, size_t length);

@@ -1,3 +1,5 @@
+#include "platform/accessory/AccessoryManager.h"
+#include "platform/accessory/SimulatedAccessoryBackend.h"
 #include "platform/foundation/Log.h"
 #include "printer-port/Lock.h"
 #include "printer-port/NativePort.h"
@@ -81,7 +83,9 @@ TEST(PortFacade, RaisesShortTimeoutsTo10000) {
     }
 }
 
-TEST(PortFacade, BluetoothAndLowEnergyRoutesDoNotOpenInThisBuild) {
+TEST(PortFacade, BluetoothUsbAndLowEnergyOpenNothingWithoutAPrinter) {
+    platform::accessory::AccessoryManager::shared().setBackends(
+        {std::make_shared<platform::accessory::SimulatedAccessoryBackend>()});
     for (const char* settings : {"", "mini", "portable", "portable;escpos"}) {
         EXPECT_EQ(SMPort::getPort(std::string("BT:Printer"), settings, 10000), nullptr) << settings;
         EXPECT_FALSE(OpenBluetoothNames::contains("BT:Printer")) << settings;
