@@ -169,8 +169,7 @@ TEST_F(AccessoryPort, PortableOnyxCheckedBlockSetsTheDataCancelTimeOutFirst) {
     EXPECT_EQ(port->deviceType(), 2);
     OnyxPrinterStatus_2 status;
     port->beginCheckedBlock(&status);
-    std::string sent =
-        receivedEndingWith(printer.printer(), "1B 1D 03 05 01 0A 1B 1D 03 03 00 00");
+    std::string sent = receivedEndingWith(printer.printer(), "1B 1D 03 05 01 0A 1B 1D 03 03 00 00");
     EXPECT_NE(sent.find("1B 1E 45 00"), std::string::npos) << sent;
     EXPECT_EQ(sent.substr(sent.size() - 35), "1B 1D 03 05 01 0A 1B 1D 03 03 00 00") << sent;
     platform::Bytes job = platform::bytesOf("hello\n");

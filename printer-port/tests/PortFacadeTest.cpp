@@ -5,6 +5,7 @@
 #include "printer-port/NativePort.h"
 #include "printer-port/OpenBluetoothNames.h"
 #include "printer-port/SMPort.h"
+#include "printer-port/tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,7 @@
 
 using namespace printerport;
 
-namespace {
-
-std::vector<std::string>& logged() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-struct CapturedLog {
-    CapturedLog() {
-        logged().clear();
-        platform::setLogSink([](std::string_view line) { logged().emplace_back(line); });
-    }
-    ~CapturedLog() { platform::setLogSink(nullptr); }
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST(PortParameters, FollowTheNameAndSettingsTable) {
     struct Case {
