@@ -38,7 +38,8 @@ void ExternalAccessoryPort::parseDataTimeoutOption() {
         return;
     }
     std::string digits = match.str(0).substr(1);
-    // More digits than any value below 256 can have.
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    // More digits than any value below 256 can have: too large to convert, and refused.
     if (digits.size() <= 3 && std::stoi(digits) < 256) {
         dataTimeoutSeconds_ = std::stoi(digits);
     }

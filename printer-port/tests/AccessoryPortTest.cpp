@@ -101,7 +101,8 @@ TEST_F(AccessoryPort, DataCancelTimeOutComesFromTheSettings) {
         int64_t seconds;
     };
     for (const Case& c : {Case{"portable;d10", 10}, Case{"d255", 255}, Case{"d256", -1},
-                          Case{"d300", -1}, Case{"portable", -1}, Case{"D10", -1}}) {
+                          Case{"d300", -1}, Case{"portable", -1}, Case{"D10", -1},
+                          Case{"d0010", 10}, Case{"d99999999999999999999", -1}}) {
         BluetoothPort port("BT:", c.settings, 10000, 1);
         EXPECT_EQ(port.dataTimeoutSeconds(), c.seconds) << c.settings;
     }
