@@ -145,6 +145,31 @@ TEST_F(AccessoryPort, OnyxStatusIsGatheredAcrossPolls) {
     ::close(device);
 }
 
+// A firmware reply that straddles two reads is still found.
+TEST_F(AccessoryPort, FirmwareReplySplitOverReadsIsGathered) {
+    int device = -1;
+    backend->attach(info("printer1"), [&](int fd) { device = fd; });
+    BluetoothPort port("BT:printer1", "", 10000, 1);
+    ASSERT_TRUE(port.open());
+    std::thread printer([&] {
+        uint8_t request[5];
+        size_t got = 0;
+        while (got < 5) {
+            ssize_t n = ::read(device, request + got, 5 - got);
+            got += n > 0 ? size_t(n) : 0;
+        }
+        platform::Bytes reply =
+            platform::bytesFromHex("1B 23 2A 2C 53 4D 20 56 65 72 32 2E 30 0A 00");
+        ASSERT_EQ(::write(device, reply.data(), 8), 8);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(::write(device, reply.data() + 8, reply.size() - 8), ssize_t(reply.size() - 8));
+    });
+    EXPECT_TRUE(port.retrieveFirmwareInformation2());
+    printer.join();
+    EXPECT_EQ(port.firmwareInformation(), "SM Ver2.0");
+    ::close(device);
+}
+
 TEST_F(AccessoryPort, EscPosStatusCombinesTheThreeRealTimeReplies) {
     PrinterSimConfig config;
     config.emulation = Emulation::EscPos;
