@@ -25,9 +25,9 @@ struct SearchInterface {
 // means setting its flag here.
 inline constexpr std::array kSearchInterfaces{
     SearchInterface{"LAN", "TCP:", true},
-    SearchInterface{"Bluetooth", "BT:", false},
+    SearchInterface{"Bluetooth", "BT:", true},
     SearchInterface{"Bluetooth Low Energy", "BLE:", true},
-    SearchInterface{"USB", "USB:", false},
+    SearchInterface{"USB", "USB:", true},
     SearchInterface{"All", "", true},
 };
 

@@ -7,13 +7,17 @@
 
 namespace printerport {
 
-namespace {
-
-std::string upper(std::string text) {
+std::string upperCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
     return text;
 }
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return upperCased(a) == upperCased(b);
+}
+
+namespace {
 
 std::string trimmed(const std::string& text) {
     size_t from = text.find_first_not_of(" \t\r\n");
@@ -27,7 +31,7 @@ std::string trimmed(const std::string& text) {
 } // namespace
 
 bool containsIgnoringCase(const std::string& text, const std::string& what) {
-    return upper(text).find(upper(what)) != std::string::npos;
+    return upperCased(text).find(upperCased(what)) != std::string::npos;
 }
 
 std::optional<PortParameters> parsePortParameters(const std::optional<std::string>& portName,
@@ -40,7 +44,7 @@ std::optional<PortParameters> parsePortParameters(const std::optional<std::strin
             {"TCP:", InterfaceTCP},
             {"BLE:", InterfaceBluetoothLE},
         };
-        std::string name = upper(*portName);
+        std::string name = upperCased(*portName);
         auto match = std::find_if(std::begin(prefixes), std::end(prefixes),
                                   [&](const auto& e) { return name.rfind(e.first, 0) == 0; });
         if (match == std::end(prefixes)) {
@@ -57,7 +61,7 @@ std::optional<PortParameters> parsePortParameters(const std::optional<std::strin
     size_t from = 0;
     while (from <= portSettings.size()) {
         size_t to = portSettings.find_first_of("|;,", from);
-        std::string token = upper(trimmed(portSettings.substr(from, to - from)));
+        std::string token = upperCased(trimmed(portSettings.substr(from, to - from)));
         if (token == "PORTABLE") {
             p.deviceType = 2;
         } else if (token == "ESCPOS") {

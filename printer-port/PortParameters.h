@@ -25,6 +25,9 @@ struct PortParameters {
 std::optional<PortParameters> parsePortParameters(const std::optional<std::string>& portName,
                                                   const std::string& portSettings);
 
+std::string upperCased(std::string text);
+bool equalsIgnoringCase(const std::string& a, const std::string& b);
+
 // Case-insensitive containment, as the settings tokens are compared.
 bool containsIgnoringCase(const std::string& text, const std::string& what);
 

@@ -111,14 +111,9 @@ bool PortableTcpTransport::checkFirmware() {
 
 bool PortableTcpTransport::write(const uint8_t* buffer, uint32_t size, uint32_t& count) {
     count = 0;
-    if (!socket_.valid() && !getSocket()) {
+    if (!reconnectIfPeerHungUp(
+            socket_, [this] { closeSocket(); }, [this] { return getSocket(); })) {
         return false;
-    }
-    if (peerHasHungUp(socket_.fd())) {
-        closeSocket();
-        if (!getSocket()) {
-            return false;
-        }
     }
     ssize_t n = sendSome(socket_.fd(), buffer, size);
     if (n < 0) {

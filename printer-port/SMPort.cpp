@@ -49,11 +49,12 @@ std::shared_ptr<SMPort> SMPort::open(const std::string& name, const std::string&
         }
         port->ownsBluetoothName_ = true;
     }
-    // Bluetooth and USB printers have no transport in this build: they do not open.
-    bool accessory =
-        params->interfaceType == InterfaceBluetooth || params->interfaceType == InterfaceUSB;
-    if (accessory) {
-        return nullptr;
+    if (params->interfaceType == InterfaceBluetooth || params->interfaceType == InterfaceUSB) {
+        if (!port->openAccessory()) {
+            return nullptr;
+        }
+        port->checkedBlockSupport_ = true;
+        return port;
     }
     if (params->interfaceType == InterfaceBluetoothLE && params->deviceType == 2 &&
         params->emulation == 1) {
@@ -106,6 +107,8 @@ SMPort::~SMPort() {
         p_blePort->close();
         p_blePort.reset();
     }
+    wBluetoothPort.reset();
+    externalAccessoryPort.reset();
     ClosePort(m_port);
 }
 
@@ -130,6 +133,12 @@ std::optional<platform::Bytes> SMPort::generateBitImageCommand(int32_t width, in
 std::optional<std::string> SMPort::firmwareInformation() const {
     if (p_blePort) {
         return p_blePort->firmwareInformation();
+    }
+    if (wBluetoothPort) {
+        return wBluetoothPort->firmwareInformation();
+    }
+    if (externalAccessoryPort) {
+        return externalAccessoryPort->firmwareInformation();
     }
     if (!m_port) {
         return std::nullopt;
@@ -166,6 +175,13 @@ bool SMPort::getOnlineStatus() {
         }
         return !status.offline;
     }
+    if (hasAccessory()) {
+        try {
+            return accessoryStatus().offline == 0;
+        } catch (const PortException&) {
+            fail("Native GetOnlineStatus failed");
+        }
+    }
     bool online = false;
     if (!m_port || !GetOnlineStatus(*m_port, online)) {
         fail("Native GetOnlineStatus failed");
@@ -182,6 +198,15 @@ uint32_t SMPort::writePort(const platform::Bytes& buffer, uint32_t offset, uint3
             fail("Native WritePort failed");
         }
         return size;
+    }
+    if (fits && hasAccessory()) {
+        platform::Bytes data(buffer.begin() + offset, buffer.begin() + offset + size);
+        int32_t n =
+            wBluetoothPort ? wBluetoothPort->write(data) : externalAccessoryPort->write(data);
+        if (n == -1) {
+            fail("Native WritePort failed");
+        }
+        return uint32_t(n);
     }
     if (!fits || !m_port || !WritePort(*m_port, buffer.data() + offset, size, count)) {
         fail("Native WritePort failed");
@@ -200,6 +225,15 @@ uint32_t SMPort::readPort(platform::Bytes& buffer, uint32_t offset, uint32_t siz
         bleUnread_.erase(bleUnread_.begin(), bleUnread_.begin() + long(count));
         return count;
     }
+    if (fits && hasAccessory()) {
+        auto bytes =
+            wBluetoothPort ? wBluetoothPort->read(size) : externalAccessoryPort->read(size);
+        if (!bytes) {
+            fail("Native ReadPort failed");
+        }
+        std::copy(bytes->begin(), bytes->end(), buffer.begin() + offset);
+        return uint32_t(bytes->size());
+    }
     if (!fits || !m_port || !ReadPort(*m_port, buffer.data() + offset, size, count)) {
         fail("Native ReadPort failed");
     }
@@ -215,12 +249,22 @@ void SMPort::getParsedStatus(StatusRecord status) {
         ConvertPrinterStatus(level2, status);
         return;
     }
+    if (hasAccessory()) {
+        ConvertPrinterStatus(accessoryStatus(), status);
+        return;
+    }
     if (!m_port || !GetParsedStatusEx(*m_port, status)) {
         fail("Native GetParsedStatusEx failed");
     }
 }
 
 FirmwareDictionary SMPort::getFirmwareInformation() {
+    if (hasAccessory()) {
+        if (!retrieveAccessoryFirmware(false)) {
+            fail("Native GetFirmwareInformation failed");
+        }
+        return firmwareDictionary();
+    }
     bool retrieved = p_blePort ? p_blePort->retrieveFirmwareInformation()
                                : m_port && RetrieveFirmwareInformation(*m_port);
     if (!retrieved) {
@@ -230,6 +274,12 @@ FirmwareDictionary SMPort::getFirmwareInformation() {
 }
 
 FirmwareDictionary SMPort::getFirmwareInformation2() {
+    if (hasAccessory()) {
+        if (!retrieveAccessoryFirmware(true)) {
+            fail("Native GetFirmwareInformation failed");
+        }
+        return firmwareDictionary();
+    }
     return getFirmwareInformation();
 }
 
@@ -246,8 +296,15 @@ DipSwitchTable SMPort::getDipSwitchInformation() {
     if (firmware["FirmwareVersion"].find("1.0") != std::string::npos) {
         fail("This version of firmware is not supported this method");
     }
-    // The Bluetooth LE port cannot read dip switches.
-    if (!m_port || !RetrieveDipSwitchInformation(*m_port)) {
+    bool retrieved = false;
+    if (wBluetoothPort) {
+        retrieved = wBluetoothPort->retrieveDipSwitchInformation();
+    } else if (externalAccessoryPort) {
+        retrieved = externalAccessoryPort->retrieveDipSwitchInformation();
+    } else {
+        retrieved = m_port && RetrieveDipSwitchInformation(*m_port);
+    }
+    if (!retrieved) {
         fail("Native GetDipSwitchInformation failed");
     }
     auto table = Util::generateDipSwitchInformation(dipSwitchInformation());
@@ -258,6 +315,15 @@ DipSwitchTable SMPort::getDipSwitchInformation() {
 }
 
 std::optional<std::vector<platform::Bytes>> SMPort::dipSwitchInformation() const {
+    if (wBluetoothPort) {
+        return std::nullopt;
+    }
+    if (externalAccessoryPort) {
+        if (deviceType_ == 2 && interfaceType_ == InterfaceBluetooth) {
+            return std::nullopt;
+        }
+        return externalAccessoryPort->dipSwitchInformation();
+    }
     if (!m_port) {
         return std::nullopt;
     }
@@ -271,11 +337,23 @@ std::optional<std::vector<platform::Bytes>> SMPort::dipSwitchInformation() const
 }
 
 bool SMPort::disconnect() {
+    if (interfaceType_ == InterfaceBluetooth || interfaceType_ == InterfaceUSB) {
+        return deviceType_ == 1 && externalAccessoryPort && externalAccessoryPort->disconnect();
+    }
     return true;
 }
 
 bool SMPort::connected() const {
-    return p_blePort ? p_blePort->connected() : true;
+    if (p_blePort) {
+        return p_blePort->connected();
+    }
+    if (wBluetoothPort) {
+        return wBluetoothPort->isConnected();
+    }
+    if (externalAccessoryPort) {
+        return externalAccessoryPort->isConnected();
+    }
+    return true;
 }
 
 void SMPort::setEndCheckedBlockTimeoutMillis(uint32_t millis) {

@@ -3,12 +3,14 @@
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Error.h"
 #include "printer-port/BLEPort.h"
+#include "printer-port/ExternalAccessoryPort.h"
 #include "printer-port/NativePort.h"
 #include "printer-port/OnyxPrinterStatus.h"
 #include "printer-port/PortException.h"
 #include "printer-port/PortInfo.h"
 #include "printer-port/PortParameters.h"
 #include "printer-port/Util.h"
+#include "printer-port/WBluetoothPort.h"
 
 #include <map>
 #include <memory>
@@ -44,6 +46,8 @@ public:
     static bool searchEthernetPrinter(std::vector<PortInfo>& list);
     // The first broadcast address the LAN search sends to; 0 when no interface can broadcast.
     static uint32_t wifiBroadcastAddress();
+    static bool searchExternalAccessoryPrinter(std::vector<PortInfo>* list, int32_t interfaceType);
+    static void setMACAddressSourceBlock(Util::MACAddressSource source);
 
     static std::optional<platform::Bytes> compressRasterData(int32_t width, int32_t height,
                                                              const platform::Bytes& imageData,
@@ -117,8 +121,17 @@ private:
     bool openBLE();
     void beginNative(StatusRecord status);
     void applyButtonSecurityTimeout();
+    // The portable ESC/POS Bluetooth and accessory transports.
+    bool openAccessory();
+    bool hasAccessory() const { return wBluetoothPort || externalAccessoryPort; }
+    OnyxPrinterStatus_2 accessoryStatus();
+    void beginAccessory(StatusRecord status);
+    void endAccessory(StatusRecord status);
+    bool retrieveAccessoryFirmware(bool alternative);
 
     std::unique_ptr<PortHandle> m_port;
+    std::unique_ptr<WBluetoothPort> wBluetoothPort;
+    std::unique_ptr<ExternalAccessoryPort> externalAccessoryPort;
     std::string m_portName;
     std::string m_portSettings;
     bool checkedBlockSupport_ = false;

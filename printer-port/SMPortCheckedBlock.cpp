@@ -35,6 +35,10 @@ void SMPort::beginCheckedBlock(StatusRecord status) {
         ConvertPrinterStatus(level2, status);
         return;
     }
+    if (hasAccessory()) {
+        beginAccessory(status);
+        return;
+    }
     if (!m_port) {
         failBegin();
     }
@@ -74,6 +78,10 @@ void SMPort::beginNative(StatusRecord status) {
 }
 
 void SMPort::endCheckedBlock(StatusRecord status) {
+    if (hasAccessory()) {
+        endAccessory(status);
+        return;
+    }
     bool ok = false;
     if (p_blePort) {
         OnyxPrinterStatus_2 level2;

@@ -1,3 +1,5 @@
+#include "printer-port/AccessoryLink.h"
+#include "printer-port/AccessoryPrinters.h"
 #include "printer-port/EthernetSearch.h"
 #include "printer-port/SMPort.h"
 
@@ -23,9 +25,10 @@ std::string lower(std::string text) {
 struct SearchResult {
     std::mutex mutex;
     std::condition_variable finished;
-    bool done = false;
+    int running = 3;
     std::vector<PortInfo> ethernet;
-    bool bleDone = false;
+    std::vector<PortInfo> bluetooth;
+    std::vector<PortInfo> usb;
     std::vector<PortInfo> ble;
 };
 
@@ -44,31 +47,64 @@ bool SMPort::searchEthernetPrinter(std::vector<PortInfo>& list) {
     return searchEthernet(list, broadcastAddresses());
 }
 
+bool SMPort::searchExternalAccessoryPrinter(std::vector<PortInfo>* list, int32_t interfaceType) {
+    if (!list) {
+        return false;
+    }
+    for (const auto& accessory : accessories().connectedAccessories()) {
+        if (!equalsIgnoringCase(accessory->manufacturer(), printerManufacturer)) {
+            continue;
+        }
+        std::string model = accessory->modelNumber();
+        bool usb = Util::isUsbDevice(upperCased(model));
+        if ((interfaceType == InterfaceUSB) != usb ||
+            (interfaceType != InterfaceUSB && interfaceType != InterfaceBluetooth)) {
+            continue;
+        }
+        std::string mac;
+        if (Util::isSet()) {
+            mac = Util::getMACAddressFromSpecifiedMethod(*accessory).value_or("");
+        } else if (interfaceType == InterfaceBluetooth) {
+            mac = Util::getMACAddressFromString(accessory->description());
+        }
+        std::string prefix = interfaceType == InterfaceUSB ? "USB" : "BT";
+        list->emplace_back(prefix + ":" + accessory->name(), mac, model);
+    }
+    return true;
+}
+
 std::vector<PortInfo> SMPort::searchPrinter() {
     auto result = std::make_shared<SearchResult>();
-    std::thread([result] {
+    auto finish = [result](std::vector<PortInfo> SearchResult::*list, std::vector<PortInfo> found) {
+        std::lock_guard lock(result->mutex);
+        (*result).*list = std::move(found);
+        --result->running;
+        result->finished.notify_all();
+    };
+    std::thread([finish] {
         std::vector<PortInfo> found;
         searchEthernetPrinter(found);
-        std::lock_guard lock(result->mutex);
-        result->ethernet = std::move(found);
-        result->done = true;
-        result->finished.notify_all();
+        finish(&SearchResult::ethernet, std::move(found));
     }).detach();
-    std::thread([result] {
-        std::vector<PortInfo> found = searchBLE();
-        std::lock_guard lock(result->mutex);
-        result->ble = std::move(found);
-        result->bleDone = true;
-        result->finished.notify_all();
+    std::thread([result, finish] {
+        std::vector<PortInfo> bluetooth;
+        std::vector<PortInfo> usb;
+        searchExternalAccessoryPrinter(&bluetooth, InterfaceBluetooth);
+        searchExternalAccessoryPrinter(&usb, InterfaceUSB);
+        {
+            std::lock_guard lock(result->mutex);
+            result->usb = std::move(usb);
+        }
+        finish(&SearchResult::bluetooth, std::move(bluetooth));
     }).detach();
+    std::thread([finish] { finish(&SearchResult::ble, searchBLE()); }).detach();
     std::unique_lock lock(result->mutex);
-    result->finished.wait_for(lock, std::chrono::seconds(10),
-                              [&] { return result->done && result->bleDone; });
-    // Bluetooth and USB printers are not searched in this build.
-    std::vector<PortInfo> all = result->done ? result->ethernet : std::vector<PortInfo>{};
-    if (result->bleDone) {
-        all.insert(all.end(), result->ble.begin(), result->ble.end());
-    }
+    result->finished.wait_for(lock, std::chrono::seconds(10), [&] { return result->running == 0; });
+    // A search still running when the wait ends is dropped; its late results go nowhere.
+    std::vector<PortInfo> all = result->ethernet;
+    all.insert(all.end(), result->bluetooth.begin(), result->bluetooth.end());
+    all.insert(all.end(), result->usb.begin(), result->usb.end());
+    all.insert(all.end(), result->ble.begin(), result->ble.end());
     return all;
 }
 
@@ -88,8 +124,9 @@ SMPort::searchPrinter(const std::optional<std::string>& target) {
     if (t.rfind("ble:", 0) == 0) {
         return searchBLE();
     }
-    // Accessory searches find nothing in this build.
     if (t.rfind("bt:", 0) == 0 || t.rfind("usb", 0) == 0) {
+        searchExternalAccessoryPrinter(&list,
+                                       t.rfind("bt:", 0) == 0 ? InterfaceBluetooth : InterfaceUSB);
         return list;
     }
     return std::nullopt;

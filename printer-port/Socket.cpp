@@ -120,6 +120,14 @@ bool peerHasHungUp(int fd) {
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+bool reconnectIfPeerHungUp(const Socket& socket, const std::function<void()>& close,
+                           const std::function<bool()>& connect, bool replyPending) {
+    if (socket.valid() && !replyPending && peerHasHungUp(socket.fd())) {
+        close();
+    }
+    return socket.valid() || connect();
+}
+
 ssize_t sendSome(int fd, const uint8_t* bytes, size_t length) {
     ssize_t n;
     do {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -52,6 +53,13 @@ bool setPrinterConnectionOptions(int fd, bool nagle, bool keepAlive, uint32_t ti
 bool waitReadable(int fd, int timeoutMillis);
 // Whether the peer has closed the connection or it broke, without waiting or reading.
 bool peerHasHungUp(int fd);
+
+// The one rule of every TCP transport before it writes: when the peer has hung up, the
+// connection is closed and made again, because a printer that dropped it would silently swallow
+// the next send. A connection whose reply is still unread (`replyPending`) is kept so that the
+// reply is not lost. False when there is no connection and none can be made.
+bool reconnectIfPeerHungUp(const Socket& socket, const std::function<void()>& close,
+                           const std::function<bool()>& connect, bool replyPending = false);
 
 // One send; a closed peer gives an error, never a signal. -1 on error.
 ssize_t sendSome(int fd, const uint8_t* bytes, size_t length);

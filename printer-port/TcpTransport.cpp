@@ -139,11 +139,8 @@ void TcpTransport::closeData() {
 }
 
 bool TcpTransport::ensureConnected() {
-    // A printer that has dropped the connection would silently swallow the next send.
-    if (socket_.valid() && peerHasHungUp(socket_.fd()) && !frameReady()) {
-        closeData();
-    }
-    return socket_.valid() || getSocket();
+    return reconnectIfPeerHungUp(
+        socket_, [this] { closeData(); }, [this] { return getSocket(); }, frameReady());
 }
 
 bool TcpTransport::sendAll(const platform::Bytes& bytes) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 #include <regex>
 
 namespace printerport {
@@ -102,6 +103,43 @@ Util::generateDipSwitchInformation(const std::optional<std::vector<platform::Byt
 bool Util::isUsbDevice(const std::string& model) {
     static const std::regex usbSpace("(.*)U (.*)");
     return (!model.empty() && model.back() == 'U') || std::regex_search(model, usbSpace);
+}
+
+namespace {
+
+std::mutex& sourceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+Util::MACAddressSource& source() {
+    static Util::MACAddressSource installed;
+    return installed;
+}
+
+} // namespace
+
+void Util::setMACAddressSourceBlock(MACAddressSource block) {
+    std::lock_guard lock(sourceMutex());
+    source() = std::move(block);
+}
+
+bool Util::isSet() {
+    std::lock_guard lock(sourceMutex());
+    return bool(source());
+}
+
+std::optional<std::string>
+Util::getMACAddressFromSpecifiedMethod(const platform::accessory::Accessory& accessory) {
+    MACAddressSource current;
+    {
+        std::lock_guard lock(sourceMutex());
+        current = source();
+    }
+    if (!current) {
+        return std::nullopt;
+    }
+    return current(accessory);
 }
 
 } // namespace printerport

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/accessory/Accessory.h"
 #include "platform/foundation/Bytes.h"
 #include "printer-port/OnyxPrinterStatus.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +25,15 @@ public:
     static std::optional<DipSwitchTable>
     generateDipSwitchInformation(const std::optional<std::vector<platform::Bytes>>& blocks);
     static bool isUsbDevice(const std::string& model);
+
+    // The application's own way to learn an accessory's MAC address; an empty function removes
+    // it.
+    using MACAddressSource = std::function<std::string(const platform::accessory::Accessory&)>;
+    static void setMACAddressSourceBlock(MACAddressSource source);
+    static bool isSet();
+    // The source's answer, or none when no source is installed.
+    static std::optional<std::string>
+    getMACAddressFromSpecifiedMethod(const platform::accessory::Accessory& accessory);
 };
 
 } // namespace printerport

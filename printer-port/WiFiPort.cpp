@@ -170,11 +170,8 @@ bool WiFiPort::connectData() {
 }
 
 void WiFiPort::requireSocket(const char* reason) {
-    // A printer that has dropped the connection would silently swallow the next send.
-    if (m_primarySocket.valid() && peerHasHungUp(m_primarySocket.fd())) {
-        gracefulClose();
-    }
-    if (!m_primarySocket.valid() && !getSocket()) {
+    if (!reconnectIfPeerHungUp(
+            m_primarySocket, [this] { gracefulClose(); }, [this] { return getSocket(); })) {
         raise(reason);
     }
 }

@@ -1,8 +1,11 @@
+#include "platform/accessory/AccessoryManager.h"
+#include "platform/accessory/SimulatedAccessoryBackend.h"
 #include "platform/foundation/Log.h"
 #include "printer-port/Lock.h"
 #include "printer-port/NativePort.h"
 #include "printer-port/OpenBluetoothNames.h"
 #include "printer-port/SMPort.h"
+#include "printer-port/tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +16,7 @@
 
 using namespace printerport;
 
-namespace {
-
-std::vector<std::string>& logged() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-struct CapturedLog {
-    CapturedLog() {
-        logged().clear();
-        platform::setLogSink([](std::string_view line) { logged().emplace_back(line); });
-    }
-    ~CapturedLog() { platform::setLogSink(nullptr); }
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST(PortParameters, FollowTheNameAndSettingsTable) {
     struct Case {
@@ -81,7 +69,9 @@ TEST(PortFacade, RaisesShortTimeoutsTo10000) {
     }
 }
 
-TEST(PortFacade, BluetoothAndLowEnergyRoutesDoNotOpenInThisBuild) {
+TEST(PortFacade, BluetoothUsbAndLowEnergyOpenNothingWithoutAPrinter) {
+    platform::accessory::AccessoryManager::shared().setBackends(
+        {std::make_shared<platform::accessory::SimulatedAccessoryBackend>()});
     for (const char* settings : {"", "mini", "portable", "portable;escpos"}) {
         EXPECT_EQ(SMPort::getPort(std::string("BT:Printer"), settings, 10000), nullptr) << settings;
         EXPECT_FALSE(OpenBluetoothNames::contains("BT:Printer")) << settings;

@@ -248,6 +248,9 @@ Decode escape(const uint8_t* b, size_t length, bool portable, Command& c) {
                           : fixed(4, length, c, Command::Position, int(word(b + 2)));
     case 0x1C:
         return length < 4 ? Decode::Incomplete : fixed(6, length, c, Command::PortableBlock, b[3]);
+    case 0x76:
+        return portable ? fixed(2, length, c, Command::PortableStatus, 0x76)
+                        : fixed(2, length, c, Command::Other);
     case 0x58:
         if (length < 4) {
             return Decode::Incomplete;

@@ -19,7 +19,7 @@ struct Command {
         JobControl,          // ESC GS ETX n 0 0
         FirmwareQuery,       // ESC # * LF NUL, GS I n, or ESC GS on a portable printer
         DipSwitchQuery,      // ESC # , c LF NUL
-        PortableStatus,      // DLE EOT n
+        PortableStatus,      // DLE EOT n; ESC v (value 76h) on a portable printer
         PortableBlock,       // ESC FS NAK n 0 0
         RasterRows,          // a raster band, its rows decoded into `rows`
         Feed,                // ESC I n, ESC J n, ESC * r Y n NUL

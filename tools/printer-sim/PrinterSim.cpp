@@ -285,12 +285,71 @@ void PrinterSim::receiveData(Connection& c) {
     handle(c);
 }
 
+void PrinterSim::adoptAccessorySession(int fd) {
+    std::lock_guard lock(mutex_);
+    auto c = std::make_unique<Connection>();
+    c->socket = Socket(fd);
+    c->accessory = true;
+    ++counters_.dataConnections;
+    connections_.push_back(std::move(c));
+    changed();
+}
+
+void PrinterSim::dropAccessorySessions() {
+    std::lock_guard lock(mutex_);
+    for (auto& c : connections_) {
+        if (c->accessory && !c->closed) {
+            ++counters_.drops;
+            closeConnection(*c);
+        }
+    }
+    std::erase_if(connections_, [](const auto& c) { return c->closed; });
+    changed();
+}
+
+void PrinterSim::setInterceptor(Interceptor interceptor) {
+    std::lock_guard lock(mutex_);
+    interceptor_ = std::move(interceptor);
+}
+
+// True while the interceptor took bytes; false when the printer's own decoding goes on.
+bool PrinterSim::intercept(Connection& c, size_t& used) {
+    if (!interceptor_ || c.closed || used >= c.inbox.size()) {
+        return false;
+    }
+    size_t taken = 0;
+    platform::Bytes reply;
+    Intercept result = interceptor_(c.inbox.data() + used, c.inbox.size() - used, taken, reply);
+    if (!reply.empty()) {
+        sendRaw(c, reply);
+    }
+    if (result == Intercept::NotMine || result == Intercept::Incomplete) {
+        return result == Intercept::Incomplete;
+    }
+    used += taken;
+    if (result == Intercept::Hangup) {
+        ++counters_.drops;
+        closeConnection(c);
+    }
+    return true;
+}
+
 void PrinterSim::handle(Connection& c) {
     bool portable = config_.emulation == Emulation::Portable;
     size_t used = 0;
     Command command;
-    while (!c.closed && decodeCommand(c.inbox.data() + used, c.inbox.size() - used, portable,
-                                      command, c.rasterGraphics) == Decode::Complete) {
+    for (;;) {
+        size_t before = used;
+        if (intercept(c, used)) {
+            if (used == before) {
+                break;
+            }
+            continue;
+        }
+        if (c.closed || decodeCommand(c.inbox.data() + used, c.inbox.size() - used, portable,
+                                      command, c.rasterGraphics) != Decode::Complete) {
+            break;
+        }
         used += command.length;
         if (command.kind == Command::RasterGraphicsStart ||
             command.kind == Command::CheckedBlockMark) {

@@ -48,7 +48,17 @@ struct PrinterSimConfig {
     std::string wifiReplyAddress; // Empty: the requester's own address.
     std::string recordPath;
     std::string pngPath;
+    // The portable printer's acknowledgement of a checked block: 26h or 27h.
+    uint8_t acknowledgement = 0x26;
 };
+
+// What a module in front of the printer (a Bluetooth module's command mode, the settings
+// commands) makes of the bytes at the start of a connection's input.
+// Hangup: consumed, answered, and then the module drops the link.
+enum class Intercept { NotMine, Incomplete, Consumed, Hangup };
+// Consumes `used` bytes and leaves what to answer in `reply`.
+using Interceptor = std::function<Intercept(const uint8_t* bytes, size_t length, size_t& used,
+                                            platform::Bytes& reply)>;
 
 // What the printer reports and how it misbehaves; tests and the control input change it.
 struct PrinterConditions {
@@ -113,6 +123,13 @@ public:
     uint16_t statusPort() const { return boundStatus_; }
     uint16_t probePort() const { return boundProbe_; }
 
+    // A data connection over a socket the printer is handed, as an accessory session reaches it:
+    // replies go out as they are, the onyx status only when asked for.
+    void adoptAccessorySession(int fd);
+    // Closes every accessory session from the printer's side.
+    void dropAccessorySessions();
+    void setInterceptor(Interceptor interceptor);
+
     void setConditions(const PrinterConditions& conditions);
     PrinterConditions conditions() const;
     void setDipSwitches(uint8_t channel1, uint8_t channel2);
@@ -127,8 +144,9 @@ public:
 private:
     struct Connection {
         printerport::Socket socket;
-        bool status = false; // a status-port connection
-        bool wifi = false;   // reserved by the Wi-Fi handshake: replies go out as they are
+        bool status = false;    // a status-port connection
+        bool wifi = false;      // reserved by the Wi-Fi handshake: replies go out as they are
+        bool accessory = false; // an accessory session: replies as they are, status on request
         bool closed = false;
         // Between ESC * r A and ESC * r B "b" starts a raster row, not text.
         bool rasterGraphics = false;
@@ -153,6 +171,8 @@ private:
     void sendRaw(Connection& c, const platform::Bytes& bytes);
     platform::Bytes onyxStatus(bool extension) const;
     platform::Bytes escPosStatus() const;
+    uint8_t escPosRealTimeStatus(int n) const;
+    bool intercept(Connection& c, size_t& used);
     uint8_t portableStatus() const;
     void changed();
     void beginBlock();
@@ -171,6 +191,7 @@ private:
     int portablePhase_ = 0;
     std::FILE* record_ = nullptr;
     std::map<uint16_t, bool> wifiPorts_;
+    Interceptor interceptor_;
 
     printerport::Socket dataListener_;
     printerport::Socket statusListener_;

@@ -38,6 +38,20 @@ platform::Bytes PrinterSim::escPosStatus() const {
             0x00, uint8_t(c.paperOut ? 0x0C : 0), 0x00};
 }
 
+// DLE EOT n: 1 printer (drawer, offline), 2 offline cause (cover), 4 roll paper sensor.
+uint8_t PrinterSim::escPosRealTimeStatus(int n) const {
+    const PrinterConditions& c = conditions_;
+    bool offline = c.offline || c.coverOpen || c.paperOut;
+    switch (n) {
+    case 1:
+        return uint8_t(0x12 | (c.drawerOpen ? 0 : 0x04) | (offline ? 0x08 : 0));
+    case 2:
+        return uint8_t(0x12 | (c.coverOpen ? 0x04 : 0));
+    default:
+        return uint8_t(0x12 | (c.paperOut ? 0x60 : 0));
+    }
+}
+
 uint8_t PrinterSim::portableStatus() const {
     const PrinterConditions& c = conditions_;
     return uint8_t((c.paperOut ? 1 : 0) | (c.coverOpen ? 2 : 0) | (c.offline ? 4 : 0));
@@ -54,7 +68,7 @@ void PrinterSim::sendRaw(Connection& c, const platform::Bytes& bytes) {
 // on ESC/POS and Wi-Fi connections.
 void PrinterSim::sendReply(Connection& c, const platform::Bytes& data) {
     platform::Bytes frame = data;
-    if (config_.emulation == Emulation::Onyx && !c.wifi) {
+    if (config_.emulation == Emulation::Onyx && !c.wifi && !c.accessory) {
         frame = onyxStatus(true);
         size_t extension = 6 + data.size();
         frame.insert(frame.end(), {uint8_t(extension >> 8), uint8_t(extension), 0x00, 0x00, ':',
@@ -95,12 +109,19 @@ void PrinterSim::respond(Connection& c, const Command& command) {
 }
 
 void PrinterSim::respondOnyx(Connection& c, const Command& command) {
-    bool pushesStatus = config_.emulation == Emulation::Onyx && !c.wifi;
+    bool pushesStatus = config_.emulation == Emulation::Onyx && !c.wifi && !c.accessory;
     switch (command.kind) {
     case Command::StatusPrompt:
     case Command::OnyxStatusRequest:
         ++counters_.statusPrompts;
+        pushesStatus = pushesStatus || (c.accessory && config_.emulation == Emulation::Onyx);
         break;
+    case Command::PortableStatus:
+        if (c.accessory && config_.emulation == Emulation::EscPos) {
+            ++counters_.statusPrompts;
+            sendRaw(c, {escPosRealTimeStatus(command.value)});
+        }
+        return;
     case Command::CheckedBlockMark:
         if (!inBlock_ && conditions_.offlineAtBegin) {
             conditions_.offline = true;
@@ -188,7 +209,10 @@ void PrinterSim::answerBarcodeReader(Connection& c, int request) {
 }
 
 void PrinterSim::respondPortable(Connection& c, const Command& command) {
-    if (command.kind == Command::PortableStatus) {
+    if (command.kind == Command::PortableStatus && command.value == 0x76) {
+        // ESC v over Bluetooth: bits 4 and 5 mark the byte as a status.
+        sendRaw(c, {uint8_t(0x30 | (portableStatus() & 0x03))});
+    } else if (command.kind == Command::PortableStatus) {
         sendRaw(c, {portableStatus()});
     } else if (command.kind == Command::FirmwareQuery) {
         sendRaw(c, textReply({}, config_.firmware, {0x0D, 0x0A}));
@@ -212,7 +236,7 @@ void PrinterSim::respondPortable(Connection& c, const Command& command) {
         } else if (portablePhase_ == 1) {
             portablePhase_ = 2;
         }
-        sendRaw(c, {0x26});
+        sendRaw(c, {config_.acknowledgement});
     }
 }
 
