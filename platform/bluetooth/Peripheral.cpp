@@ -75,7 +75,7 @@ void Peripheral::discoverCharacteristics(const Service& service,
                     done(r.error());
                     return;
                 }
-                done(matching(*r, filter));
+                done(matching(std::move(*r), filter));
             }));
 }
 
