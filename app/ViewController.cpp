@@ -366,7 +366,8 @@ void ViewController::callPageFunction(const std::string& function,
     std::string statement = function + "(";
     const char* separator = "";
     for (const auto& arg : args) {
-        statement += separator + javaScriptStringLiteral(arg);
+        statement += separator;
+        statement += javaScriptStringLiteral(arg);
         separator = ",";
     }
     statement += ");";

@@ -28,6 +28,7 @@
 
 using namespace platform;
 using json = nlohmann::json;
+using namespace std::string_literals;
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(WindowTest, CallBackArgumentsArriveUnchanged) {
         "carriage\rreturn",
         "sep\xE2\x80\xA8line",
         "sep\xE2\x80\xA9para",
-        std::string("ctl\x01\x02\x1B\x1F\t\0end", 14),
+        "ctl\x01\x02\x1B\x1F\t\0end"s,
         "</script><b>\"",
         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
     };

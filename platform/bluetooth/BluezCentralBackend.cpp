@@ -43,8 +43,13 @@ BluezCentralBackend::~BluezCentralBackend() {
     if (connection_) {
         connection_->leaveEventLoop();
     }
-    std::lock_guard lock(mutex_);
-    proxies_.clear();
+    // Released outside the lock: a proxy's release takes the bus lock, and reply handlers on the
+    // bus thread hold the bus lock while they take this one.
+    std::map<std::string, std::unique_ptr<sdbus::IProxy>> proxies;
+    {
+        std::lock_guard lock(mutex_);
+        proxies.swap(proxies_);
+    }
 }
 
 void BluezCentralBackend::start(Events events) {

@@ -1,12 +1,13 @@
 #include "tools/pageserver/StaticHttpServer.h"
 
+#include "tools/pageserver/RequestTarget.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
-#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -47,31 +48,6 @@ std::string response(int status, const std::string& reason, const std::string& t
         << "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n"
         << body;
     return out.str();
-}
-
-// The request target's path without query, or none when it is not a plain relative path.
-std::optional<fs::path> requestedFile(const std::string& requestLine) {
-    std::istringstream in(requestLine);
-    std::string method;
-    std::string target;
-    in >> method >> target;
-    if (method != "GET" || target.empty() || target[0] != '/') {
-        return std::nullopt;
-    }
-    target = target.substr(0, target.find_first_of("?#"));
-    fs::path relative = fs::path(target.substr(1)).lexically_normal();
-    if (relative.has_root_path()) {
-        return std::nullopt;
-    }
-    for (const auto& part : relative) {
-        if (part == ".." || part.string().find('%') != std::string::npos) {
-            return std::nullopt;
-        }
-    }
-    if (relative.empty() || relative == ".") {
-        relative = "index.html";
-    }
-    return relative;
 }
 
 } // namespace

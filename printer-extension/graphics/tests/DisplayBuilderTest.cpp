@@ -86,8 +86,9 @@ TEST(DisplayBuilder, BitmapIsColumnsOfInvertedBytes) {
         for (bool diffusion : {false, true}) {
             SCD222BuilderImpl builder;
             builder.appendBitmap(image.get(), diffusion);
-            Bytes expected{0x1B, 0x20};
-            expected.insert(expected.end(), 800, c.fill);
+            Bytes expected(2 + 800, c.fill);
+            expected[0] = 0x1B;
+            expected[1] = 0x20;
             EXPECT_EQ(builder.commands(), expected) << std::hex << c.argb;
         }
     }

@@ -49,7 +49,8 @@ TEST(StaticHttpServer, ServesFilesOfItsFolderOnly) {
     EXPECT_EQ(page.substr(page.size() - 11), "<p>till</p>");
 
     EXPECT_EQ(get(*port, "/missing.html").rfind("HTTP/1.0 404", 0), 0u);
-    const std::string escapes[] = {"/../secret.txt", "/" + (dir / "secret.txt").string(),
+    const std::string escapes[] = {"/../secret.txt",
+                                   std::string("/").append((dir / "secret.txt").string()),
                                    "/%2e%2e/secret.txt", "/a/../../secret.txt"};
     for (const auto& escape : escapes) {
         std::string reply = get(*port, escape);
