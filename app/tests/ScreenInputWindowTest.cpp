@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
+#include "app/ScannerViewController.h"
 #include "app/tests/GtkLoop.h"
 #include "app/tests/PrintTestImages.h"
 #include "app/tests/RealInput.h"
@@ -212,6 +213,96 @@ TEST_F(ScreenInput, APortNameTypedOnTheSetUpScreenIsWhereThePrintGoes) {
              "'data:image/png;base64," +
              base64Encode(printtest::blackPng(192, 100)) + "'); true");
     EXPECT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
+}
+
+TEST_F(ScreenInput, TheModelChooserScrollsByDragAndKeysAndEscapeCancelsIt) {
+    openModelChooserFor("TCP:127.0.6.99");
+    ui::AlertPanel* chooser = frontAlert();
+    ui::Button& first = *chooser->button(1);
+    ui::Button& cancel = *chooser->button(*chooser->indexOfButton("Cancel"));
+    double top = centreOf(first).y;
+    ASSERT_FALSE(reachable(cancel));
+
+    ui::Point grip = centreOf(*chooser->button(4));
+    ASSERT_TRUE(input->drag(grip, {grip.x, grip.y - 300}));
+    ASSERT_TRUE(turnLoopUntil([&] { return centreOf(first).y < top - 200; }));
+    EXPECT_EQ(frontAlert(), chooser) << "the drag pressed nothing";
+    ASSERT_TRUE(input->key("Home"));
+    ASSERT_TRUE(turnLoopUntil([&] { return centreOf(first).y == top; }));
+    ASSERT_TRUE(input->key("Page_Down"));
+    ASSERT_TRUE(turnLoopUntil([&] { return centreOf(first).y < top; }));
+    ASSERT_TRUE(input->key("End"));
+    ASSERT_TRUE(turnLoopUntil([&] { return reachable(cancel); }));
+    ASSERT_TRUE(input->key("Escape"));
+    ASSERT_TRUE(turnLoopUntil([&] { return !frontAlert(); }));
+    EXPECT_EQ(setUpDepth(), 2u) << "the set-up screen stays after the chooser is cancelled";
+    EXPECT_EQ(AppDelegate::getModelName(), "") << "nothing stored";
+
+    ui::Button* back = till->navigationController()->navigationBar().backButton();
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(turnLoopUntil([&] { return reachable(*back); }));
+    ASSERT_TRUE(clickOn(*back));
+    expectPageAtTheTop();
+}
+
+TEST_F(ScreenInput, TheSetUpScreenLeftByCancelLeavesNoBand) {
+    click("send-iOsmPopConnect");
+    ASSERT_TRUE(waitForAlert("Select Interface."));
+    ASSERT_TRUE(input->key("Escape"));
+    expectPageAtTheTop();
+}
+
+TEST_F(ScreenInput, TheCameraScreenClosesByCancelOrEscapeWhileNoCodeIsInView) {
+    cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 240);
+    cairo_surface_write_to_png(blank, (dir / "blank.png").c_str());
+    cairo_surface_destroy(blank);
+    ::setenv("TILL_CAMERA_IMAGE", (dir / "blank.png").c_str(), 1);
+    auto openScanner = [&]() -> ScannerViewController* {
+        click("send-barcoderead");
+        ScannerViewController* scanner = nullptr;
+        turnLoopUntil([&] {
+            auto* navigation = till->navigationController();
+            scanner =
+                dynamic_cast<ScannerViewController*>(navigation->presentedViewController().get());
+            return scanner && scanner->cancelButton() && reachable(*scanner->cancelButton()) &&
+                   scanner->view().frame().origin.y == 0;
+        });
+        return scanner;
+    };
+    auto closed = [&] {
+        return turnLoopUntil([&] {
+            return !till->navigationController()->presentedViewController() &&
+                   input->pixel({600, 2}) == pageHeaderRed;
+        });
+    };
+    ASSERT_TRUE(openScanner());
+    ASSERT_TRUE(input->key("Escape"));
+    EXPECT_TRUE(closed());
+    ScannerViewController* scanner = openScanner();
+    ASSERT_TRUE(scanner);
+    ASSERT_TRUE(clickOn(*scanner->cancelButton()));
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(evaluate("window.tillTest.received.length"), json(0)) << "no code was reported";
+    ::unsetenv("TILL_CAMERA_IMAGE");
+}
+
+TEST_F(ScreenInput, AResizedWindowStillDrawsThePageAcrossItsWidth) {
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1240, 780}}) {
+        ASSERT_TRUE(input->resize(width, height));
+        ASSERT_TRUE(turnLoopUntil(
+            [&, width = width] { return gtk_widget_get_width(engine->widget()) == width; }));
+        EXPECT_TRUE(turnLoopUntil([&, width = width] {
+            return input->pixel({double(width) - 10, 4}) == pageHeaderRed &&
+                   input->pixel({10, 40}) == pageHeaderRed;
+        })) << width
+            << " by " << height;
+    }
+}
+
+TEST_F(ScreenInput, ControlQClosesTheWindow) {
+    ASSERT_TRUE(input->key("ctrl+q"));
+    EXPECT_TRUE(
+        turnLoopUntil([&] { return !gtk_widget_get_visible(GTK_WIDGET(window->gtkWindow())); }));
 }
 
 } // namespace

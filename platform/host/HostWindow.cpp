@@ -144,20 +144,46 @@ void HostWindow::quit() {
     gtk_window_close(window_);
 }
 
+namespace {
+
+bool hasSessionBus() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return false;
+    }
+    g_object_unref(bus);
+    return true;
+}
+
+struct Launch {
+    std::function<void(GtkApplication*, const LaunchOptions&)> activate;
+    gboolean fullscreen = FALSE;
+};
+
+void activateLaunch(GtkApplication* app, gpointer data) {
+    auto* launch = static_cast<Launch*>(data);
+    launch->activate(app, LaunchOptions{launch->fullscreen != FALSE});
+}
+
+} // namespace
+
 int runApplication(int argc, char** argv, const std::string& applicationId,
-                   std::function<void(GtkApplication*)> activate) {
-    GtkApplication* app = gtk_application_new(applicationId.c_str(), G_APPLICATION_NON_UNIQUE);
+                   const std::string& helpText,
+                   std::function<void(GtkApplication*, const LaunchOptions&)> activate) {
+    GtkApplication* app =
+        gtk_application_new(applicationId.c_str(), hasSessionBus() ? G_APPLICATION_DEFAULT_FLAGS
+                                                                   : G_APPLICATION_NON_UNIQUE);
+    Launch launch{std::move(activate)};
+    const GOptionEntry entries[] = {
+        {"fullscreen", 'f', 0, G_OPTION_ARG_NONE, &launch.fullscreen,
+         "Fill the whole screen without window borders, as a kiosk till does", nullptr},
+        {}};
+    g_application_add_main_option_entries(G_APPLICATION(app), entries);
+    g_application_set_option_context_description(G_APPLICATION(app), helpText.c_str());
     auto driver = std::make_unique<MainLoopDriver>();
-    auto* callback = new std::function<void(GtkApplication*)>(std::move(activate));
-    g_signal_connect_data(
-        app, "activate", G_CALLBACK(+[](GtkApplication* a, gpointer data) {
-            (*static_cast<std::function<void(GtkApplication*)>*>(data))(a);
-        }),
-        callback,
-        [](gpointer data, GClosure*) {
-            delete static_cast<std::function<void(GtkApplication*)>*>(data);
-        },
-        GConnectFlags(0));
+    g_signal_connect(app, "activate", G_CALLBACK(activateLaunch), &launch);
     int status = g_application_run(G_APPLICATION(app), argc, argv);
     g_object_unref(app);
     return status;

@@ -60,9 +60,17 @@ private:
     bool destroyed_ = false;
 };
 
-// Runs a GTK application whose main loop drives the main queue; `activate` builds the window.
-// Returns the process exit status.
+// What the command line asked for.
+struct LaunchOptions {
+    bool fullscreen = false;
+};
+
+// Runs a GTK application whose main loop drives the main queue; `activate` builds the window,
+// or raises it when the user starts the program again. One instance runs per user session: a
+// second start hands over to the first and exits (without a session bus each start stands
+// alone). `--help` lists the options and then `helpText`. Returns the process exit status.
 int runApplication(int argc, char** argv, const std::string& applicationId,
-                   std::function<void(GtkApplication*)> activate);
+                   const std::string& helpText,
+                   std::function<void(GtkApplication*, const LaunchOptions&)> activate);
 
 } // namespace platform
