@@ -80,4 +80,29 @@ uint32_t RealInput::pixel(platform::ui::Point p) {
     return colour;
 }
 
+bool RealInput::writePng(const std::string& path) {
+    Display* x = gdk_x11_display_get_xdisplay(gtk_widget_get_display(GTK_WIDGET(window_)));
+    int width = gtk_widget_get_width(GTK_WIDGET(window_));
+    int height = gtk_widget_get_height(GTK_WIDGET(window_));
+    XImage* image = XGetImage(x, xWindow(window_), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) {
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            data[row * stride + column] =
+                static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    XDestroyImage(image);
+    bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
 } // namespace apptest

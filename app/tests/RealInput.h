@@ -31,6 +31,8 @@ public:
 
     // The colour (0xRRGGBB) the X server shows at `p` of the window.
     uint32_t pixel(platform::ui::Point p);
+    // Writes what the X server shows of the whole window as a PNG.
+    bool writePng(const std::string& path);
 
 private:
     bool run(const std::string& arguments);

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace platform;
@@ -284,6 +285,20 @@ TEST_F(ScreenInput, TheCameraScreenClosesByCancelOrEscapeWhileNoCodeIsInView) {
     EXPECT_TRUE(closed());
     EXPECT_EQ(evaluate("window.tillTest.received.length"), json(0)) << "no code was reported";
     ::unsetenv("TILL_CAMERA_IMAGE");
+}
+
+TEST_F(ScreenInput, TheMainScreenSnapshotShowsTheTillPage) {
+    auto folder = std::filesystem::path(TILL_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(turnLoopUntil([&] { return input->pixel({600, 2}) == pageHeaderRed; }));
+    ASSERT_TRUE(input->writePng((folder / "till-main-screen.png").string()));
+    cairo_surface_t* shot =
+        cairo_image_surface_create_from_png((folder / "till-main-screen.png").c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(shot), 1024);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(shot));
+    EXPECT_EQ(pixels[10] & 0xFFFFFF, pageHeaderRed) << "the page's header is in the picture";
+    cairo_surface_destroy(shot);
 }
 
 TEST_F(ScreenInput, AResizedWindowStillDrawsThePageAcrossItsWidth) {
