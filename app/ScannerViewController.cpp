@@ -9,15 +9,34 @@
 
 using namespace platform::ui;
 
+namespace {
+
+class ScannerScreenView : public View {
+public:
+    void layoutSubviews() override {
+        if (auto* scanner = dynamic_cast<ScannerViewController*>(viewController())) {
+            scanner->layoutScreen();
+        }
+    }
+};
+
+} // namespace
+
 std::shared_ptr<ScannerViewController> ScannerViewController::make() {
     return std::shared_ptr<ScannerViewController>(new ScannerViewController());
+}
+
+void ScannerViewController::loadView() {
+    setView(platform::ui::make<ScannerScreenView>());
 }
 
 void ScannerViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view().setBackgroundColor(Color::black());
     captureSession_ = std::make_shared<platform::CaptureSession>();
-    if (!buildSession()) {
+    bool built = buildSession();
+    addCancelButton();
+    if (!built) {
         failed();
         return;
     }
@@ -58,6 +77,46 @@ bool ScannerViewController::buildSession() {
     return true;
 }
 
+void ScannerViewController::addCancelButton() {
+    cancelButton_ = Button::withType(ButtonType::System);
+    cancelButton_->setTitle("Cancel");
+    cancelButton_->setTitleColor(Color::whiteColor());
+    cancelButton_->setBackgroundColor(Color::black().withAlpha(0.6));
+    cancelButton_->layer().setCornerRadius(8);
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    cancelButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto scanner = std::static_pointer_cast<ScannerViewController>(weak.lock())) {
+            scanner->cancel();
+        }
+    });
+    view().addSubview(cancelButton_);
+}
+
+void ScannerViewController::layoutScreen() {
+    Rect bounds = view().bounds();
+    if (previewLayer_) {
+        previewLayer_->setFrame(bounds);
+    }
+    if (cancelButton_) {
+        cancelButton_->setFrame({bounds.width() / 2 - 60, bounds.height() - 76, 120, 44});
+    }
+}
+
+void ScannerViewController::cancel() {
+    if (captureSession_ && captureSession_->isRunning()) {
+        captureSession_->stop();
+    }
+    dismiss(true);
+}
+
+bool ScannerViewController::pressKey(Key key) {
+    if (key == Key::Escape) {
+        cancel();
+        return true;
+    }
+    return ViewController::pressKey(key);
+}
+
 void ScannerViewController::showPreviewFrame(const platform::VideoFrame& frame) {
     auto surface = platform::surfaceFromFrame(frame);
     if (surface && previewLayer_) {
@@ -83,7 +142,7 @@ void ScannerViewController::failed() {
     auto alert = AlertController::alertControllerWithTitle(
         "Scanning not supported", "Your device does not support scanning a code from an item. "
                                   "Please use a device with a camera.");
-    // The screen has no close control of its own: leaving the alert leaves the scanner too.
+    // Without a camera there is nothing to wait for: leaving the alert leaves the scanner too.
     std::weak_ptr<ViewController> weak = shared_from_this();
     alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Default, [weak](auto&) {
         if (auto scanner = weak.lock()) {

@@ -3,6 +3,7 @@
 #include "app/BarCodeInterface.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/MetadataOutputDelegate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewController.h"
 
@@ -26,7 +27,16 @@ public:
     bool hasRead() const { return hasRead_; }
     const std::string& lastRead() const { return lastRead_; }
 
+    // The way out while no code is in view: closes the screen without reporting anything.
+    platform::ui::Button* cancelButton() const { return cancelButton_.get(); }
+    void cancel();
+    // Escape does what Cancel does.
+    bool pressKey(platform::ui::Key key) override;
+
+    void loadView() override;
     void viewDidLoad() override;
+    // The picture fills the screen; Cancel sits at its bottom middle, whatever the window's size.
+    void layoutScreen();
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
@@ -43,10 +53,12 @@ public:
 private:
     ScannerViewController() = default;
     bool buildSession();
+    void addCancelButton();
     void showPreviewFrame(const platform::VideoFrame& frame);
 
     std::shared_ptr<platform::CaptureSession> captureSession_;
     std::shared_ptr<platform::ui::ImageView> previewLayer_;
+    std::shared_ptr<platform::ui::Button> cancelButton_;
     std::weak_ptr<BarCodeInterface> delegate_;
     bool hasRead_ = false;
     std::string lastRead_;

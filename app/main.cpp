@@ -2,7 +2,30 @@
 #include "app/MainStoryboard.h"
 #include "platform/host/HostWindow.h"
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr const char* helpText =
+    "Environment:\n"
+    "  TILL_FULLSCREEN=1     start full screen, like --fullscreen\n"
+    "  TILL_STRINGS          a strings file whose keys replace the bundle's (the till page's\n"
+    "                        host and protocol)\n"
+    "  TILL_USER_DEFAULTS    the settings file (default $XDG_CONFIG_HOME/till/UserDefaults.json)\n"
+    "  TILL_RESOURCES_DIR    the resources folder (default: the one beside the program)\n"
+    "  TILL_CAMERA_IMAGE     a picture that stands in for the camera\n"
+    "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG   the language of texts and of the till page\n"
+    "\n"
+    "Ctrl+Q quits. Starting the program again brings the running window to the front.";
+
+bool fullscreenFromEnvironment() {
+    const char* value = std::getenv("TILL_FULLSCREEN");
+    return value && *value && std::string_view(value) != "0";
+}
+
+} // namespace
 
 // The till app: launch, then the web till page in a window of 1024 by 768 points.
 int main(int argc, char** argv) {
@@ -10,21 +33,25 @@ int main(int argc, char** argv) {
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);
     std::unique_ptr<platform::HostWindow> host;
-    int status = platform::runApplication(argc, argv, "app.till", [&](GtkApplication* app) {
-        if (host) {
+    int status = platform::runApplication(
+        argc, argv, "app.till", helpText,
+        [&](GtkApplication* app, const platform::LaunchOptions& options) {
+            if (host) {
+                host->present();
+                return;
+            }
+            delegate->applicationDidFinishLaunchingWithOptions();
+            auto window = std::make_shared<platform::ui::Window>(
+                platform::ui::DeviceProfile::window({1024, 768}));
+            delegate->setWindow(window);
+            host = std::make_unique<platform::HostWindow>(app, "Till", window);
+            auto root = MainStoryboard::instantiateInitialViewController(*window);
+            window->makeKeyAndVisible();
+            host->setWebView(
+                std::dynamic_pointer_cast<platform::WebKitWebViewEngine>(root->webView()));
+            host->setFullscreen(options.fullscreen || fullscreenFromEnvironment());
             host->present();
-            return;
-        }
-        delegate->applicationDidFinishLaunchingWithOptions();
-        auto window = std::make_shared<platform::ui::Window>(
-            platform::ui::DeviceProfile::window({1024, 768}));
-        delegate->setWindow(window);
-        host = std::make_unique<platform::HostWindow>(app, "Till", window);
-        auto root = MainStoryboard::instantiateInitialViewController(*window);
-        window->makeKeyAndVisible();
-        host->setWebView(std::dynamic_pointer_cast<platform::WebKitWebViewEngine>(root->webView()));
-        host->present();
-    });
+        });
     host.reset();
     return status;
 }

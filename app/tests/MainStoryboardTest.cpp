@@ -32,5 +32,5 @@ TEST(MainStoryboard, WebTillViewFillsTheWindowInsideANavigationController) {
     ASSERT_TRUE(web);
     ASSERT_EQ(web->loadedRequests().size(), 1u);
     EXPECT_NE(web->loadedRequests()[0].url.find("?mobile=iOsV4"), std::string::npos);
-    EXPECT_TRUE(host.writeSnapshot(TILL_BINARY_DIR "/till-main-screen.png").ok());
+    EXPECT_TRUE(host.writeSnapshot(TILL_BINARY_DIR "/till-main-screen-headless.png").ok());
 }

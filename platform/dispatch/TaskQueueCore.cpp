@@ -44,6 +44,11 @@ std::optional<Task> TaskQueueCore::takeReady(TimePoint now) {
     return std::nullopt;
 }
 
+bool TaskQueueCore::hasTimer(TimerId id) const {
+    std::lock_guard lock(mutex_);
+    return deadlines_.contains(id);
+}
+
 std::optional<TimePoint> TaskQueueCore::nextDeadline() const {
     std::lock_guard lock(mutex_);
     if (timers_.empty()) {

@@ -22,6 +22,8 @@ public:
     // Takes the next runnable task: a posted one first, else a timer due at `now`.
     std::optional<Task> takeReady(TimePoint now);
     std::optional<TimePoint> nextDeadline() const;
+    // Whether the timer is still waiting (not run, cancelled or cleared away).
+    bool hasTimer(TimerId id) const;
     bool hasPosted() const;
     // Waits until something is posted or a timer may be due, at most until `until`.
     void waitUntil(TimePoint realUntil);

@@ -1,6 +1,7 @@
 #include "platform/host/HostWindow.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/host/HostInput.h"
 #include "platform/host/MainLoopDriver.h"
 #include "platform/host/UiLayerWidget.h"
 #include "platform/ui/RunLoop.h"
@@ -10,66 +11,6 @@
 namespace platform {
 
 namespace {
-
-std::optional<ui::Key> keyOf(guint keyval) {
-    switch (keyval) {
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-        return ui::Key::Return;
-    case GDK_KEY_BackSpace:
-        return ui::Key::Backspace;
-    case GDK_KEY_Delete:
-        return ui::Key::Delete;
-    case GDK_KEY_Escape:
-        return ui::Key::Escape;
-    case GDK_KEY_Tab:
-        return ui::Key::Tab;
-    case GDK_KEY_Left:
-        return ui::Key::Left;
-    case GDK_KEY_Right:
-        return ui::Key::Right;
-    default:
-        return std::nullopt;
-    }
-}
-
-gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer self) {
-    ui::Window& window = static_cast<HostWindow*>(self)->uiWindow();
-    if (!window.firstResponder()) {
-        return FALSE;
-    }
-    if (auto key = keyOf(keyval)) {
-        return window.pressKey(*key);
-    }
-    gunichar c = gdk_keyval_to_unicode(keyval);
-    if (c == 0) {
-        return FALSE;
-    }
-    char utf8[8] = {};
-    g_unichar_to_utf8(c, utf8);
-    return window.insertText(utf8);
-}
-
-void dragBegin(GtkGestureDrag*, double x, double y, gpointer self) {
-    static_cast<HostWindow*>(self)->uiWindow().sendTouch(ui::TouchPhase::Began, {x, y});
-}
-
-// Drag positions come as offsets from where the drag began.
-void sendDragTouch(GtkGestureDrag* gesture, ui::TouchPhase phase, double dx, double dy,
-                   gpointer self) {
-    double x = 0;
-    double y = 0;
-    gtk_gesture_drag_get_start_point(gesture, &x, &y);
-    static_cast<HostWindow*>(self)->uiWindow().sendTouch(phase, {x + dx, y + dy});
-}
-
-void dragUpdate(GtkGestureDrag* gesture, double dx, double dy, gpointer self) {
-    sendDragTouch(gesture, ui::TouchPhase::Moved, dx, dy, self);
-}
-
-void dragEnd(GtkGestureDrag* gesture, double dx, double dy, gpointer self) {
-    sendDragTouch(gesture, ui::TouchPhase::Ended, dx, dy, self);
-}
 
 // Lets a screen show what it just drew before it blocks: turns the GTK loop for a moment.
 void runGtkFor(Duration d) {
@@ -85,7 +26,7 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
                        std::shared_ptr<ui::Window> window)
     : ui_(std::move(window)),
       window_(GTK_WINDOW(application ? gtk_application_window_new(application) : gtk_window_new())),
-      overlay_(gtk_overlay_new()), layer_(uiLayerWidgetNew(this)) {
+      overlay_(gtk_overlay_new()), layer_(uiLayerWidgetNew(this)), im_(gtk_im_multicontext_new()) {
     g_object_ref(window_);
     ui::Size size = ui_->profile().screenSize;
     gtk_window_set_title(window_, title.c_str());
@@ -99,7 +40,16 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
         syncWebViewFrame();
     });
     ui::RunLoop::setRunner(runGtkFor);
-    connectInput();
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(placeOverlayChild), this);
+    connectHostInput(*this, layer_);
+    ui_->setFirstResponderHandler([this](ui::View* responder) {
+        if (responder) {
+            gtk_im_context_focus_in(im_);
+        } else {
+            gtk_im_context_reset(im_);
+            gtk_im_context_focus_out(im_);
+        }
+    });
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                          static_cast<HostWindow*>(self)->destroyed_ = true;
                      }),
@@ -109,61 +59,72 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
 HostWindow::~HostWindow() {
     ui::RunLoop::setRunner({});
     ui_->setNeedsDisplayHandler({});
+    ui_->setFirstResponderHandler({});
     g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(overlay_, this);
+    g_signal_handlers_disconnect_by_data(im_, this);
+    gtk_im_context_set_client_widget(im_, nullptr);
+    g_object_unref(im_);
     if (!destroyed_) {
         gtk_window_destroy(window_);
     }
     g_object_unref(window_);
 }
 
-void HostWindow::connectInput() {
-    GtkGesture* drag = gtk_gesture_drag_new();
-    g_signal_connect(drag, "drag-begin", G_CALLBACK(dragBegin), this);
-    g_signal_connect(drag, "drag-update", G_CALLBACK(dragUpdate), this);
-    g_signal_connect(drag, "drag-end", G_CALLBACK(dragEnd), this);
-    gtk_widget_add_controller(layer_, GTK_EVENT_CONTROLLER(drag));
-
-    GtkEventController* keys = gtk_event_controller_key_new();
-    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-    g_signal_connect(keys, "key-pressed", G_CALLBACK(keyPressed), this);
-    gtk_widget_add_controller(GTK_WIDGET(window_), keys);
-}
-
 void HostWindow::layerResized(int width, int height) {
-    ui::Size size{static_cast<double>(width), static_cast<double>(height)};
     if (width <= 0 || height <= 0) {
         return;
     }
-    if (size.width != ui_->profile().screenSize.width ||
-        size.height != ui_->profile().screenSize.height) {
-        ui_->setProfile(ui::DeviceProfile::window(size));
-        Device::current().setScreenSize(size.width, size.height);
+    ui::Size size{static_cast<double>(width), static_cast<double>(height)};
+    if (size.width == ui_->profile().screenSize.width &&
+        size.height == ui_->profile().screenSize.height) {
+        return;
     }
-    syncWebViewFrame();
+    // Inside GTK's size allocation: the web view is placed by the overlay in this same pass, so
+    // only its visibility may need a later look.
+    allocating_ = true;
+    ui_->setProfile(ui::DeviceProfile::window(size));
+    Device::current().setScreenSize(size.width, size.height);
+    allocating_ = false;
+}
+
+// The web view follows its placeholder's frame; the overlay asks where to put it each time it
+// allocates, so moving it never resizes widgets in the middle of an allocation.
+gboolean HostWindow::placeOverlayChild(GtkOverlay* overlay, GtkWidget* child,
+                                       GdkRectangle* allocation, gpointer self) {
+    auto* host = static_cast<HostWindow*>(self);
+    if (!host->webView_ || child != host->webView_->widget()) {
+        return FALSE;
+    }
+    host->layerResized(gtk_widget_get_width(GTK_WIDGET(overlay)),
+                       gtk_widget_get_height(GTK_WIDGET(overlay)));
+    auto frames = host->ui_->visibleWebViewFrames();
+    ui::Rect f = frames.empty() ? ui::Rect{} : frames.front();
+    *allocation = {static_cast<int>(f.origin.x), static_cast<int>(f.origin.y),
+                   std::max(1, static_cast<int>(f.size.width)),
+                   std::max(1, static_cast<int>(f.size.height))};
+    return TRUE;
 }
 
 void HostWindow::syncWebViewFrame() {
-    if (!webView_) {
+    if (!webView_ || allocating_) {
         return;
     }
     GtkWidget* web = webView_->widget();
-    auto frames = ui_->visibleWebViewFrames();
-    if (frames.empty()) {
-        gtk_widget_set_visible(web, FALSE);
-        return;
-    }
-    const ui::Rect& f = frames.front();
-    ui::Size size = ui_->profile().screenSize;
-    gtk_widget_set_margin_start(web, static_cast<int>(f.origin.x));
-    gtk_widget_set_margin_top(web, static_cast<int>(f.origin.y));
-    gtk_widget_set_margin_end(web, std::max(0, static_cast<int>(size.width - f.maxX())));
-    gtk_widget_set_margin_bottom(web, std::max(0, static_cast<int>(size.height - f.maxY())));
-    gtk_widget_set_visible(web, TRUE);
+    gtk_widget_set_visible(web, !ui_->visibleWebViewFrames().empty());
+    gtk_widget_queue_allocate(overlay_);
 }
 
 void HostWindow::setWebView(std::shared_ptr<WebKitWebViewEngine> webView) {
+    if (webView_) {
+        gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), webView_->widget());
+    }
     webView_ = std::move(webView);
-    gtk_overlay_set_child(GTK_OVERLAY(overlay_), webView_ ? webView_->widget() : nullptr);
+    if (webView_) {
+        // Below the drawn layer.
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), webView_->widget());
+        gtk_widget_insert_before(webView_->widget(), overlay_, layer_);
+    }
     syncWebViewFrame();
 }
 
@@ -171,20 +132,58 @@ void HostWindow::present() {
     gtk_window_present(window_);
 }
 
+void HostWindow::setFullscreen(bool fullscreen) {
+    if (fullscreen) {
+        gtk_window_fullscreen(window_);
+    } else {
+        gtk_window_unfullscreen(window_);
+    }
+}
+
+void HostWindow::quit() {
+    gtk_window_close(window_);
+}
+
+namespace {
+
+bool hasSessionBus() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return false;
+    }
+    g_object_unref(bus);
+    return true;
+}
+
+struct Launch {
+    std::function<void(GtkApplication*, const LaunchOptions&)> activate;
+    gboolean fullscreen = FALSE;
+};
+
+void activateLaunch(GtkApplication* app, gpointer data) {
+    auto* launch = static_cast<Launch*>(data);
+    launch->activate(app, LaunchOptions{launch->fullscreen != FALSE});
+}
+
+} // namespace
+
 int runApplication(int argc, char** argv, const std::string& applicationId,
-                   std::function<void(GtkApplication*)> activate) {
-    GtkApplication* app = gtk_application_new(applicationId.c_str(), G_APPLICATION_NON_UNIQUE);
+                   const std::string& helpText,
+                   std::function<void(GtkApplication*, const LaunchOptions&)> activate) {
+    GtkApplication* app =
+        gtk_application_new(applicationId.c_str(), hasSessionBus() ? G_APPLICATION_DEFAULT_FLAGS
+                                                                   : G_APPLICATION_NON_UNIQUE);
+    Launch launch{std::move(activate)};
+    const GOptionEntry entries[] = {
+        {"fullscreen", 'f', 0, G_OPTION_ARG_NONE, &launch.fullscreen,
+         "Fill the whole screen without window borders, as a kiosk till does", nullptr},
+        {}};
+    g_application_add_main_option_entries(G_APPLICATION(app), entries);
+    g_application_set_option_context_description(G_APPLICATION(app), helpText.c_str());
     auto driver = std::make_unique<MainLoopDriver>();
-    auto* callback = new std::function<void(GtkApplication*)>(std::move(activate));
-    g_signal_connect_data(
-        app, "activate", G_CALLBACK(+[](GtkApplication* a, gpointer data) {
-            (*static_cast<std::function<void(GtkApplication*)>*>(data))(a);
-        }),
-        callback,
-        [](gpointer data, GClosure*) {
-            delete static_cast<std::function<void(GtkApplication*)>*>(data);
-        },
-        GConnectFlags(0));
+    g_signal_connect(app, "activate", G_CALLBACK(activateLaunch), &launch);
     int status = g_application_run(G_APPLICATION(app), argc, argv);
     g_object_unref(app);
     return status;

@@ -13,9 +13,9 @@ namespace platform {
 
 // The app's top-level window. An overlay holds the web view below and the drawn tree of the UI
 // layer above; the drawn layer takes pointer input only where a native view is hit, so the
-// page gets the rest. The web view follows the frame of the tree's web view placeholder and
-// hides when none is on screen. The window's size is the tree's screen size and decides the
-// device idiom.
+// page gets the rest, and keys only while a native view takes them. The web view follows the
+// frame of the tree's web view placeholder and hides when none is on screen. The window's size is
+// the tree's screen size and decides the device idiom.
 class HostWindow {
 public:
     // Without an application the window stands alone (tests drive the GTK loop themselves).
@@ -27,28 +27,50 @@ public:
 
     void setWebView(std::shared_ptr<WebKitWebViewEngine> webView);
     void present();
+    // Kiosk tills run full screen.
+    void setFullscreen(bool fullscreen);
+    // Closes the window, which ends the application it belongs to (Ctrl+Q).
+    void quit();
     GtkWindow* gtkWindow() const { return window_; }
     ui::Window& uiWindow() const { return *ui_; }
+    // Turns key presses into text while a native text field takes the keys.
+    GtkIMContext* inputMethod() const { return im_; }
+    // Where the pointer last was over the drawn layer, in window points.
+    ui::Point pointer() const { return pointer_; }
+    void setPointer(ui::Point p) { pointer_ = p; }
 
     // Called by the drawn layer.
     void layerResized(int width, int height);
     void syncWebViewFrame();
 
 private:
-    void connectInput();
+    static gboolean placeOverlayChild(GtkOverlay* overlay, GtkWidget* child,
+                                      GdkRectangle* allocation, gpointer self);
 
     std::shared_ptr<ui::Window> ui_;
     GtkWindow* window_;
     GtkWidget* overlay_;
     GtkWidget* layer_;
+    GtkIMContext* im_;
+    ui::Point pointer_;
     std::shared_ptr<WebKitWebViewEngine> webView_;
+    // Set while GTK allocates sizes, when widgets must not be resized.
+    bool allocating_ = false;
     // The user closed the window before this object went.
     bool destroyed_ = false;
 };
 
-// Runs a GTK application whose main loop drives the main queue; `activate` builds the window.
-// Returns the process exit status.
+// What the command line asked for.
+struct LaunchOptions {
+    bool fullscreen = false;
+};
+
+// Runs a GTK application whose main loop drives the main queue; `activate` builds the window,
+// or raises it when the user starts the program again. One instance runs per user session: a
+// second start hands over to the first and exits (without a session bus each start stands
+// alone). `--help` lists the options and then `helpText`. Returns the process exit status.
 int runApplication(int argc, char** argv, const std::string& applicationId,
-                   std::function<void(GtkApplication*)> activate);
+                   const std::string& helpText,
+                   std::function<void(GtkApplication*, const LaunchOptions&)> activate);
 
 } // namespace platform

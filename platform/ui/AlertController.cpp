@@ -1,5 +1,7 @@
 #include "platform/ui/AlertController.h"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
@@ -89,6 +91,17 @@ void AlertController::viewDidAppear(bool) {
     if (!panel().textFields().empty()) {
         panel().textFields().front()->becomeFirstResponder();
     }
+}
+
+bool AlertController::pressKey(Key key) {
+    auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const AlertAction::Ptr& a) {
+        return a->style() == AlertActionStyle::Cancel;
+    });
+    if (key == Key::Escape && cancel != actions_.end()) {
+        pressAction(size_t(cancel - actions_.begin()));
+        return true;
+    }
+    return ViewController::pressKey(key);
 }
 
 void AlertController::pressAction(size_t index) {

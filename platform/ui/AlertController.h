@@ -66,6 +66,8 @@ public:
 
     void loadView() override;
     void viewDidAppear(bool animated) override;
+    // Escape runs the cancel action, if there is one.
+    bool pressKey(Key key) override;
 
 private:
     void refreshButtons();

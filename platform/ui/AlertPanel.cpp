@@ -46,6 +46,17 @@ AlertPanel::AlertPanel()
     addSubview(buttonArea_);
 }
 
+bool AlertPanel::pressKey(Key key) {
+    auto editing = std::find_if(fields_.begin(), fields_.end(),
+                                [](const auto& f) { return f->isFirstResponder(); });
+    if (key != Key::Tab || editing == fields_.end()) {
+        return View::pressKey(key);
+    }
+    size_t next = (size_t(editing - fields_.begin()) + 1) % fields_.size();
+    fields_[next]->becomeFirstResponder();
+    return true;
+}
+
 void AlertPanel::setTitle(std::string t) {
     title_->setText(std::move(t));
     setNeedsLayout();

@@ -45,6 +45,8 @@ public:
     // Brings a button that the list scrolled away back in sight.
     void scrollToButton(size_t index);
     void layoutSubviews() override;
+    // Tab moves the typing on to the next text field.
+    bool pressKey(Key key) override;
 
 private:
     std::vector<size_t> displayOrder() const;

@@ -77,6 +77,28 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
     case AlertViewStyle::Default:
         break;
     }
+    returnPressesFirstOther();
+}
+
+void AlertView::returnPressesFirstOther() {
+    if (panel().textFields().empty()) {
+        return;
+    }
+    std::weak_ptr<View> weak = weak_from_this();
+    panel().textFields().back()->addAction(ControlEvent::EditingDidEndOnExit, [weak](Control&) {
+        auto self = std::static_pointer_cast<AlertView>(weak.lock());
+        if (self && self->firstOtherButtonIndex() >= 0) {
+            self->pressButton(self->firstOtherButtonIndex());
+        }
+    });
+}
+
+bool AlertView::pressKey(Key key) {
+    if (key == Key::Escape && hasCancel_ && isVisible()) {
+        pressButton(0);
+        return true;
+    }
+    return AlertBackdrop::pressKey(key);
 }
 
 TextField* AlertView::textField(long index) const {

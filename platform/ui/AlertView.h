@@ -61,6 +61,9 @@ public:
     // Does what a tap on the button does.
     void pressButton(long index);
 
+    // Escape presses the cancel button, if there is one.
+    bool pressKey(Key key) override;
+
     bool isVisible() const;
     bool isDismissing() const { return dismissing_; }
     // The window calls this when the alert comes on screen.
@@ -68,6 +71,8 @@ public:
 
 private:
     void rebuildButtons();
+    // Return in the last text field presses the first other button, as the OK of a form.
+    void returnPressesFirstOther();
 
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::vector<std::string> titles_;

@@ -160,8 +160,10 @@ void Animator::withoutAnimation(const std::function<void()>& changes) {
     --withoutAnimation_;
 }
 
+// A main queue cleared for a fresh start (a new test loop) drops the pending frame with it;
+// without a check the animations would stand still from then on.
 void Animator::scheduleTick() {
-    if (tick_ || tracks_.empty()) {
+    if (tracks_.empty() || (tick_ && mainQueue().core().hasTimer(*tick_))) {
         return;
     }
     tick_ = mainQueue().after(frameInterval, [this] {

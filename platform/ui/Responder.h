@@ -18,7 +18,21 @@ struct Touch {
     Point locationIn(const View* view) const;
 };
 
-enum class Key { Return, Backspace, Delete, Escape, Tab, Left, Right };
+enum class Key {
+    Return,
+    Backspace,
+    Delete,
+    Escape,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End
+};
 
 // Something that takes touches and keys; what it does not take goes to its next responder
 // (a view's controller, then its superview).

@@ -5,14 +5,22 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollArea.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace platform::ui {
 
 namespace {
+
+// How far a touch moves before a list under it scrolls instead of the press going on.
+constexpr double dragThreshold = 8;
+// What one arrow key press scrolls, and what a page scroll keeps of the last page.
+constexpr double lineStep = 40;
 
 Window*& keyWindowSlot() {
     static Window* key = nullptr;
@@ -203,9 +211,13 @@ bool Window::sendTouch(TouchPhase phase, Point p) {
         }
         View* hit = hitTest(p);
         touched_ = hit ? hit->shared_from_this() : nullptr;
+        beginDragScroll(hit, p);
         if (touched_) {
             touched_->touchesBegan(touch);
         }
+        return true;
+    }
+    if (dragScroll(touch)) {
         return true;
     }
     View::Ptr target = touched_;
@@ -226,6 +238,44 @@ bool Window::sendTouch(TouchPhase phase, Point p) {
         break;
     case TouchPhase::Began:
         break;
+    }
+    return true;
+}
+
+void Window::beginDragScroll(View* hit, Point p) {
+    drag_ = {};
+    for (View* v = hit; v; v = v->superview()) {
+        if (auto* area = dynamic_cast<ScrollArea*>(v)) {
+            drag_ = {std::static_pointer_cast<View>(area->shared_from_this()), p,
+                     area->contentOffsetY(), false};
+            return;
+        }
+    }
+}
+
+// Once a touch has moved past the threshold, the press under it is cancelled and the list
+// follows the finger until it lifts.
+bool Window::dragScroll(const Touch& touch) {
+    auto area = std::static_pointer_cast<ScrollArea>(drag_.area.lock());
+    if (!area) {
+        return false;
+    }
+    double dy = touch.windowLocation.y - drag_.start.y;
+    if (!drag_.dragging && touch.phase == TouchPhase::Moved && std::fabs(dy) > dragThreshold) {
+        drag_.dragging = true;
+        if (View::Ptr target = std::exchange(touched_, nullptr)) {
+            target->touchesCancelled(touch);
+        }
+    }
+    if (!drag_.dragging) {
+        if (touch.phase != TouchPhase::Moved) {
+            drag_ = {};
+        }
+        return false;
+    }
+    area->setContentOffsetY(drag_.offsetAtStart - dy);
+    if (touch.phase != TouchPhase::Moved) {
+        drag_ = {};
     }
     return true;
 }
@@ -254,7 +304,90 @@ bool Window::sendText(const std::string& text) {
 }
 
 bool Window::sendKey(Key key) {
-    return firstResponder_ && firstResponder_->pressKey(key);
+    if (firstResponder_ && firstResponder_->pressKey(key)) {
+        return true;
+    }
+    Responder* modal = modalResponder();
+    if (modal && modal->pressKey(key)) {
+        return true;
+    }
+    // An alert or presented screen in front keeps every key from the page behind it.
+    return scrollByKey(key) || modal;
+}
+
+bool Window::hasModalInFront() const {
+    return modalResponder() != nullptr;
+}
+
+Responder* Window::modalResponder() const {
+    if (AlertView* alert = currentAlert()) {
+        return alert;
+    }
+    Responder* front = nullptr;
+    for (auto vc = root_ ? root_->presentedViewController() : nullptr; vc;
+         vc = vc->presentedViewController()) {
+        if (!vc->isBeingDismissed()) {
+            front = vc.get();
+        }
+    }
+    return front;
+}
+
+View& Window::frontLayer() {
+    Responder* modal = modalResponder();
+    if (auto* view = dynamic_cast<View*>(modal)) {
+        return *view;
+    }
+    if (auto* vc = dynamic_cast<ViewController*>(modal)) {
+        return vc->view();
+    }
+    return *this;
+}
+
+namespace {
+
+// The front-most view of the tree under `v` (innermost first) that moves by `delta`.
+bool scrollFrontMost(View& v, Point delta) {
+    if (v.isHidden() || v.alpha() <= 0) {
+        return false;
+    }
+    const auto& subs = v.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (scrollFrontMost(**it, delta)) {
+            return true;
+        }
+    }
+    return v.scrollBy(delta);
+}
+
+} // namespace
+
+bool Window::scrollByKey(Key key) {
+    double page = std::max(lineStep, bounds().height() - lineStep);
+    double dy = 0;
+    switch (key) {
+    case Key::Up:
+        dy = -lineStep;
+        break;
+    case Key::Down:
+        dy = lineStep;
+        break;
+    case Key::PageUp:
+        dy = -page;
+        break;
+    case Key::PageDown:
+        dy = page;
+        break;
+    case Key::Home:
+        dy = -1e9;
+        break;
+    case Key::End:
+        dy = 1e9;
+        break;
+    default:
+        return false;
+    }
+    return scrollFrontMost(frontLayer(), {0, dy});
 }
 
 bool Window::setFirstResponder(View* view) {
@@ -273,7 +406,14 @@ bool Window::setFirstResponder(View* view) {
     if (view) {
         view->didBecomeFirstResponder();
     }
+    if (firstResponderHandler_) {
+        firstResponderHandler_(view);
+    }
     return true;
+}
+
+void Window::setFirstResponderHandler(std::function<void(View*)> handler) {
+    firstResponderHandler_ = std::move(handler);
 }
 
 std::vector<Rect> Window::visibleWebViewFrames() {

@@ -64,12 +64,20 @@ public:
     // A scroll wheel or touchpad turn over `p`: the innermost view there that can scroll moves.
     bool sendScroll(Point p, Point delta);
     bool capturesPointAt(Point p);
-    // Keys go to the first responder; false when there is none or it did not take them.
+    // Text goes to the first responder; false when there is none or it did not take it.
     bool sendText(const std::string& text);
+    // A key goes to the first responder and up its chain, then to the alert or presented screen
+    // in front (Escape cancels there); the arrow, page and Home/End keys that nobody took scroll
+    // the front-most list that can move. False when nothing took it: it belongs to the page.
     bool sendKey(Key key);
+
+    // An alert or a presented screen is in front of everything else.
+    bool hasModalInFront() const;
 
     View* firstResponder() const { return firstResponder_; }
     bool setFirstResponder(View* view);
+    // Told when the keys start or stop going to a view of this window (null: to none).
+    void setFirstResponderHandler(std::function<void(View*)> handler);
 
     // The frames, in window points, of web view placeholders that are on screen.
     std::vector<Rect> visibleWebViewFrames();
@@ -80,6 +88,20 @@ public:
 
 private:
     void collectWebViews(View& v, std::vector<Rect>& out);
+    // What takes keys nobody else took: the alert shown, else the front presented controller.
+    Responder* modalResponder() const;
+    View& frontLayer();
+    bool scrollByKey(Key key);
+    void beginDragScroll(View* hit, Point p);
+    bool dragScroll(const Touch& touch);
+
+    // A touch that moves far enough inside a scrolling list scrolls it instead of pressing.
+    struct DragScroll {
+        std::weak_ptr<View> area;
+        Point start;
+        double offsetAtStart = 0;
+        bool dragging = false;
+    };
 
     DeviceProfile profile_;
     std::shared_ptr<ViewController> root_;
@@ -88,6 +110,8 @@ private:
     View* firstResponder_ = nullptr;
     View::Ptr touched_;
     bool touchCaptured_ = false;
+    DragScroll drag_;
+    std::function<void(View*)> firstResponderHandler_;
     bool needsDisplay_ = true;
     std::function<void()> needsDisplayHandler_;
 };

@@ -160,6 +160,82 @@ TEST_F(AlertFixture, LongButtonListScrollsAndEveryButtonCanBePressed) {
     EXPECT_EQ(delegate->calls.front(), "clicked 4 20");
 }
 
+TEST_F(AlertFixture, LongButtonListFollowsADragWithoutPressingTheButtonUnderIt) {
+    std::vector<std::string> models;
+    for (int i = 1; i <= 20; ++i) {
+        models.push_back("Model " + std::to_string(i));
+    }
+    showAlert(4, models);
+    AlertPanel* panel = driver.visibleAlert();
+    ASSERT_NE(panel, nullptr);
+    Point from = panel->button(3)->convert(panel->button(3)->bounds().center(), nullptr);
+    for (int drag = 0; drag < 6 && !driver.tap(*panel->button(0)); ++drag) {
+        ASSERT_TRUE(driver.pan(from, {from.x, from.y - 200}));
+    }
+    EXPECT_TRUE(delegate->calls.front() == "clicked 4 0") << "the drags pressed nothing";
+}
+
+TEST_F(AlertFixture, KeysScrollTheListEscapeCancelsAndOtherKeysGoToThePage) {
+    std::vector<std::string> models;
+    for (int i = 1; i <= 20; ++i) {
+        models.push_back("Model " + std::to_string(i));
+    }
+    EXPECT_FALSE(host.window().sendKey(Key::Escape)) << "no alert: the page takes the key";
+    EXPECT_FALSE(host.window().sendKey(Key::PageDown));
+    showAlert(4, models);
+    AlertPanel* panel = driver.visibleAlert();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(driver.tap(*panel->button(0)));
+    ASSERT_TRUE(driver.pressKey(Key::End));
+    EXPECT_TRUE(driver.tap(*panel->button(0)));
+    host.advance(seconds(0.3));
+    showAlert(5, models);
+    ASSERT_TRUE(driver.pressKey(Key::Down));
+    ASSERT_TRUE(driver.pressKey(Key::Home));
+    ASSERT_TRUE(driver.pressKey(Key::Escape));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"clicked 4 0", "will 4 0", "did 4 0",
+                                                         "clicked 5 0", "will 5 0"}));
+}
+
+TEST_F(AlertFixture, ReturnInTheFieldPressesOkAndTabMovesToTheNextField) {
+    auto a = AlertView::create("Login", "", delegate, "Cancel", {"OK"});
+    a->setAlertViewStyle(AlertViewStyle::LoginAndPasswordInput);
+    a->show();
+    host.runPending();
+    ASSERT_TRUE(driver.typeText("till"));
+    ASSERT_TRUE(driver.pressKey(Key::Tab));
+    ASSERT_TRUE(driver.typeText("pw"));
+    EXPECT_EQ(a->textField(0)->text(), "till");
+    EXPECT_EQ(a->textField(1)->text(), "pw");
+    ASSERT_TRUE(driver.pressKey(Key::Return));
+    EXPECT_EQ(delegate->calls.front(), "clicked 0 1");
+}
+
+TEST_F(AlertFixture, EscapeRunsTheControllersCancelActionOnlyWhenItHasOne) {
+    std::vector<std::string> tapped;
+    auto handler = [&](AlertAction& a) {
+        tapped.push_back(a.title());
+    };
+    auto plain = AlertController::alertControllerWithTitle("Failure", "Display Disconnect.");
+    plain->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Default, handler));
+    screen->present(plain, false);
+    host.runPending();
+    EXPECT_TRUE(host.window().sendKey(Key::Escape)) << "the alert in front keeps the key";
+    host.advance(seconds(0.35));
+    EXPECT_TRUE(tapped.empty());
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    host.advance(seconds(0.35));
+    auto chooser = AlertController::alertControllerWithTitle("Confirm.", "What is your printer?");
+    chooser->addAction(AlertAction::actionWithTitle("mC-Print3", AlertActionStyle::Default));
+    chooser->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, handler));
+    screen->present(chooser, false);
+    host.runPending();
+    ASSERT_TRUE(driver.pressKey(Key::Escape));
+    host.advance(seconds(0.35));
+    EXPECT_EQ(tapped, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+}
+
 TEST_F(AlertFixture, DriverScrollsToTheButtonItPresses) {
     std::vector<std::string> models;
     for (int i = 1; i <= 20; ++i) {

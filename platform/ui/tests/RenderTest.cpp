@@ -108,6 +108,14 @@ TEST_F(RenderFixture, TableScreenWithAlertRendersToPng) {
     alert->show();
     host.advance(seconds(0.3));
     ASSERT_TRUE(host.writeSnapshot(outputPath("alert-interface.png")));
+    // Only a drawn alert dims the bar behind it and puts its light panel over the list.
+    auto expectAlertDrawn = [&](const char* name) {
+        auto shot = Image::fromPNG(host.snapshotPNG());
+        ASSERT_TRUE(shot.ok());
+        EXPECT_LT((*shot)->pixelAt(320, 40).r, 170) << name << ": the backdrop dims the bar";
+        EXPECT_GT((*shot)->pixelAt(70, 330).r, 235) << name << ": the panel is over the list";
+    };
+    expectAlertDrawn("alert-interface.png");
 
     alert->dismissWithClickedButton(0, false);
     auto field = AlertView::create("Please enter the port name.", "Fill in the port name.", {},
@@ -118,6 +126,7 @@ TEST_F(RenderFixture, TableScreenWithAlertRendersToPng) {
     host.advance(seconds(0.3));
     Bytes png = host.snapshotPNG();
     ASSERT_TRUE(host.writeSnapshot(outputPath("alert-text-field.png")));
+    expectAlertDrawn("alert-text-field.png");
 
     auto image = Image::fromPNG(png);
     ASSERT_TRUE(image.ok());

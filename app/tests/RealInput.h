@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <string>
+
+namespace apptest {
+
+// A person at the keyboard and mouse of a real window on the X server: every event goes in
+// through the server's test extension (the xdotool program), so GTK receives it exactly as it
+// receives a user's. Positions are in window points.
+class RealInput {
+public:
+    explicit RealInput(GtkWindow* window) : window_(window) {}
+
+    // Gives the window the keyboard, as a click on its title would.
+    bool focus();
+    bool click(platform::ui::Point p);
+    // Presses at `from`, moves in steps to `to`, releases there.
+    bool drag(platform::ui::Point from, platform::ui::Point to);
+    // Wheel notches over `p`: positive scrolls down.
+    bool wheel(platform::ui::Point p, int notches);
+    // Types `text` key by key.
+    bool type(const std::string& text);
+    // One key or chord in xdotool's names ("Return", "Escape", "ctrl+q", "End").
+    bool key(const std::string& keys);
+    bool resize(int width, int height);
+
+    // The colour (0xRRGGBB) the X server shows at `p` of the window.
+    uint32_t pixel(platform::ui::Point p);
+    // Writes what the X server shows of the whole window as a PNG.
+    bool writePng(const std::string& path);
+
+private:
+    bool run(const std::string& arguments);
+    std::string windowId();
+
+    GtkWindow* window_;
+};
+
+} // namespace apptest

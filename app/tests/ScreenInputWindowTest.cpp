@@ -1,0 +1,323 @@
+// The native screens in a real window, driven as a person drives them: every click, drag,
+// wheel turn and key goes in through the X server (see RealInput) and the window's own GTK
+// handlers. Run under a virtual X server (see CMakeLists.txt).
+#include "app/AppDelegate.h"
+#include "app/GlobalQueueManager.h"
+#include "app/MainStoryboard.h"
+#include "app/ScannerViewController.h"
+#include "app/tests/GtkLoop.h"
+#include "app/tests/PrintTestImages.h"
+#include "app/tests/RealInput.h"
+#include "platform/dispatch/Semaphore.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/HostWindow.h"
+#include "platform/host/MainLoopDriver.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "printer-port/tests/SimulatedPrinter.h"
+#include "tools/pageserver/StaticHttpServer.h"
+#include "tools/printer-sim/PrinterSim.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+using json = nlohmann::json;
+
+namespace {
+
+bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::seconds(30)) {
+    return apptest::runUntil(done, d);
+}
+
+// The till page's header once the app has marked it: what the top rows show when the page
+// sits where it belongs.
+constexpr uint32_t pageHeaderRed = 0xC0282D;
+
+class ScreenInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gtk_init();
+        loopDriver = new MainLoopDriver();
+        WebKitWebViewEngine::install();
+        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
+                                           "testpage");
+        ASSERT_TRUE(page->start("127.0.6.41").ok());
+    }
+    static void TearDownTestSuite() { delete page; }
+
+    void SetUp() override {
+        std::ofstream(dir / "page.strings")
+            << "\"protocolHome\" = \"http\";\n"
+            << "\"till.example.com\" = \"127.0.6.41:" << page->port() << "\";\n";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        store = std::make_unique<UserDefaults>(dir / "settings.json");
+        delegate = std::make_shared<AppDelegate>(*store);
+        delegate->setLaunchPause(Duration::zero());
+        AppDelegate::setShared(delegate);
+        delegate->applicationDidFinishLaunchingWithOptions();
+        openWindowOnPage();
+    }
+    void TearDown() override {
+        Semaphore done;
+        GlobalQueueManager::serialQueue().async([&] { done.signal(); });
+        done.wait(std::chrono::seconds(60));
+        input.reset();
+        window.reset();
+        uiWindow.reset();
+        if (printer) {
+            printer->stop();
+        }
+        AppDelegate::setShared(nullptr);
+    }
+
+    void openWindowOnPage() {
+        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
+        till = MainStoryboard::instantiateInitialViewController(*uiWindow);
+        uiWindow->makeKeyAndVisible();
+        engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(till->webView());
+        ASSERT_TRUE(engine);
+        window->setWebView(engine);
+        window->present();
+        input = std::make_unique<apptest::RealInput>(window->gtkWindow());
+        ASSERT_TRUE(turnLoopUntil([&] {
+            return evaluate("!!window.tillTest && document.readyState === 'complete' && "
+                            "window.tillTest.redHeaderCalls > 0") == json(true);
+        })) << "the test till page did not load";
+        ASSERT_TRUE(input->focus());
+    }
+
+    json evaluate(const std::string& script) {
+        std::optional<Result<json>> answer;
+        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
+        turnLoopUntil([&] { return answer.has_value(); });
+        return answer && answer->ok() ? answer->value() : json();
+    }
+
+    void click(const std::string& id) {
+        evaluate("document.getElementById('" + id + "').click(); true");
+    }
+
+    // The panel of the alert in front: an alert view, else a presented alert controller.
+    ui::AlertPanel* frontAlert() {
+        if (ui::AlertView* a = uiWindow->currentAlert()) {
+            return &a->panel();
+        }
+        ui::AlertPanel* found = nullptr;
+        for (auto vc = uiWindow->rootViewController()->presentedViewController(); vc;
+             vc = vc->presentedViewController()) {
+            if (auto* chooser = dynamic_cast<ui::AlertController*>(vc.get())) {
+                found = vc->isBeingDismissed() ? nullptr : &chooser->panel();
+            }
+        }
+        return found;
+    }
+
+    // Waits until the alert titled `title` is in front and has finished fading in.
+    ui::AlertPanel* waitForAlert(const std::string& title) {
+        turnLoopUntil([&] {
+            ui::AlertPanel* panel = frontAlert();
+            return panel && panel->title() == title && panel->window() &&
+                   panel->superview()->presentationAlpha() >= 1;
+        });
+        ui::AlertPanel* panel = frontAlert();
+        return panel && panel->title() == title ? panel : nullptr;
+    }
+
+    ui::Point centreOf(ui::View& view) {
+        uiWindow->layoutTree();
+        return view.convert(view.bounds().center(), nullptr);
+    }
+
+    // Whether a click at the view's middle would land on it.
+    bool reachable(ui::View& view) {
+        ui::View* hit = uiWindow->hitTest(centreOf(view));
+        return hit && hit->isDescendantOf(&view);
+    }
+
+    bool clickOn(ui::View& view) { return reachable(view) && input->click(centreOf(view)); }
+
+    bool pressAlertButton(const std::string& alert, const std::string& button) {
+        ui::AlertPanel* panel = waitForAlert(alert);
+        auto index = panel ? panel->indexOfButton(button) : std::nullopt;
+        return index && clickOn(*panel->button(*index));
+    }
+
+    bool typeIntoAlert(const std::string& alert, const std::string& text) {
+        ui::AlertPanel* panel = waitForAlert(alert);
+        if (!panel || panel->textFields().empty() || !input->type(text)) {
+            return false;
+        }
+        return turnLoopUntil([&] { return panel->textFields()[0]->text() == text; });
+    }
+
+    size_t setUpDepth() { return till->navigationController()->viewControllers().size(); }
+
+    // Leaves the page behind the set-up screen's model chooser, by typing a port name.
+    void openModelChooserFor(const std::string& portName) {
+        click("send-iOsmPopConnect");
+        ASSERT_TRUE(pressAlertButton("Select Interface.", "Manual"));
+        ASSERT_TRUE(typeIntoAlert("Please enter the port name.", portName));
+        ASSERT_TRUE(input->key("Return"));
+        ASSERT_TRUE(waitForAlert("Please enter the port settings."));
+        ASSERT_TRUE(input->key("Return"));
+        ASSERT_TRUE(waitForAlert("Confirm."));
+    }
+
+    // Once the till page is back alone, its header (not a blank band) is at the window's top.
+    void expectPageAtTheTop() {
+        ASSERT_TRUE(turnLoopUntil([&] { return setUpDepth() == 1 && !frontAlert(); }));
+        EXPECT_TRUE(turnLoopUntil([&] {
+            return input->pixel({600, 2}) == pageHeaderRed &&
+                   input->pixel({600, 40}) == pageHeaderRed;
+        })) << std::hex
+            << "top rows show 0x" << input->pixel({600, 2}) << " and 0x" << input->pixel({600, 40});
+    }
+
+    static inline MainLoopDriver* loopDriver = nullptr;
+    static inline tools::StaticHttpServer* page = nullptr;
+    test::TempDir dir;
+    std::unique_ptr<UserDefaults> store;
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<ui::Window> uiWindow;
+    std::unique_ptr<HostWindow> window;
+    std::shared_ptr<ViewController> till;
+    std::shared_ptr<WebKitWebViewEngine> engine;
+    std::unique_ptr<apptest::RealInput> input;
+    std::unique_ptr<printersim::PrinterSim> printer;
+};
+
+TEST_F(ScreenInput, APortNameTypedOnTheSetUpScreenIsWhereThePrintGoes) {
+    printer = startSimulatedPrinter(printersim::PrinterSimConfig{});
+    ASSERT_TRUE(printer);
+    openModelChooserFor(printer->portName());
+    ui::AlertPanel* chooser = frontAlert();
+    ui::Button& last = *chooser->button(*chooser->indexOfButton("SM-T400i OnyxPRNT"));
+    EXPECT_FALSE(reachable(last)) << "the list is longer than the window";
+    for (int notch = 0; notch < 40 && !reachable(last); ++notch) {
+        double before = centreOf(last).y;
+        ASSERT_TRUE(input->wheel(centreOf(*chooser), 1));
+        ASSERT_TRUE(turnLoopUntil([&] { return centreOf(last).y < before; }));
+    }
+    ASSERT_TRUE(clickOn(last)) << "the wheel brought the last model in sight";
+    expectPageAtTheTop();
+    EXPECT_EQ(AppDelegate::getPortName(), printer->portName());
+    EXPECT_EQ(AppDelegate::getModelName(), "SM-T400i OnyxPRNT");
+
+    evaluate("window.webkit.messageHandlers.iOsmPopImagePrint.postMessage("
+             "'data:image/png;base64," +
+             base64Encode(printtest::blackPng(192, 100)) + "'); true");
+    EXPECT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
+}
+
+TEST_F(ScreenInput, TheModelChooserScrollsByDragAndKeysAndEscapeCancelsIt) {
+    openModelChooserFor("TCP:127.0.6.99");
+    ui::AlertPanel* chooser = frontAlert();
+    ui::Button& first = *chooser->button(1);
+    ui::Button& cancel = *chooser->button(*chooser->indexOfButton("Cancel"));
+    double top = centreOf(first).y;
+    ASSERT_FALSE(reachable(cancel));
+
+    ui::Point grip = centreOf(*chooser->button(4));
+    ASSERT_TRUE(input->drag(grip, {grip.x, grip.y - 300}));
+    ASSERT_TRUE(turnLoopUntil([&] { return centreOf(first).y < top - 200; }));
+    EXPECT_EQ(frontAlert(), chooser) << "the drag pressed nothing";
+    ASSERT_TRUE(input->key("Home"));
+    ASSERT_TRUE(turnLoopUntil([&] { return centreOf(first).y == top; }));
+    ASSERT_TRUE(input->key("Page_Down"));
+    ASSERT_TRUE(turnLoopUntil([&] { return centreOf(first).y < top; }));
+    ASSERT_TRUE(input->key("End"));
+    ASSERT_TRUE(turnLoopUntil([&] { return reachable(cancel); }));
+    ASSERT_TRUE(input->key("Escape"));
+    ASSERT_TRUE(turnLoopUntil([&] { return !frontAlert(); }));
+    EXPECT_EQ(setUpDepth(), 2u) << "the set-up screen stays after the chooser is cancelled";
+    EXPECT_EQ(AppDelegate::getModelName(), "") << "nothing stored";
+
+    ui::Button* back = till->navigationController()->navigationBar().backButton();
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(turnLoopUntil([&] { return reachable(*back); }));
+    ASSERT_TRUE(clickOn(*back));
+    expectPageAtTheTop();
+}
+
+TEST_F(ScreenInput, TheSetUpScreenLeftByCancelLeavesNoBand) {
+    click("send-iOsmPopConnect");
+    ASSERT_TRUE(waitForAlert("Select Interface."));
+    ASSERT_TRUE(input->key("Escape"));
+    expectPageAtTheTop();
+}
+
+TEST_F(ScreenInput, TheCameraScreenClosesByCancelOrEscapeWhileNoCodeIsInView) {
+    cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 240);
+    cairo_surface_write_to_png(blank, (dir / "blank.png").c_str());
+    cairo_surface_destroy(blank);
+    ::setenv("TILL_CAMERA_IMAGE", (dir / "blank.png").c_str(), 1);
+    auto openScanner = [&]() -> ScannerViewController* {
+        click("send-barcoderead");
+        ScannerViewController* scanner = nullptr;
+        turnLoopUntil([&] {
+            auto* navigation = till->navigationController();
+            scanner =
+                dynamic_cast<ScannerViewController*>(navigation->presentedViewController().get());
+            return scanner && scanner->cancelButton() && reachable(*scanner->cancelButton()) &&
+                   scanner->view().frame().origin.y == 0;
+        });
+        return scanner;
+    };
+    auto closed = [&] {
+        return turnLoopUntil([&] {
+            return !till->navigationController()->presentedViewController() &&
+                   input->pixel({600, 2}) == pageHeaderRed;
+        });
+    };
+    ASSERT_TRUE(openScanner());
+    ASSERT_TRUE(input->key("Escape"));
+    EXPECT_TRUE(closed());
+    ScannerViewController* scanner = openScanner();
+    ASSERT_TRUE(scanner);
+    ASSERT_TRUE(clickOn(*scanner->cancelButton()));
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(evaluate("window.tillTest.received.length"), json(0)) << "no code was reported";
+    ::unsetenv("TILL_CAMERA_IMAGE");
+}
+
+TEST_F(ScreenInput, TheMainScreenSnapshotShowsTheTillPage) {
+    auto folder = std::filesystem::path(TILL_BINARY_DIR) / "snapshots";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(turnLoopUntil([&] { return input->pixel({600, 2}) == pageHeaderRed; }));
+    ASSERT_TRUE(input->writePng((folder / "till-main-screen.png").string()));
+    cairo_surface_t* shot =
+        cairo_image_surface_create_from_png((folder / "till-main-screen.png").c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(shot), 1024);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(shot));
+    EXPECT_EQ(pixels[10] & 0xFFFFFF, pageHeaderRed) << "the page's header is in the picture";
+    cairo_surface_destroy(shot);
+}
+
+TEST_F(ScreenInput, AResizedWindowStillDrawsThePageAcrossItsWidth) {
+    for (auto [width, height] : {std::pair{800, 600}, std::pair{1240, 780}}) {
+        ASSERT_TRUE(input->resize(width, height));
+        ASSERT_TRUE(turnLoopUntil(
+            [&, width = width] { return gtk_widget_get_width(engine->widget()) == width; }));
+        EXPECT_TRUE(turnLoopUntil([&, width = width] {
+            return input->pixel({double(width) - 10, 4}) == pageHeaderRed &&
+                   input->pixel({10, 40}) == pageHeaderRed;
+        })) << width
+            << " by " << height;
+    }
+}
+
+TEST_F(ScreenInput, ControlQClosesTheWindow) {
+    ASSERT_TRUE(input->key("ctrl+q"));
+    EXPECT_TRUE(
+        turnLoopUntil([&] { return !gtk_widget_get_visible(GTK_WIDGET(window->gtkWindow())); }));
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The till program itself under a virtual X server with a private session bus: its command
+// line, one instance per user, and Ctrl+Q.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Every TILL_* name the program's own sources (not its tests) spell out.
+std::set<std::string> environmentNamesInSources() {
+    std::set<std::string> names;
+    const std::regex name("\"(TILL_[A-Z_]+)\"");
+    for (const char* folder : {"app", "platform", "printer-port", "printer-extension"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 std::filesystem::path(TILL_SOURCE_DIR) / folder)) {
+            auto path = entry.path().string();
+            if (path.find("/tests/") != std::string::npos ||
+                (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")) {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
+                names.insert((*it)[1]);
+            }
+        }
+    }
+    return names;
+}
+
+class TillProcess {
+public:
+    explicit TillProcess(const std::vector<std::string>& environment) {
+        std::vector<char*> argv{const_cast<char*>(TILL_BINARY), nullptr};
+        std::vector<std::string> env = environment;
+        for (char** e = environ; *e; ++e) {
+            env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        g_spawn_async(nullptr, argv.data(), envp.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                      nullptr, &pid_, nullptr);
+    }
+    ~TillProcess() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits for the program to end (up to a minute); its exit status, or -1 if it runs on.
+    int waitForExit() {
+        for (int i = 0; i < 600 && !exited_; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        return exited_ ? status_ : -1;
+    }
+    bool running() { return !exited_ && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    GPid pid_ = 0;
+    bool exited_ = false;
+    int status_ = -1;
+};
+
+std::vector<std::string> tillWindows() {
+    std::vector<std::string> ids;
+    std::string list = output("xdotool search --onlyvisible --name '^Till$' 2>/dev/null");
+    for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        ids.push_back(list.substr(start, end - start));
+    }
+    return ids;
+}
+
+std::vector<std::string> waitForTillWindows() {
+    for (int i = 0; i < 600; ++i) {
+        if (auto ids = tillWindows(); !ids.empty()) {
+            return ids;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(TillProgram, HelpListsTheOptionsAndEveryEnvironmentVariableTheProgramReads) {
+    std::string help = output(std::string(TILL_BINARY) + " --help");
+    EXPECT_NE(help.find("--fullscreen"), std::string::npos) << help;
+    EXPECT_NE(help.find("Ctrl+Q"), std::string::npos);
+    auto names = environmentNamesInSources();
+    EXPECT_TRUE(names.contains("TILL_USER_DEFAULTS")) << "the sources were searched";
+    for (const auto& name : names) {
+        EXPECT_NE(help.find(name), std::string::npos) << name << " is not in --help";
+    }
+}
+
+TEST(TillProgram, ASecondStartLeavesOneWindowAndControlQQuits) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("till-program-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // The page's address is a closed loopback port: the window opens without any network.
+    std::ofstream(dir / "page.strings")
+        << "\"protocolHome\" = \"http\";\n\"till.example.com\" = \"127.0.0.1:9\";\n";
+    std::vector<std::string> environment{"TILL_STRINGS=" + (dir / "page.strings").string(),
+                                         "TILL_USER_DEFAULTS=" + (dir / "settings.json").string()};
+    TillProcess first(environment);
+    auto windows = waitForTillWindows();
+    ASSERT_EQ(windows.size(), 1u);
+
+    TillProcess second(environment);
+    EXPECT_EQ(second.waitForExit(), 0) << "the second start hands over and ends";
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(tillWindows(), windows) << "still the one window";
+
+    output("xdotool windowfocus --sync " + windows[0] + " key ctrl+q");
+    EXPECT_EQ(first.waitForExit(), 0);
+    std::filesystem::remove_all(dir);
+}
