@@ -1,3 +1,4 @@
+#include "platform/graphics/PngRows.h"
 #include "printer-extension/graphics/SCBBitmap.h"
 #include "printer-extension/graphics/SCBBitmapConverter.h"
 #include "printer-extension/graphics/SDCBBitmapConverter.h"
@@ -172,6 +173,31 @@ TEST(Converter, DiffusionMatchesTheWholeTableForm) {
             ASSERT_EQ(dithered.isPixelBlack(x, y),
                       expected[static_cast<size_t>(x)][static_cast<size_t>(y)])
                 << x << "," << y;
+        }
+    }
+}
+
+// Rows streamed from a PNG convert, plain and dithered, exactly as the decoded surface does.
+TEST(Converter, StreamedRowsConvertAsTheDecodedImage) {
+    CairoImage image = testimages::make(97, 41, [](int64_t x, int64_t y) -> uint32_t {
+        auto v = static_cast<uint32_t>((x * 7 + y * 13) % 256);
+        uint32_t alpha = x % 11 == 0 ? 0 : 255;
+        return alpha == 0 ? 0 : alpha << 24 | v << 16 | (255 - v) << 8 | (v / 2);
+    });
+    platform::Bytes png = testimages::encodePng(image.get());
+    CairoImage decoded = decodePngImage(png);
+    for (bool diffusion : {false, true}) {
+        auto rows = platform::PngRows::open(png);
+        ASSERT_TRUE(rows.ok());
+        SCBBitmapConverter streamed(**rows, diffusion);
+        SCBBitmapConverter drawn(decoded.get(), diffusion, -1, true, 0);
+        ASSERT_EQ(streamed.width(), 97);
+        ASSERT_EQ(streamed.height(), 41);
+        for (int64_t y = 0; y < 41 + 7; ++y) {
+            for (int64_t x = 0; x < 97 + 7; ++x) {
+                ASSERT_EQ(streamed.isPixelBlack(x, y), drawn.isPixelBlack(x, y))
+                    << x << "," << y << " diffusion " << diffusion;
+            }
         }
     }
 }
