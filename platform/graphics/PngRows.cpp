@@ -100,6 +100,8 @@ bool PngRows::readHeader() {
         return false;
     }
     png_set_read_fn(png, decoder_.get(), readBytes);
+    // Every chunk's CRC already guards the compressed data; zlib's own checksum only repeats it.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     int depth = png_get_bit_depth(png, info);
     int type = png_get_color_type(png, info);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -85,6 +89,103 @@ void resampleAcross(const uint8_t* source, const ScaledRows::Taps& taps, int64_t
     }
 }
 
+// Samples `from` onwards of one output row: the weighted sum of the rows it is made of.
+void resampleDownFrom(size_t from, const uint16_t* const* rows, const int32_t* w, int32_t count,
+                      size_t samples, uint8_t* out) {
+    for (size_t i = from; i < samples; ++i) {
+        int32_t sum = 1 << (kDownShift - 1);
+        for (int32_t k = 0; k < count; ++k) {
+            sum += w[k] * rows[k][i];
+        }
+        out[i] = static_cast<uint8_t>(sum >> kDownShift);
+    }
+}
+
+// Gives every output pixel an even number of taps over adjacent source pixels, padding with a
+// zero weight inside the row, so the taps can be taken two at a time. Needs a source of 2 or more.
+void pairUp(ScaledRows::Taps& taps, int64_t from) {
+    int32_t span = taps.span + taps.span % 2;
+    std::vector<int32_t> weights(taps.count.size() * static_cast<size_t>(span), 0);
+    for (size_t i = 0; i < taps.count.size(); ++i) {
+        const int32_t* w = taps.weights.data() + i * static_cast<size_t>(taps.span);
+        int32_t* out = weights.data() + i * static_cast<size_t>(span);
+        int32_t count = taps.count[i];
+        bool padBefore = count % 2 == 1 && taps.first[i] + count >= from;
+        std::copy(w, w + count, out + (padBefore ? 1 : 0));
+        taps.first[i] -= padBefore ? 1 : 0;
+        taps.count[i] += count % 2;
+    }
+    taps.weights = std::move(weights);
+    taps.span = span;
+}
+
+#if defined(__x86_64__)
+
+// Two weights side by side, as the 16-bit multiply-add takes them.
+__m128i weightPair(int32_t first, int32_t second) {
+    return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(second) << 16 |
+                                               (static_cast<uint32_t>(first) & 0xFFFF)));
+}
+
+// Four channels, two adjacent source pixels a step: their bytes interleaved channel by channel
+// and multiplied by the two weights in one multiply-add.
+void resampleAcross4(const uint8_t* source, const ScaledRows::Taps& taps, int64_t width,
+                     uint16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int64_t x = 0; x < width; ++x) {
+        const int32_t* w = taps.weights.data() + x * taps.span;
+        const uint8_t* s = source + static_cast<int64_t>(taps.first[size_t(x)]) * 4;
+        __m128i sum = _mm_set1_epi32(1 << (kAcrossShift - 1));
+        for (int32_t k = 0; k < taps.count[size_t(x)]; k += 2) {
+            __m128i two = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + k * 4)), zero);
+            __m128i pairs = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, weightPair(w[k], w[k + 1])));
+        }
+        sum = _mm_srai_epi32(sum, kAcrossShift);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x * 4), _mm_packs_epi32(sum, sum));
+    }
+}
+
+// Eight samples a step, two source rows at a time.
+void resampleDown(const uint16_t* const* rows, const int32_t* w, int32_t count, size_t samples,
+                  uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (kDownShift - 1));
+    size_t i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        __m128i low = half;
+        __m128i high = half;
+        for (int32_t k = 0; k < count; k += 2) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            __m128i b = k + 1 < count
+                            ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i))
+                            : zero;
+            __m128i pair = weightPair(w[k], k + 1 < count ? w[k + 1] : 0);
+            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair));
+            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair));
+        }
+        __m128i words =
+            _mm_packs_epi32(_mm_srai_epi32(low, kDownShift), _mm_srai_epi32(high, kDownShift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+    }
+    resampleDownFrom(i, rows, w, count, samples, out);
+}
+
+#else
+
+void resampleAcross4(const uint8_t* source, const ScaledRows::Taps& taps, int64_t width,
+                     uint16_t* out) {
+    resampleAcross<4>(source, taps, width, out);
+}
+
+void resampleDown(const uint16_t* const* rows, const int32_t* w, int32_t count, size_t samples,
+                  uint8_t* out) {
+    resampleDownFrom(0, rows, w, count, samples, out);
+}
+
+#endif
+
 } // namespace
 
 ScaledRows::ScaledRows(PixelRows& source, int64_t width, int64_t height)
@@ -94,14 +195,17 @@ ScaledRows::ScaledRows(PixelRows& source, int64_t width, int64_t height)
     }
     across_ = tapsFor(source_.width(), width_);
     down_ = tapsFor(source_.height(), height_);
+    if (channels_ == 4 && source_.width() >= 2) {
+        pairUp(across_, source_.width());
+    }
     size_t samples = static_cast<size_t>(width_ * channels_);
     ring_.resize(samples * static_cast<size_t>(down_.span));
-    sums_.resize(samples);
+    taken_.resize(static_cast<size_t>(down_.span));
     row_.resize(samples);
 }
 
 bool ScaledRows::loadThrough(int64_t sourceRow) {
-    size_t samples = sums_.size();
+    size_t samples = row_.size();
     for (; loaded_ <= sourceRow; ++loaded_) {
         const uint8_t* row = source_.nextRow();
         if (row == nullptr) {
@@ -110,6 +214,8 @@ bool ScaledRows::loadThrough(int64_t sourceRow) {
         uint16_t* out = ring_.data() + static_cast<size_t>(loaded_ % down_.span) * samples;
         if (channels_ == 1) {
             resampleAcross<1>(row, across_, width_, out);
+        } else if (source_.width() >= 2) {
+            resampleAcross4(row, across_, width_, out);
         } else {
             resampleAcross<4>(row, across_, width_, out);
         }
@@ -132,19 +238,12 @@ const uint8_t* ScaledRows::nextRow() {
         next_ = height_;
         return nullptr;
     }
-    size_t samples = sums_.size();
-    std::fill(sums_.begin(), sums_.end(), 1 << (kDownShift - 1));
-    const int32_t* w = down_.weights.data() + y * static_cast<size_t>(down_.span);
     for (int32_t k = 0; k < count; ++k) {
-        const uint16_t* h = ring_.data() + static_cast<size_t>((first + k) % down_.span) * samples;
-        int32_t weight = w[k];
-        for (size_t i = 0; i < samples; ++i) {
-            sums_[i] += weight * h[i];
-        }
+        taken_[size_t(k)] =
+            ring_.data() + static_cast<size_t>((first + k) % down_.span) * row_.size();
     }
-    for (size_t i = 0; i < samples; ++i) {
-        row_[i] = static_cast<uint8_t>(sums_[i] >> kDownShift);
-    }
+    resampleDown(taken_.data(), down_.weights.data() + y * static_cast<size_t>(down_.span), count,
+                 row_.size(), row_.data());
     return row_.data();
 }
 

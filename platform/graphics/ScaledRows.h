@@ -42,7 +42,7 @@ private:
     std::vector<uint16_t> ring_; // source rows already resampled across, 7 fraction bits
     int64_t loaded_ = 0;
     int64_t next_ = 0;
-    std::vector<int32_t> sums_;
+    std::vector<const uint16_t*> taken_; // the ring rows one output row is made of
     std::vector<uint8_t> row_;
 };
 

@@ -1,34 +1,16 @@
 #include "platform/graphics/ScaledRows.h"
+#include "platform/graphics/tests/MemoryRows.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
 
 using platform::PixelFormat;
 
-// Rows from memory, counting how many were asked for.
-class MemoryRows : public platform::PixelRows {
-public:
-    MemoryRows(PixelFormat format, int64_t width, std::vector<uint8_t> data)
-        : format_(format), width_(width), data_(std::move(data)),
-          rows_(static_cast<int64_t>(data_.size()) / (width_ * platform::bytesPerPixel(format_))) {}
-    int64_t width() const override { return width_; }
-    int64_t height() const override { return rows_; }
-    PixelFormat format() const override { return format_; }
-    const uint8_t* nextRow() override {
-        return next_ < rows_ ? data_.data() + next_++ * width_ * platform::bytesPerPixel(format_)
-                             : nullptr;
-    }
-
-private:
-    PixelFormat format_;
-    int64_t width_;
-    std::vector<uint8_t> data_;
-    int64_t rows_;
-    int64_t next_ = 0;
-};
+using pngtest::MemoryRows;
 
 std::vector<std::vector<uint8_t>> readAll(platform::PixelRows& rows) {
     std::vector<std::vector<uint8_t>> out;
@@ -72,6 +54,37 @@ TEST(ScaledRows, KeepsAPlainColourExactly) {
             ASSERT_EQ(row.size(), static_cast<size_t>(c.toWidth) * c.pixel.size());
             for (size_t i = 0; i < row.size(); ++i) {
                 ASSERT_EQ(row[i], c.pixel[i % c.pixel.size()]) << c.width << " to " << c.toWidth;
+            }
+        }
+    }
+}
+
+// Four channels go through the vector path, one through the plain loop: a word whose four bytes
+// repeat a grey value must come out as that grey value resampled, at every size.
+TEST(ScaledRows, FourChannelsResampleAsOne) {
+    for (auto [width, height, toWidth, toHeight] : {std::array<int64_t, 4>{576, 40, 384, 27},
+                                                    {100, 9, 384, 35},
+                                                    {97, 31, 13, 5},
+                                                    {3, 2, 384, 3},
+                                                    {2, 5, 3, 2}}) {
+        std::vector<uint8_t> grey;
+        std::vector<uint8_t> words;
+        for (int64_t i = 0; i < width * height; ++i) {
+            auto v = static_cast<uint8_t>((i * 37 + i / width * 11) % 256);
+            grey.push_back(v);
+            words.insert(words.end(), 4, v);
+        }
+        MemoryRows greySource(PixelFormat::Grey8, width, grey);
+        MemoryRows wordSource(PixelFormat::Argb32, width, words);
+        platform::ScaledRows greyScaled(greySource, toWidth, toHeight);
+        platform::ScaledRows wordScaled(wordSource, toWidth, toHeight);
+        auto greyRows = readAll(greyScaled);
+        auto wordRows = readAll(wordScaled);
+        ASSERT_EQ(wordRows.size(), greyRows.size());
+        for (size_t y = 0; y < greyRows.size(); ++y) {
+            for (size_t i = 0; i < wordRows[y].size(); ++i) {
+                ASSERT_EQ(wordRows[y][i], greyRows[y][i / 4])
+                    << width << " to " << toWidth << " at " << i / 4 << "," << y;
             }
         }
     }
