@@ -38,7 +38,6 @@ private:
     bool readAll();
 
     Bytes png_;
-    size_t offset_ = 0;
     std::unique_ptr<Decoder> decoder_;
     int64_t width_ = 0;
     int64_t height_ = 0;
