@@ -1,6 +1,7 @@
 #include "app/PageImage.h"
 
 #include "platform/foundation/Base64.h"
+#include "printer-extension/graphics/ARGBBitmap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,6 @@ bool isBase64Character(char c) {
 platform::Error imageError(std::string description) {
     return platform::Error("app.till.pageimage", -1, std::move(description));
 }
-
-// A redrawn picture taller than this is no receipt; the converter would refuse it anyway.
-constexpr double kMaxHeight = 1 << 20;
 
 } // namespace
 
@@ -48,7 +46,8 @@ std::unique_ptr<platform::ScaledRows> PageImage::resizeImageWithImage(platform::
     }
     double factor = double(width) / double(image.width());
     double height = std::round(double(image.height()) * factor);
-    if (height < 1 || height > kMaxHeight) {
+    // Checked before the conversion, which would otherwise print an empty picture and a cut.
+    if (height > double(int64_t{1} << 40) || !ARGBBitmap::rowsFit(width, int64_t(height))) {
         return nullptr;
     }
     return std::make_unique<platform::ScaledRows>(image, width, static_cast<int64_t>(height));

@@ -141,6 +141,26 @@ TEST(PageImage, RedrawsAt384PixelsWide) {
     }
 }
 
+// A header may claim any size: a picture that would be too tall to convert once redrawn is
+// refused here, not printed as a cut with nothing above it.
+TEST(PageImage, RefusesARedrawTooTallToConvert) {
+    class Claimed : public platform::PixelRows {
+    public:
+        explicit Claimed(int64_t height) : height_(height) {}
+        int64_t width() const override { return 1; }
+        int64_t height() const override { return height_; }
+        platform::PixelFormat format() const override { return platform::PixelFormat::Grey8; }
+        const uint8_t* nextRow() override { return nullptr; }
+
+    private:
+        int64_t height_;
+    };
+    Claimed tall(2'000'000);
+    EXPECT_FALSE(PageImage::resizeImageWithImage(tall, 384));
+    Claimed fits(100);
+    EXPECT_TRUE(PageImage::resizeImageWithImage(fits, 384));
+}
+
 // Grey stays grey on the page path; the same picture in any colour type prints the same bytes.
 TEST(PageImage, GreyAndColourPngsOfOnePicturePrintAlike) {
     auto receiptLike = [](int x, int y) -> pngtest::Rgba {

@@ -18,6 +18,11 @@ constexpr int64_t kMaxStreamPixels = int64_t{1} << 28;
 
 } // namespace
 
+bool ARGBBitmap::rowsFit(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxStreamSide && height <= kMaxStreamSide &&
+           width * height <= kMaxStreamPixels;
+}
+
 uint32_t ARGBBitmap::word(int64_t x, int64_t y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || data_ == nullptr) {
         return 0;
@@ -209,8 +214,7 @@ void ARGBBitmap::readRows(platform::PixelRows& rows, bool diffusion) {
     clear();
     int64_t width = rows.width();
     int64_t height = rows.height();
-    if (width < 1 || height < 1 || width > kMaxStreamSide || height > kMaxStreamSide ||
-        width * height > kMaxStreamPixels) {
+    if (!rowsFit(width, height)) {
         return;
     }
     Packed packed;

@@ -29,6 +29,9 @@ public:
     int64_t width() const { return width_; }
     int64_t height() const { return height_; }
 
+    // Whether a picture of this size can be read from rows (a header may claim any size).
+    static bool rowsFit(int64_t width, int64_t height);
+
     bool isPixelBlack(int64_t x, int64_t y) const;
     // 0 (black) .. 255 (white), lightened by half for dithering; transparent is 255.
     int64_t getPixelGrayLevel(int64_t x, int64_t y) const;
