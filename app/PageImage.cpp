@@ -1,7 +1,9 @@
 #include "app/PageImage.h"
 
 #include "platform/foundation/Base64.h"
+#include "printer-extension/graphics/ARGBBitmap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,43 +19,36 @@ platform::Error imageError(std::string description) {
 
 } // namespace
 
-platform::Result<CairoImage> PageImage::decodeDataURL(const std::string& body) {
+platform::Result<std::unique_ptr<platform::PngRows>>
+PageImage::decodeDataURL(const std::string& body) {
     if (body.size() < kDataURLPrefixLength) {
         return imageError("the image body is shorter than the data URL prefix");
     }
     std::string text;
-    for (size_t i = kDataURLPrefixLength; i < body.size(); ++i) {
-        if (isBase64Character(body[i])) {
-            text += body[i];
-        }
-    }
+    text.reserve(body.size() - kDataURLPrefixLength);
+    std::copy_if(body.begin() + kDataURLPrefixLength, body.end(), std::back_inserter(text),
+                 isBase64Character);
     auto bytes = platform::base64Decode(text);
     if (!bytes) {
         return imageError("the image body is not Base64");
     }
-    CairoImage image = decodePngImage(*bytes);
+    auto image = platform::PngRows::open(std::move(*bytes));
     if (!image) {
         return imageError("the image body holds no PNG image");
     }
-    return image;
+    return std::move(*image);
 }
 
-CairoImage PageImage::resizeImageWithImage(cairo_surface_t* image, int64_t width) {
-    ImageSize size = imageSize(image);
-    if (size.width < 1 || size.height < 1 || width < 1) {
-        return {};
+std::unique_ptr<platform::ScaledRows> PageImage::resizeImageWithImage(platform::PixelRows& image,
+                                                                      int64_t width) {
+    if (image.width() < 1 || image.height() < 1 || width < 1) {
+        return nullptr;
     }
-    double factor = double(width) / double(size.width);
-    CairoImage resized = newArgbImage(width, std::llround(double(size.height) * factor));
-    if (!resized) {
-        return {};
+    double factor = double(width) / double(image.width());
+    double height = std::round(double(image.height()) * factor);
+    // Checked before the conversion, which would otherwise print an empty picture and a cut.
+    if (height > double(int64_t{1} << 40) || !ARGBBitmap::rowsFit(width, int64_t(height))) {
+        return nullptr;
     }
-    cairo_t* cr = cairo_create(resized.get());
-    cairo_scale(cr, factor, factor);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(resized.get());
-    return resized;
+    return std::make_unique<platform::ScaledRows>(image, width, static_cast<int64_t>(height));
 }

@@ -1,20 +1,28 @@
 #pragma once
 
 #include "platform/foundation/Result.h"
-#include "printer-extension/graphics/CairoImage.h"
+#include "platform/graphics/PngRows.h"
+#include "platform/graphics/ScaledRows.h"
 
+#include <memory>
 #include <string>
 
-// Receipt images as the page sends them: a PNG data URL.
+// Receipt images as the page sends them: a PNG data URL. The picture is never held whole: its
+// header is read here, and its rows are decoded, redrawn and converted one after another while
+// the print commands are built, so a tall receipt costs little more memory than its PNG and the
+// commands.
 class PageImage {
 public:
     // The prefix the page puts before the Base64 text ("data:image/png;base64,").
     static constexpr size_t kDataURLPrefixLength = 22;
 
     // The picture of a data URL: the prefix is dropped unread and characters outside the Base64
-    // alphabet are ignored. An error says what was wrong with the body.
-    static platform::Result<CairoImage> decodeDataURL(const std::string& body);
-    // The whole image redrawn `width` pixels wide, its height scaled alike; none when no image
-    // of that size can be made.
-    static CairoImage resizeImageWithImage(cairo_surface_t* image, int64_t width);
+    // alphabet are ignored. An error says what was wrong with the body. Damage inside the image
+    // data shows later, as the rows are read (PngRows::failed).
+    static platform::Result<std::unique_ptr<platform::PngRows>>
+    decodeDataURL(const std::string& body);
+    // The whole image redrawn `width` pixels wide, its height scaled alike (to the nearest
+    // pixel); none when no picture of that size can come of it. `image` must outlive the result.
+    static std::unique_ptr<platform::ScaledRows> resizeImageWithImage(platform::PixelRows& image,
+                                                                      int64_t width);
 };

@@ -8,7 +8,7 @@ constexpr int64_t kPartialCutWithFeed = 3;
 } // namespace
 
 platform::Bytes PrinterFunctions::makeImagePrintCommands(PortavoExtEmulation emulation,
-                                                         cairo_surface_t* image) {
+                                                         platform::PixelRows& image) {
     auto builder = PortavoExt::createCommandBuilder(emulation);
     builder->beginDocument();
     builder->appendBitmap(image, false);

@@ -65,12 +65,18 @@ void PrinterRequests::mpopImagePrintWithImgData(const std::string& imgData,
         platform::log("Image print: nothing sent: " + image.error().description);
         return;
     }
-    CairoImage receipt = PageImage::resizeImageWithImage(image->get(), kImageWidth);
+    auto receipt = PageImage::resizeImageWithImage(**image, kImageWidth);
     if (!receipt) {
         platform::log("Image print: nothing sent: the image cannot be redrawn 384 pixels wide");
         return;
     }
-    queueCheckedSend(PrinterFunctions::makeImagePrintCommands(storedEmulation(), receipt.get()));
+    platform::Bytes commands =
+        PrinterFunctions::makeImagePrintCommands(storedEmulation(), *receipt);
+    if ((*image)->failed()) {
+        platform::log("Image print: nothing sent: the image data breaks off");
+        return;
+    }
+    queueCheckedSend(std::move(commands));
 }
 
 void PrinterRequests::mpopCashopen(const ShowSetUpScreen& showSetUpScreen) {

@@ -8,6 +8,9 @@
 
 class SCBBitmapConverter;
 typedef struct _cairo_surface cairo_surface_t;
+namespace platform {
+class PixelRows;
+}
 
 // Base of every printer command builder. It holds the whole append vocabulary:
 // - primitives (virtual, empty here): each emulation builder hands its buffer to the encoder of
@@ -151,6 +154,8 @@ public:
     void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t rotation);
     void appendBitmap(cairo_surface_t* image, bool diffusion, int64_t width, bool bothScale);
     void appendBitmap(cairo_surface_t* image, bool diffusion);
+    // A picture streamed row by row, printed at the size it has.
+    void appendBitmap(platform::PixelRows& image, bool diffusion);
     void appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion, int64_t width,
                                           bool bothScale, int64_t rotation, int64_t position);
     void appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion, int64_t rotation,

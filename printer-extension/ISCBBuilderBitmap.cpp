@@ -28,6 +28,11 @@ void ISCBBuilder::appendBitmap(cairo_surface_t* image, bool diffusion) {
     appendBitmap(image, diffusion, kImageWidth, kBothScale, kNoRotation);
 }
 
+void ISCBBuilder::appendBitmap(platform::PixelRows& image, bool diffusion) {
+    const SCBBitmapConverter converter(image, diffusion);
+    appendBitmap(converter, 0, true);
+}
+
 void ISCBBuilder::appendBitmapWithAbsolutePosition(cairo_surface_t* image, bool diffusion,
                                                    int64_t width, bool bothScale, int64_t rotation,
                                                    int64_t position) {

@@ -3,10 +3,13 @@
 #include "app/PageImage.h"
 #include "app/PrinterFunctions.h"
 #include "app/tests/PrintTestImages.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Bytes.h"
+#include "platform/graphics/tests/PngWriter.h"
 #include "printer-extension/graphics/SCD222BuilderImpl.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 using platform::bytesFromHex;
 using platform::hexString;
@@ -120,8 +123,8 @@ TEST(PageImage, DropsThePrefixUnreadAndIgnoresStrayCharacters) {
     otherPrefix.insert(40, "\n !");
     auto image = PageImage::decodeDataURL(otherPrefix);
     ASSERT_TRUE(image.ok());
-    EXPECT_EQ(imageSize(image->get()).width, 192);
-    EXPECT_EQ(imageSize(image->get()).height, 100);
+    EXPECT_EQ((*image)->width(), 192);
+    EXPECT_EQ((*image)->height(), 100);
 }
 
 TEST(PageImage, RedrawsAt384PixelsWide) {
@@ -131,18 +134,64 @@ TEST(PageImage, RedrawsAt384PixelsWide) {
     for (const Case& c : {Case{192, 100, 200}, Case{768, 1000, 500}}) {
         auto image = PageImage::decodeDataURL(printtest::blackPngDataURL(c.width, c.height));
         ASSERT_TRUE(image.ok());
-        CairoImage resized = PageImage::resizeImageWithImage(image->get(), 384);
+        auto resized = PageImage::resizeImageWithImage(**image, 384);
         ASSERT_TRUE(resized);
-        EXPECT_EQ(imageSize(resized.get()).width, 384);
-        EXPECT_EQ(imageSize(resized.get()).height, c.newHeight);
+        EXPECT_EQ(resized->width(), 384);
+        EXPECT_EQ(resized->height(), c.newHeight);
     }
+}
+
+// A header may claim any size: a picture that would be too tall to convert once redrawn is
+// refused here, not printed as a cut with nothing above it.
+TEST(PageImage, RefusesARedrawTooTallToConvert) {
+    class Claimed : public platform::PixelRows {
+    public:
+        explicit Claimed(int64_t height) : height_(height) {}
+        int64_t width() const override { return 1; }
+        int64_t height() const override { return height_; }
+        platform::PixelFormat format() const override { return platform::PixelFormat::Grey8; }
+        const uint8_t* nextRow() override { return nullptr; }
+
+    private:
+        int64_t height_;
+    };
+    Claimed tall(2'000'000);
+    EXPECT_FALSE(PageImage::resizeImageWithImage(tall, 384));
+    Claimed fits(100);
+    EXPECT_TRUE(PageImage::resizeImageWithImage(fits, 384));
+}
+
+// Grey stays grey on the page path; the same picture in any colour type prints the same bytes.
+TEST(PageImage, GreyAndColourPngsOfOnePicturePrintAlike) {
+    auto receiptLike = [](int x, int y) -> pngtest::Rgba {
+        auto v = static_cast<uint8_t>((x / 3 + y / 5) % 7 == 0 ? 20 : (x * y) % 200 + 55);
+        return {v, v, v, 255};
+    };
+    const pngtest::Kind kinds[] = {{"grey", PNG_COLOR_TYPE_GRAY, 8},
+                                   {"colour", PNG_COLOR_TYPE_RGB, 8},
+                                   {"colour and alpha", PNG_COLOR_TYPE_RGB_ALPHA, 8}};
+    std::vector<std::string> jobs;
+    for (const pngtest::Kind& kind : kinds) {
+        auto image = PageImage::decodeDataURL(
+            "data:image/png;base64," +
+            platform::base64Encode(pngtest::write(576, 90, kind, receiptLike)));
+        ASSERT_TRUE(image.ok()) << kind.name;
+        auto receipt = PageImage::resizeImageWithImage(**image, 384);
+        ASSERT_TRUE(receipt);
+        jobs.push_back(hexString(
+            PrinterFunctions::makeImagePrintCommands(PortavoExtEmulationEscPos, *receipt)));
+        EXPECT_FALSE((*image)->failed());
+    }
+    EXPECT_NE(jobs[0].find("1D 76 30 00 30 00"), std::string::npos) << "printed 384 dots wide";
+    EXPECT_EQ(jobs[1], jobs[0]);
+    EXPECT_EQ(jobs[2], jobs[0]);
 }
 
 TEST(PrinterFunctions, PrintsTheImageInBandsAndCutsAfterAFeed) {
     auto image = PageImage::decodeDataURL(printtest::blackPngDataURL(384, 200));
     ASSERT_TRUE(image.ok());
     platform::Bytes bytes =
-        PrinterFunctions::makeImagePrintCommands(PortavoExtEmulationOnyxPRNT, image->get());
+        PrinterFunctions::makeImagePrintCommands(PortavoExtEmulationOnyxPRNT, **image);
     EXPECT_EQ(hexString(bytes), hexString(printtest::onyxBlackJob(384, 200)));
 }
 

@@ -4,6 +4,7 @@
 #include "app/PrinterFunctions.h"
 #include "app/tests/PrintRoad.h"
 #include "app/tests/PrintTestImages.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/ui/NavigationController.h"
 
@@ -29,7 +30,7 @@ std::optional<size_t> find(const Bytes& haystack, const Bytes& needle, size_t fr
 
 Bytes blackJob(PortavoExtEmulation emulation) {
     auto image = PageImage::decodeDataURL(printtest::blackPngDataURL(384, 200));
-    return PrinterFunctions::makeImagePrintCommands(emulation, image->get());
+    return PrinterFunctions::makeImagePrintCommands(emulation, **image);
 }
 
 // The receipt the simulator drew, read back from its PNG: size and whether every dot is black.
@@ -131,15 +132,22 @@ TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
 
 TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
     choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
-    for (const char* body : {"data:image/png", "data:image/png;base64,QUJ@",
-                             "data:image/png;base64,aGVsbG8gd29ybGQh"}) {
-        post("iOsmPopImagePrint", body);
+    // A whole header, then image data that breaks off (the IDAT chunk starts at byte 51 and the
+    // file is cut at 80): found only while the rows are read.
+    Bytes png = printtest::blackPng(192, 100);
+    std::string cut =
+        "data:image/png;base64," + platform::base64Encode(Bytes(png.begin(), png.begin() + 80));
+    for (std::string body :
+         {std::string("data:image/png"), std::string("data:image/png;base64,QUJ@"),
+          std::string("data:image/png;base64,aGVsbG8gd29ybGQh"), cut}) {
+        post("iOsmPopImagePrint", body.c_str());
     }
     waitForPrinterJobs();
     EXPECT_EQ(printer->counters().dataConnections, 0);
     EXPECT_TRUE(log.contains("shorter than the data URL prefix"));
     EXPECT_TRUE(log.contains("not Base64"));
     EXPECT_TRUE(log.contains("no PNG image"));
+    EXPECT_TRUE(log.contains("the image data breaks off"));
     EXPECT_FALSE(visibleAlert());
 }
 

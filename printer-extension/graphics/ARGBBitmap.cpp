@@ -1,178 +1,166 @@
 #include "printer-extension/graphics/ARGBBitmap.h"
 
-#include <array>
+#include "printer-extension/graphics/PackKernels.h"
+#include "printer-extension/graphics/PixelPack.h"
+#include "printer-extension/graphics/RasterRows.h"
+#include "printer-extension/graphics/SerpentineDither.h"
+
 #include <cstring>
-#include <vector>
+#include <new>
+#include <optional>
 
 namespace {
 
-// Below this sum of red, green and blue an opaque pixel is black: (126, 127, 127) is, the grey
-// (127, 127, 127) is not.
-constexpr unsigned kBlackSum = 381;
-
-inline unsigned componentSum(uint32_t w) {
-    return ((w >> 16) & 0xFF) + ((w >> 8) & 0xFF) + (w & 0xFF);
-}
-
-inline unsigned blackBit(uint32_t w) {
-    return static_cast<unsigned>((w >> 24) != 0) &
-           static_cast<unsigned>(componentSum(w) < kBlackSum);
-}
-
-// The grey level of an opaque pixel by its component sum, computed once in double precision
-// exactly as trunc(sum / 3.0 * 1.5) capped at 255, so no rounding shortcut can differ from it.
-const std::array<uint8_t, 766>& greyBySum() {
-    static const std::array<uint8_t, 766> table = [] {
-        std::array<uint8_t, 766> t{};
-        for (size_t sum = 0; sum < t.size(); ++sum) {
-            double level = static_cast<double>(sum) / 3.0 * 1.5;
-            t[sum] = static_cast<uint8_t>(level >= 255.0 ? 255 : static_cast<int>(level));
-        }
-        return t;
-    }();
-    return table;
-}
-
-inline int greyLevel(uint32_t w) {
-    return (w >> 24) == 0 ? 255 : greyBySum()[componentSum(w)];
-}
+// A streamed picture is never drawn, so cairo's limits do not bound it; this keeps a header that
+// claims an absurd size from reserving memory the rows would never fill.
+constexpr int64_t kMaxStreamSide = 1 << 20;
+constexpr int64_t kMaxStreamPixels = int64_t{1} << 28;
 
 } // namespace
 
+bool ARGBBitmap::rowsFit(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxStreamSide && height <= kMaxStreamSide &&
+           width * height <= kMaxStreamPixels;
+}
+
 uint32_t ARGBBitmap::word(int64_t x, int64_t y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || data_ == nullptr) {
         return 0;
     }
     uint32_t w;
-    std::memcpy(&w, data_ + y * stride_ + x * 4, 4);
-    return w;
+    std::memcpy(&w, rowData(y) + x * 4, 4);
+    return format_ == platform::PixelFormat::Rgb24 ? w | 0xFF000000u : w;
+}
+
+bool ARGBBitmap::packedBit(int64_t x, int64_t y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return false;
+    }
+    uint8_t byte = bits_[static_cast<size_t>(y * bitStride_ + x / 8)];
+    return (byte >> (7 - x % 8) & 1) != 0;
 }
 
 bool ARGBBitmap::isPixelBlack(int64_t x, int64_t y) const {
-    return blackBit(word(x, y)) != 0;
+    return packed_ ? packedBit(x, y) : raster::blackWord(word(x, y), false) != 0;
 }
 
 int64_t ARGBBitmap::getPixelGrayLevel(int64_t x, int64_t y) const {
-    return greyLevel(word(x, y));
+    if (packed_) {
+        return packedBit(x, y) ? 0 : 255;
+    }
+    uint32_t w = word(x, y);
+    return raster::isTransparent(w, false) ? 255
+                                           : 255 - raster::darknessOfSum(raster::componentSum(w));
 }
 
 ARGBPixel ARGBBitmap::pixel(int64_t x, int64_t y) const {
     uint32_t w = word(x, y);
+    if (packed_ && x >= 0 && y >= 0 && x < width_ && y < height_) {
+        uint32_t alpha = data_ != nullptr ? w & 0xFF000000u : 0xFF000000u;
+        w = alpha | (packedBit(x, y) ? 0u : 0x00FFFFFFu);
+    }
     return {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16),
             static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w)};
 }
 
-void ARGBBitmap::setPixel(int64_t x, int64_t y, ARGBPixel p) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-        return;
+int64_t ARGBBitmap::packRow(int64_t y, uint8_t* out, int64_t count) const {
+    if (count <= 0) {
+        return -1;
     }
-    uint32_t w = uint32_t{p.alpha} << 24 | uint32_t{p.red} << 16 | uint32_t{p.green} << 8 | p.blue;
-    std::memcpy(data_ + y * stride_ + x * 4, &w, 4);
+    if (y < 0 || y >= height_) {
+        std::memset(out, 0, static_cast<size_t>(count));
+        return -1;
+    }
+    if (!packed_) {
+        return raster::packRow(raster::bestKernel(), format_, rowData(y), width_, out, count);
+    }
+    int64_t copied = std::min(count, bitStride_);
+    std::memcpy(out, bits_.data() + y * bitStride_, static_cast<size_t>(copied));
+    std::memset(out + copied, 0, static_cast<size_t>(count - copied));
+    int64_t last = lastInk_[static_cast<size_t>(y)];
+    return last < copied ? last : raster::lastNonZero(out, copied);
 }
 
-void ARGBBitmap::packRow(int64_t y, uint8_t* out, int64_t count) const {
-    if (count <= 0) {
+void ARGBBitmap::effectDiffusion() {
+    // A picture already black and white dithers to itself: no error it carries reaches 255.
+    if (packed_ || width_ < 1 || height_ < 1) {
         return;
     }
-    std::memset(out, 0, static_cast<size_t>(count));
-    if (y < 0 || y >= height_) {
+    Packed packed;
+    if (!packed.reserve(width_, height_)) {
+        return; // the plain threshold applies
+    }
+    SerpentineDither dither(width_);
+    const raster::PackKernel& kernel = raster::bestKernel();
+    for (int64_t y = 0; y < height_; ++y) {
+        packed.lastInk[static_cast<size_t>(y)] = static_cast<int32_t>(
+            dither.ditherRow(kernel, format_, rowData(y), packed.row(y), packed.stride));
+    }
+    adoptPacked(std::move(packed), width_, height_);
+}
+
+bool ARGBBitmap::Packed::reserve(int64_t width, int64_t height) {
+    stride = raster::bytesFor(width);
+    try {
+        bits.resize(static_cast<size_t>(stride * height));
+        lastInk.resize(static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void ARGBBitmap::adoptPacked(Packed packed, int64_t width, int64_t height) {
+    bits_ = std::move(packed.bits);
+    lastInk_ = std::move(packed.lastInk);
+    bitStride_ = packed.stride;
+    width_ = width;
+    height_ = height;
+    packed_ = true;
+}
+
+void ARGBBitmap::clear() {
+    picture_.reset();
+    data_ = nullptr;
+    stride_ = width_ = height_ = bitStride_ = 0;
+    packed_ = false;
+    bits_ = {};
+    lastInk_ = {};
+}
+
+void ARGBBitmap::adopt(CairoImage image) {
+    clear();
+    ImageSize size = imageSize(image.get());
+    if (size.width < 1 || size.height < 1) {
         return;
     }
-    const auto* row = reinterpret_cast<const uint32_t*>(data_ + y * stride_);
-    int64_t fullBytes = std::min(count, width_ / 8);
-    for (int64_t i = 0; i < fullBytes; ++i) {
-        const uint32_t* p = row + i * 8;
-        out[i] = static_cast<uint8_t>(
-            blackBit(p[0]) << 7 | blackBit(p[1]) << 6 | blackBit(p[2]) << 5 | blackBit(p[3]) << 4 |
-            blackBit(p[4]) << 3 | blackBit(p[5]) << 2 | blackBit(p[6]) << 1 | blackBit(p[7]));
+    cairo_format_t format = cairo_image_surface_get_format(image.get());
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        return;
     }
-    if (fullBytes < count) {
-        for (int64_t x = fullBytes * 8; x < width_; ++x) {
-            out[fullBytes] |= static_cast<uint8_t>(blackBit(row[x]) << (7 - (x - fullBytes * 8)));
-        }
-    }
+    cairo_surface_flush(image.get());
+    format_ = format == CAIRO_FORMAT_ARGB32 ? platform::PixelFormat::Argb32
+                                            : platform::PixelFormat::Rgb24;
+    data_ = cairo_image_surface_get_data(image.get());
+    stride_ = cairo_image_surface_get_stride(image.get());
+    width_ = size.width;
+    height_ = size.height;
+    picture_ = std::move(image);
 }
 
 namespace {
 
-// One pixel of the serpentine pass: `carried` is the error that reached the pixel from the row
-// above, `ahead` the share of the pixel before it. Adds the pixel's darkness, turns it black (at
-// 255 or more) or white, and returns the remainder to spread. Alpha stays. The error from the
-// row above and the darkness are summed before `ahead`, which is the only serial dependency.
-inline int32_t ditherPixel(uint32_t& pixel, int32_t carried, int32_t ahead) {
-    int32_t e = (carried + (255 - greyLevel(pixel))) + ahead;
-    bool black = e >= 255;
-    uint32_t white = static_cast<uint32_t>(black) - 1u;
-    pixel = (pixel & 0xFF000000u) | (white & 0x00FFFFFFu);
-    return black ? e - 255 : e;
+bool readableInPlace(cairo_surface_t* image) {
+    cairo_format_t format = cairo_image_surface_get_format(image);
+    return format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24;
 }
 
-// One row of the serpentine pass in direction `step` (+1 or -1). The error for the pixel ahead
-// (7/16) and the three shares for the next row (3/16 behind, 5/16 below, 1/16 ahead) are kept in
-// registers until each entry of the next row is complete, then written once.
-template <int step>
-void ditherRow(uint32_t* row, const int32_t* current, int32_t* next, int64_t width) {
-    int64_t x = step > 0 ? 0 : width - 1;
-    int32_t ahead = 0;    // 7/16 of the previous pixel's remainder
-    int32_t below = 0;    // next-row entry under the previous pixel, two shares in
-    int32_t diagonal = 0; // next-row entry under this pixel, one share in
-    for (int64_t i = 0; i < width; ++i, x += step) {
-        int32_t q = ditherPixel(row[x], current[x], ahead) >> 4;
-        ahead = 7 * q;
-        next[x - step] = below + 3 * q;
-        below = diagonal + 5 * q;
-        diagonal = q;
-    }
-    next[x - step] = below;
-}
-
-} // namespace
-
-void ARGBBitmap::effectDiffusion() {
-    if (width_ < 1 || height_ < 1) {
-        return;
-    }
-    // Two rolling rows hold exactly what a whole-picture error table would. One spare entry at
-    // each end takes the shares that fall outside the picture.
-    std::vector<int32_t> currentRow(static_cast<size_t>(width_ + 2), 0);
-    std::vector<int32_t> nextRow(static_cast<size_t>(width_ + 2), 0);
-    for (int64_t y = 0; y < height_; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data_ + y * stride_);
-        if (y % 2 == 0) {
-            ditherRow<1>(row, currentRow.data() + 1, nextRow.data() + 1, width_);
-        } else {
-            ditherRow<-1>(row, currentRow.data() + 1, nextRow.data() + 1, width_);
-        }
-        currentRow.swap(nextRow);
-    }
-    cairo_surface_mark_dirty(picture_.get());
-}
-
-void ARGBBitmap::adopt(CairoImage picture) {
-    picture_ = std::move(picture);
-    if (!picture_) {
-        data_ = nullptr;
-        stride_ = width_ = height_ = 0;
-        return;
-    }
-    cairo_surface_flush(picture_.get());
-    data_ = cairo_image_surface_get_data(picture_.get());
-    stride_ = cairo_image_surface_get_stride(picture_.get());
-    width_ = cairo_image_surface_get_width(picture_.get());
-    height_ = cairo_image_surface_get_height(picture_.get());
-}
-
-void ARGBBitmap::drawFrom(cairo_surface_t* image, int64_t width, int64_t height, int quarterTurns,
-                          bool diffusion) {
-    ImageSize source = imageSize(image);
+CairoImage drawTurned(cairo_surface_t* image, ImageSize source, int64_t width, int64_t height,
+                      int quarterTurns) {
     bool sideways = quarterTurns % 2 == 1;
-    CairoImage picture =
-        source.width > 0 && source.height > 0
-            ? (sideways ? newArgbImage(height, width) : newArgbImage(width, height))
-            : CairoImage{};
+    CairoImage picture = sideways ? newArgbImage(height, width) : newArgbImage(width, height);
     if (!picture) {
-        adopt({});
-        return;
+        return {};
     }
     cairo_t* cr = cairo_create(picture.get());
     // Exact quarter turns: the matrix holds only 0 and +-1, so no resampling comes of the turn.
@@ -201,8 +189,53 @@ void ARGBBitmap::drawFrom(cairo_surface_t* image, int64_t width, int64_t height,
     cairo_paint(cr);
     bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    adopt(drawn ? std::move(picture) : CairoImage{});
+    return drawn ? std::move(picture) : CairoImage{};
+}
+
+} // namespace
+
+void ARGBBitmap::drawFrom(cairo_surface_t* image, int64_t width, int64_t height, int quarterTurns,
+                          bool diffusion) {
+    ImageSize source = imageSize(image);
+    if (source.width < 1 || source.height < 1) {
+        adopt({});
+        return;
+    }
+    bool asItIs = quarterTurns == 0 && width == source.width && height == source.height &&
+                  readableInPlace(image);
+    adopt(asItIs ? CairoImage(cairo_surface_reference(image))
+                 : drawTurned(image, source, width, height, quarterTurns));
     if (diffusion) {
         effectDiffusion();
     }
+}
+
+void ARGBBitmap::readRows(platform::PixelRows& rows, bool diffusion) {
+    clear();
+    int64_t width = rows.width();
+    int64_t height = rows.height();
+    if (!rowsFit(width, height)) {
+        return;
+    }
+    Packed packed;
+    if (!packed.reserve(width, height)) {
+        return;
+    }
+    std::optional<SerpentineDither> dither;
+    if (diffusion) {
+        dither.emplace(width);
+    }
+    const raster::PackKernel& kernel = raster::bestKernel();
+    platform::PixelFormat format = rows.format();
+    for (int64_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows.nextRow();
+        if (row == nullptr) {
+            return;
+        }
+        uint8_t* out = packed.row(y);
+        packed.lastInk[static_cast<size_t>(y)] = static_cast<int32_t>(
+            dither ? dither->ditherRow(kernel, format, row, out, packed.stride)
+                   : raster::packRow(kernel, format, row, width, out, packed.stride));
+    }
+    adoptPacked(std::move(packed), width, height);
 }

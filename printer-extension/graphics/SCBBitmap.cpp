@@ -79,8 +79,7 @@ void appendEightRowBands(Bytes& out, const ARGBBitmap& converter, int64_t positi
         int64_t last = -1;
         for (; rows < room; ++rows) {
             uint8_t* row = band.data() + rows * stride;
-            converter.packRow(y + rows, row, stride);
-            int64_t inked = raster::lastNonZero(row, stride);
+            int64_t inked = converter.packRow(y + rows, row, stride);
             if (inked < 0) {
                 break;
             }
@@ -135,20 +134,17 @@ void SCBBitmap::appendOnyxLine(Bytes& commands, const ARGBBitmap& converter, int
     int64_t y = 0;
     while (y < height) {
         int64_t rows = std::min(height - y, kBandRows);
-        converter.packRow(y, band.data(), stride);
-        if (raster::lastNonZero(band.data(), stride) < 0) {
+        int64_t last = converter.packRow(y, band.data(), stride);
+        if (last < 0) {
             ++feed;
             ++y;
             continue;
         }
         for (int64_t r = 1; r < kBandRows; ++r) {
-            converter.packRow(r < rows ? y + r : -1, band.data() + r * stride, stride);
+            last = std::max(
+                last, converter.packRow(r < rows ? y + r : -1, band.data() + r * stride, stride));
         }
         int64_t widthBytes = stride;
-        int64_t last = -1;
-        for (int64_t r = 0; r < rows; ++r) {
-            last = std::max(last, raster::lastNonZero(band.data() + r * stride, stride));
-        }
         if (compression && last + 1 < stride) {
             widthBytes = last + 1;
             raster::narrowRows(band.data(), kBandRows, stride, widthBytes);

@@ -46,3 +46,7 @@ SCBBitmapConverter::SCBBitmapConverter(cairo_surface_t* image, bool diffusion, i
     }
     drawFrom(image, drawnWidth, drawnHeight, turns, diffusion);
 }
+
+SCBBitmapConverter::SCBBitmapConverter(platform::PixelRows& rows, bool diffusion) {
+    readRows(rows, diffusion);
+}

@@ -14,4 +14,7 @@ public:
     // width 0 or less keeps the image's own width (across the paper).
     SCBBitmapConverter(cairo_surface_t* image, bool diffusion, int64_t width, bool bothScale,
                        int64_t rotation);
+    // A picture read row by row at the size it has, neither scaled nor turned; the rows are read
+    // here, once. A stream that breaks off gives an empty converter.
+    SCBBitmapConverter(platform::PixelRows& rows, bool diffusion);
 };

@@ -1,6 +1,8 @@
+#include "platform/graphics/PngRows.h"
 #include "printer-extension/graphics/SCBBitmap.h"
 #include "printer-extension/graphics/SCBBitmapConverter.h"
 #include "printer-extension/graphics/SDCBBitmapConverter.h"
+#include "printer-extension/graphics/tests/ReferenceRaster.h"
 #include "printer-extension/graphics/tests/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -131,47 +133,48 @@ TEST(Converter, SerpentineDiffusionSpreadsTheError) {
     EXPECT_EQ(white.red + white.green + white.blue, 3 * 255);
 }
 
-// The serpentine pass as a plain whole-picture error table, one pixel at a time.
-std::vector<std::vector<bool>> referenceDither(const ARGBBitmap& picture) {
-    int64_t w = picture.width();
-    int64_t h = picture.height();
-    std::vector<std::vector<int64_t>> error(static_cast<size_t>(w),
-                                            std::vector<int64_t>(static_cast<size_t>(h), 0));
-    std::vector<std::vector<bool>> black(static_cast<size_t>(w),
-                                         std::vector<bool>(static_cast<size_t>(h)));
-    auto add = [&](int64_t x, int64_t y, int64_t v) {
-        if (x >= 0 && x < w && y < h) {
-            error[static_cast<size_t>(x)][static_cast<size_t>(y)] += v;
-        }
-    };
-    for (int64_t y = 0; y < h; ++y) {
-        int64_t d = y % 2 == 0 ? 1 : -1;
-        for (int64_t i = 0; i < w; ++i) {
-            int64_t x = d > 0 ? i : w - 1 - i;
-            int64_t e = error[static_cast<size_t>(x)][static_cast<size_t>(y)] + 255 -
-                        picture.getPixelGrayLevel(x, y);
-            bool isBlack = e >= 255;
-            black[static_cast<size_t>(x)][static_cast<size_t>(y)] = isBlack;
-            int64_t q = (isBlack ? e - 255 : e) / 16;
-            add(x + d, y, 7 * q);
-            add(x, y + 1, 5 * q);
-            add(x - d, y + 1, 3 * q);
-            add(x + d, y + 1, q);
-        }
-    }
-    return black;
-}
-
 TEST(Converter, DiffusionMatchesTheWholeTableForm) {
     CairoImage image = testimages::photo(97, 41);
     SCBBitmapConverter plain(image.get(), false, -1, true, 0);
     SCBBitmapConverter dithered(image.get(), true, -1, true, 0);
-    auto expected = referenceDither(plain);
+    auto expected = referenceraster::blackDots(
+        97, 41,
+        [&](int64_t x, int64_t y) {
+            ARGBPixel p = plain.pixel(x, y);
+            return uint32_t{p.alpha} << 24 | uint32_t{p.red} << 16 | uint32_t{p.green} << 8 |
+                   p.blue;
+        },
+        true);
     for (int64_t y = 0; y < 41; ++y) {
         for (int64_t x = 0; x < 97; ++x) {
             ASSERT_EQ(dithered.isPixelBlack(x, y),
-                      expected[static_cast<size_t>(x)][static_cast<size_t>(y)])
+                      expected[static_cast<size_t>(y)][static_cast<size_t>(x)])
                 << x << "," << y;
+        }
+    }
+}
+
+// Rows streamed from a PNG convert, plain and dithered, exactly as the decoded surface does.
+TEST(Converter, StreamedRowsConvertAsTheDecodedImage) {
+    CairoImage image = testimages::make(97, 41, [](int64_t x, int64_t y) -> uint32_t {
+        auto v = static_cast<uint32_t>((x * 7 + y * 13) % 256);
+        uint32_t alpha = x % 11 == 0 ? 0 : 255;
+        return alpha == 0 ? 0 : alpha << 24 | v << 16 | (255 - v) << 8 | (v / 2);
+    });
+    platform::Bytes png = testimages::encodePng(image.get());
+    CairoImage decoded = decodePngImage(png);
+    for (bool diffusion : {false, true}) {
+        auto rows = platform::PngRows::open(png);
+        ASSERT_TRUE(rows.ok());
+        SCBBitmapConverter streamed(**rows, diffusion);
+        SCBBitmapConverter drawn(decoded.get(), diffusion, -1, true, 0);
+        ASSERT_EQ(streamed.width(), 97);
+        ASSERT_EQ(streamed.height(), 41);
+        for (int64_t y = 0; y < 41 + 7; ++y) {
+            for (int64_t x = 0; x < 97 + 7; ++x) {
+                ASSERT_EQ(streamed.isPixelBlack(x, y), drawn.isPixelBlack(x, y))
+                    << x << "," << y << " diffusion " << diffusion;
+            }
         }
     }
 }
