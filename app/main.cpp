@@ -16,6 +16,8 @@ constexpr const char* helpText =
     "  TILL_USER_DEFAULTS    the settings file (default $XDG_CONFIG_HOME/till/UserDefaults.json)\n"
     "  TILL_RESOURCES_DIR    the resources folder (default: the one beside the program)\n"
     "  TILL_CAMERA_IMAGE     a picture that stands in for the camera\n"
+    "  TILL_KEYCHAIN_FILE    keep secrets in this file (mode 0600) rather than the desktop's\n"
+    "                        Secret Service\n"
     "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG   the language of texts and of the till page\n"
     "\n"
     "Ctrl+Q quits. Starting the program again brings the running window to the front.";

@@ -215,7 +215,7 @@ TEST_F(SetUpScreen, FindsAPrinterByEthernetDiscoveryAndTheNextPrintGoesThere) {
     EXPECT_EQ(printer->receipt().height(), 200);
 }
 
-TEST_F(SetUpScreen, OffersOnlyTheInterfacesThisBuildCanSearch) {
+TEST_F(SetUpScreen, OffersEveryInterfaceThisBuildCanSearch) {
     std::vector<std::optional<std::string>> targets;
     SearchPortViewController::setSearch([&](const std::optional<std::string>& target) {
         targets.push_back(target);
@@ -224,7 +224,8 @@ TEST_F(SetUpScreen, OffersOnlyTheInterfacesThisBuildCanSearch) {
     post("iOsmPopConnect", nullptr);
     ASSERT_EQ(alertTitle(), "Select Interface.");
     EXPECT_EQ(driver.visibleAlert()->buttonTitles(),
-              (std::vector<std::string>{"Cancel", "LAN", "All", "Manual"}));
+              (std::vector<std::string>{"Cancel", "LAN", "Bluetooth", "Bluetooth Low Energy", "USB",
+                                        "All", "Manual"}));
     ASSERT_TRUE(driver.pressAlertButton("All"));
     ASSERT_TRUE(searchFinished());
     EXPECT_EQ(targets, std::vector<std::optional<std::string>>{std::nullopt});

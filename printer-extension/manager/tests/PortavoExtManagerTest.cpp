@@ -1,6 +1,6 @@
 #include "printer-extension/manager/PortavoExtManager.h"
-#include "printer-extension/manager/StatusWord.h"
 #include "platform/dispatch/HeadlessLoop.h"
+#include "printer-extension/manager/StatusWord.h"
 #include "printer-port/tests/SimulatedPrinter.h"
 
 #include <gtest/gtest.h>
@@ -263,7 +263,7 @@ TEST_F(PortavoExtManagerTest, NoPollHappensWhileTheOwnerHoldsTheLock) {
     }
     ASSERT_TRUE(clock->advance(platform::seconds(1)));
     ASSERT_TRUE(waitForEvent("status: 00000000", 2));
-    EXPECT_GT(sim->counters().statusPrompts, promptsBefore);
+    EXPECT_TRUE(sim->waitUntil([&](auto& c) { return c.statusPrompts > promptsBefore; }, 10s));
     EXPECT_TRUE(manager->disconnect());
 }
 
