@@ -1,7 +1,9 @@
 #include "printer-extension/manager/PortavoExtManager.h"
 
 #include "platform/dispatch/MainQueue.h"
+#include "printer-extension/manager/PlatformAccessoryEvents.h"
 #include "printer-extension/manager/StatusWord.h"
+#include "printer-port/AccessoryPrinters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +46,11 @@ PortavoExtManager::PortavoExtManager(int64_t type, std::string portName, std::st
     : type_(type), portName_(std::move(portName)), portSettings_(std::move(portSettings)),
       ioTimeoutMillis_(ioTimeoutMillis), clock_(std::move(clock)),
       accessories_(std::move(accessories)) {}
+
+std::shared_ptr<AccessoryEventSource> PortavoExtManager::platformAccessories() {
+    static auto events = std::make_shared<PlatformAccessoryEvents>();
+    return events;
+}
 
 PortavoExtManager::~PortavoExtManager() {
     disconnect();
@@ -237,8 +244,9 @@ bool PortavoExtManager::matchesAccessory(const AccessoryEvent& accessory) const 
         return false;
     }
     const auto& protocols = accessory.protocolStrings;
-    return accessory.name == wanted && std::find(protocols.begin(), protocols.end(),
-                                                 accessoryProtocolString) != protocols.end();
+    return accessory.name == wanted &&
+           std::find(protocols.begin(), protocols.end(), printerport::printerAccessoryProtocol) !=
+               protocols.end();
 }
 
 void PortavoExtManager::didAccessoryConnect(const AccessoryEvent& accessory) {

@@ -22,14 +22,13 @@
 // makes the watch tasks skip their polls.
 class PortavoExtManager : public std::enable_shared_from_this<PortavoExtManager> {
 public:
-    // The protocol that the maker's Bluetooth and USB printers declare.
-    static constexpr const char* accessoryProtocolString = "app.till.onyx-printer";
-
     static std::shared_ptr<PortavoExtManager>
     initWithType(int64_t type, const std::string& portName, const std::string& portSettings,
                  uint64_t ioTimeoutMillis,
                  std::shared_ptr<platform::TaskClock> clock = platform::TaskClock::monotonic(),
-                 std::shared_ptr<AccessoryEventSource> accessories = nullptr);
+                 std::shared_ptr<AccessoryEventSource> accessories = platformAccessories());
+    // The platform accessory manager's events.
+    static std::shared_ptr<AccessoryEventSource> platformAccessories();
     ~PortavoExtManager();
     PortavoExtManager(const PortavoExtManager&) = delete;
     PortavoExtManager& operator=(const PortavoExtManager&) = delete;

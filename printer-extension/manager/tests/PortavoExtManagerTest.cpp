@@ -1,7 +1,10 @@
 #include "printer-extension/manager/PortavoExtManager.h"
+#include "platform/accessory/SimulatedAccessoryBackend.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "printer-extension/manager/StatusWord.h"
+#include "printer-port/AccessoryPrinters.h"
 #include "printer-port/tests/SimulatedPrinter.h"
+#include "tools/printer-sim/AccessoryPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -351,7 +354,7 @@ TEST_F(PortavoExtManagerTest, AccessoryEventsAreFollowedOnlyForTheirOwnAccessory
     EXPECT_FALSE(accessories->listening());
     bt->connect();
     ASSERT_TRUE(accessories->listening());
-    const std::vector<std::string> printerProtocol{PortavoExtManager::accessoryProtocolString};
+    const std::vector<std::string> printerProtocol{printerport::printerAccessoryProtocol};
     accessories->connect({"Other Printer", printerProtocol});
     accessories->connect({"Till Printer", {"com.example.scale"}});
     loop.runPending();
@@ -367,4 +370,26 @@ TEST_F(PortavoExtManagerTest, AccessoryEventsAreFollowedOnlyForTheirOwnAccessory
     EXPECT_TRUE(bt->disconnect());
     EXPECT_FALSE(accessories->listening());
     EXPECT_EQ(accessories->stops, 1);
+}
+
+TEST_F(PortavoExtManagerTest, ABluetoothPrinterThatGoesAndComesBackIsReopened) {
+    auto backend = std::make_shared<platform::accessory::SimulatedAccessoryBackend>();
+    platform::accessory::AccessoryManager::shared().setBackends({backend});
+    printersim::AccessoryPrinter bluetooth(
+        backend,
+        {"printer1", "onyx", "SM-L200", "0012F3AABBCC", {printerport::printerAccessoryProtocol}});
+    ASSERT_TRUE(bluetooth.started());
+    auto manager = PortavoExtManager::initWithType(0, "BT:printer1", "", 10000);
+    manager->setDelegate(delegate);
+    ASSERT_TRUE(manager->connect());
+    ASSERT_TRUE(waitForEvent("status: 00000000"));
+
+    bluetooth.disconnect();
+    ASSERT_TRUE(waitForEvent("accessoryLost:"));
+    EXPECT_FALSE(manager->port());
+    EXPECT_TRUE(manager->active());
+    bluetooth.reconnect();
+    ASSERT_TRUE(waitForEvent("accessoryConnected:"));
+    EXPECT_TRUE(manager->port());
+    EXPECT_TRUE(manager->disconnect());
 }
