@@ -74,8 +74,12 @@ std::string SMCloudServicesRegistrationView::appendParamDictionary(const std::st
                                                                    const Params& params) {
     std::string query;
     for (const auto& [name, value] : params) {
-        query += (query.empty() ? "" : "&") + platform::HttpsClient::percentEncode(name) + "=" +
-                 platform::HttpsClient::percentEncode(value);
+        if (!query.empty()) {
+            query += '&';
+        }
+        query += platform::HttpsClient::percentEncode(name);
+        query += '=';
+        query += platform::HttpsClient::percentEncode(value);
     }
     return address + "?" + query;
 }
