@@ -25,8 +25,15 @@ public:
     }
 
     void mpopImagePrintWithImgData(const std::string& imgData) override {
-        if (auto image = PageImage::decodeDataURL(imgData)) {
-            PageImage::resizeImageWithImage(image->get(), PrinterRequests::kImageWidth);
+        auto image = PageImage::decodeDataURL(imgData);
+        if (!image) {
+            return;
+        }
+        // The rows are decoded as they are read: read them all, as a print would.
+        auto rows = PageImage::resizeImageWithImage(**image, PrinterRequests::kImageWidth);
+        int64_t read = 0;
+        while (rows && read < rows->height() && rows->nextRow()) {
+            ++read;
         }
     }
     void mpopDisplayWithTexte(const std::string& text) override {
