@@ -1,0 +1,48 @@
+#pragma once
+
+#include "payment/model/Value.h"
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace payment {
+
+// An exact decimal number for money: a signed integer of units of 10^-scale. Amounts are never
+// held in binary floating point, so 0.1 + 0.2 is 0.3 and 1.005 rounds as written.
+class Decimal {
+public:
+    Decimal() = default;
+    static Decimal fromInteger(long long value) { return Decimal(value, 0); }
+    // Reads "12", "-3.5", "0.125" or "1e2"; none for anything else or when out of range.
+    static std::optional<Decimal> parse(std::string_view text);
+    // A JSON number as written: floating numbers by their shortest exact text.
+    static std::optional<Decimal> fromJson(const Json& number);
+
+    // Always two decimals, a point as separator; halves round to even, as "%.2f" does.
+    std::string stringValueTwoDecimalDigits() const;
+    // The shortest exact text ("10", "12.5").
+    std::string toString() const;
+    // For a JSON number field: an integer when whole, else a floating number.
+    Json toJson() const;
+    double toDouble() const;
+
+    Decimal operator+(const Decimal& other) const;
+    Decimal operator-(const Decimal& other) const;
+    bool isZero() const { return units_ == 0; }
+    bool isNegative() const { return units_ < 0; }
+
+    std::strong_ordering operator<=>(const Decimal& other) const;
+    bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }
+
+private:
+    Decimal(__int128 units, int scale) : units_(units), scale_(scale) {}
+    static void align(Decimal& a, Decimal& b);
+
+    __int128 units_ = 0;
+    int scale_ = 0;
+};
+
+} // namespace payment
