@@ -102,10 +102,12 @@ TEST_F(SetUpScreen, AnEmptyPortNameIsAskedAgain) {
 TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
     std::vector<std::optional<std::string>> targets;
     std::atomic<bool> searchedOnTheMainQueue{true};
+    std::atomic<bool> searchStarted{false};
     platform::Semaphore release;
     SearchPortViewController::setSearch([&](const std::optional<std::string>& target) {
         targets.push_back(target);
         searchedOnTheMainQueue = platform::mainQueue().isCurrent();
+        searchStarted = true;
         release.wait();
         return std::vector<PortInfo>{
             {"TCP:127.0.6.21", "00:11:62:0a:bc:de", "TSP143IIIW (STR_T-001)"},
@@ -122,7 +124,7 @@ TEST_F(SetUpScreen, AFoundPrinterIsMarkedConfirmedAndAskedItsPolarity) {
     // The search is under way and the main queue goes on: the blind is up, the back button
     // hidden, refresh disabled, and the spinner turns.
     EXPECT_EQ(alertTitle(), "") << "the interface question has gone";
-    ASSERT_TRUE(host.runUntil([&] { return !targets.empty(); }));
+    ASSERT_TRUE(host.runUntil([&] { return searchStarted.load(); }));
     auto searching = screen();
     EXPECT_TRUE(searching->blind());
     EXPECT_FALSE(searching->blindView()->isHidden());
