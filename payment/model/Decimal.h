@@ -14,6 +14,9 @@ namespace payment {
 // held in binary floating point, so 0.1 + 0.2 is 0.3 and 1.005 rounds as written.
 class Decimal {
 public:
+    // 128 bits hold every aligned pair of amounts this class accepts.
+    __extension__ typedef __int128 Units;
+
     Decimal() = default;
     static Decimal fromInteger(long long value) { return Decimal(value, 0); }
     // Reads "12", "-3.5", "0.125" or "1e2"; none for anything else or when out of range.
@@ -38,10 +41,10 @@ public:
     bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }
 
 private:
-    Decimal(__int128 units, int scale) : units_(units), scale_(scale) {}
+    Decimal(Units units, int scale) : units_(units), scale_(scale) {}
     static void align(Decimal& a, Decimal& b);
 
-    __int128 units_ = 0;
+    Units units_ = 0;
     int scale_ = 0;
 };
 

@@ -51,8 +51,12 @@ public:
     void setValue(const std::string& name, Value value);
 
 protected:
-    // Runs after the generic reader has filled a record; false refuses it.
-    virtual bool validateAfterReading() { return true; }
+    // Runs after the generic reader has filled a record from `json` (absent when null); false
+    // refuses it. Classes with checks of their own, or keys they read their own way, use it.
+    virtual bool validateAfterReading(const Json* json) {
+        (void)json;
+        return true;
+    }
     // Runs after a property was set (by the reader or a setter), for values derived from it.
     virtual void propertyDidChange(const std::string& name) { (void)name; }
     // The text description() shows for one property; classes holding secrets mask them here.

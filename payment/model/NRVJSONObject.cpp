@@ -1,0 +1,256 @@
+#include "payment/model/NRVJSONObject.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+
+#include <cmath>
+
+namespace payment {
+
+namespace {
+
+RecordPtr readBaseRecord(const Json* json) {
+    auto record = std::make_shared<NRVJSONObject>();
+    return NRVJSONObject::readInto(*record, json) ? record : nullptr;
+}
+
+const Json* memberOf(const Json* json, const std::string& key) {
+    if (!json) {
+        return nullptr;
+    }
+    auto it = json->find(key);
+    if (it == json->end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+// The members of an array under an array rule; none when one member is neither of the member
+// type nor an object that reads as a record of it.
+std::optional<ValueArray> readMembers(const Json& array, const ValueType& memberType) {
+    ValueArray members;
+    members.reserve(array.size());
+    for (const Json& member : array) {
+        if (memberType.matchesJson(member)) {
+            members.emplace_back(member);
+            continue;
+        }
+        if (member.is_object() && memberType.kind == ValueType::Kind::Record &&
+            memberType.recordClass) {
+            if (RecordPtr record = memberType.recordClass->read(&member)) {
+                members.emplace_back(std::move(record));
+                continue;
+            }
+        }
+        return std::nullopt;
+    }
+    return members;
+}
+
+} // namespace
+
+const RecordClass& NRVJSONObject::recordClass() {
+    static const RecordClass klass{kClassName, nullptr, &readBaseRecord};
+    return klass;
+}
+
+bool NRVJSONObject::readInto(NRVJSONObject& record, const Json* json) {
+    if (json && json->is_null()) {
+        json = nullptr;
+    }
+    if (json && !json->is_object()) {
+        return false;
+    }
+    if (TablePtr table = record.cachedJsonDescs()) {
+        for (const auto& [name, rule] : *table) {
+            if (!record.readProperty(name, *rule, json)) {
+                return false;
+            }
+        }
+    }
+    return record.validateAfterReading(json);
+}
+
+// One entry of the table; false refuses the record. A property that fails under an optional
+// rule is left unset.
+bool NRVJSONObject::readProperty(const std::string& name, const JSONObjectDescriptor& rule,
+                                 const Json* json) {
+    const Json* value = memberOf(json, rule.jsonKey());
+    const ValueType& type = rule.validationClass();
+    std::optional<Value> read;
+    if (value && value->is_array() && rule.isArrayRule()) {
+        const auto& arrayRule = static_cast<const JSONObjectArrayDescriptor&>(rule);
+        if (auto members = readMembers(*value, arrayRule.memberValidationClass())) {
+            read = Value(std::move(*members));
+        }
+    } else if (value && type.matchesJson(*value)) {
+        Value plain(*value);
+        read = plain == rule.defaultValue() ? Value() : std::move(plain);
+    } else if (value && value->is_object() && type.kind == ValueType::Kind::Record &&
+               type.recordClass) {
+        if (RecordPtr nested = type.recordClass->read(value)) {
+            read = Value(std::move(nested));
+        }
+    } else if (!value && rule.isOptional()) {
+        read = Value();
+    }
+    if (!read && !rule.isOptional()) {
+        return false;
+    }
+    setValue(name, read ? std::move(*read) : Value());
+    return true;
+}
+
+TablePtr NRVJSONObject::cachedJsonDescs() const {
+    if (!cachedJsonDescs_) {
+        cachedJsonDescs_ = jsonDescriptors();
+    }
+    return cachedJsonDescs_;
+}
+
+Json NRVJSONObject::proxyForJson() const {
+    Json out = Json::object();
+    TablePtr table = cachedJsonDescs();
+    if (!table) {
+        return out;
+    }
+    for (const auto& [name, rule] : *table) {
+        const ValueType& type = rule->validationClass();
+        const Value* held = &value(name);
+        if (!type.matches(*held)) {
+            held = &rule->defaultValue();
+        }
+        if (type.matches(*held)) {
+            out[rule->jsonKey()] = held->toJson();
+        }
+    }
+    return out;
+}
+
+std::map<std::string, Value> NRVJSONObject::dictRepresentation() const {
+    std::map<std::string, Value> out;
+    if (TablePtr table = cachedJsonDescs()) {
+        for (const auto& entry : *table) {
+            out[entry.first] = value(entry.first);
+        }
+    }
+    return out;
+}
+
+bool NRVJSONObject::isEqualToJSONObjectWrapper(const NRVJSONObject* other) const {
+    return other && dictRepresentation() == other->dictRepresentation();
+}
+
+std::string NRVJSONObject::description() const {
+    std::string out = "<" + std::string(className()) + ">";
+    for (const auto& [name, held] : dictRepresentation()) {
+        out += "\r" + name + " : '" + describeProperty(name, held) + "'";
+    }
+    return out;
+}
+
+std::string NRVJSONObject::describeProperty(const std::string& name, const Value& held) const {
+    (void)name;
+    return held.description();
+}
+
+const Value& NRVJSONObject::value(std::string_view name) const {
+    static const Value unset;
+    auto it = properties_.find(name);
+    return it == properties_.end() ? unset : it->second;
+}
+
+void NRVJSONObject::setValue(const std::string& name, Value newValue) {
+    if (newValue.isUnset()) {
+        properties_.erase(name);
+    } else {
+        properties_[name] = std::move(newValue);
+    }
+    propertyDidChange(name);
+}
+
+std::optional<std::string> NRVJSONObject::stringValue(std::string_view name) const {
+    const Json* plain = value(name).json();
+    if (plain && plain->is_string()) {
+        return plain->get<std::string>();
+    }
+    return std::nullopt;
+}
+
+const Json* NRVJSONObject::numberValue(std::string_view name) const {
+    const Json* plain = value(name).json();
+    return plain && isJsonNumber(*plain) ? plain : nullptr;
+}
+
+std::optional<long long> NRVJSONObject::integerValue(std::string_view name) const {
+    const Json* number = numberValue(name);
+    if (!number) {
+        return std::nullopt;
+    }
+    if (number->is_boolean()) {
+        return number->get<bool>() ? 1 : 0;
+    }
+    if (number->is_number_float()) {
+        // Truncated like any integer view of a decimal; a value no integer holds is none.
+        double real = number->get<double>();
+        if (!std::isfinite(real) || std::fabs(real) >= 9.2e18) {
+            return std::nullopt;
+        }
+        return static_cast<long long>(real);
+    }
+    if (number->is_number_unsigned() && number->get<uint64_t>() > INT64_MAX) {
+        return std::nullopt;
+    }
+    return number->get<long long>();
+}
+
+std::optional<double> NRVJSONObject::doubleValue(std::string_view name) const {
+    const Json* number = numberValue(name);
+    if (!number) {
+        return std::nullopt;
+    }
+    return number->is_boolean() ? (number->get<bool>() ? 1.0 : 0.0) : number->get<double>();
+}
+
+std::optional<bool> NRVJSONObject::boolValue(std::string_view name) const {
+    std::optional<double> number = doubleValue(name);
+    if (!number) {
+        return std::nullopt;
+    }
+    return *number != 0;
+}
+
+const Json* NRVJSONObject::dictionaryValue(std::string_view name) const {
+    const Json* plain = value(name).json();
+    return plain && plain->is_object() ? plain : nullptr;
+}
+
+const ValueArray* NRVJSONObject::arrayValue(std::string_view name) const {
+    return value(name).array();
+}
+
+std::vector<std::string> NRVJSONObject::stringArray(std::string_view name) const {
+    std::vector<std::string> out;
+    if (const ValueArray* members = arrayValue(name)) {
+        for (const Value& member : *members) {
+            const Json* plain = member.json();
+            if (plain && plain->is_string()) {
+                out.push_back(plain->get<std::string>());
+            }
+        }
+    }
+    return out;
+}
+
+TablePtr NRVJSONObject::mergedTable(const TablePtr& parent, DescriptorTable own, bool ownWins) {
+    if (parent) {
+        for (const auto& [name, rule] : *parent) {
+            auto [it, inserted] = own.emplace(name, rule);
+            if (!inserted && !ownWins) {
+                it->second = rule;
+            }
+        }
+    }
+    return std::make_shared<const DescriptorTable>(std::move(own));
+}
+
+} // namespace payment
