@@ -38,13 +38,13 @@ public:
         return recordValue<KLVJSSignupDirective>("directive");
     }
     void setDirective(const std::shared_ptr<KLVJSSignupDirective>& v) {
-        setValue("directive", optionalValue(v));
+        setValue("directive", optionalRecord(v));
     }
     std::shared_ptr<KLVJSSignupConfirmation> confirmation() const {
         return recordValue<KLVJSSignupConfirmation>("confirmation");
     }
     void setConfirmation(const std::shared_ptr<KLVJSSignupConfirmation>& v) {
-        setValue("confirmation", optionalValue(v));
+        setValue("confirmation", optionalRecord(v));
     }
 
     // Flags from the raw numbers the back end sends; an unset number reads as false.

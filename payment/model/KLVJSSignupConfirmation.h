@@ -27,7 +27,7 @@ public:
         return recordValue<KLVJSSignupNotification>("notification");
     }
     void setNotification(const std::shared_ptr<KLVJSSignupNotification>& v) {
-        setValue("notification", optionalValue(v));
+        setValue("notification", optionalRecord(v));
     }
     std::optional<std::string> buttonTitleOk() const { return stringValue("buttonTitleOk"); }
     void setButtonTitleOk(const std::optional<std::string>& v) {

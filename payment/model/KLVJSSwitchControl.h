@@ -30,7 +30,7 @@ public:
         return recordValue<KLVJSSignupDirective>("directive");
     }
     void setDirective(const std::shared_ptr<KLVJSSignupDirective>& v) {
-        setValue("directive", optionalValue(v));
+        setValue("directive", optionalRecord(v));
     }
 };
 

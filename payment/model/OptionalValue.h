@@ -7,12 +7,13 @@
 
 namespace payment {
 
-// The property value a setter stores: none leaves the property unset.
+// A property value from an optional plain value: none stays unset.
 template <class T> Value optionalValue(const std::optional<T>& value) {
     return value ? Value(Json(*value)) : Value();
 }
 
-template <class T> Value optionalValue(const std::shared_ptr<T>& record) {
+// A property value from a record: none stays unset.
+template <class T> Value optionalRecord(const std::shared_ptr<T>& record) {
     return record ? Value(RecordPtr(record)) : Value();
 }
 
