@@ -22,7 +22,8 @@ TablePtr KLVJSCheckoutReader::jsonDescriptors() const {
     });
 }
 
-bool KLVJSCheckoutReader::validateAfterReading() {
+bool KLVJSCheckoutReader::validateAfterReading(const Json* json) {
+    (void)json;
     const std::optional<std::string> api = checkoutURLString();
     return (api && !api->empty()) || firmwareDescription() == kFirmwareWithoutApi;
 }

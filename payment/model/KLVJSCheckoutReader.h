@@ -69,7 +69,7 @@ public:
     KLVCheckoutApiType apiTypeForCard(const NRVJSCard* card) const;
 
 protected:
-    bool validateAfterReading() override;
+    bool validateAfterReading(const Json* json) override;
 };
 
 } // namespace payment
