@@ -1,7 +1,5 @@
 #include "payment/model/ConfirmationGuard.h"
 
-#include "payment/model/NRVJSONObject.h"
-
 #include "platform/foundation/Log.h"
 
 #include <string>
@@ -20,12 +18,12 @@ bool confirmationWasSent(const Json* json) {
 
 } // namespace
 
-RecordPtr refusedWithoutValidConfirmation(RecordPtr record, const Json* json) {
-    if (record && record->value("confirmation").isUnset() && confirmationWasSent(json)) {
-        platform::log(std::string(record->className()) + " refused: its confirmation is invalid");
-        return nullptr;
+bool confirmationReadAsSent(const NRVJSONObject& record, const Json* json) {
+    if (record.value("confirmation").isUnset() && confirmationWasSent(json)) {
+        platform::log(std::string(record.className()) + " refused: its confirmation is invalid");
+        return false;
     }
-    return record;
+    return true;
 }
 
 } // namespace payment

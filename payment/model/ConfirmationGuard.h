@@ -1,12 +1,12 @@
 #pragma once
 
-#include "payment/model/Value.h"
+#include "payment/model/NRVJSONObject.h"
 
 namespace payment {
 
-// `record` as read from `json`, or none with a log line when the JSON sent a "confirmation" that
-// did not read into a confirmation. Acting on such a button or proposal would skip the dialog
-// that guards a possibly destructive action, so it is refused instead.
-RecordPtr refusedWithoutValidConfirmation(RecordPtr record, const Json* json);
+// Whether a button or a proposal read from `json` holds the confirmation the JSON sent (or the
+// JSON sent none). When a sent "confirmation" did not read, the holder must be refused, with a
+// log line: acting on it would skip the dialog that guards a possibly destructive action.
+bool confirmationReadAsSent(const NRVJSONObject& record, const Json* json);
 
 } // namespace payment

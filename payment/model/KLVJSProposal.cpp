@@ -4,8 +4,8 @@
 
 namespace payment {
 
-RecordPtr KLVJSProposal::readJson(const Json* json) {
-    return refusedWithoutValidConfirmation(JSONRecord<KLVJSProposal>::readJson(json), json);
+bool KLVJSProposal::validateAfterReading(const Json* json) {
+    return confirmationReadAsSent(*this, json);
 }
 
 std::shared_ptr<KLVJSProposal>

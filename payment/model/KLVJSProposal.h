@@ -15,8 +15,6 @@ class KLVJSProposal : public JSONRecord<KLVJSProposal> {
 public:
     static constexpr const char* kClassName = "KLVJSProposal";
 
-    // The generic reader, and a refusal when the JSON's confirmation is malformed.
-    static RecordPtr readJson(const Json* json);
     // None without a directive.
     static std::shared_ptr<KLVJSProposal>
     proposalWithDirective(const std::shared_ptr<KLVJSSignupDirective>& directive,
@@ -36,6 +34,10 @@ public:
     void setConfirmation(const std::shared_ptr<KLVJSSignupConfirmation>& v) {
         setValue("confirmation", optionalRecord(v));
     }
+
+protected:
+    // Refuses the record when the JSON sent a confirmation that did not read.
+    bool validateAfterReading(const Json* json) override;
 };
 
 } // namespace payment

@@ -12,8 +12,8 @@ std::string describedRecord(const RecordPtr& record) {
 
 } // namespace
 
-RecordPtr KLVJSSignupButton::readJson(const Json* json) {
-    return refusedWithoutValidConfirmation(JSONRecord<KLVJSSignupButton>::readJson(json), json);
+bool KLVJSSignupButton::validateAfterReading(const Json* json) {
+    return confirmationReadAsSent(*this, json);
 }
 
 TablePtr KLVJSSignupButton::jsonDescriptors() const {

@@ -17,9 +17,6 @@ class KLVJSSignupButton : public JSONRecord<KLVJSSignupButton> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupButton";
 
-    // The generic reader, and a refusal when the JSON's confirmation is malformed.
-    static RecordPtr readJson(const Json* json);
-
     TablePtr jsonDescriptors() const override;
     std::string description() const override;
 
@@ -72,6 +69,10 @@ public:
     void setApplyValidationInternalNumber(const std::optional<Json>& v) {
         setValue("applyValidationInternalNumber", optionalValue(v));
     }
+
+protected:
+    // Refuses the record when the JSON sent a confirmation that did not read.
+    bool validateAfterReading(const Json* json) override;
 
 private:
     bool flag(std::string_view name) const { return boolValue(name).value_or(false); }

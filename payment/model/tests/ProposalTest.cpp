@@ -1,6 +1,6 @@
 #include "payment/model/KLVJSProposal.h"
 
-#include "SignupTestSupport.h"
+#include "FixtureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace payment {
 namespace {
 
 TEST(Proposal, ReadsDirectiveAndOnlyAWellFormedConfirmation) {
-    const Json cases = test::signupFixture("proposals/proposals.json");
+    const Json cases = testing::fixtureJson("proposals", "proposals.json");
     ASSERT_TRUE(cases.is_array());
     for (const Json& entry : cases) {
         SCOPED_TRACE(entry["case"].get<std::string>());

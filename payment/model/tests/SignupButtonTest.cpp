@@ -3,7 +3,8 @@
 #include "payment/model/KLVJSSwitchControl.h"
 #include "payment/model/SignupNotificationAlert.h"
 
-#include "SignupTestSupport.h"
+#include "CapturedLog.h"
+#include "FixtureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace payment {
 namespace {
 
 TEST(SignupButton, FlagsFromRawNumbers) {
-    const Json cases = test::signupFixture("buttons/flags.json");
+    const Json cases = testing::fixtureJson("buttons", "flags.json");
     ASSERT_TRUE(cases.is_array());
     for (const Json& entry : cases) {
         SCOPED_TRACE(entry["case"].get<std::string>());
@@ -25,7 +26,7 @@ TEST(SignupButton, FlagsFromRawNumbers) {
 }
 
 TEST(SignupButton, MalformedButtonsAndConfirmationsAreRefused) {
-    const Json cases = test::signupFixture("buttons/refusals.json");
+    const Json cases = testing::fixtureJson("buttons", "refusals.json");
     ASSERT_TRUE(cases.is_array());
     for (const Json& entry : cases) {
         SCOPED_TRACE(entry["case"].get<std::string>());
@@ -35,7 +36,7 @@ TEST(SignupButton, MalformedButtonsAndConfirmationsAreRefused) {
 }
 
 TEST(SignupButton, RefusedConfirmationIsLogged) {
-    test::CapturedLog log;
+    testing::CapturedLog log;
     const Json json = {{"ref", "delete"},
                        {"name", "Delete"},
                        {"confirmation", {{"show", 1}, {"ok_text", "Yes"}, {"cancel_text", "No"}}}};
@@ -45,7 +46,7 @@ TEST(SignupButton, RefusedConfirmationIsLogged) {
 }
 
 TEST(SignupButton, ReadsItsConfirmationAndDirective) {
-    const Json cases = test::signupFixture("buttons/refusals.json");
+    const Json cases = testing::fixtureJson("buttons", "refusals.json");
     auto button = KLVJSSignupButton::initWithJson(cases[0]["button"]);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->ref(), "pay");

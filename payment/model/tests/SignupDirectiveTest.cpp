@@ -1,6 +1,6 @@
 #include "payment/model/KLVJSSignupDirective.h"
 
-#include "SignupTestSupport.h"
+#include "FixtureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace payment {
 namespace {
 
 TEST(SignupDirective, StaticScreenTypeFollowsActionAndLowerCasedRef) {
-    const Json cases = test::signupFixture("directives/static_screens.json");
+    const Json cases = testing::fixtureJson("directives", "static_screens.json");
     ASSERT_TRUE(cases.is_array());
     for (const Json& entry : cases) {
         SCOPED_TRACE(entry["case"].get<std::string>());
@@ -20,7 +20,7 @@ TEST(SignupDirective, StaticScreenTypeFollowsActionAndLowerCasedRef) {
 
 TEST(SignupDirective, MembersOfTheWrongKindAreLeftUnset) {
     auto directive =
-        KLVJSSignupDirective::initWithJson(test::signupFixture("directives/wrong_kinds.json"));
+        KLVJSSignupDirective::initWithJson(testing::fixtureJson("directives", "wrong_kinds.json"));
     ASSERT_NE(directive, nullptr);
     EXPECT_FALSE(directive->action());
     EXPECT_FALSE(directive->urlString());

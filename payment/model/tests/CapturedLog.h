@@ -1,25 +1,12 @@
 #pragma once
 
-#include "payment/model/Value.h"
-
 #include "platform/foundation/Log.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace payment::test {
-
-// A fixture of payment/model/tests/fixtures, decoded; a discarded value when it does not parse.
-inline Json signupFixture(const std::string& relativePath) {
-    std::ifstream in(std::string(TILL_SOURCE_DIR) + "/payment/model/tests/fixtures/" +
-                     relativePath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str(), nullptr, false);
-}
+namespace payment::testing {
 
 // Collects the console lines written while it lives.
 class CapturedLog {
@@ -38,4 +25,4 @@ public:
     }
 };
 
-} // namespace payment::test
+} // namespace payment::testing
