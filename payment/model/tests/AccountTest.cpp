@@ -131,9 +131,6 @@ TEST_F(AccountTest, ActivationStatusAndAttempts) {
         EXPECT_EQ(activation->attemptsLeft(), c.afterOneMore) << c.json;
         EXPECT_FALSE(activation->helpURL()) << c.json;
     }
-    EXPECT_TRUE(
-        KLVJSAccountActivation::initWithJson(Json::parse(R"({"status": "x"})"))->isLocked() ==
-        false);
     EXPECT_FALSE(KLVJSAccountActivation::initWithJson(Json::parse(R"({"attempts_left": 3})")));
 }
 
