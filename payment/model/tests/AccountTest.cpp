@@ -3,9 +3,10 @@
 #include "payment/model/NRVJSBusinessDetails.h"
 #include "payment/model/NRVJSUserDetails.h"
 
+#include "payment/model/tests/CapturedLog.h"
 #include "payment/model/tests/FixtureFile.h"
+#include "payment/model/tests/RecordFixtureCase.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/ui/MainScreen.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,10 @@
 namespace payment {
 namespace {
 
-std::vector<std::string>& loggedLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void keepLine(std::string_view line) {
-    loggedLines().emplace_back(line);
-}
-
 class AccountTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loggedLines().clear();
-        platform::setLogSink(&keepLine);
-    }
-    void TearDown() override {
-        platform::setLogSink(nullptr);
-        platform::ui::setMainScreen(platform::ui::DeviceProfile{});
-    }
+    testing::CapturedLog log;
+    void TearDown() override { platform::ui::setMainScreen(platform::ui::DeviceProfile{}); }
 };
 
 TEST_F(AccountTest, ReadsTheAccountStateAndKeepsTheGoodLogos) {
@@ -55,8 +41,8 @@ TEST_F(AccountTest, ReadsTheAccountStateAndKeepsTheGoodLogos) {
 
     // The set without a logo address is skipped, and said so; the others still serve.
     EXPECT_EQ(details->cobrandingImages().size(), 2u);
-    ASSERT_EQ(loggedLines().size(), 1u);
-    EXPECT_NE(loggedLines()[0].find("branding_logos"), std::string::npos);
+    ASSERT_EQ(testing::CapturedLog::lines().size(), 1u);
+    EXPECT_NE(testing::CapturedLog::lines()[0].find("branding_logos"), std::string::npos);
     EXPECT_EQ(details->urlStringForCoBrandingImageUsage(3), "https://cdn.example/sig@2x.png");
     EXPECT_EQ(details->urlStringForCoBrandingImageUsage(5), "https://cdn.example/login@2x.png");
     EXPECT_FALSE(details->urlStringForCoBrandingImageUsage(1));
@@ -194,6 +180,19 @@ TEST_F(AccountTest, BankStatusIsComparedExactly) {
         EXPECT_EQ(record.status(), status) << text;
     }
     EXPECT_EQ(NRVJSBankAccountStatus().status(), NRVJSBankAccountVerificationStatusUnknown);
+}
+
+TEST_F(AccountTest, WritesDefaultsAndLeavesOutUnsetRecords) {
+    const testing::RecordFixtureCase cases[] = {
+        {"written_activation.json", KLVJSAccountActivation::recordClass()},
+        {"written_signup.json", KLVJSAccountSignup::recordClass()},
+        {"written_account_details.json", KLVJSAccountDetails::recordClass()},
+        {"written_bank_details.json", NRVJSBankDetails::recordClass()},
+        {"written_credentials_without_code.json", NRVJSAdyenCredentials::recordClass()},
+    };
+    for (const auto& c : cases) {
+        testing::expectFixtureRoundTrip("accounts", c);
+    }
 }
 
 } // namespace

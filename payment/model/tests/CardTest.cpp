@@ -1,6 +1,7 @@
 #include "payment/model/NRVJSCard.h"
 
 #include "payment/model/tests/FixtureFile.h"
+#include "payment/model/tests/RecordFixtureCase.h"
 #include "payment/model/tests/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,11 @@ TEST(Card, CharactersOfAText) {
               expected);
     // A cut-off sequence stays one character and is never read past.
     EXPECT_EQ(NRVJSCard::charArrayFromString("\xE2\x97"), std::vector<std::string>{"\xE2\x97"});
+}
+
+TEST(Card, ReaderCardWritesItsSchemaAndPacket) {
+    testing::expectFixtureRoundTrip("card",
+                                    {"written_reader_card_fields.json", NRVJSCard::recordClass()});
 }
 
 } // namespace

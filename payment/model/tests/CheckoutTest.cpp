@@ -3,32 +3,19 @@
 #include "payment/model/KLVJSCheckoutTxGwResult.h"
 #include "payment/model/NRVJSCheckoutResult.h"
 
+#include "payment/model/tests/CapturedLog.h"
 #include "payment/model/tests/FixtureFile.h"
+#include "payment/model/tests/RecordFixtureCase.h"
 #include "payment/model/tests/ScopedTimeZone.h"
-
-#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
 namespace payment {
 namespace {
 
-std::vector<std::string>& loggedLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void keepLine(std::string_view line) {
-    loggedLines().emplace_back(line);
-}
-
 class CheckoutTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loggedLines().clear();
-        platform::setLogSink(&keepLine);
-    }
-    void TearDown() override { platform::setLogSink(nullptr); }
+    testing::CapturedLog log;
 };
 
 std::string messageOf(const std::shared_ptr<KLVJSSignupScreen>& screen) {
@@ -46,7 +33,7 @@ TEST_F(CheckoutTest, FlowReadsScreensReadersAndLastTransaction) {
     ASSERT_TRUE(flow->unmatchedReaderNotification());
     EXPECT_EQ(flow->unmatchedReaderNotification()->title(), "Reader not supported");
     ASSERT_TRUE(flow->lastTransactionSummary());
-    EXPECT_TRUE(loggedLines().empty());
+    EXPECT_TRUE(testing::CapturedLog::lines().empty());
 }
 
 // A reader list that is there but unreadable must not turn into "every reader allowed".
@@ -54,10 +41,10 @@ TEST_F(CheckoutTest, FlowIsRefusedOnlyForWhatItCannotDoWithout) {
     const Json cases = testing::fixtureJson("checkout", "flow_variants.json");
     for (const Json& c : cases) {
         const std::string name = c["name"].get<std::string>();
-        loggedLines().clear();
+        testing::CapturedLog::lines().clear();
         auto flow = KLVJSCheckoutObject::initWithJson(c["json"]);
         ASSERT_EQ(flow != nullptr, c["accepted"].get<bool>()) << name;
-        EXPECT_EQ(!loggedLines().empty(), c.value("logged", false)) << name;
+        EXPECT_EQ(!testing::CapturedLog::lines().empty(), c.value("logged", false)) << name;
         if (flow) {
             EXPECT_EQ(flow->readers().size(), c["readers"].get<size_t>()) << name;
             EXPECT_FALSE(flow->firstScreen()) << name;
@@ -227,6 +214,19 @@ TEST_F(CheckoutTest, GatewayAnswerWithoutDataAnswersNone) {
         ASSERT_TRUE(answer->checkoutTransaction()) << index;
         EXPECT_EQ(answer->checkoutTransaction()->status(), KLVCheckoutTransactionStatusUnknown);
         ++index;
+    }
+}
+
+TEST_F(CheckoutTest, WritesDefaultsAndLeavesOutUnsetRecords) {
+    const testing::RecordFixtureCase cases[] = {
+        {"written_flow.json", KLVJSCheckoutObject::recordClass()},
+        {"written_result.json", NRVJSCheckoutResult::recordClass()},
+        {"written_transaction.json", KLVJSCheckoutTransaction::recordClass()},
+        {"written_summary.json", KLVJSTransactionSummary::recordClass()},
+        {"written_gateway_checkout.json", KLVJSCheckoutTxGwResult::recordClass()},
+    };
+    for (const auto& c : cases) {
+        testing::expectFixtureRoundTrip("checkout", c);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "payment/model/RecordArray.h"
 
 #include "payment/model/tests/FixtureFile.h"
+#include "payment/model/tests/RecordFixtureCase.h"
 
 #include "platform/ui/MainScreen.h"
 
@@ -153,6 +154,18 @@ TEST(Preference, EqualByIdentifierOnly) {
     EXPECT_FALSE(unset->identifier());
     EXPECT_FALSE(unset->isEqual(unset.get()));
     EXPECT_FALSE(one->isEqual(unset.get()));
+}
+
+TEST(Reader, WritesDefaultsAndLeavesOutUnsetRecords) {
+    const testing::RecordFixtureCase cases[] = {
+        {"written_reader.json", KLVJSCheckoutReader::recordClass()},
+        {"written_scheme.json", KLVJSCheckoutCardScheme::recordClass()},
+        {"written_preference.json", KLVCheckoutPreference::recordClass()},
+        {"written_preference_without_title.json", KLVCheckoutPreference::recordClass()},
+    };
+    for (const auto& c : cases) {
+        testing::expectFixtureRoundTrip("readers", c);
+    }
 }
 
 } // namespace
