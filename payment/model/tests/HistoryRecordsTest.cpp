@@ -1,9 +1,8 @@
 #include "payment/model/KLVJSHistoryDetailResponse.h"
 #include "payment/model/KLVJSHistoryListResponse.h"
 
+#include "payment/model/tests/CapturedLog.h"
 #include "payment/model/tests/RecordFixtureCase.h"
-
-#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +16,10 @@ namespace {
 using namespace std::chrono;
 using testing::fixtureJson;
 
-std::vector<std::string>& logLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 class HistoryRecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        logLines().clear();
-        platform::setLogSink([](std::string_view line) { logLines().emplace_back(line); });
-    }
-    void TearDown() override { platform::setLogSink(nullptr); }
+    testing::CapturedLog log;
+    static std::vector<std::string>& logLines() { return testing::CapturedLog::lines(); }
 };
 
 TEST_F(HistoryRecordsTest, ReadsAndWritesTheFixtures) {
