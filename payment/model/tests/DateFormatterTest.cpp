@@ -1,10 +1,10 @@
 #include "payment/model/NRVCashierDateFormatter.h"
 
+#include "payment/model/tests/ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 
 namespace payment {
@@ -18,20 +18,12 @@ Date utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
 
 // Runs `check` once per machine time zone; the formatter must not notice any of them.
 void underEveryZone(const std::function<void(const char* zone)>& check) {
-    const char* saved = std::getenv("TZ");
-    std::string restore = saved ? saved : "";
-    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata",
-                             "Pacific/Kiritimati", "<-0500>5"}) {
-        setenv("TZ", zone, 1);
-        tzset();
+    for (const char* zone : testing::kTestTimeZones) {
+        testing::ScopedTimeZone scoped(zone);
         check(zone);
     }
-    if (saved) {
-        setenv("TZ", restore.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
+    testing::ScopedTimeZone fixedOffset("<-0500>5");
+    check("<-0500>5");
 }
 
 struct ReadCase {
