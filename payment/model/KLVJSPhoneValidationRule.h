@@ -1,7 +1,7 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
+#include "payment/model/OptionalValue.h"
 #include "payment/model/ServerPattern.h"
 
 #include <memory>
@@ -19,40 +19,38 @@ public:
 
     std::optional<std::string> countryPrefix() const { return stringValue("countryPrefix"); }
     void setCountryPrefix(std::optional<std::string> v) {
-        setValue("countryPrefix", optionalStringValue(v));
+        setValue("countryPrefix", optionalValue(v));
     }
     std::optional<std::string> internationalDialPrefix() const {
         return stringValue("internationalDialPrefix");
     }
     void setInternationalDialPrefix(std::optional<std::string> v) {
-        setValue("internationalDialPrefix", optionalStringValue(v));
+        setValue("internationalDialPrefix", optionalValue(v));
     }
     std::optional<std::string> nationalTrunk() const { return stringValue("nationalTrunk"); }
     void setNationalTrunk(std::optional<std::string> v) {
-        setValue("nationalTrunk", optionalStringValue(v));
+        setValue("nationalTrunk", optionalValue(v));
     }
     std::optional<std::string> mobilePrefixPattern() const {
         return stringValue("mobilePrefixPattern");
     }
     void setMobilePrefixPattern(std::optional<std::string> v) {
-        setValue("mobilePrefixPattern", optionalStringValue(v));
+        setValue("mobilePrefixPattern", optionalValue(v));
     }
     std::optional<long long> subscriberNumberLengthMin() const {
         return integerValue("subscriberNumberLengthMin");
     }
     void setSubscriberNumberLengthMin(std::optional<long long> v) {
-        setValue("subscriberNumberLengthMin", optionalIntegerValue(v));
+        setValue("subscriberNumberLengthMin", optionalValue(v));
     }
     std::optional<long long> subscriberNumberLengthMax() const {
         return integerValue("subscriberNumberLengthMax");
     }
     void setSubscriberNumberLengthMax(std::optional<long long> v) {
-        setValue("subscriberNumberLengthMax", optionalIntegerValue(v));
+        setValue("subscriberNumberLengthMax", optionalValue(v));
     }
     std::optional<std::string> countryCode() const { return stringValue("countryCode"); }
-    void setCountryCode(std::optional<std::string> v) {
-        setValue("countryCode", optionalStringValue(v));
-    }
+    void setCountryCode(std::optional<std::string> v) { setValue("countryCode", optionalValue(v)); }
 
     // The expression national parts of mobile numbers must match, built from the prefix pattern
     // and the lengths on first use and kept; none while it cannot be built.

@@ -1,7 +1,7 @@
 #include "payment/model/KLVJSSignupDirective.h"
 
 #include "payment/model/JsonAccess.h"
-#include "payment/model/LowerCase.h"
+#include "payment/model/Keyword.h"
 
 #include <cmath>
 #include <utility>
@@ -100,14 +100,14 @@ Json KLVJSSignupDirective::paramsMutableCopy() const {
 }
 
 bool KLVJSSignupDirective::isStaticScreenDirective() const {
-    return asciiLowercase(action().value_or("")) == kActionOpenStaticScreen;
+    return asciiLowercased(action().value_or("")) == kActionOpenStaticScreen;
 }
 
 KLVStaticScreenType KLVJSSignupDirective::staticScreenType() const {
     if (!isStaticScreenDirective()) {
         return KLVStaticScreenType::None;
     }
-    const std::string ref = asciiLowercase(screenRef().value_or(""));
+    const std::string ref = asciiLowercased(screenRef().value_or(""));
     for (const auto& [name, type] : kStaticScreens) {
         if (ref == name) {
             return type;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
 #include "payment/model/KLVJSImageResource.h"
+#include "payment/model/OptionalValue.h"
 #include "payment/model/ServerPattern.h"
 
 #include "platform/ui/Image.h"
@@ -26,17 +26,15 @@ public:
         return stringValue("internalImageString");
     }
     void setInternalImageString(std::optional<std::string> v) {
-        setValue("internalImageString", optionalStringValue(v));
+        setValue("internalImageString", optionalValue(v));
     }
     std::optional<std::string> regexString() const { return stringValue("regexString"); }
-    void setRegexString(std::optional<std::string> v) {
-        setValue("regexString", optionalStringValue(v));
-    }
+    void setRegexString(std::optional<std::string> v) { setValue("regexString", optionalValue(v)); }
     std::shared_ptr<KLVJSImageResource> imageResource() const {
         return recordValue<KLVJSImageResource>("imageResource");
     }
     void setImageResource(std::shared_ptr<KLVJSImageResource> v) {
-        setValue("imageResource", v ? Value(RecordPtr(v)) : Value());
+        setValue("imageResource", optionalRecord(v));
     }
 
     // Decoded from the Base64 text on first use and kept once it decodes; none until then.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
 #include "payment/model/KLVJSSignupFieldSelectionGroupItem.h"
+#include "payment/model/OptionalValue.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +19,7 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
-    void setTitle(std::optional<std::string> v) { setValue("title", optionalStringValue(v)); }
+    void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }
     std::vector<std::shared_ptr<KLVJSSignupFieldSelectionGroupItem>> values() const {
         return recordArray<KLVJSSignupFieldSelectionGroupItem>("values");
     }

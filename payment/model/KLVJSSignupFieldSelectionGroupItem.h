@@ -1,7 +1,7 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
+#include "payment/model/OptionalValue.h"
 
 #include <optional>
 #include <string>
@@ -16,9 +16,9 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
-    void setTitle(std::optional<std::string> v) { setValue("title", optionalStringValue(v)); }
+    void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }
     std::optional<std::string> ref() const { return stringValue("ref"); }
-    void setRef(std::optional<std::string> v) { setValue("ref", optionalStringValue(v)); }
+    void setRef(std::optional<std::string> v) { setValue("ref", optionalValue(v)); }
 };
 
 } // namespace payment

@@ -20,7 +20,7 @@ public:
         return recordValue<KLVJSPhoneValidationRule>("localPhoneValidationRule");
     }
     void setLocalPhoneValidationRule(std::shared_ptr<KLVJSPhoneValidationRule> rule) {
-        setValue("localPhoneValidationRule", rule ? Value(RecordPtr(rule)) : Value());
+        setValue("localPhoneValidationRule", optionalRecord(rule));
     }
     std::vector<std::shared_ptr<KLVJSPhoneValidationRule>> phoneValidationRules() const {
         return recordArray<KLVJSPhoneValidationRule>("phoneValidationRules");

@@ -22,7 +22,7 @@ public:
         return recordValue<KLVJSSignupTableFieldSetCreditCardMembers>("fields");
     }
     void setFields(std::shared_ptr<KLVJSSignupTableFieldSetCreditCardMembers> v) {
-        setValue("fields", v ? Value(RecordPtr(v)) : Value());
+        setValue("fields", optionalRecord(v));
     }
 
     // The member named "name", "number", "cvv", "expiration", "expiration_year" or

@@ -33,7 +33,7 @@ KLVJSSignupTableFieldSetCreditCardMembers::member(std::string_view memberName) c
 void KLVJSSignupTableFieldSetCreditCardMembers::setMember(std::string_view memberName,
                                                           Field field) {
     if (isMemberName(memberName)) {
-        setValue(std::string(memberName), field ? Value(RecordPtr(field)) : Value());
+        setValue(std::string(memberName), optionalRecord(field));
     }
 }
 

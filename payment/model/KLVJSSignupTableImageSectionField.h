@@ -17,7 +17,7 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> subtitle() const { return stringValue("subtitle"); }
-    void setSubtitle(std::optional<std::string> v) { setValue("subtitle", optionalStringValue(v)); }
+    void setSubtitle(std::optional<std::string> v) { setValue("subtitle", optionalValue(v)); }
 };
 
 } // namespace payment

@@ -1,7 +1,7 @@
 #include "payment/model/KLVJSSignupTableSection.h"
 
 #include "payment/model/JSONObjectArrayDescriptor.h"
-#include "payment/model/JsonAccess.h"
+#include "payment/model/JsonSent.h"
 #include "payment/model/KLVJSSignupImageTableSection.h"
 #include "payment/model/KLVJSSignupTableImageSectionField.h"
 

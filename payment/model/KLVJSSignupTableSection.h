@@ -1,10 +1,10 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
 #include "payment/model/KLVJSSignupTableSectionField.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 #include "payment/model/KLVJSSignupToggleCondition.h"
+#include "payment/model/OptionalValue.h"
 
 #include <memory>
 #include <optional>
@@ -22,9 +22,9 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> ref() const { return stringValue("ref"); }
-    void setRef(std::optional<std::string> v) { setValue("ref", optionalStringValue(v)); }
+    void setRef(std::optional<std::string> v) { setValue("ref", optionalValue(v)); }
     std::optional<std::string> title() const { return stringValue("title"); }
-    void setTitle(std::optional<std::string> v) { setValue("title", optionalStringValue(v)); }
+    void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }
     std::vector<std::shared_ptr<KLVJSSignupToggleCondition>> toggleConditions() const {
         return recordArray<KLVJSSignupToggleCondition>("toggleConditions");
     }
@@ -41,7 +41,7 @@ public:
         return recordValue<KLVJSSignupTableSectionField>("fieldset");
     }
     void setFieldset(std::shared_ptr<KLVJSSignupTableSectionField> v) {
-        setValue("fieldset", v ? Value(RecordPtr(v)) : Value());
+        setValue("fieldset", optionalRecord(v));
     }
 
     // Whether some condition holds for the values entered so far (a JSON object, field ref to

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
 #include "payment/model/KLVSignupFieldType.h"
+#include "payment/model/OptionalValue.h"
 
 #include <optional>
 #include <string>
@@ -20,13 +20,13 @@ public:
 
     // The key under which the field's entered value is collected.
     std::optional<std::string> id() const { return stringValue("id"); }
-    void setId(std::optional<std::string> v) { setValue("id", optionalStringValue(v)); }
+    void setId(std::optional<std::string> v) { setValue("id", optionalValue(v)); }
     std::optional<std::string> ref() const { return id(); }
     std::optional<std::string> typeInternalString() const {
         return stringValue("typeInternalString");
     }
     void setTypeInternalString(std::optional<std::string> v) {
-        setValue("typeInternalString", optionalStringValue(v));
+        setValue("typeInternalString", optionalValue(v));
     }
     KLVSignupFieldType type() const { return fieldTypeForString(typeInternalString()); }
 };

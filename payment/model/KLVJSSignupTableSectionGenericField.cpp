@@ -1,7 +1,8 @@
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 
 #include "payment/model/JSONObjectArrayDescriptor.h"
-#include "payment/model/LowerCase.h"
+#include "payment/model/JsonSent.h"
+#include "payment/model/Keyword.h"
 
 #include <utility>
 
@@ -67,7 +68,7 @@ KLVJSSignupTableSectionGenericField::keyboardForKeyword(const std::optional<std:
         {isEmail, 7},          {isPhone, 5},  {isURL, 3}, {isNumbersAndPunctuation, 2},
         {isLettersNumbers, 6}, {isNumpad, 4},
     };
-    std::string lower = asciiLowercase(keyword.value_or(""));
+    std::string lower = asciiLowercased(keyword.value_or(""));
     for (const auto& [test, keyboard] : kKeyboards) {
         if (test(lower)) {
             return {keyboard, kCorrectionOff, 0};

@@ -33,12 +33,12 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
-    void setTitle(std::optional<std::string> v) { setValue("title", optionalStringValue(v)); }
+    void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }
     std::optional<std::string> keyboardTypeInternalString() const {
         return stringValue("keyboardTypeInternalString");
     }
     void setKeyboardTypeInternalString(std::optional<std::string> v) {
-        setValue("keyboardTypeInternalString", optionalStringValue(v));
+        setValue("keyboardTypeInternalString", optionalValue(v));
     }
     int64_t keyboardType() const { return keyboard_.keyboardType; }
     int64_t autocorrectionType() const { return keyboard_.autocorrectionType; }
@@ -46,7 +46,7 @@ public:
 
     std::optional<std::string> defaultValue() const { return stringValue("defaultValue"); }
     void setDefaultValue(std::optional<std::string> v) {
-        setValue("defaultValue", optionalStringValue(v));
+        setValue("defaultValue", optionalValue(v));
     }
     std::vector<std::shared_ptr<KLVJSSignupFieldSelectionGroup>> possibleValues() const {
         return recordArray<KLVJSSignupFieldSelectionGroup>("possibleValues");
@@ -62,10 +62,10 @@ public:
     }
     std::optional<std::string> placeHolderText() const { return stringValue("placeHolderText"); }
     void setPlaceHolderText(std::optional<std::string> v) {
-        setValue("placeHolderText", optionalStringValue(v));
+        setValue("placeHolderText", optionalValue(v));
     }
     std::optional<std::string> infoUrl() const { return stringValue("infoUrl"); }
-    void setInfoUrl(std::optional<std::string> v) { setValue("infoUrl", optionalStringValue(v)); }
+    void setInfoUrl(std::optional<std::string> v) { setValue("infoUrl", optionalValue(v)); }
     const Json* estimatedHeight() const { return numberValue("estimatedHeight"); }
     const Json* disabledInternalNumber() const { return numberValue("disabledInternalNumber"); }
     const Json* maskedInternalNumber() const { return numberValue("maskedInternalNumber"); }
@@ -75,7 +75,7 @@ public:
     // rules may stay empty.
     std::shared_ptr<KLVJSSignupValidation> validation() const;
     void setValidation(std::shared_ptr<KLVJSSignupValidation> v) {
-        setValue("validation", v ? Value(RecordPtr(v)) : Value());
+        setValue("validation", optionalRecord(v));
     }
     bool isOptional() const { return validation()->isOptional(); }
     bool isDisabled() const { return boolValue("disabledInternalNumber").value_or(false); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
+#include "payment/model/OptionalValue.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> ref() const { return stringValue("ref"); }
-    void setRef(std::optional<std::string> v) { setValue("ref", optionalStringValue(v)); }
+    void setRef(std::optional<std::string> v) { setValue("ref", optionalValue(v)); }
     std::vector<std::string> values() const { return stringArray("values"); }
     void setValues(const std::vector<std::string>& values);
 

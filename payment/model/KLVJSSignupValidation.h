@@ -1,8 +1,8 @@
 #pragma once
 
-#include "payment/model/FormValue.h"
 #include "payment/model/JSONRecord.h"
 #include "payment/model/KLVJSSignupPhoneSpec.h"
+#include "payment/model/OptionalValue.h"
 
 #include <memory>
 #include <optional>
@@ -19,41 +19,41 @@ public:
     TablePtr jsonDescriptors() const override;
 
     std::optional<std::string> regex() const { return stringValue("regex"); }
-    void setRegex(std::optional<std::string> v) { setValue("regex", optionalStringValue(v)); }
+    void setRegex(std::optional<std::string> v) { setValue("regex", optionalValue(v)); }
     std::optional<std::string> regexDuringEntry() const { return stringValue("regexDuringEntry"); }
     void setRegexDuringEntry(std::optional<std::string> v) {
-        setValue("regexDuringEntry", optionalStringValue(v));
+        setValue("regexDuringEntry", optionalValue(v));
     }
     // Date bounds in whole seconds since 1 January 1970, as the back end sent them.
     const Json* min() const { return numberValue("min"); }
     const Json* max() const { return numberValue("max"); }
     std::optional<std::string> matches() const { return stringValue("matches"); }
-    void setMatches(std::optional<std::string> v) { setValue("matches", optionalStringValue(v)); }
+    void setMatches(std::optional<std::string> v) { setValue("matches", optionalValue(v)); }
     std::optional<std::string> errorMessage() const { return stringValue("errorMessage"); }
     void setErrorMessage(std::optional<std::string> v) {
-        setValue("errorMessage", optionalStringValue(v));
+        setValue("errorMessage", optionalValue(v));
     }
     std::optional<std::string> errorMessageDuringEntry() const {
         return stringValue("errorMessageDuringEntry");
     }
     void setErrorMessageDuringEntry(std::optional<std::string> v) {
-        setValue("errorMessageDuringEntry", optionalStringValue(v));
+        setValue("errorMessageDuringEntry", optionalValue(v));
     }
     std::shared_ptr<KLVJSSignupPhoneSpec> phoneSpec() const {
         return recordValue<KLVJSSignupPhoneSpec>("phoneSpec");
     }
     void setPhoneSpec(std::shared_ptr<KLVJSSignupPhoneSpec> spec) {
-        setValue("phoneSpec", spec ? Value(RecordPtr(spec)) : Value());
+        setValue("phoneSpec", optionalRecord(spec));
     }
     const Json* optionalInternalNumber() const { return numberValue("optionalInternalNumber"); }
     void setOptionalInternalNumber(std::optional<long long> v) {
-        setValue("optionalInternalNumber", optionalIntegerValue(v));
+        setValue("optionalInternalNumber", optionalValue(v));
     }
     std::optional<std::string> optionalInternalType() const {
         return stringValue("optionalInternalType");
     }
     void setOptionalInternalType(std::optional<std::string> v) {
-        setValue("optionalInternalType", optionalStringValue(v));
+        setValue("optionalInternalType", optionalValue(v));
     }
 
     // Whether an empty entry is acceptable; unset reads as no.

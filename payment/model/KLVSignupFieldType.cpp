@@ -1,6 +1,6 @@
 #include "payment/model/KLVSignupFieldType.h"
 
-#include "payment/model/LowerCase.h"
+#include "payment/model/Keyword.h"
 
 #include <array>
 #include <utility>
@@ -23,7 +23,7 @@ KLVSignupFieldType fieldTypeForString(const std::optional<std::string>& type) {
     if (!type) {
         return KLVSignupFieldTypeUnknown;
     }
-    std::string lower = asciiLowercase(*type);
+    std::string lower = asciiLowercased(*type);
     for (const auto& [name, value] : kTypes) {
         if (lower == name) {
             return value;

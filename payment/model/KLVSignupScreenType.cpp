@@ -1,6 +1,6 @@
 #include "payment/model/KLVSignupScreenType.h"
 
-#include "payment/model/LowerCase.h"
+#include "payment/model/Keyword.h"
 
 #include <utility>
 
@@ -35,7 +35,7 @@ constexpr std::pair<std::string_view, KLVSignupScreenType> kTypeNames[] = {
 } // namespace
 
 KLVSignupScreenType signupScreenTypeFromString(std::string_view typeString) {
-    const std::string lowered = asciiLowercase(typeString);
+    const std::string lowered = asciiLowercased(typeString);
     for (const auto& [name, type] : kTypeNames) {
         if (lowered == name) {
             return type;

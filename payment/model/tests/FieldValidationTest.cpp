@@ -1,17 +1,18 @@
 #include "payment/model/KLVJSSignupValidation.h"
 
-#include "FormFixtures.h"
+#include "CapturedLog.h"
+#include "FixtureFile.h"
 
 #include <gtest/gtest.h>
 
 namespace payment {
 namespace {
 
-using test::formFixture;
+using testing::fixtureJson;
 
 TEST(FieldValidationTest, ReadsEveryKey) {
     auto validation =
-        KLVJSSignupValidation::initWithJson(formFixture("validation", "validation_full.json"));
+        KLVJSSignupValidation::initWithJson(fixtureJson("validation", "validation_full.json"));
     ASSERT_TRUE(validation);
     EXPECT_TRUE(validation->isOptional());
     EXPECT_EQ(validation->regex(), "^[0-9]{5}$");
@@ -26,7 +27,7 @@ TEST(FieldValidationTest, ReadsEveryKey) {
 
 TEST(FieldValidationTest, EmptyTextsAreUnsetAndWrittenBackEmpty) {
     auto validation =
-        KLVJSSignupValidation::initWithJson(formFixture("validation", "validation_full.json"));
+        KLVJSSignupValidation::initWithJson(fixtureJson("validation", "validation_full.json"));
     ASSERT_TRUE(validation);
     EXPECT_FALSE(validation->regexDuringEntry());
     EXPECT_FALSE(validation->errorMessage());
@@ -70,7 +71,7 @@ TEST(FieldValidationTest, OptionalOnlyWhenTheBackEndSaysSo) {
 }
 
 TEST(FieldValidationTest, PhoneSpecThatDoesNotReadLeavesTheValidation) {
-    Json json = formFixture("validation", "validation_full.json");
+    Json json = fixtureJson("validation", "validation_full.json");
     json["phone_spec"].erase("local_country");
     auto validation = KLVJSSignupValidation::initWithJson(json);
     ASSERT_TRUE(validation);

@@ -3,7 +3,8 @@
 #include "payment/model/KLVJSSignupTableSectionField.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 
-#include "FormFixtures.h"
+#include "CapturedLog.h"
+#include "FixtureFile.h"
 
 #include "platform/ui/MainScreen.h"
 
@@ -12,8 +13,8 @@
 namespace payment {
 namespace {
 
-using test::CapturedLog;
-using test::formFixture;
+using testing::CapturedLog;
+using testing::fixtureJson;
 
 std::shared_ptr<KLVJSSignupTableSectionGenericField> genericField(const Json& json) {
     return std::dynamic_pointer_cast<KLVJSSignupTableSectionGenericField>(
@@ -21,7 +22,7 @@ std::shared_ptr<KLVJSSignupTableSectionGenericField> genericField(const Json& js
 }
 
 TEST(FormFieldTest, ClusterBuildsTheClassTheTypeAsksFor) {
-    for (const Json& testCase : formFixture("sections", "field_cluster.json")) {
+    for (const Json& testCase : fixtureJson("sections", "field_cluster.json")) {
         SCOPED_TRACE(testCase["case"].get<std::string>());
         auto field = KLVJSSignupTableSectionField::initWithJson(testCase["json"]);
         if (testCase["class"].is_null()) {
@@ -36,7 +37,7 @@ TEST(FormFieldTest, ClusterBuildsTheClassTheTypeAsksFor) {
 }
 
 TEST(FormFieldTest, ImageFieldsAreBuiltDirectlyWhateverTheirType) {
-    for (const Json& testCase : formFixture("sections", "field_cluster.json")) {
+    for (const Json& testCase : fixtureJson("sections", "field_cluster.json")) {
         SCOPED_TRACE(testCase["case"].get<std::string>());
         auto field = KLVJSSignupTableImageSectionField::initWithJson(testCase["json"]);
         EXPECT_EQ(bool(field), !testCase["imageClass"].is_null());
@@ -61,7 +62,7 @@ TEST(FormFieldTest, ImageFieldIgnoresValidationAndChoices) {
 }
 
 TEST(FormFieldTest, KeyboardTableTellsAbsentFromUnknown) {
-    for (const Json& testCase : formFixture("sections", "keyboards.json")) {
+    for (const Json& testCase : fixtureJson("sections", "keyboards.json")) {
         Json json = {{"ref", "entry"}, {"type", "text"}};
         if (testCase.contains("keyboard_type")) {
             json["keyboard_type"] = testCase["keyboard_type"];
@@ -110,7 +111,7 @@ TEST(FormFieldTest, FlagsAreTruthValues) {
 
 TEST(FormFieldTest, AccessorySelectionExampleReadsAndWritesBack) {
     platform::ui::setMainScreen(platform::ui::DeviceProfile::phone568());
-    Json json = formFixture("sections", "accessories.json");
+    Json json = fixtureJson("sections", "accessories.json");
     auto field = genericField(json);
     ASSERT_TRUE(field);
     auto accessories = field->accessories();
@@ -127,7 +128,7 @@ TEST(FormFieldTest, AccessorySelectionExampleReadsAndWritesBack) {
 }
 
 TEST(FormFieldTest, AccessoryImageDecodesOnceAndOnlyFromAPicture) {
-    auto accessories = genericField(formFixture("sections", "accessories.json"))->accessories();
+    auto accessories = genericField(fixtureJson("sections", "accessories.json"))->accessories();
     auto image = accessories[0]->image();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 1);
@@ -151,7 +152,7 @@ TEST(FormFieldTest, AccessoryWithoutUsablePatternMatchesEverythingButNone) {
 }
 
 TEST(FormFieldTest, AnAccessoryOrChoiceThatDoesNotReadDropsTheWholeList) {
-    Json json = formFixture("sections", "accessories.json");
+    Json json = fixtureJson("sections", "accessories.json");
     json["accessories"].push_back("^4");
     json["possible_values"] = {{{"group_name", "Kinds"}, {"values", {{{"title", "Limited"}}}}}};
     auto field = genericField(json);
@@ -178,7 +179,7 @@ TEST(FormFieldTest, EmptyTextsAreUnsetAndWrittenBackEmpty) {
 
 TEST(FormFieldTest, CardFieldSetKeepsItsMembersInDisplayOrder) {
     auto set = std::dynamic_pointer_cast<KLVJSSignupTableFieldSetCreditCard>(
-        KLVJSSignupTableSectionField::initWithJson(formFixture("sections", "card_fieldset.json")));
+        KLVJSSignupTableSectionField::initWithJson(fixtureJson("sections", "card_fieldset.json")));
     ASSERT_TRUE(set);
     std::vector<std::string> refs;
     for (const auto& field : set->displayedFields()) {
@@ -209,7 +210,7 @@ TEST(FormFieldTest, CardMembersHaveTheFormOrder) {
 }
 
 TEST(FormFieldTest, CardMembersAreGenericFieldsEvenForCardType) {
-    Json json = formFixture("sections", "card_fieldset.json");
+    Json json = fixtureJson("sections", "card_fieldset.json");
     json["fields"]["cvv"] = {{"ref", "cvv"}, {"type", "credit_card"}};
     auto set = std::dynamic_pointer_cast<KLVJSSignupTableFieldSetCreditCard>(
         KLVJSSignupTableSectionField::initWithJson(json));

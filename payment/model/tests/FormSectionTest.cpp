@@ -1,19 +1,20 @@
 #include "payment/model/KLVJSSignupImageTableSection.h"
 #include "payment/model/KLVJSSignupTableSection.h"
 
-#include "FormFixtures.h"
+#include "CapturedLog.h"
+#include "FixtureFile.h"
 
 #include <gtest/gtest.h>
 
 namespace payment {
 namespace {
 
-using test::CapturedLog;
-using test::formFixture;
+using testing::CapturedLog;
+using testing::fixtureJson;
 
 TEST(FormSectionTest, ReadsFieldsOfTheirConcreteClass) {
     auto section =
-        KLVJSSignupTableSection::initWithJson(formFixture("sections", "section_toggled.json"));
+        KLVJSSignupTableSection::initWithJson(fixtureJson("sections", "section_toggled.json"));
     ASSERT_TRUE(section);
     EXPECT_EQ(section->ref(), "company_section");
     EXPECT_EQ(section->title(), "Company");
@@ -34,7 +35,7 @@ TEST(FormSectionTest, ReadsFieldsOfTheirConcreteClass) {
 
 TEST(FormSectionTest, ImageSectionBuildsImageFieldsOnly) {
     auto section =
-        KLVJSSignupImageTableSection::initWithJson(formFixture("sections", "section_toggled.json"));
+        KLVJSSignupImageTableSection::initWithJson(fixtureJson("sections", "section_toggled.json"));
     ASSERT_TRUE(section);
     for (const auto& field : section->fields()) {
         EXPECT_STREQ(field->className(), "KLVJSSignupTableImageSectionField");
@@ -45,7 +46,7 @@ TEST(FormSectionTest, ImageSectionBuildsImageFieldsOnly) {
 
 TEST(FormSectionTest, LookupTakesTheFirstFieldWithTheRef) {
     auto section =
-        KLVJSSignupTableSection::initWithJson(formFixture("sections", "section_toggled.json"));
+        KLVJSSignupTableSection::initWithJson(fixtureJson("sections", "section_toggled.json"));
     ASSERT_TRUE(section);
     auto fields = section->fields();
     EXPECT_EQ(section->tableSectionFieldForRef("company_name"), fields[0]);
@@ -58,7 +59,7 @@ TEST(FormSectionTest, LookupTakesTheFirstFieldWithTheRef) {
 
 TEST(FormSectionTest, ToggleConditionsHoldForOneOfTheirValues) {
     auto section =
-        KLVJSSignupTableSection::initWithJson(formFixture("sections", "section_toggled.json"));
+        KLVJSSignupTableSection::initWithJson(fixtureJson("sections", "section_toggled.json"));
     ASSERT_TRUE(section);
     struct Case {
         Json entered;
@@ -76,7 +77,7 @@ TEST(FormSectionTest, ToggleConditionsHoldForOneOfTheirValues) {
 }
 
 TEST(FormSectionTest, WithoutConditionsTheCheckSaysNo) {
-    Json json = formFixture("sections", "section_toggled.json");
+    Json json = fixtureJson("sections", "section_toggled.json");
     json.erase("toggle_conditions");
     auto section = KLVJSSignupTableSection::initWithJson(json);
     ASSERT_TRUE(section);
@@ -92,7 +93,7 @@ TEST(FormSectionTest, MalformedToggleConditionsRefuseTheSection) {
           Json{{{"field_ref", 4}, {"values", {"ltd"}}}}, Json("business_type"),
           Json{{"field_ref", "business_type"}, {"values", {"ltd"}}}}) {
         SCOPED_TRACE(conditions.dump());
-        Json json = formFixture("sections", "section_toggled.json");
+        Json json = fixtureJson("sections", "section_toggled.json");
         json["toggle_conditions"] = conditions;
         CapturedLog log;
         EXPECT_FALSE(KLVJSSignupTableSection::initWithJson(json));
@@ -103,7 +104,7 @@ TEST(FormSectionTest, MalformedToggleConditionsRefuseTheSection) {
 }
 
 TEST(FormSectionTest, AFieldThatDoesNotReadRefusesTheSection) {
-    Json json = formFixture("sections", "section_toggled.json");
+    Json json = fixtureJson("sections", "section_toggled.json");
     json["fields"].push_back(Json{{"type", "text"}});
     EXPECT_FALSE(KLVJSSignupTableSection::initWithJson(json));
     json.erase("fields");
@@ -113,7 +114,7 @@ TEST(FormSectionTest, AFieldThatDoesNotReadRefusesTheSection) {
 }
 
 TEST(FormSectionTest, WritesBackWhatItRead) {
-    Json json = formFixture("sections", "section_toggled.json");
+    Json json = fixtureJson("sections", "section_toggled.json");
     auto section = KLVJSSignupTableSection::initWithJson(json);
     ASSERT_TRUE(section);
     Json written = section->proxyForJson();

@@ -1,18 +1,19 @@
 #include "payment/model/KLVJSPhoneValidationRule.h"
 #include "payment/model/KLVJSSignupPhoneSpec.h"
 
-#include "FormFixtures.h"
+#include "CapturedLog.h"
+#include "FixtureFile.h"
 
 #include <gtest/gtest.h>
 
 namespace payment {
 namespace {
 
-using test::CapturedLog;
-using test::formFixture;
+using testing::CapturedLog;
+using testing::fixtureJson;
 
 std::shared_ptr<KLVJSPhoneValidationRule> germanRule() {
-    return KLVJSPhoneValidationRule::initWithJson(formFixture("validation", "rule_de.json"));
+    return KLVJSPhoneValidationRule::initWithJson(fixtureJson("validation", "rule_de.json"));
 }
 
 // The rule's lengths as a case gives them; a length the case leaves out is unset.
@@ -37,17 +38,17 @@ TEST(PhoneValidationRuleTest, ReadsEveryKey) {
     EXPECT_EQ(rule->mobilePrefixPattern(), "1[5-7][0-9]");
     EXPECT_EQ(rule->subscriberNumberLengthMin(), 7);
     EXPECT_EQ(rule->subscriberNumberLengthMax(), 8);
-    EXPECT_EQ(rule->proxyForJson(), formFixture("validation", "rule_de.json"));
+    EXPECT_EQ(rule->proxyForJson(), fixtureJson("validation", "rule_de.json"));
 }
 
 TEST(PhoneValidationRuleTest, RefusedWithoutAnyRequiredKey) {
     for (const char* key : {"country_prefix", "international_dial_prefix", "national_trunk",
                             "mobile_prefix_regex", "country_code"}) {
-        Json json = formFixture("validation", "rule_de.json");
+        Json json = fixtureJson("validation", "rule_de.json");
         json.erase(key);
         EXPECT_FALSE(KLVJSPhoneValidationRule::initWithJson(json)) << key;
     }
-    Json json = formFixture("validation", "rule_de.json");
+    Json json = fixtureJson("validation", "rule_de.json");
     json.erase("subscriber_number_length_min");
     json["subscriber_number_length_max"] = "8";
     auto rule = KLVJSPhoneValidationRule::initWithJson(json);
@@ -57,7 +58,7 @@ TEST(PhoneValidationRuleTest, RefusedWithoutAnyRequiredKey) {
 }
 
 TEST(PhoneValidationRuleTest, NationalPatternFollowsTheLengths) {
-    for (const Json& testCase : formFixture("validation", "national_patterns.json")) {
+    for (const Json& testCase : fixtureJson("validation", "national_patterns.json")) {
         SCOPED_TRACE(testCase["case"].get<std::string>());
         auto expression = ruleWithLengths(testCase)->nationalNumberRegularExpression();
         ASSERT_TRUE(expression);
@@ -66,7 +67,7 @@ TEST(PhoneValidationRuleTest, NationalPatternFollowsTheLengths) {
 }
 
 TEST(PhoneValidationRuleTest, NationalNumbersMatchAsTheValidatorCountsThem) {
-    for (const Json& testCase : formFixture("validation", "national_matches.json")) {
+    for (const Json& testCase : fixtureJson("validation", "national_matches.json")) {
         std::string national = testCase["national"].get<std::string>();
         SCOPED_TRACE(national);
         auto expression = ruleWithLengths(testCase)->nationalNumberRegularExpression();
@@ -109,7 +110,7 @@ TEST(PhoneValidationRuleTest, WithoutPrefixPatternThereIsNoExpression) {
 }
 
 TEST(PhoneSpecTest, FollowsTheRefusalRules) {
-    for (const Json& testCase : formFixture("validation", "phone_specs.json")) {
+    for (const Json& testCase : fixtureJson("validation", "phone_specs.json")) {
         SCOPED_TRACE(testCase["case"].get<std::string>());
         auto spec = KLVJSSignupPhoneSpec::initWithJson(testCase["json"]);
         ASSERT_EQ(bool(spec), testCase["accepted"].get<bool>());

@@ -1,8 +1,8 @@
-#include "payment/model/LowerCase.h"
+#include "payment/model/Keyword.h"
 
 namespace payment {
 
-std::string asciiLowercase(std::string_view text) {
+std::string asciiLowercased(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') {
