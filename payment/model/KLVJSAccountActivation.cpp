@@ -1,6 +1,6 @@
 #include "payment/model/KLVJSAccountActivation.h"
 
-#include "payment/model/LowerCase.h"
+#include "payment/model/Keyword.h"
 
 #include <utility>
 
@@ -27,7 +27,7 @@ KLVAccountActivationStatus KLVJSAccountActivation::status() const {
         {"code_locked", KLVAccountActivationStatusCodeLocked},
         {"code_verified", KLVAccountActivationStatusCodeVerified},
     };
-    const std::string text = asciiLowercase(statusString().value_or(""));
+    const std::string text = asciiLowercased(statusString().value_or(""));
     for (const auto& [name, status] : kStatuses) {
         if (text == name) {
             return status;
