@@ -1,0 +1,56 @@
+#include "payment/model/KLVJSCheckoutObject.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+
+#include "platform/foundation/Log.h"
+
+namespace payment {
+
+namespace {
+
+constexpr const char* kReadersKey = "readers";
+
+} // namespace
+
+TablePtr KLVJSCheckoutObject::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    using A = JSONObjectArrayDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"screens",
+         A::descriptorWithJsonKey("screens", ValueType::record<KLVJSSignupScreen>(), Value())},
+        {"firstScreenRef", D::descriptorForStringWithJsonKey("show_screen")},
+        {"readers", A::descriptorWithJsonKey(kReadersKey, ValueType::record<KLVJSCheckoutReader>(),
+                                             Value(), true)},
+        {"unmatchedReaderNotification",
+         D::descriptorWithJsonKey("notification_unmatched_reader",
+                                  ValueType::record<KLVJSSignupNotification>(), Value(), true)},
+        {"lastTransactionSummary",
+         D::descriptorWithJsonKey("last_transaction", ValueType::record<KLVJSTransactionSummary>(),
+                                  Value(), true)},
+    });
+}
+
+bool KLVJSCheckoutObject::validateAfterReading(const Json* json) {
+    if (json == nullptr || !json->is_object()) {
+        return true;
+    }
+    const auto found = json->find(kReadersKey);
+    if (found == json->end() || found->is_null() || !value("readers").isUnset()) {
+        return true;
+    }
+    platform::log("Checkout flow refused: its reader list could not be read");
+    return false;
+}
+
+std::shared_ptr<KLVJSSignupScreen> KLVJSCheckoutObject::firstScreen() const {
+    const std::optional<std::string> ref = firstScreenRef();
+    std::shared_ptr<KLVJSSignupScreen> found;
+    for (const auto& screen : screens()) {
+        if (ref && screen->ref() == ref) {
+            found = screen;
+        }
+    }
+    return found;
+}
+
+} // namespace payment

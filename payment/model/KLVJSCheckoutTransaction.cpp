@@ -1,0 +1,23 @@
+#include "payment/model/KLVJSCheckoutTransaction.h"
+
+namespace payment {
+
+TablePtr KLVJSCheckoutTransaction::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"transactionCode", D::descriptorForStringWithJsonKey("tx_code", true)},
+        {"transactionResultNumber", D::descriptorForNumberWithJsonKey("tx_result", true)},
+        {"additionalInfo",
+         D::descriptorWithJsonKey("info", ValueType::dictionary(), Value(), true)},
+    });
+}
+
+KLVCheckoutTransactionStatus KLVJSCheckoutTransaction::status() const {
+    const std::optional<bool> result = boolValue("transactionResultNumber");
+    if (!result) {
+        return KLVCheckoutTransactionStatusUnknown;
+    }
+    return *result ? KLVCheckoutTransactionStatusSuccess : KLVCheckoutTransactionStatusFailure;
+}
+
+} // namespace payment

@@ -1,0 +1,28 @@
+#include "payment/model/KLVJSCheckoutTxGwResult.h"
+
+namespace payment {
+
+TablePtr KLVJSCheckoutTxGwResult::jsonDescriptors() const {
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"checkout",
+         JSONObjectDescriptor::descriptorWithJsonKey(
+             "checkout", ValueType::record<KLVJSCheckoutTxGwResultInternal>(), Value())},
+    });
+}
+
+std::optional<std::string> KLVJSCheckoutTxGwResult::appString() const {
+    const auto internal = checkout();
+    return internal ? internal->appString() : std::nullopt;
+}
+
+std::optional<std::string> KLVJSCheckoutTxGwResult::idString() const {
+    const auto internal = checkout();
+    return internal ? internal->idString() : std::nullopt;
+}
+
+std::optional<std::string> KLVJSCheckoutTxGwResult::publicKey() const {
+    const auto internal = checkout();
+    return internal ? internal->publicKey() : std::nullopt;
+}
+
+} // namespace payment

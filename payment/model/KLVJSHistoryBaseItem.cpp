@@ -1,0 +1,15 @@
+#include "payment/model/KLVJSHistoryBaseItem.h"
+
+namespace payment {
+
+TablePtr KLVJSHistoryBaseItem::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"cardTypeString", D::descriptorForStringWithJsonKey("card_type", true)},
+        {"installmentsNumber", D::descriptorForNumberWithJsonKey("installments_count", true)},
+        {"paymentTypeString", D::descriptorForStringWithJsonKey("payment_type", true)},
+        {"payoutPlanString", D::descriptorForStringWithJsonKey("payout_plan", true)},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,27 @@
+#include "payment/model/KLVJSHistoryPaymentDetail.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+
+namespace payment {
+
+TablePtr KLVJSHistoryPaymentDetail::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"title", D::descriptorForStringWithJsonKey("description", true)},
+        {"amountTotal", D::descriptorForNumberWithJsonKey("total")},
+        {"amountSubtotal", D::descriptorForNumberWithJsonKey("subtotal", true)},
+        {"amountVAT", D::descriptorForNumberWithJsonKey("vat", true)},
+        {"amountTip", D::descriptorForNumberWithJsonKey("tip", true)},
+        {"terminalModeNumber", D::descriptorForNumberWithJsonKey("terminal_mode", true)},
+        {"paymentTypeString", D::descriptorForStringWithJsonKey("payment_type", true)},
+        {"products", JSONObjectArrayDescriptor::descriptorWithJsonKey(
+                         "products", ValueType::record<KLVJSHistoryProduct>(), Value(), true)},
+    });
+}
+
+bool KLVJSHistoryPaymentDetail::hasTip() const {
+    std::optional<Decimal> tip = amountTip();
+    return tip && *tip > Decimal();
+}
+
+} // namespace payment

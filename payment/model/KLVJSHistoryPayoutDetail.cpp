@@ -1,0 +1,25 @@
+#include "payment/model/KLVJSHistoryPayoutDetail.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+#include "payment/model/KLVJSHistoryDetailItem.h"
+
+namespace payment {
+
+TablePtr KLVJSHistoryPayoutDetail::jsonDescriptors() const {
+    using A = JSONObjectArrayDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"installments",
+         A::descriptorWithJsonKey("installments", ValueType::record<KLVJSHistoryDetailItem>(),
+                                  Value(), true)},
+        {"deductions",
+         A::descriptorWithJsonKey("deductions", ValueType::record<KLVJSHistoryPayoutDeduction>(),
+                                  Value(), true)},
+    });
+}
+
+std::vector<std::shared_ptr<KLVJSHistoryDetailItem>>
+KLVJSHistoryPayoutDetail::installments() const {
+    return recordArray<KLVJSHistoryDetailItem>("installments");
+}
+
+} // namespace payment

@@ -1,0 +1,21 @@
+#include "payment/model/KLVJSHistoryRefundDetail.h"
+
+namespace payment {
+
+TablePtr KLVJSHistoryRefundDetail::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"reference", D::descriptorForStringWithJsonKey("reference")},
+        {"authenticationTypeString", D::descriptorForStringWithJsonKey("authentication")},
+        {"disclaimerTypeString", D::descriptorForStringWithJsonKey("disclaimer", true)},
+    });
+}
+
+std::shared_ptr<KLVJSHistoryRefundDetail> KLVJSHistoryRefundDetail::dummyReference() {
+    auto detail = std::make_shared<KLVJSHistoryRefundDetail>();
+    detail->setReference("reference");
+    detail->setAuthenticationTypeString("PASSWORD");
+    return detail;
+}
+
+} // namespace payment

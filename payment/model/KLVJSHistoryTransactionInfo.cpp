@@ -1,0 +1,17 @@
+#include "payment/model/KLVJSHistoryTransactionInfo.h"
+
+namespace payment {
+
+TablePtr KLVJSHistoryTransactionInfo::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return mergedTable(
+        KLVJSHistoryBaseItem::jsonDescriptors(),
+        {
+            {"transactionCode", D::descriptorForStringWithJsonKey("transaction_code", true)},
+            {"lastFourDigits", D::descriptorForStringWithJsonKey("last_four_digits", true)},
+            {"accountTypeString", D::descriptorForStringWithJsonKey("account_type", true)},
+            {"subaccount", D::descriptorForStringWithJsonKey("subaccount", true)},
+        });
+}
+
+} // namespace payment

@@ -1,0 +1,17 @@
+#include "payment/model/KLVJSSignupConfirmation.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupConfirmation::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<DescriptorTable>(DescriptorTable{
+        {"showInternalNumber", D::descriptorForNumberWithJsonKey("show")},
+        {"notification",
+         D::descriptorWithJsonKey("notification", ValueType::record<KLVJSSignupNotification>(),
+                                  Value())},
+        {"buttonTitleOk", D::descriptorForStringWithDefaultWithJsonKey("ok_text")},
+        {"buttonTitleCancel", D::descriptorForStringWithDefaultWithJsonKey("cancel_text")},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,15 @@
+#include "payment/model/KLVJSSignupError.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupError::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<DescriptorTable>(DescriptorTable{
+        {"error", D::descriptorForStringWithJsonKey("error", true)},
+        {"ref", D::descriptorForStringWithJsonKey("field_ref")},
+        {"message", D::descriptorForStringWithJsonKey("message")},
+        {"value", D::descriptorForStringWithJsonKey("value", true)},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,13 @@
+#include "payment/model/KLVJSSignupFieldSelectionGroupItem.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupFieldSelectionGroupItem::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"title", D::descriptorForStringWithJsonKey("title")},
+        {"ref", D::descriptorForStringWithJsonKey("ref")},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,13 @@
+#include "payment/model/KLVJSSignupNotification.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupNotification::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<DescriptorTable>(DescriptorTable{
+        {"message", D::descriptorForStringWithJsonKey("message", true)},
+        {"title", D::descriptorForStringWithJsonKey("title", true)},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,17 @@
+#include "payment/model/KLVJSSignupPhoneSpec.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupPhoneSpec::jsonDescriptors() const {
+    auto rule = ValueType::record<KLVJSPhoneValidationRule>();
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"localPhoneValidationRule",
+         JSONObjectDescriptor::descriptorWithJsonKey("local_country", rule, Value())},
+        {"phoneValidationRules",
+         JSONObjectArrayDescriptor::descriptorWithJsonKey("countries", rule, Value(), true)},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,20 @@
+#include "payment/model/KLVJSSignupTableFieldSet.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupTableFieldSet::jsonDescriptors() const {
+    return mergedTable(
+        KLVJSSignupTableSectionField::jsonDescriptors(),
+        {{"display", JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey(
+                         "display")}},
+        true);
+}
+
+void KLVJSSignupTableFieldSet::setDisplay(const std::vector<std::string>& names) {
+    ValueArray members(names.begin(), names.end());
+    setValue("display", Value(std::move(members)));
+}
+
+} // namespace payment

@@ -1,0 +1,40 @@
+#include "payment/model/KLVJSSignupTableFieldSetCreditCardMembers.h"
+
+#include <algorithm>
+
+namespace payment {
+
+namespace {
+
+bool isMemberName(std::string_view name) {
+    const auto& names = KLVJSSignupTableFieldSetCreditCardMembers::kMemberNames;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+TablePtr KLVJSSignupTableFieldSetCreditCardMembers::jsonDescriptors() const {
+    DescriptorTable table;
+    for (std::string_view name : kMemberNames) {
+        table.emplace(std::string(name),
+                      JSONObjectDescriptor::descriptorWithJsonKey(
+                          std::string(name),
+                          ValueType::record<KLVJSSignupTableSectionGenericField>(), Value(), true));
+    }
+    return std::make_shared<const DescriptorTable>(std::move(table));
+}
+
+KLVJSSignupTableFieldSetCreditCardMembers::Field
+KLVJSSignupTableFieldSetCreditCardMembers::member(std::string_view memberName) const {
+    return isMemberName(memberName) ? recordValue<KLVJSSignupTableSectionGenericField>(memberName)
+                                    : nullptr;
+}
+
+void KLVJSSignupTableFieldSetCreditCardMembers::setMember(std::string_view memberName,
+                                                          Field field) {
+    if (isMemberName(memberName)) {
+        setValue(std::string(memberName), optionalRecord(field));
+    }
+}
+
+} // namespace payment

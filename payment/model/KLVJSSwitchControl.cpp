@@ -1,0 +1,16 @@
+#include "payment/model/KLVJSSwitchControl.h"
+
+namespace payment {
+
+TablePtr KLVJSSwitchControl::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<DescriptorTable>(DescriptorTable{
+        {"ref", D::descriptorForStringWithDefaultWithJsonKey("ref")},
+        {"defaultValue", D::descriptorForNumberWithJsonKey("default_value")},
+        {"text", D::descriptorForStringWithDefaultWithJsonKey("text")},
+        {"directive",
+         D::descriptorWithJsonKey("directive", ValueType::record<KLVJSSignupDirective>(), Value())},
+    });
+}
+
+} // namespace payment

@@ -1,0 +1,26 @@
+#include "payment/model/KLVSlideShow.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+
+namespace payment {
+
+TablePtr KLVSlideShow::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"height", D::descriptorForNumberWithJsonKey("height")},
+        {"width", D::descriptorForNumberWithJsonKey("width")},
+        {"slides", JSONObjectArrayDescriptor::descriptorWithJsonKey(
+                       "slides", ValueType::record<KLVSlideShowSlide>(), Value())},
+    });
+}
+
+platform::ui::Size KLVSlideShow::imageSize() const {
+    std::optional<double> w = width();
+    std::optional<double> h = height();
+    if (!w || !h) {
+        return {};
+    }
+    return {static_cast<float>(*w), static_cast<float>(*h)};
+}
+
+} // namespace payment

@@ -1,0 +1,34 @@
+#include "payment/model/NRVJSAdyenCredentials.h"
+
+#include "payment/model/HashValue.h"
+
+namespace payment {
+
+TablePtr NRVJSAdyenCredentials::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"username", D::descriptorForStringWithJsonKey("user")},
+        {"password", D::descriptorForStringWithJsonKey("password")},
+        {"code", D::descriptorForStringWithJsonKey("merchant_code")},
+    });
+}
+
+std::string NRVJSAdyenCredentials::hashString() const {
+    return md5String(username().value_or("") + "-" + password().value_or("") + "-" +
+                     code().value_or(""));
+}
+
+std::string NRVJSAdyenCredentials::description() const {
+    return std::string(kClassName) + " - " + username().value_or("") + " - " + code().value_or("");
+}
+
+// For any description built from the properties, such as the user details' own.
+std::string NRVJSAdyenCredentials::describeProperty(const std::string& name,
+                                                    const Value& value) const {
+    if (name == "password" && !value.isUnset()) {
+        return "(hidden)";
+    }
+    return NRVJSONObject::describeProperty(name, value);
+}
+
+} // namespace payment

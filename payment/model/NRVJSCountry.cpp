@@ -1,0 +1,13 @@
+#include "payment/model/NRVJSCountry.h"
+
+namespace payment {
+
+TablePtr NRVJSCountry::jsonDescriptors() const {
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"isoCode", JSONObjectDescriptor::descriptorForStringWithJsonKey("iso_code")},
+        {"currency", JSONObjectDescriptor::descriptorWithJsonKey(
+                         "currency", ValueType::record<NRVJSCurrency>(), Value())},
+    });
+}
+
+} // namespace payment

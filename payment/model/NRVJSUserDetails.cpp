@@ -1,0 +1,16 @@
+#include "payment/model/NRVJSUserDetails.h"
+
+namespace payment {
+
+TablePtr NRVJSUserDetails::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"firstName", D::descriptorForStringWithJsonKey("first_name", true)},
+        {"lastName", D::descriptorForStringWithJsonKey("last_name", true)},
+        {"credentialsAdyen",
+         D::descriptorWithJsonKey("credentials_adyen", ValueType::record<NRVJSAdyenCredentials>(),
+                                  Value(), true)},
+    });
+}
+
+} // namespace payment
