@@ -13,6 +13,8 @@
 
 namespace payment {
 
+enum KLVSignatureScreenType : int;
+
 // One screen the back end describes. Read through this class, a screen becomes an object of the
 // concrete class its "type" names, or none for a type outside the table.
 class KLVJSSignupScreen : public JSONRecord<KLVJSSignupScreen> {
@@ -20,17 +22,12 @@ public:
     static constexpr const char* kClassName = "KLVJSSignupScreen";
     using ButtonList = std::vector<std::shared_ptr<KLVJSSignupButton>>;
 
+    // The cluster: a screen of the concrete class for its type, or none (with a log line) for a
+    // type outside the table.
     static RecordPtr readJson(const Json* json);
-    // A screen of exactly Self. Every screen class reads through here so that one malformed
-    // button is skipped (and logged) instead of dropping the whole button list.
-    template <class Self> static RecordPtr readScreenOfClass(const Json* json) {
-        auto screen = std::make_shared<Self>();
-        if (!readWithoutButtons(*screen, json)) {
-            return nullptr;
-        }
-        screen->readButtons(json);
-        return screen;
-    }
+    // Every screen class reads its buttons through here: a malformed button is skipped with a log
+    // line instead of dropping the screen's whole button list.
+    static RecordPtr readSkippingMalformedButtons(const Json* json, RecordClass::Reader read);
 
     TablePtr jsonDescriptors() const override;
     std::string description() const override;
@@ -89,6 +86,8 @@ public:
     }
     // Display texts keyed by the gateway's message keys.
     const Json* transactionMessages() const;
+    // From "signature_screen_type", compared exactly as the card schemes compare it.
+    KLVSignatureScreenType signatureScreenType() const;
     std::shared_ptr<KLVJSImageResource> cardSchemeLogo() const {
         return imageResourceForRef(std::string("card_scheme_logo"));
     }
@@ -98,16 +97,19 @@ protected:
     std::optional<std::string> suppString(const char* key) const;
 
 private:
-    static bool readWithoutButtons(KLVJSSignupScreen& screen, const Json* json);
-    void readButtons(const Json* json);
+    static RecordPtr readCluster(const Json* json);
 };
 
-// The base of the concrete screen classes: their reader keeps the button rule of the base.
+// The base of the concrete screen classes, which read their buttons as the base class does.
 template <class Self, class Base = KLVJSSignupScreen>
 class SignupScreenSubclass : public JSONRecord<Self, Base> {
 public:
     static RecordPtr readJson(const Json* json) {
-        return KLVJSSignupScreen::readScreenOfClass<Self>(json);
+        return KLVJSSignupScreen::readSkippingMalformedButtons(json, &readWithAllButtons);
+    }
+    // The generic reader, for JSON whose malformed buttons are gone already.
+    static RecordPtr readWithAllButtons(const Json* json) {
+        return JSONRecord<Self, Base>::readJson(json);
     }
 };
 

@@ -1,0 +1,60 @@
+#include "payment/model/KLVJSSignupGenericTableScreen.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+#include "payment/model/KLVJSSignupImageTableSection.h"
+#include "payment/model/KLVJSSignupUploadImageScreen.h"
+#include "payment/model/SignupKeys.h"
+
+namespace payment {
+
+TablePtr KLVJSSignupGenericTableScreen::jsonDescriptors() const {
+    // An upload-image screen's sections hold image fields; its subclasses' do not.
+    const bool uploadsImages = &objectClass() == &KLVJSSignupUploadImageScreen::recordClass();
+    const ValueType sectionClass = uploadsImages ? ValueType::record<KLVJSSignupImageTableSection>()
+                                                 : ValueType::record<KLVJSSignupTableSection>();
+    return mergedTable(KLVJSSignupScreen::jsonDescriptors(),
+                       {{"sections", JSONObjectArrayDescriptor::descriptorWithJsonKey(
+                                         "sections", sectionClass, Value())}},
+                       false);
+}
+
+std::shared_ptr<KLVJSSignupTableSection>
+KLVJSSignupGenericTableScreen::sectionForRef(const std::optional<std::string>& ref) const {
+    if (!ref) {
+        return nullptr;
+    }
+    for (auto& section : sections()) {
+        if (section->ref() == *ref) {
+            return section;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<KLVJSSignupTableSection> KLVJSSignupGenericTableScreen::sectionSMSEntry() const {
+    return sectionForRef(std::string("sms_entry_section"));
+}
+
+std::shared_ptr<KLVJSSignupTableSectionGenericField>
+KLVJSSignupGenericTableScreen::tableSectionFieldEnterPhoneNumber() const {
+    auto section = sectionSMSEntry();
+    return section ? section->tableSectionGenericFieldForRef(std::string(kKeyCheckoutCustomerPhone))
+                   : nullptr;
+}
+
+std::optional<std::string> KLVJSSignupGenericTableScreen::messageSMSEntry() const {
+    auto field = tableSectionFieldEnterPhoneNumber();
+    return field ? field->title() : std::nullopt;
+}
+
+std::optional<std::string> KLVJSSignupGenericTableScreen::smsEntryTextFieldPlaceholder() const {
+    auto field = tableSectionFieldEnterPhoneNumber();
+    return field ? field->placeHolderText() : std::nullopt;
+}
+
+std::shared_ptr<KLVJSSignupPhoneSpec> KLVJSSignupGenericTableScreen::phoneSpec() const {
+    auto field = tableSectionFieldEnterPhoneNumber();
+    return field ? field->validation()->phoneSpec() : nullptr;
+}
+
+} // namespace payment

@@ -1,0 +1,157 @@
+#include "payment/model/KLVJSSignupScreen.h"
+
+#include "payment/model/JSONObjectArrayDescriptor.h"
+#include "payment/model/JsonAccess.h"
+#include "payment/model/KLVJSCheckoutCardScheme.h"
+#include "payment/model/KLVJSSignupGenericTableScreen.h"
+#include "payment/model/KLVJSSignupInformationScreen.h"
+#include "payment/model/KLVJSSignupOwnerScreen.h"
+#include "payment/model/KLVJSSignupPollScreen.h"
+#include "payment/model/KLVJSSignupUploadImageScreen.h"
+#include "payment/model/KLVJSTransactionProgressScreen.h"
+#include "payment/model/MalformedMembers.h"
+
+#include "platform/foundation/Log.h"
+
+namespace payment {
+
+namespace {
+
+// An app selection may come without sections; it then has none rather than being refused.
+RecordPtr readAppSelectScreen(const Json& json) {
+    if (json.contains("sections")) {
+        return KLVJSSignupGenericTableScreen::readWithAllButtons(&json);
+    }
+    Json amended = json;
+    amended["sections"] = Json::array();
+    return KLVJSSignupGenericTableScreen::readWithAllButtons(&amended);
+}
+
+} // namespace
+
+RecordPtr KLVJSSignupScreen::readJson(const Json* json) {
+    return readSkippingMalformedButtons(json, &readCluster);
+}
+
+RecordPtr KLVJSSignupScreen::readSkippingMalformedButtons(const Json* json,
+                                                          RecordClass::Reader read) {
+    return readSkippingMalformedMembers(json, "buttons", KLVJSSignupButton::recordClass(), read);
+}
+
+RecordPtr KLVJSSignupScreen::readCluster(const Json* json) {
+    auto screen =
+        std::dynamic_pointer_cast<KLVJSSignupScreen>(JSONRecord<KLVJSSignupScreen>::readJson(json));
+    if (!screen) {
+        return nullptr;
+    }
+    using T = KLVSignupScreenType;
+    switch (screen->type()) {
+    case T::Unknown:
+        platform::log("invalid screen type " + screen->typeInternalString().value_or(""));
+        return nullptr;
+    case T::PaymentOptions:
+    case T::TxFailed:
+    case T::Signature:
+    case T::Installments:
+        return screen;
+    case T::GenericTable:
+    case T::ReaderDetails:
+    case T::ReaderPayment:
+    case T::ReadCard:
+    case T::SmsEntry:
+    case T::ManualPayment:
+    case T::Receipt:
+    case T::Tipping:
+    case T::AdyenPayment:
+        return KLVJSSignupGenericTableScreen::readWithAllButtons(json);
+    case T::AppSelect:
+        return readAppSelectScreen(*json);
+    case T::UploadImage:
+        return KLVJSSignupUploadImageScreen::readWithAllButtons(json);
+    case T::Information:
+        return KLVJSSignupInformationScreen::readWithAllButtons(json);
+    case T::Poll:
+        return KLVJSSignupPollScreen::readWithAllButtons(json);
+    case T::Owner:
+        return KLVJSSignupOwnerScreen::readWithAllButtons(json);
+    case T::TransactionProgress:
+        return KLVJSTransactionProgressScreen::readWithAllButtons(json);
+    }
+    return nullptr;
+}
+
+TablePtr KLVJSSignupScreen::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    auto buttons = JSONObjectArrayDescriptor::descriptorWithJsonKey(
+        "buttons", ValueType::record<KLVJSSignupButton>(), Value(), true);
+    return std::make_shared<const DescriptorTable>(DescriptorTable{
+        {"title", D::descriptorForStringWithJsonKey("title", true)},
+        {"ref", D::descriptorForStringWithJsonKey("ref", true)},
+        {"subtitle", D::descriptorForStringWithJsonKey("subtitle", true)},
+        {"typeInternalString", D::descriptorForStringWithDefaultWithJsonKey("type")},
+        {"buttons", buttons},
+        {"progress", D::descriptorForNumberWithDefaultWithJsonKey("progress", true)},
+        {"suppInfoDict",
+         D::descriptorWithJsonKey("supp_info", ValueType::dictionary(), Value(), true)},
+        {"skippableInternalNumber", D::descriptorForNumberWithJsonKey("skippable", true)},
+    });
+}
+
+KLVSignupScreenType KLVJSSignupScreen::type() const {
+    return signupScreenTypeFromString(typeInternalString().value_or(""));
+}
+
+std::string KLVJSSignupScreen::description() const {
+    std::string text = std::string("<") + className() + ">\r title: " + title().value_or("") +
+                       "\r subtitle: " + subtitle().value_or("") +
+                       "\r type: " + typeInternalString().value_or("") + "/" +
+                       std::to_string(static_cast<int32_t>(type())) + "\r buttons:";
+    for (const auto& button : buttons()) {
+        text += "\r" + button->description();
+    }
+    return text;
+}
+
+std::shared_ptr<KLVJSSignupButton>
+KLVJSSignupScreen::buttonForRef(const std::optional<std::string>& ref) const {
+    if (!ref) {
+        return nullptr;
+    }
+    for (auto& button : buttons()) {
+        if (button->ref() == *ref) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<KLVJSImageResource>
+KLVJSSignupScreen::imageResourceForRef(const std::optional<std::string>& ref) const {
+    const Json* supp = suppInfoDict();
+    const Json* images = supp ? dictionaryForKey(*supp, "images") : nullptr;
+    const Json* entry = images && ref ? dictionaryForKey(*images, *ref) : nullptr;
+    return entry ? KLVJSImageResource::initWithJson(entry) : nullptr;
+}
+
+std::optional<std::string>
+KLVJSSignupScreen::imageResourceURLStringForRef(const std::optional<std::string>& ref) const {
+    auto image = imageResourceForRef(ref);
+    return image ? image->urlString() : std::nullopt;
+}
+
+const Json* KLVJSSignupScreen::transactionMessages() const {
+    const Json* supp = suppInfoDict();
+    return supp ? dictionaryForKey(*supp, "transaction_messages") : nullptr;
+}
+
+KLVSignatureScreenType KLVJSSignupScreen::signatureScreenType() const {
+    return KLVJSCheckoutCardScheme::signatureScreenTypeFromString(
+        suppString("signature_screen_type"));
+}
+
+std::optional<std::string> KLVJSSignupScreen::suppString(const char* key) const {
+    const Json* supp = suppInfoDict();
+    return supp ? stringForKey(*supp, key) : std::nullopt;
+}
+
+} // namespace payment

@@ -1,0 +1,29 @@
+#include "payment/model/KLVJSTransactionProgressScreen.h"
+
+namespace payment {
+
+TablePtr KLVJSTransactionProgressScreen::jsonDescriptors() const {
+    using D = JSONObjectDescriptor;
+    return mergedTable(
+        KLVJSSignupScreen::jsonDescriptors(),
+        {
+            {"cancelButtonTitle",
+             D::descriptorForStringWithDefaultWithJsonKey("cancel_button_title", true)},
+            {"message", D::descriptorForStringWithDefaultWithJsonKey("message", true)},
+            {"showActivityIndicatorNumber",
+             D::descriptorForNumberWithDefaultWithJsonKey("spinner", true)},
+            {"imageResource", D::descriptorWithJsonKey(
+                                  "image", ValueType::record<KLVJSImageResource>(), Value(), true)},
+            {"animation", D::descriptorWithJsonKey(
+                              "animation", ValueType::record<KLVJSTransactionProgressAnimation>(),
+                              Value(), true)},
+        },
+        true);
+}
+
+std::string KLVJSTransactionProgressScreen::description() const {
+    return KLVJSSignupScreen::description() + "\n message: " + message().value_or("") +
+           "\n showActivityIndicator: " + (showActivityIndicator() ? "YES" : "NO");
+}
+
+} // namespace payment

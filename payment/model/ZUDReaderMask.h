@@ -1,0 +1,13 @@
+#pragma once
+
+namespace payment {
+
+// The reader kinds a checkout preference stands for, as bits.
+enum ZUDReaderMask : long {
+    ZUDReaderMaskPinPlus = 1,
+    ZUDReaderMaskDatecs = 2,
+    ZUDReaderMaskBluepad = 8,
+    ZUDReaderMaskAdyen = 16,
+};
+
+} // namespace payment
