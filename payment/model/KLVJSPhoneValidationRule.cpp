@@ -37,12 +37,7 @@ std::optional<std::string> KLVJSPhoneValidationRule::nationalNumberPattern() con
 
 std::shared_ptr<const ServerPattern>
 KLVJSPhoneValidationRule::nationalNumberRegularExpression() const {
-    if (!nationalNumberRegularExpression_) {
-        if (std::optional<std::string> pattern = nationalNumberPattern()) {
-            nationalNumberRegularExpression_ = ServerPattern::compile(*pattern);
-        }
-    }
-    return nationalNumberRegularExpression_;
+    return nationalNumberRegularExpression_.get(nationalNumberPattern());
 }
 
 } // namespace payment

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "payment/model/JSONRecord.h"
+#include "payment/model/LazyServerPattern.h"
 #include "payment/model/OptionalValue.h"
-#include "payment/model/ServerPattern.h"
 
 #include <memory>
 #include <optional>
@@ -56,13 +56,13 @@ public:
     // and the lengths on first use and kept; none while it cannot be built.
     std::shared_ptr<const ServerPattern> nationalNumberRegularExpression() const;
     void setNationalNumberRegularExpression(std::shared_ptr<const ServerPattern> expression) {
-        nationalNumberRegularExpression_ = std::move(expression);
+        nationalNumberRegularExpression_.set(std::move(expression));
     }
     // The text the expression is compiled from; none without a prefix pattern.
     std::optional<std::string> nationalNumberPattern() const;
 
 private:
-    mutable std::shared_ptr<const ServerPattern> nationalNumberRegularExpression_;
+    LazyServerPattern nationalNumberRegularExpression_;
 };
 
 } // namespace payment

@@ -29,12 +29,7 @@ platform::ui::Image::Ptr KLVJSSignupFieldAccessory::image() const {
 }
 
 std::shared_ptr<const ServerPattern> KLVJSSignupFieldAccessory::regex() const {
-    if (!regex_) {
-        if (std::optional<std::string> pattern = regexString()) {
-            regex_ = ServerPattern::compile(*pattern);
-        }
-    }
-    return regex_;
+    return regex_.get(regexString());
 }
 
 bool KLVJSSignupFieldAccessory::isMatchingString(const std::optional<std::string>& text) const {

@@ -2,8 +2,8 @@
 
 #include "payment/model/JSONRecord.h"
 #include "payment/model/KLVJSImageResource.h"
+#include "payment/model/LazyServerPattern.h"
 #include "payment/model/OptionalValue.h"
-#include "payment/model/ServerPattern.h"
 
 #include "platform/ui/Image.h"
 
@@ -42,7 +42,7 @@ public:
     void setImage(platform::ui::Image::Ptr image) { image_ = std::move(image); }
     // Compiled from the pattern on first use and kept once it compiles; none until then.
     std::shared_ptr<const ServerPattern> regex() const;
-    void setRegex(std::shared_ptr<const ServerPattern> regex) { regex_ = std::move(regex); }
+    void setRegex(std::shared_ptr<const ServerPattern> regex) { regex_.set(std::move(regex)); }
 
     // No for none; yes without a usable pattern; else whether the pattern matches somewhere.
     bool isMatchingString(const std::optional<std::string>& text) const;
@@ -51,7 +51,7 @@ public:
 
 private:
     mutable platform::ui::Image::Ptr image_;
-    mutable std::shared_ptr<const ServerPattern> regex_;
+    LazyServerPattern regex_;
 };
 
 } // namespace payment

@@ -144,11 +144,16 @@ TEST(FormFieldTest, AccessoryWithoutUsablePatternMatchesEverythingButNone) {
     ASSERT_TRUE(accessory);
     CapturedLog log;
     EXPECT_TRUE(accessory->isMatchingString("anything"));
+    EXPECT_TRUE(accessory->isMatchingString("4111"));
     EXPECT_FALSE(accessory->isMatchingString(std::nullopt));
-    EXPECT_FALSE(CapturedLog::lines().empty());
     EXPECT_FALSE(accessory->regex());
-    accessory->setRegex(ServerPattern::compile("^9"));
+    EXPECT_EQ(CapturedLog::lines().size(), 1u);
+    accessory->setRegexString("^9");
     EXPECT_FALSE(accessory->isMatchingString("8"));
+    EXPECT_TRUE(accessory->isMatchingString("98"));
+    accessory->setRegex(ServerPattern::compile("^8"));
+    EXPECT_TRUE(accessory->isMatchingString("8"));
+    EXPECT_EQ(CapturedLog::lines().size(), 1u);
 }
 
 TEST(FormFieldTest, AnAccessoryOrChoiceThatDoesNotReadDropsTheWholeList) {

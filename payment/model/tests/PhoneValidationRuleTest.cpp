@@ -83,7 +83,7 @@ TEST(PhoneValidationRuleTest, PatternThatDoesNotCompileGivesNoneUntilCorrected) 
         CapturedLog log;
         EXPECT_FALSE(rule->nationalNumberRegularExpression());
         EXPECT_FALSE(rule->nationalNumberRegularExpression());
-        EXPECT_EQ(CapturedLog::lines().size(), 2u);
+        EXPECT_EQ(CapturedLog::lines().size(), 1u);
     }
     rule->setMobilePrefixPattern("1[5-7][0-9]");
     auto built = rule->nationalNumberRegularExpression();
