@@ -5,6 +5,8 @@
 #include "payment/model/JsonAccess.h"
 #include "payment/model/MalformedMembers.h"
 
+#include <mutex>
+
 namespace payment {
 
 namespace {
@@ -34,6 +36,21 @@ TablePtr KLVJSAccountDetails::jsonDescriptors() const {
     });
 }
 
+namespace {
+std::mutex supportPhoneMutex;
+std::string supportPhoneSetting = "+44 20 7946 0000";
+} // namespace
+
+std::string KLVJSAccountDetails::defaultSupportPhoneNumber() {
+    std::lock_guard lock(supportPhoneMutex);
+    return supportPhoneSetting;
+}
+
+void KLVJSAccountDetails::setDefaultSupportPhoneNumber(std::string number) {
+    std::lock_guard lock(supportPhoneMutex);
+    supportPhoneSetting = std::move(number);
+}
+
 bool KLVJSAccountDetails::validateAfterReading(const Json* json) {
     readSupportPhone(json ? dictionaryForKey(*json, "support_phone") : nullptr);
     return true;
@@ -42,9 +59,9 @@ bool KLVJSAccountDetails::validateAfterReading(const Json* json) {
 void KLVJSAccountDetails::readSupportPhone(const Json* supportPhone) {
     const Json noEntries = Json::object();
     const Json& phone = supportPhone ? *supportPhone : noEntries;
-    supportPhoneNumberDisplayString_ =
-        stringForKey(phone, "formatted").value_or(kDefaultSupportPhoneNumber);
-    std::string dial = stringForKey(phone, "unformatted").value_or(kDefaultSupportPhoneNumber);
+    const std::string fallback = defaultSupportPhoneNumber();
+    supportPhoneNumberDisplayString_ = stringForKey(phone, "formatted").value_or(fallback);
+    std::string dial = stringForKey(phone, "unformatted").value_or(fallback);
     if (!dial.starts_with(kTelScheme)) {
         dial = kTelScheme + dial;
     }

@@ -21,8 +21,10 @@ namespace payment {
 class KLVJSAccountDetails : public JSONRecord<KLVJSAccountDetails> {
 public:
     static constexpr const char* kClassName = "KLVJSAccountDetails";
-    // The support line shown when the back end names none.
-    static constexpr const char* kDefaultSupportPhoneNumber = "+44 20 7946 0000";
+    // The support line shown when the back end names none: a setting of the package, set from
+    // its configuration at start; the built-in value is a placeholder from a fictional range.
+    static std::string defaultSupportPhoneNumber();
+    static void setDefaultSupportPhoneNumber(std::string number);
 
     // One malformed logo set is skipped with a log line; the others are kept.
     static RecordPtr readJson(const Json* json);

@@ -113,7 +113,9 @@ bool Value::operator==(const Value& other) const {
 
 std::string Value::description() const {
     if (const Json* plain = json()) {
-        return plain->is_string() ? plain->get<std::string>() : plain->dump();
+        // Texts set from device data need not be UTF-8; a log line never fails for that.
+        return plain->is_string() ? plain->get<std::string>()
+                                  : plain->dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     if (const RecordPtr* held = record()) {
         return (*held)->description();

@@ -59,11 +59,20 @@ TEST_F(AccountTest, SupportLineFallsBackToTheBuiltInNumber) {
         auto details = KLVJSAccountDetails::initWithJson(Json::parse(json));
         ASSERT_TRUE(details) << json;
         EXPECT_EQ(details->supportPhoneNumberDisplayString(),
-                  KLVJSAccountDetails::kDefaultSupportPhoneNumber)
+                  KLVJSAccountDetails::defaultSupportPhoneNumber())
             << json;
         ASSERT_TRUE(details->supportPhoneNumberURL()) << json;
         EXPECT_EQ(details->supportPhoneNumberURL()->absoluteString(), dial) << json;
     }
+}
+
+TEST_F(AccountTest, TheBuiltInSupportLineIsASetting) {
+    KLVJSAccountDetails::setDefaultSupportPhoneNumber("+49 30 9999");
+    auto details = KLVJSAccountDetails::initWithJson(Json::object());
+    KLVJSAccountDetails::setDefaultSupportPhoneNumber("+44 20 7946 0000");
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->supportPhoneNumberDisplayString(), "+49 30 9999");
+    EXPECT_EQ(details->supportPhoneNumberURL()->absoluteString(), "tel:+49309999");
 }
 
 TEST_F(AccountTest, SignupAndActivationDecideWhatTheAppAsks) {
