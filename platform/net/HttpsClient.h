@@ -3,6 +3,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Result.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,8 +12,10 @@
 namespace platform {
 
 // The error domain of failed requests (no connection, time-out, refused certificate, a reply
-// too large); the code is the transfer library's own.
+// too large); the code is the transfer library's own, or one of the two below.
 inline constexpr const char* urlErrorDomain = "app.till.url";
+inline constexpr long replyTooLargeCode = 1000;
+inline constexpr long chainNotPinnedCode = 1001;
 
 struct HttpRequest {
     std::string method = "GET";
@@ -28,10 +31,14 @@ struct HttpResponse {
 };
 
 // Whom a client trusts: the system's certificate authorities by default; a deployment or a
-// test can name its own authority file and pin the server's public key.
+// test can name its own authority file and pin the server's public key. Chain fingerprints
+// are checked after the normal trust evaluation: the verified chain, from the server's own
+// certificate up to its anchor, must hold at least one certificate whose fingerprint
+// (sha1Fingerprint of its DER bytes) is in the list; an empty list checks nothing.
 struct HttpsTrust {
     std::string caFile;
     std::string pinnedPublicKey; // "sha256//<base64>" or a PEM/DER key file
+    std::vector<std::string> chainFingerprints;
 };
 
 // HTTPS requests with certificate checks on, no cache, a time-out per request and a cap on
@@ -47,6 +54,9 @@ public:
     // Runs the request on a thread of its own; the completion runs on the main queue.
     void send(HttpRequest request,
               std::function<void(const Result<HttpResponse>&)> completion) const;
+
+    // SHA-1 of the bytes as 20 upper-case two-digit hexadecimal numbers joined by blanks.
+    static std::string sha1Fingerprint(const std::vector<uint8_t>& bytes);
 
     // Query-component percent-encoding: everything but unreserved characters is escaped.
     static std::string percentEncode(const std::string& text);
