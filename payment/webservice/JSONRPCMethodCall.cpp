@@ -95,8 +95,12 @@ platform::Result<std::string> JSONRPCMethodCall::bodyText(int version) const {
 std::string JSONRPCMethodCall::description() const {
     std::string text;
     if (const auto* list = std::get_if<ValueArray>(&parameters_)) {
+        // A positional value has no name that tells whether it is secret: only structured
+        // values, masked by their keys, are shown.
         for (const Value& value : *list) {
-            text += (text.empty() ? "" : ",") + maskedText(value.toJson());
+            Json json = value.toJson();
+            text += (text.empty() ? "" : ",") +
+                    (json.is_structured() ? maskedText(json) : std::string(secretMask));
         }
     } else if (const auto* named = std::get_if<NamedParameters>(&parameters_)) {
         for (const auto& [name, value] : *named) {

@@ -53,7 +53,8 @@ public:
     // is not UTF-8, a number that is not finite).
     platform::Result<std::string> bodyText(int version) const;
 
-    // "<JSONRPCMethodCall id [method] (parameters)>", with secret values masked.
+    // "<JSONRPCMethodCall id [method] (parameters)>" with secret values masked: named values by
+    // their names, plain positional values always.
     std::string description() const;
 
 private:

@@ -69,14 +69,14 @@ JSONRPCService::headersForCall(const JSONRPCMethodCall& call) const {
         {"Accept", "application/json"},
         {"Accept-Language", CurrentLocale::acceptLanguageHeaderField()}};
     auto apply = [&headers](const std::map<std::string, std::string>& fields) {
-        for (const auto& [name, value] : fields) {
+        for (const auto& field : fields) {
             auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-                return strcasecmp(header.first.c_str(), name.c_str()) == 0;
+                return strcasecmp(header.first.c_str(), field.first.c_str()) == 0;
             });
             if (same != headers.end()) {
-                same->second = value;
+                same->second = field.second;
             } else {
-                headers.emplace_back(name, value);
+                headers.push_back(field);
             }
         }
     };

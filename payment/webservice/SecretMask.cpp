@@ -22,7 +22,24 @@ bool isSecretKey(std::string_view name) {
 
 namespace {
 
+// A run of this many digits may be a card number, whatever key it stands under.
+constexpr size_t cardDigits = 12;
+
+bool holdsDigitRun(const std::string& text) {
+    size_t run = 0;
+    for (unsigned char c : text) {
+        run = std::isdigit(c) ? run + 1 : 0;
+        if (run >= cardDigits) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Json masked(const Json& json) {
+    if (json.is_string() && holdsDigitRun(json.get_ref<const std::string&>())) {
+        return std::string(secretMask);
+    }
     if (json.is_object()) {
         Json out = Json::object();
         for (const auto& [name, value] : json.items()) {

@@ -1,34 +1,14 @@
+#include "payment/webservice/CurrentLocale.h"
 #include "payment/webservice/KLVCashierWebServiceConfiguration.h"
+#include "payment/webservice/tests/LocaleScope.h"
 #include "platform/foundation/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace payment;
+using payment::test::LocaleScope;
 
 namespace {
-
-// Sets the locale variables for one test and puts the old values back.
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* locale) {
-        for (const char* name : {"LC_ALL", "LANGUAGE"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("LC_ALL", locale, 1);
-        unsetenv("LANGUAGE");
-    }
-    ~LocaleScope() {
-        for (const auto& [name, value] : saved_) {
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 KLVCashierWebServiceConfiguration testEnvironment(const char* dashboard) {
     return *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
@@ -108,4 +88,15 @@ TEST(Environment, ProductionHostsPinsAndDomainsAreSettings) {
               "https://pay.bank.test.br/support?lang=pt&locale=pt_BR");
     EXPECT_EQ(production.urlForFeeCalculator(),
               "https://pay.bank.test.br/pricing?app#brazil-calculator");
+}
+
+TEST(Environment, AcceptLanguageNamesThePreferredLanguageAndTheLocale) {
+    {
+        LocaleScope locale("de_AT.UTF-8", "fr:de");
+        EXPECT_EQ(CurrentLocale::acceptLanguageHeaderField(), "fr, de-AT;q=0.8");
+        EXPECT_EQ(CurrentLocale::klv_preferredLanguage(), "fr");
+    }
+    LocaleScope posix("C");
+    EXPECT_EQ(CurrentLocale::acceptLanguageHeaderField(), "en, en-US;q=0.8");
+    EXPECT_EQ(CurrentLocale::klv_preferredLanguage(), "en");
 }

@@ -408,6 +408,13 @@ TEST_F(JSONRPCClientTest, SecretsStayOutOfTheDescriptionAndTheLog) {
                         " [login] (accesstoken:***,card:***,email:\"m@example.com\",password:***,"
                         "payload:{\"amount\":\"1.00\",\"pin\":\"***\"})>");
 
+    JSONRPCMethodCall positional(
+        "pay", ValueArray{Value("4111111111111111"), Value(Json(5)),
+                          Value(Json{{"reference", "5500000000000004"}, {"amount", "1.00"}})});
+    EXPECT_EQ(positional.description(),
+              "<JSONRPCMethodCall " + positional.uuid() +
+                  " [pay] (***,***,{\"amount\":\"1.00\",\"reference\":\"***\"})>");
+
     logged.clear();
     platform::setLogSink(keepLog);
     pinAnotherServer();
