@@ -222,45 +222,58 @@ void JSONRPCResponseHandler::forwardConnectionError(const Error& error) {
     deliver(Value(), error);
 }
 
-void JSONRPCResponseHandler::connectionDidFinishLoading(const std::string& body) {
-    if (auto service = methodCall_->service()) {
-        service->finishedMethodCall(*methodCall_);
-    }
+JSONRPCAnswer JSONRPCResponseHandler::readAnswer(const std::string& body,
+                                                 const ResultClass& resultClass) {
+    JSONRPCAnswer answer;
     auto parsed = parseJsonText(body);
     if (!parsed) {
-        forwardConnectionError(parsed.error());
-        return;
+        answer.failure = parsed.error();
+        return answer;
     }
     if (!parsed->is_object()) {
         Error error(JSONRPCInternalErrorDomain, JSONRPCFormatErrorCode,
                     localized("JSONRPCFormatErrorString", JSONRPCFormatErrorString));
         error.userInfo[JSONRPCErrorJSONObjectKey] = jsonText(*parsed);
-        forwardConnectionError(error);
-        return;
+        answer.failure = error;
+        return answer;
     }
-    Value result;
     auto member = parsed->find("result");
     if (member != parsed->end() && !member->is_null()) {
-        auto converted = resultClass_.kind == ResultClass::Kind::plain
+        auto converted = resultClass.kind == ResultClass::Kind::plain
                              ? std::optional<Value>(Value(*member))
-                             : objectFromJson(*member, resultClass_);
+                             : objectFromJson(*member, resultClass);
         if (!converted) {
             Error error(JSONRPCInternalErrorDomain, JSONRPCConversionErrorCode,
                         localized("JSONRPCConversionErrorString", JSONRPCConversionErrorString));
             error.userInfo[JSONRPCErrorJSONObjectKey] = jsonText(*member);
-            error.userInfo[JSONRPCErrorClassNameKey] = resultClass_.name();
-            forwardConnectionError(error);
-            return;
+            error.userInfo[JSONRPCErrorClassNameKey] = resultClass.name();
+            answer.failure = error;
+            return answer;
         }
-        result = std::move(*converted);
+        answer.result = std::move(*converted);
     }
-    std::optional<Error> serverError;
     if (const Json* errorMember = dictionaryForKey(*parsed, "error")) {
-        serverError = errorWithJsonRPCErrorDictionary(*errorMember);
-        platform::NotificationCenter::defaultCenter().post(
-            {JSONRPCServerErrorNotification, this, {{JSONRPCErrorJSONObjectKey, *serverError}}});
+        answer.serverError = errorWithJsonRPCErrorDictionary(*errorMember);
     }
-    deliver(result, serverError);
+    return answer;
+}
+
+void JSONRPCResponseHandler::connectionDidFinishLoading(const std::string& body) {
+    if (auto service = methodCall_->service()) {
+        service->finishedMethodCall(*methodCall_);
+    }
+    JSONRPCAnswer answer = readAnswer(body, resultClass_);
+    if (answer.failure) {
+        forwardConnectionError(*answer.failure);
+        return;
+    }
+    if (answer.serverError) {
+        platform::NotificationCenter::defaultCenter().post(
+            {JSONRPCServerErrorNotification,
+             this,
+             {{JSONRPCErrorJSONObjectKey, *answer.serverError}}});
+    }
+    deliver(answer.result, answer.serverError);
 }
 
 void JSONRPCResponseHandler::deliver(const Value& result, const std::optional<Error>& error) {

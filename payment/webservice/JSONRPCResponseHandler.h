@@ -13,6 +13,14 @@ namespace payment {
 
 class JSONRPCDelegate;
 
+// What an answer's body says: the converted result, or the failure that stops it (a reader,
+// format or conversion error), and the server's error member when it has one.
+struct JSONRPCAnswer {
+    Value result;
+    std::optional<platform::Error> failure;
+    std::optional<platform::Error> serverError;
+};
+
 // Follows one sent call to its single delivery: the time-out and the retry pauses run on the
 // main queue's clock, a failed connection is retried while attempts remain, the answer is read
 // and its result converted, a server error is announced before the caller hears of it.
@@ -43,6 +51,7 @@ public:
 
     static std::string fingerprintFromCertData(const std::vector<uint8_t>& certificate);
     static platform::Error errorWithJsonRPCErrorDictionary(const Json& errorMember);
+    static JSONRPCAnswer readAnswer(const std::string& body, const ResultClass& resultClass);
     // None when the value is not of the result class (or a record refuses it).
     static std::optional<Value> objectFromJson(const Json& result, const ResultClass& resultClass);
 
@@ -61,7 +70,6 @@ private:
     void retryRequest();
     void forwardConnectionError(const platform::Error& error);
     void connectionDidFinishLoading(const std::string& body);
-    std::optional<platform::Error> readAnswer(const std::string& body, Value& result) const;
     void deliver(const Value& result, const std::optional<platform::Error>& error);
 
     std::shared_ptr<JSONRPCMethodCall> methodCall_;

@@ -49,7 +49,8 @@ platform::Result<Json> parseJsonText(const std::string& text) {
     }
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only syntax errors: a number too large for a double is an out-of-range error.
         return readerError(error.id, error.what(), text);
     }
 }

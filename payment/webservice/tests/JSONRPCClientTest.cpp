@@ -291,6 +291,7 @@ TEST_F(JSONRPCClientTest, AnswersThatCannotBeReadFailWithTheirErrors) {
     } cases[] = {
         {{{"body", "not json"}}, JSONReaderErrorDomain, 101, "not json"},
         {{{"body", deep}}, JSONReaderErrorDomain, 1, deep},
+        {{{"body", "{\"result\":1e999}"}}, JSONReaderErrorDomain, 406, "{\"result\":1e999}"},
         {{{"body", {1, 2}}}, JSONRPCInternalErrorDomain, JSONRPCFormatErrorCode, "[1,2]"},
         {{{"size", platform::HttpsClient::maxReplyBytes + 1}},
          platform::urlErrorDomain,
