@@ -134,8 +134,12 @@ void JSONRPCResponseHandler::send(const platform::HttpRequest& request,
             [self, attempt, refused] { self->transferEnded(attempt, refused); });
         return;
     }
+    cancelTransfer_ = std::make_shared<std::atomic<bool>>(false);
+    platform::HttpRequest cancellable = request;
+    cancellable.cancelled = cancelTransfer_;
     platform::HttpsClient(trust).send(
-        request, [self, attempt](const platform::Result<platform::HttpResponse>& reply) {
+        std::move(cancellable),
+        [self, attempt](const platform::Result<platform::HttpResponse>& reply) {
             self->transferEnded(attempt, reply);
         });
 }
@@ -170,6 +174,9 @@ void JSONRPCResponseHandler::timedOut(unsigned attempt) {
     }
     ++attempt_;
     timeoutTimer_.reset();
+    if (cancelTransfer_) {
+        cancelTransfer_->store(true);
+    }
     connectionDidFail(
         Error(platform::urlErrorDomain, NRVURLErrorTimedOut, "The request timed out."));
 }

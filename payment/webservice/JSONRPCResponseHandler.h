@@ -5,6 +5,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/net/HttpsClient.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,7 @@ private:
     bool idempotent_ = true;
     unsigned attempt_ = 0;
     std::optional<platform::TimerId> timeoutTimer_;
+    std::shared_ptr<std::atomic<bool>> cancelTransfer_;
 };
 
 } // namespace payment

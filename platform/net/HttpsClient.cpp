@@ -28,7 +28,15 @@ struct Transfer {
     bool overflow = false;
     const std::vector<std::string>* fingerprints = nullptr;
     bool chainRefused = false;
+    const std::atomic<bool>* cancelled = nullptr;
 };
+
+std::atomic<size_t> inFlight{0};
+
+int progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancelled = static_cast<const Transfer*>(context)->cancelled;
+    return cancelled && cancelled->load() ? 1 : 0;
+}
 
 bool chainHoldsPin(X509_STORE_CTX* store, const std::vector<std::string>& fingerprints) {
     STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(store);
@@ -140,6 +148,12 @@ Result<HttpResponse> HttpsClient::perform(const HttpRequest& request) const {
         curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, prepareTls);
         curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
     }
+    if (request.cancelled) {
+        transfer.cancelled = request.cancelled.get();
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(
         c, CURLOPT_TIMEOUT_MS,
@@ -167,6 +181,7 @@ Result<HttpResponse> HttpsClient::perform(const HttpRequest& request) const {
 
 void HttpsClient::send(HttpRequest request,
                        std::function<void(const Result<HttpResponse>&)> completion) const {
+    ++inFlight;
     std::thread([client = *this, request = std::move(request),
                  completion = std::move(completion)]() mutable {
         auto result = std::make_shared<Result<HttpResponse>>(client.perform(request));
@@ -174,7 +189,12 @@ void HttpsClient::send(HttpRequest request,
             mainQueue().async(
                 [result, completion = std::move(completion)] { completion(*result); });
         }
+        --inFlight;
     }).detach();
+}
+
+size_t HttpsClient::transfersInFlight() {
+    return inFlight.load();
 }
 
 std::string HttpsClient::sha1Fingerprint(const std::vector<uint8_t>& bytes) {

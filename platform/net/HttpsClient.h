@@ -3,8 +3,10 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Result.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     Duration timeout = seconds(10);
+    // Set by whoever gave up on the request (a time-out on a clock of its own): the transfer
+    // then ends within about a second with the transfer library's "aborted" code.
+    std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 struct HttpResponse {
@@ -54,6 +59,10 @@ public:
     // Runs the request on a thread of its own; the completion runs on the main queue.
     void send(HttpRequest request,
               std::function<void(const Result<HttpResponse>&)> completion) const;
+
+    // Transfers that send() started and that have not ended yet; tests wait for none before
+    // the process ends.
+    static size_t transfersInFlight();
 
     // SHA-1 of the bytes as 20 upper-case two-digit hexadecimal numbers joined by blanks.
     static std::string sha1Fingerprint(const std::vector<uint8_t>& bytes);

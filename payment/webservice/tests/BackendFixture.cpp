@@ -19,6 +19,10 @@ void BackendFixture::SetUp() {
     service->setTrust(pinnedTrust());
 }
 
+void BackendFixture::TearDown() {
+    EXPECT_TRUE(loop.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; }));
+}
+
 platform::HttpsTrust BackendFixture::pinnedTrust() const {
     return {backend().authorityFile(), {}, backend().chainFingerprints()};
 }

@@ -29,6 +29,8 @@ protected:
     static constexpr const char* vendorIdentifier = "4F2A9C1E-77B0-4C55-9E1A-0D3B5A6C7E80";
 
     void SetUp() override;
+    // Lets transfers the test gave up on end, so that none outlives the test program.
+    void TearDown() override;
 
     static backenddouble::BackendDouble& backend();
     platform::HttpsTrust pinnedTrust() const;

@@ -103,6 +103,21 @@ TEST_F(HttpsClientTest, SendCompletesOnTheMainQueue) {
     EXPECT_TRUE(loop.runUntil([&] { return done; }));
 }
 
+TEST_F(HttpsClientTest, ACancelledTransferEndsWithoutItsReply) {
+    HeadlessLoop loop;
+    server.setRules(json::array({{{"path", "/slow"}, {"delay", 3}}}));
+    auto r = request("GET", "/slow");
+    r.cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::optional<Error> failure;
+    trusting(server).send(
+        r, [&](const Result<HttpResponse>& reply) { failure = reply ? Error() : reply.error(); });
+    ASSERT_TRUE(loop.runUntil([&] { return server.requests().size() == 1; }));
+    r.cancelled->store(true);
+    ASSERT_TRUE(loop.runUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure->code, 42) << failure->description;
+    EXPECT_TRUE(loop.runUntil([] { return HttpsClient::transfersInFlight() == 0; }));
+}
+
 TEST(HttpsClientEncoding, QueryComponentsEscapeEveryReservedCharacter) {
     EXPECT_EQ(HttpsClient::percentEncode("a&b=c+d/e?f g"), "a%26b%3Dc%2Bd%2Fe%3Ff%20g");
     EXPECT_EQ(HttpsClient::percentEncode("Az09-._~"), "Az09-._~");
