@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/webservice/JSONRPCMethodCall.h"
+#include "payment/webservice/JSONRPCServiceProxy.h"
 #include "platform/net/HttpsClient.h"
 
 #include <map>
@@ -59,6 +60,9 @@ public:
     headersForCall(const JSONRPCMethodCall& call) const;
     platform::Result<platform::HttpRequest> requestForCall(const JSONRPCMethodCall& call,
                                                            double timeoutInterval) const;
+
+    // A proxy that turns operation names into calls of this service.
+    JSONRPCServiceProxy proxy() { return JSONRPCServiceProxy(shared_from_this()); }
 
     std::string description() const;
 

@@ -429,3 +429,28 @@ TEST_F(JSONRPCClientTest, SecretsStayOutOfTheDescriptionAndTheLog) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }
 }
+
+TEST_F(JSONRPCClientTest, TheProxyTurnsOperationNamesIntoCalls) {
+    backend().setRules(json::array({backenddouble::BackendDouble::resultRule("getItems", 1)}));
+    auto proxy = service->proxy();
+    EXPECT_EQ(proxy.perform("getItems:", json("text")), nullptr);
+    struct Case {
+        std::optional<json> argument;
+        json params;
+    } cases[] = {{std::nullopt, nullptr},
+                 {json::array({"a", 2}), {"a", 2}},
+                 {json{{"page", 2}}, {{"page", 2}}}};
+    for (const auto& c : cases) {
+        auto handler = proxy.perform("getItems:", c.argument);
+        ASSERT_TRUE(handler);
+        bool done = false;
+        handler->setCompletionBlock([&](auto&, auto&, auto&) { done = true; });
+        ASSERT_TRUE(loop.runUntil([&] { return done; }));
+    }
+    auto calls = backend().calls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i]["method"], "getItems");
+        EXPECT_EQ(calls[i]["params"], cases[i].params);
+    }
+}
