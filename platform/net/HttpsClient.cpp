@@ -3,6 +3,11 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <memory>
@@ -13,9 +18,6 @@ namespace platform {
 
 namespace {
 
-// Codes of our own for failures the transfer library does not name.
-constexpr long replyTooLarge = 1000;
-
 void initialiseOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -24,7 +26,56 @@ void initialiseOnce() {
 struct Transfer {
     std::string body;
     bool overflow = false;
+    const std::vector<std::string>* fingerprints = nullptr;
+    bool chainRefused = false;
+    const std::atomic<bool>* cancelled = nullptr;
 };
+
+std::atomic<size_t> inFlight{0};
+
+int progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancelled = static_cast<const Transfer*>(context)->cancelled;
+    return cancelled && cancelled->load() ? 1 : 0;
+}
+
+bool chainHoldsPin(X509_STORE_CTX* store, const std::vector<std::string>& fingerprints) {
+    STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(store);
+    for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
+        unsigned char* der = nullptr;
+        int length = i2d_X509(sk_X509_value(chain, i), &der);
+        if (length <= 0) {
+            continue;
+        }
+        std::vector<uint8_t> bytes(der, der + length);
+        OPENSSL_free(der);
+        auto text = HttpsClient::sha1Fingerprint(bytes);
+        if (std::find(fingerprints.begin(), fingerprints.end(), text) != fingerprints.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs in place of the library's own chain check: the normal evaluation first, then the pins,
+// so that a pinned certificate never stands in for a valid chain.
+int verifyChain(X509_STORE_CTX* store, void* context) {
+    auto& transfer = *static_cast<Transfer*>(context);
+    int verdict = X509_verify_cert(store);
+    if (verdict <= 0) {
+        return verdict;
+    }
+    if (chainHoldsPin(store, *transfer.fingerprints)) {
+        return 1;
+    }
+    transfer.chainRefused = true;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
+    return 0;
+}
+
+CURLcode prepareTls(CURL*, void* sslContext, void* context) {
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), verifyChain, context);
+    return CURLE_OK;
+}
 
 size_t collect(char* data, size_t size, size_t count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
@@ -92,6 +143,17 @@ Result<HttpResponse> HttpsClient::perform(const HttpRequest& request) const {
     if (!trust_.pinnedPublicKey.empty()) {
         curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, trust_.pinnedPublicKey.c_str());
     }
+    if (!trust_.chainFingerprints.empty()) {
+        transfer.fingerprints = &trust_.chainFingerprints;
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, prepareTls);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
+    }
+    if (request.cancelled) {
+        transfer.cancelled = request.cancelled.get();
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(
         c, CURLOPT_TIMEOUT_MS,
@@ -102,7 +164,11 @@ Result<HttpResponse> HttpsClient::perform(const HttpRequest& request) const {
     setMethod(c, request);
     CURLcode code = curl_easy_perform(c);
     if (transfer.overflow) {
-        return Error(urlErrorDomain, replyTooLarge, "The server's reply is too large.");
+        return Error(urlErrorDomain, replyTooLargeCode, "The server's reply is too large.");
+    }
+    if (transfer.chainRefused) {
+        return Error(urlErrorDomain, chainNotPinnedCode,
+                     "The server's certificate chain carries none of the pinned fingerprints.");
     }
     if (code != CURLE_OK) {
         return Error(urlErrorDomain, long(code), curl_easy_strerror(code));
@@ -115,6 +181,7 @@ Result<HttpResponse> HttpsClient::perform(const HttpRequest& request) const {
 
 void HttpsClient::send(HttpRequest request,
                        std::function<void(const Result<HttpResponse>&)> completion) const {
+    ++inFlight;
     std::thread([client = *this, request = std::move(request),
                  completion = std::move(completion)]() mutable {
         auto result = std::make_shared<Result<HttpResponse>>(client.perform(request));
@@ -122,7 +189,30 @@ void HttpsClient::send(HttpRequest request,
             mainQueue().async(
                 [result, completion = std::move(completion)] { completion(*result); });
         }
+        --inFlight;
     }).detach();
+}
+
+size_t HttpsClient::transfersInFlight() {
+    return inFlight.load();
+}
+
+std::string HttpsClient::sha1Fingerprint(const std::vector<uint8_t>& bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr) != 1) {
+        return {};
+    }
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        if (i > 0) {
+            text += ' ';
+        }
+        text += digits[digest[i] >> 4];
+        text += digits[digest[i] & 15];
+    }
+    return text;
 }
 
 std::string HttpsClient::percentEncode(const std::string& text) {

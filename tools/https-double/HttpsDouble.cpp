@@ -1,5 +1,6 @@
 #include "tools/https-double/HttpsDouble.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -13,18 +14,70 @@ namespace httpsdouble {
 
 namespace {
 
-bool makeCertificate(const std::filesystem::path& dir) {
-    std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-        " -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
-        " -keyout '" +
-        (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+constexpr const char* subject = " -subj /CN=localhost";
+constexpr const char* names = "subjectAltName=IP:127.0.0.1,DNS:localhost";
+
+bool makeSelfSigned(const std::filesystem::path& dir) {
+    return run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2" +
+               std::string(subject) + " -addext " + names + " -keyout " + quoted(dir / "key.pem") +
+               " -out " + quoted(dir / "cert.pem"));
+}
+
+// An authority and a server certificate it issued; the server presents both, its own first.
+bool makeIssued(const std::filesystem::path& dir) {
+    std::string newKey = "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    std::ofstream(dir / "ext.cnf") << names << "\n";
+    bool made = run(newKey +
+                    " -x509 -days 2 -subj /CN=till-test-authority -addext "
+                    "basicConstraints=critical,CA:true -keyout " +
+                    quoted(dir / "ca-key.pem") + " -out " + quoted(dir / "ca.pem")) &&
+                run(newKey + subject + " -keyout " + quoted(dir / "key.pem") + " -out " +
+                    quoted(dir / "server.csr")) &&
+                run("openssl x509 -req -days 2 -in " + quoted(dir / "server.csr") + " -CA " +
+                    quoted(dir / "ca.pem") + " -CAkey " + quoted(dir / "ca-key.pem") +
+                    " -CAcreateserial -extfile " + quoted(dir / "ext.cnf") + " -out " +
+                    quoted(dir / "leaf.pem"));
+    if (!made) {
+        return false;
+    }
+    std::ofstream chain(dir / "cert.pem");
+    chain << std::ifstream(dir / "leaf.pem").rdbuf() << std::ifstream(dir / "ca.pem").rdbuf();
+    return bool(chain);
+}
+
+std::string fingerprintOf(const std::filesystem::path& pem) {
+    std::string command = "openssl x509 -noout -fingerprint -sha1 -in " + quoted(pem);
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, out)) {
+            text = line;
+        }
+        pclose(out);
+    }
+    auto equals = text.find('=');
+    text = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    std::replace(text.begin(), text.end(), ':', ' ');
+    return text;
 }
 
 } // namespace
 
-HttpsDouble::HttpsDouble() {
+HttpsDouble::HttpsDouble(HttpsDoubleOptions options) : options_(std::move(options)) {
+    if (options_.script.empty()) {
+        options_.script = std::string(TILL_SOURCE_DIR) + "/tools/https-double/https_double.py";
+    }
     setRules(nlohmann::json::array());
     clearRequests();
 }
@@ -38,15 +91,14 @@ HttpsDouble::~HttpsDouble() {
 }
 
 platform::Result<void> HttpsDouble::start() {
-    if (!makeCertificate(dir_.path())) {
+    if (!makeCertificates()) {
         return platform::Error("https-double", 1, "openssl could not make a certificate");
     }
     int out[2];
     if (pipe(out) != 0) {
         return platform::Error("https-double", 2, "no pipe");
     }
-    std::string script = std::string(TILL_SOURCE_DIR) + "/tools/https-double/https_double.py";
-    std::vector<std::string> args{"python3",  script,
+    std::vector<std::string> args{"python3",  options_.script,
                                   "--cert",   certificateFile(),
                                   "--key",    (dir_.path() / "key.pem").string(),
                                   "--script", (dir_.path() / "rules.json").string(),
@@ -88,6 +140,23 @@ void HttpsDouble::stop() {
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+}
+
+bool HttpsDouble::makeCertificates() const {
+    return options_.withAuthority ? makeIssued(dir_.path()) : makeSelfSigned(dir_.path());
+}
+
+std::string HttpsDouble::authorityFile() const {
+    return (dir_ / (options_.withAuthority ? "ca.pem" : "cert.pem")).string();
+}
+
+std::vector<std::string> HttpsDouble::chainFingerprints() const {
+    std::vector<std::string> list{
+        fingerprintOf(dir_ / (options_.withAuthority ? "leaf.pem" : "cert.pem"))};
+    if (options_.withAuthority) {
+        list.push_back(fingerprintOf(dir_ / "ca.pem"));
+    }
+    return list;
 }
 
 std::string HttpsDouble::origin() const {

@@ -12,12 +12,20 @@
 
 namespace httpsdouble {
 
+// How a double is started: which python server runs (the one beside this file unless a double
+// that builds on it names its own), and whether its certificate is self-signed or issued by an
+// authority made with it, the server then presenting both.
+struct HttpsDoubleOptions {
+    std::string script;
+    bool withAuthority = false;
+};
+
 // A web service double on loopback HTTPS: the python server beside this file, with a
 // certificate made for it at start with openssl. Tests script its answers and read back every
 // request it received.
 class HttpsDouble {
 public:
-    HttpsDouble();
+    explicit HttpsDouble(HttpsDoubleOptions options = {});
     ~HttpsDouble();
     HttpsDouble(const HttpsDouble&) = delete;
     HttpsDouble& operator=(const HttpsDouble&) = delete;
@@ -27,14 +35,21 @@ public:
 
     // "https://127.0.0.1:<port>"
     std::string origin() const;
-    // The certificate the server presents; clients trust it alone.
+    // The certificate the server presents (with its authority's after it, when it has one).
     std::string certificateFile() const { return (dir_ / "cert.pem").string(); }
+    // What clients trust: the authority when there is one, else the server's own certificate.
+    std::string authorityFile() const;
+    // The fingerprints of the presented chain, the server's own first ("AB CD ..." SHA-1).
+    std::vector<std::string> chainFingerprints() const;
     // Answers: a list of {"method", "path", "status", "body", "delay", "size"}.
     void setRules(const nlohmann::json& rules);
     std::vector<nlohmann::json> requests() const;
     void clearRequests();
 
 private:
+    bool makeCertificates() const;
+
+    HttpsDoubleOptions options_;
     platform::test::TempDir dir_;
     pid_t pid_ = -1;
     int port_ = 0;

@@ -43,6 +43,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer()
 
     def answer(self):
+        record, rules = self.take_request()
+        rule = next((r for r in rules
+                     if r.get("method", self.command) == self.command and r["path"] == record["path"]),
+                    None)
+        if rule is None:
+            self.reply(404, b"")
+            return
+        time.sleep(rule.get("delay", 0))
+        if "size" in rule:
+            payload = b"x" * rule["size"]
+        elif isinstance(rule.get("body"), str):
+            payload = rule["body"].encode("utf-8")
+        else:
+            payload = json.dumps(rule.get("body", {})).encode("utf-8")
+        self.reply(rule.get("status", 200), payload)
+
+    def take_request(self):
+        """Reads the request, appends it to the record file and returns it with the rules."""
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         url = urllib.parse.urlsplit(self.path)
@@ -58,20 +76,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(self.server.record, "a", encoding="utf-8") as f:
                 f.write(json.dumps(record) + "\n")
             rules = load_rules(self.server.script)
-        rule = next((r for r in rules
-                     if r.get("method", self.command) == self.command and r["path"] == url.path),
-                    None)
-        if rule is None:
-            self.reply(404, b"")
-            return
-        time.sleep(rule.get("delay", 0))
-        if "size" in rule:
-            payload = b"x" * rule["size"]
-        elif isinstance(rule.get("body"), str):
-            payload = rule["body"].encode("utf-8")
-        else:
-            payload = json.dumps(rule.get("body", {})).encode("utf-8")
-        self.reply(rule.get("status", 200), payload)
+        return record, rules
 
     def reply(self, status, payload):
         try:
@@ -93,7 +98,8 @@ def watch_parent(parent):
     threading.Thread(target=watch, daemon=True).start()
 
 
-def main():
+def main(handler=Handler):
+    """Serves with `handler`; doubles that build on this one pass their own subclass."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
@@ -103,7 +109,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
-    server = http.server.ThreadingHTTPServer((args.address, args.port), Handler)
+    server = http.server.ThreadingHTTPServer((args.address, args.port), handler)
     server.daemon_threads = True
     server.lock = threading.Lock()
     server.script = args.script

@@ -56,6 +56,24 @@ TEST_F(HttpsClientTest, AServerWithAnotherCertificateIsRefused) {
     EXPECT_FALSE(systemTrust) << "a self-signed certificate passed the system's trust";
 }
 
+TEST_F(HttpsClientTest, ChainFingerprintsAreCheckedAfterTheTrustEvaluation) {
+    server.setRules(json::array({{{"path", "/"}, {"body", "ok"}}}));
+    auto pinned = server.chainFingerprints();
+    ASSERT_EQ(pinned.size(), 1u);
+    EXPECT_EQ(pinned[0].size(), 59u);
+    auto reply =
+        HttpsClient(HttpsTrust{server.certificateFile(), {}, pinned}).perform(request("GET", "/"));
+    EXPECT_TRUE(reply) << reply.error().description;
+
+    std::string other = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00 11 22 33";
+    server.clearRequests();
+    reply =
+        HttpsClient(HttpsTrust{server.certificateFile(), {}, {other}}).perform(request("GET", "/"));
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().code, chainNotPinnedCode);
+    EXPECT_TRUE(server.requests().empty()) << "the request went out before the pins were checked";
+}
+
 TEST_F(HttpsClientTest, AReplyOverTheCapFailsCleanly) {
     server.setRules(json::array({{{"path", "/big"}, {"size", HttpsClient::maxReplyBytes + 1}}}));
     auto reply = trusting(server).perform(request("GET", "/big"));
@@ -83,6 +101,21 @@ TEST_F(HttpsClientTest, SendCompletesOnTheMainQueue) {
         done = true;
     });
     EXPECT_TRUE(loop.runUntil([&] { return done; }));
+}
+
+TEST_F(HttpsClientTest, ACancelledTransferEndsWithoutItsReply) {
+    HeadlessLoop loop;
+    server.setRules(json::array({{{"path", "/slow"}, {"delay", 3}}}));
+    auto r = request("GET", "/slow");
+    r.cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::optional<Error> failure;
+    trusting(server).send(
+        r, [&](const Result<HttpResponse>& reply) { failure = reply ? Error() : reply.error(); });
+    ASSERT_TRUE(loop.runUntil([&] { return server.requests().size() == 1; }));
+    r.cancelled->store(true);
+    ASSERT_TRUE(loop.runUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure->code, 42) << failure->description;
+    EXPECT_TRUE(loop.runUntil([] { return HttpsClient::transfersInFlight() == 0; }));
 }
 
 TEST(HttpsClientEncoding, QueryComponentsEscapeEveryReservedCharacter) {

@@ -1,0 +1,28 @@
+#include "tools/backend-double/BackendDouble.h"
+
+namespace backenddouble {
+
+BackendDouble::BackendDouble()
+    : HttpsDouble(
+          {std::string(TILL_SOURCE_DIR) + "/tools/backend-double/backend_double.py", true}) {}
+
+nlohmann::json BackendDouble::resultRule(const std::string& method, const nlohmann::json& result) {
+    return {{"rpc", method}, {"result", result}};
+}
+
+nlohmann::json BackendDouble::errorRule(const std::string& method, const nlohmann::json& error) {
+    return {{"rpc", method}, {"error", error}};
+}
+
+std::vector<nlohmann::json> BackendDouble::calls() const {
+    std::vector<nlohmann::json> bodies;
+    for (const auto& request : requests()) {
+        auto body = nlohmann::json::parse(request.value("body", ""), nullptr, false);
+        if (body.is_object()) {
+            bodies.push_back(std::move(body));
+        }
+    }
+    return bodies;
+}
+
+} // namespace backenddouble

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/https-double/HttpsDouble.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace backenddouble {
+
+// The payment back end on loopback HTTPS for tests: JSON-RPC 2.0 answers scripted per method
+// (see backend_double.py for the rules), the transaction gateway's endpoints under the same
+// origin, and every request recorded. Its certificate is issued by an authority made at start,
+// so clients can trust the authority and pin any certificate of the chain.
+class BackendDouble : public httpsdouble::HttpsDouble {
+public:
+    BackendDouble();
+
+    // The base of the JSON-RPC API ("<origin>/api/"); the gateway lives at origin().
+    std::string apiURL() const { return origin() + "/api/"; }
+
+    // Rules that answer `method` with a result, or with the server's error object.
+    static nlohmann::json resultRule(const std::string& method, const nlohmann::json& result);
+    static nlohmann::json errorRule(const std::string& method, const nlohmann::json& error);
+
+    // The decoded bodies of the JSON-RPC requests received so far, in order.
+    std::vector<nlohmann::json> calls() const;
+};
+
+} // namespace backenddouble
