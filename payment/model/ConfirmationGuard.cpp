@@ -1,25 +1,15 @@
 #include "payment/model/ConfirmationGuard.h"
 
+#include "payment/model/JsonSent.h"
+
 #include "platform/foundation/Log.h"
 
 #include <string>
 
 namespace payment {
 
-namespace {
-
-bool confirmationWasSent(const Json* json) {
-    if (!json || !json->is_object()) {
-        return false;
-    }
-    const auto sent = json->find("confirmation");
-    return sent != json->end() && !sent->is_null();
-}
-
-} // namespace
-
 bool confirmationReadAsSent(const NRVJSONObject& record, const Json* json) {
-    if (record.value("confirmation").isUnset() && confirmationWasSent(json)) {
+    if (record.value("confirmation").isUnset() && jsonSent(json, "confirmation")) {
         platform::log(std::string(record.className()) + " refused: its confirmation is invalid");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "payment/model/KLVJSCheckoutObject.h"
 
 #include "payment/model/JSONObjectArrayDescriptor.h"
+#include "payment/model/JsonSent.h"
 
 #include "platform/foundation/Log.h"
 
@@ -31,11 +32,7 @@ TablePtr KLVJSCheckoutObject::jsonDescriptors() const {
 }
 
 bool KLVJSCheckoutObject::validateAfterReading(const Json* json) {
-    if (json == nullptr || !json->is_object()) {
-        return true;
-    }
-    const auto found = json->find(kReadersKey);
-    if (found == json->end() || found->is_null() || !value("readers").isUnset()) {
+    if (!jsonSent(json, kReadersKey) || !value("readers").isUnset()) {
         return true;
     }
     platform::log("Checkout flow refused: its reader list could not be read");
