@@ -107,7 +107,7 @@ std::string KLVJSSignupScreen::description() const {
                        "\r type: " + typeInternalString().value_or("") + "/" +
                        std::to_string(static_cast<int32_t>(type())) + "\r buttons:";
     for (const auto& button : buttons()) {
-        text += "\r" + button->description();
+        text.append("\r").append(button->description());
     }
     return text;
 }
