@@ -26,7 +26,7 @@ std::string descriptionOf(const std::shared_ptr<NRVJSONObject>& record) {
 } // namespace
 
 std::shared_ptr<NRVCashierUserDefaults>
-NRVCashierUserDefaults::initWithJson(const Json* json, std::shared_ptr<NRVSettingsWriter> writer) {
+NRVCashierUserDefaults::initWithJson(const Json* json, std::weak_ptr<NRVSettingsWriter> writer) {
     std::shared_ptr<NRVCashierUserDefaults> defaults(new NRVCashierUserDefaults());
     defaults->writer_ = std::move(writer);
     if (json != nullptr && json->is_object()) {

@@ -47,10 +47,11 @@ public:
     static constexpr double kUserAliasFontSize = 21;
 
     // From a login or details answer; none when the answer's business trades in no currency of
-    // three letters. `writer` carries settings writes to the back end; without one every write
-    // is refused.
+    // three letters. `writer` carries settings writes to the back end; it is not kept alive by
+    // the record (the web service that writes holds the record), and once it is gone, or without
+    // one, every write is refused.
     static std::shared_ptr<NRVCashierUserDefaults>
-    initWithJson(const Json* json, std::shared_ptr<NRVSettingsWriter> writer = nullptr);
+    initWithJson(const Json* json, std::weak_ptr<NRVSettingsWriter> writer = {});
 
     void setupDefaults();
     void setupLocale();
@@ -146,7 +147,7 @@ private:
     CheckoutPreferences preferences_;
     std::optional<std::string> elvName_;
     std::optional<std::string> locale_;
-    std::shared_ptr<NRVSettingsWriter> writer_;
+    std::weak_ptr<NRVSettingsWriter> writer_;
 };
 
 } // namespace payment

@@ -44,11 +44,12 @@ void NRVCashierUserDefaults::updateValue(const std::optional<Json>& value, const
         }
         self->settleWrite(key, sent, previous, enforcingSync, returned, completion);
     };
-    if (!writer_) {
+    const std::shared_ptr<NRVSettingsWriter> writer = writer_.lock();
+    if (!writer) {
         settleWrite(key, sent, previous, enforcingSync, std::nullopt, std::move(completion));
         return;
     }
-    writer_->updateSettings(Json{{key, sent}}, std::move(settle));
+    writer->updateSettings(Json{{key, sent}}, std::move(settle));
 }
 
 void NRVCashierUserDefaults::settleWrite(const std::string& key, const Json& sent,
