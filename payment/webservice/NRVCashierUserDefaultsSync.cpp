@@ -39,7 +39,8 @@ void NRVCashierUserDefaults::updateValue(const std::optional<Json>& value, const
     auto settle = [self, key, sent, previous, enforcingSync,
                    completion](std::optional<Json> settings, std::optional<platform::Error> error) {
         std::optional<Json> returned;
-        if (!error && settings && settings->is_object() && settings->contains(key)) {
+        if (!error && settings && settings->is_object() && settings->contains(key) &&
+            !(*settings)[key].is_null()) {
             returned = (*settings)[key];
         }
         self->settleWrite(key, sent, previous, enforcingSync, returned, completion);

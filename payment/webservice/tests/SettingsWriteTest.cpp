@@ -52,12 +52,11 @@ protected:
     std::shared_ptr<ScriptedWriter> writer = std::make_shared<ScriptedWriter>();
 };
 
-enum class Reply { Echo, Other, Error, NoSettings };
-
 struct WriteCase {
     const char* name;
     bool enforcing;
-    Reply reply;
+    // None: the call fails.
+    std::optional<Json> replySettings;
     Json localWhilePending;
     Json localAfter;
     std::optional<Json> answered;
@@ -68,15 +67,18 @@ TEST_F(SettingsWriteTest, RefusedWritesNeverLeaveTheLocalValueDifferent) {
     const Json previous = "Serif";
     const Json sent = "Courier";
     const Json other = "Mono";
+    const Json echo = {{"font_name", sent}, {"tipping", "ON"}};
+    const Json kept = {{"font_name", other}};
+    const Json nullKept = {{"font_name", nullptr}};
     const WriteCase cases[] = {
-        {"shown at once, accepted", false, Reply::Echo, sent, sent, sent, true},
-        {"shown at once, failed call", false, Reply::Error, sent, previous, std::nullopt, false},
-        {"shown at once, other value kept", false, Reply::Other, sent, previous, other, false},
-        {"shown at once, no settings", false, Reply::NoSettings, sent, previous, std::nullopt,
-         false},
-        {"enforced, accepted", true, Reply::Echo, previous, sent, sent, true},
-        {"enforced, failed call", true, Reply::Error, previous, previous, previous, false},
-        {"enforced, other value kept", true, Reply::Other, previous, previous, previous, false},
+        {"shown at once, accepted", false, echo, sent, sent, sent, true},
+        {"shown at once, failed call", false, std::nullopt, sent, previous, std::nullopt, false},
+        {"shown at once, other value kept", false, kept, sent, previous, other, false},
+        {"shown at once, no settings", false, Json::array(), sent, previous, std::nullopt, false},
+        {"shown at once, null kept", false, nullKept, sent, previous, std::nullopt, false},
+        {"enforced, accepted", true, echo, previous, sent, sent, true},
+        {"enforced, failed call", true, std::nullopt, previous, previous, previous, false},
+        {"enforced, other value kept", true, kept, previous, previous, previous, false},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,19 +89,10 @@ TEST_F(SettingsWriteTest, RefusedWritesNeverLeaveTheLocalValueDifferent) {
         EXPECT_EQ(writer->sent[0], Json({{"font_name", sent}}));
         EXPECT_EQ(defaults->objectForKey("font_name"), c.localWhilePending);
 
-        switch (c.reply) {
-        case Reply::Echo:
-            writer->answer(Json{{"font_name", sent}, {"tipping", "ON"}});
-            break;
-        case Reply::Other:
-            writer->answer(Json{{"font_name", other}});
-            break;
-        case Reply::Error:
+        if (c.replySettings) {
+            writer->answer(c.replySettings);
+        } else {
             writer->answer(std::nullopt, platform::Error("JSONRPCServerError", 5));
-            break;
-        case Reply::NoSettings:
-            writer->answer(Json::array());
-            break;
         }
         EXPECT_FALSE(answered.called) << "the completion runs later, on the main queue";
         loop.runPending();
