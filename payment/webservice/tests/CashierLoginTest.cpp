@@ -215,3 +215,36 @@ TEST(ServerErrorRecords, FieldValidationsAndProposalComeFromTheErrorsData) {
     EXPECT_FALSE(cashierWebService::fieldValidationErrors(empty));
     EXPECT_FALSE(cashierWebService::proposal(empty));
 }
+
+TEST_F(CashierLoginTest, TheLoginWaits20SecondsAndRetriesOnce) {
+    answer({{{"rpc", "login"}, {"delay", 1}, {"result", loginAnswer("t0k3n")}}});
+    Received<bool> received;
+    webService->loginWithUsername("ada", "pw", true, keep(received));
+    ASSERT_TRUE(waitForRequests(1));
+    loop.advance(platform::seconds(19.9));
+    EXPECT_FALSE(received.done);
+    loop.advance(platform::seconds(0.1));
+    loop.advance(platform::seconds(0.5));
+    ASSERT_TRUE(waitForRequests(2));
+    loop.advance(platform::seconds(20));
+    ASSERT_TRUE(waitFor(received));
+    EXPECT_FALSE(received.result);
+    EXPECT_TRUE(received.error->is(platform::urlErrorDomain, NRVURLErrorTimedOut));
+    EXPECT_FALSE(webService->isLoggedIn());
+}
+
+TEST(CheckoutTimestamp, IsTheDevicesZoneOffset) {
+    const char* saved = std::getenv("TZ");
+    std::string restore = saved ? saved : "";
+    struct Case {
+        const char* zone;
+        const char* text;
+    } cases[] = {{"UTC", "GMT"}, {"Asia/Kolkata", "GMT+05:30"}, {"Etc/GMT+3", "GMT-03:00"}};
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(NRVCashierWebService::checkoutTimestamp(), c.text) << c.zone;
+    }
+    saved ? setenv("TZ", restore.c_str(), 1) : unsetenv("TZ");
+    tzset();
+}
