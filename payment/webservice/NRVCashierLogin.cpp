@@ -110,7 +110,7 @@ void NRVCashierWebService::takeLoginAnswer(const Value& result) {
     }
     const Json* data = dictionaryForKey(*answer, "data");
     setAccessToken(token);
-    userDefaults_ = NRVCashierUserDefaults::initWithJson(answer);
+    userDefaults_ = NRVCashierUserDefaults::initWithJson(answer, settingsWriter_);
     accountDetails_ = data ? KLVJSAccountDetails::initWithJson(data) : nullptr;
     std::lock_guard lock(mutex_);
     priceFormatter_ = userDefaults_ ? userDefaults_->newCurrencyFormatter() : nullptr;

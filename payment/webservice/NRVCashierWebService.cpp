@@ -21,7 +21,8 @@ NRVCashierWebService& NRVCashierWebService::defaultService() {
 }
 
 NRVCashierWebService::NRVCashierWebService()
-    : configuration_(KLVCashierWebServiceConfiguration::webServiceConfigurationForProductionEnv()) {
+    : configuration_(KLVCashierWebServiceConfiguration::webServiceConfigurationForProductionEnv()),
+      settingsWriter_(newSettingsWriter(*this)) {
     errorObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         JSONRPCServerErrorNotification, [this](const platform::Notification& notification) {
             jsonErrorNotification(notification);

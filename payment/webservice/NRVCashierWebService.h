@@ -10,6 +10,7 @@
 #include "payment/webservice/KLVCashierWebServiceConfiguration.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
 #include "payment/webservice/KLVWebService.h"
+#include "payment/webservice/NRVSettingsWriter.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <functional>
@@ -133,6 +134,13 @@ public:
     static TxGwStepOutcome txGwStepOutcome(const Value& result, ErrorRef error);
 
 private:
+    class SettingsWriter;
+    static std::shared_ptr<NRVSettingsWriter> newSettingsWriter(NRVCashierWebService& service);
+
+    // A settings write ("updateDetails" with the settings alone); a settled answer renews the
+    // merchant settings and the account details.
+    void updateSettings(const Json& settings, NRVSettingsWriter::Completion completion);
+    void takeDetailsAnswer(const Json& answer);
     void dispatchedLogin(const std::string& username, const std::string& password,
                          bool shouldHashPassword, const std::string& token,
                          SuccessCompletion completion);
@@ -157,6 +165,7 @@ private:
     std::optional<std::string> accessToken_;
     std::shared_ptr<const NRVCurrencyFormatter> priceFormatter_;
     std::shared_ptr<NRVCashierUserDefaults> userDefaults_;
+    std::shared_ptr<NRVSettingsWriter> settingsWriter_;
     std::shared_ptr<KLVJSAccountDetails> accountDetails_;
     unsigned dispatchedLoginCalls_ = 0;
     platform::NotificationCenter::ObserverId errorObserver_ = 0;

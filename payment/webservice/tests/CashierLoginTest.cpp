@@ -248,3 +248,29 @@ TEST(CheckoutTimestamp, IsTheDevicesZoneOffset) {
     saved ? setenv("TZ", restore.c_str(), 1) : unsetenv("TZ");
     tzset();
 }
+
+TEST_F(CashierLoginTest, SettingsWritesOfTheLoginsSettingsGoThroughTheService) {
+    json updated = loginAnswer("ignored");
+    updated["settings"]["include_vat"] = false;
+    answer({BackendDouble::resultRule("login", loginAnswer("t0k3n")),
+            BackendDouble::resultRule("updateDetails", updated)});
+    Received<bool> login;
+    webService->loginWithUsername("ada", "pw", true, keep(login));
+    ASSERT_TRUE(waitFor(login));
+    auto before = webService->userDefaults();
+    ASSERT_TRUE(before);
+    bool done = false;
+    bool written = false;
+    before->updateBoolean(false, "include_vat", false, [&](bool, bool success) {
+        done = true;
+        written = success;
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return done; }));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(backend().requests().back()["path"], "/api/0.1/user");
+    EXPECT_EQ(calls().back()["method"], "updateDetails");
+    EXPECT_EQ(lastParams()["settings"], (json{{"include_vat", false}}));
+    EXPECT_EQ(lastParams()["accesstoken"], "t0k3n");
+    EXPECT_NE(webService->userDefaults(), before) << "the answer renews the settings";
+    EXPECT_EQ(webService->currentAccessToken(), "t0k3n");
+}
