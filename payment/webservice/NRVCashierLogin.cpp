@@ -85,9 +85,7 @@ void NRVCashierWebService::forcedLogin(const std::string& username, std::string 
                           if (alive.expired()) {
                               return;
                           }
-                          if (!error) {
-                              takeLoginAnswer(result);
-                          }
+                          takeLoginAnswer(error ? Value() : result);
                           if (completion) {
                               bool success = isLoggedIn();
                               onMainQueue([=] { completion(success, error); });
@@ -95,7 +93,7 @@ void NRVCashierWebService::forcedLogin(const std::string& username, std::string 
                       });
 }
 
-// An answer without a token leaves the merchant logged out with nothing of the answer kept, so
+// A failed login or an answer without a token leaves the merchant logged out with nothing kept, so
 // no settings or account details ever belong to a session that does not exist.
 void NRVCashierWebService::takeLoginAnswer(const Value& result) {
     {
