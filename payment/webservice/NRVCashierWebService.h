@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/model/Decimal.h"
+#include "payment/model/KLVFirmwareUpdateInfo.h"
 #include "payment/model/KLVJSAccountDetails.h"
 #include "payment/model/KLVJSCheckoutObject.h"
 #include "payment/model/KLVJSCheckoutTXGWResponse.h"
@@ -48,6 +49,8 @@ public:
         std::function<void(std::shared_ptr<NRVJSCheckoutResult> result, ErrorRef error)>;
     using TxGwResultCompletion =
         std::function<void(std::shared_ptr<KLVJSCheckoutTxGwResult> result, ErrorRef error)>;
+    using FirmwareCompletion =
+        std::function<void(std::shared_ptr<KLVFirmwareUpdateInfo> info, ErrorRef error)>;
     using TxGwStepCompletion = std::function<void(
         bool success, ErrorRef error, std::shared_ptr<KLVJSCheckoutTXGWResponse> response)>;
 
@@ -125,6 +128,13 @@ public:
                                        const std::string& clientUniqueID,
                                        const std::optional<NamedParameters>& params,
                                        TxGwStepCompletion completion);
+
+    // The reader's link-quality figures; the completion hears only the error.
+    void logQualityIndicators(const std::optional<Json>& message,
+                              const std::optional<std::string>& identifier,
+                              std::function<void(ErrorRef error)> completion);
+    void getFirmwareUpdateForReaderDict(const std::optional<Json>& readerDict,
+                                        FirmwareCompletion completion);
 
     // How a gateway step's answer reaches the caller: success only with a dictionary answer.
     struct TxGwStepOutcome {

@@ -281,3 +281,39 @@ TEST_F(CashierCheckoutTest, ECommerceCheckoutSendsTheConfiguredKeyAndNoToken) {
     EXPECT_FALSE(sent[0].contains("accesstoken"));
     EXPECT_NE(sent[0]["client_transaction_id"], sent[1]["client_transaction_id"]);
 }
+
+TEST_F(CashierCheckoutTest, LinkQualityIsLoggedUnderItsIdentifier) {
+    answer({BackendDouble::resultRule("log", "ok")});
+    bool done = false;
+    std::optional<platform::Error> failure;
+    webService->logQualityIndicators(json{{"rssi", -60}}, "pinplus#setup#success",
+                                     [&](const std::optional<platform::Error>& error) {
+                                         done = true;
+                                         failure = error;
+                                     });
+    ASSERT_TRUE(loop.runUntil([&] { return done; }));
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(backend().requests().back()["path"], "/api/0.1/common");
+    auto params = lastParams();
+    EXPECT_EQ(params["identifier"], "quality_indicator#pinplus#setup#success");
+    EXPECT_EQ(params["log_level"], "info");
+    EXPECT_EQ(params["message"], (json{{"rssi", -60}}));
+    EXPECT_EQ(params["accesstoken"], "token-1");
+}
+
+TEST_F(CashierCheckoutTest, FirmwareQueryGoesToTheGatewayWithTheReader) {
+    answer({BackendDouble::resultRule("get_firmware_update",
+                                      {{"firmwares", json::array()}, {"up_to_date", 1}})});
+    Received<std::shared_ptr<KLVFirmwareUpdateInfo>> missing;
+    webService->getFirmwareUpdateForReaderDict(std::nullopt, keep(missing));
+    EXPECT_FALSE(missing.done) << "completes through the main queue";
+    ASSERT_TRUE(waitFor(missing));
+    EXPECT_TRUE(missing.error->is(NRVJSONWebServiceErrorDomain, 100));
+
+    Received<std::shared_ptr<KLVFirmwareUpdateInfo>> received;
+    webService->getFirmwareUpdateForReaderDict(json{{"serial", "R-1"}}, keep(received));
+    ASSERT_TRUE(waitFor(received));
+    EXPECT_TRUE(received.result);
+    EXPECT_EQ(backend().requests().back()["path"], "/api/reader/get_fw_update/v1");
+    EXPECT_EQ(lastParams()["reader"], (json{{"serial", "R-1"}}));
+}
