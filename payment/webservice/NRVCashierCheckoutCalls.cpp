@@ -69,6 +69,23 @@ checkoutResultAnswer(NRVCashierWebService::CheckoutResultCompletion completion) 
     };
 }
 
+// Guard failures of calls whose completion takes (result, error).
+template <class Completion> auto failAtOnce(const Completion& completion) {
+    return [completion](const Error& error) {
+        if (completion) {
+            completion(nullptr, error);
+        }
+    };
+}
+
+template <class Completion> auto failThroughMainQueue(const Completion& completion) {
+    return [completion](const Error& error) {
+        if (completion) {
+            onMainQueue([=] { completion(nullptr, error); });
+        }
+    };
+}
+
 } // namespace
 
 void NRVCashierWebService::addCheckoutAmounts(NamedParameters& parameters,
@@ -126,11 +143,7 @@ void NRVCashierWebService::checkoutForPaymentType(
     NRVCheckoutPaymentType type, const KLVCheckoutRequest& request, const std::string& uniqueID,
     std::shared_ptr<NRVJSCard> card, const std::optional<std::string>& signature,
     const std::optional<std::string>& customerPhone, CheckoutResultCompletion completion) {
-    auto fail = [&](const Error& error) {
-        if (completion) {
-            completion(nullptr, error);
-        }
-    };
+    auto fail = failAtOnce(completion);
     if (!loggedInOrFail(fail)) {
         return;
     }
@@ -182,11 +195,7 @@ void NRVCashierWebService::checkoutForPaymentType(
 
 void NRVCashierWebService::confirmCheckoutResult(const std::shared_ptr<NRVJSCheckoutResult>& result,
                                                  CheckoutResultCompletion completion) {
-    auto fail = [&](const Error& error) {
-        if (completion) {
-            onMainQueue([=] { completion(nullptr, error); });
-        }
-    };
+    auto fail = failThroughMainQueue(completion);
     if (!loggedInOrFail(fail)) {
         return;
     }
@@ -204,11 +213,7 @@ void NRVCashierWebService::confirmCheckoutResult(const std::shared_ptr<NRVJSChec
 
 void NRVCashierWebService::cancelCheckoutWithCheckoutResult(
     const std::shared_ptr<NRVJSCheckoutResult>& result, CheckoutResultCompletion completion) {
-    auto fail = [&](const Error& error) {
-        if (completion) {
-            onMainQueue([=] { completion(nullptr, error); });
-        }
-    };
+    auto fail = failThroughMainQueue(completion);
     if (!loggedInOrFail(fail)) {
         return;
     }
@@ -225,11 +230,7 @@ void NRVCashierWebService::cancelCheckoutWithCheckoutResult(
 
 void NRVCashierWebService::getTransactionStatusForClientUniqueId(
     const std::string& uniqueId, CheckoutResultCompletion completion) {
-    auto fail = [&](const Error& error) {
-        if (completion) {
-            onMainQueue([=] { completion(nullptr, error); });
-        }
-    };
+    auto fail = failThroughMainQueue(completion);
     if (!loggedInOrFail(fail)) {
         return;
     }
@@ -279,11 +280,7 @@ void NRVCashierWebService::checkoutTxGwWithRequest(const KLVCheckoutRequest& req
                                                    const std::optional<std::string>& uniqueID,
                                                    bool requiresKey,
                                                    TxGwResultCompletion completion) {
-    auto fail = [&](const Error& error) {
-        if (completion) {
-            completion(nullptr, error);
-        }
-    };
+    auto fail = failAtOnce(completion);
     if (!loggedInOrFail(fail)) {
         return;
     }
