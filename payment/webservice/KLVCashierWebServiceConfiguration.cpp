@@ -93,6 +93,9 @@ KLVCashierWebServiceConfiguration::webServiceConfigurationForProductionEnv(
         setting(settings, "dashboard", "https://dashboard.payments.example.com"), 0);
     configuration.setPinnedFingerprints(stringsOf(arrayForKey(settings, "pins")));
     configuration.setAuthorityFile(stringForKey(settings, "authorityFile").value_or(""));
+    configuration.setOtpClientSecret(stringForKey(settings, "otpClientSecret").value_or(""));
+    configuration.setEcommerceMerchantKey(
+        stringForKey(settings, "ecommerceMerchantKey").value_or(""));
     auto domains = placeholderDomains();
     if (const Json* given = dictionaryForKey(settings, "domains")) {
         for (const auto& [country, domain] : given->items()) {

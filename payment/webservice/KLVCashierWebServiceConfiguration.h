@@ -44,6 +44,14 @@ public:
     void setAuthorityFile(std::string file) { authorityFile_ = std::move(file); }
     platform::HttpsTrust trust() const { return {authorityFile_, {}, pinnedFingerprints_}; }
 
+    // The package's two fixed credentials: the client secret of the one-time token without a
+    // login, and the merchant key of the e-commerce checkout. Deployment settings
+    // ("otpClientSecret", "ecommerceMerchantKey"), empty placeholders otherwise; never described.
+    const std::string& otpClientSecret() const { return otpClientSecret_; }
+    void setOtpClientSecret(std::string secret) { otpClientSecret_ = std::move(secret); }
+    const std::string& ecommerceMerchantKey() const { return ecommerceMerchantKey_; }
+    void setEcommerceMerchantKey(std::string key) { ecommerceMerchantKey_ = std::move(key); }
+
     // The public web domain of a country (ISO code, any case); the default domain for any
     // other country or none.
     std::string kelvoDomainForCountryCode(const std::optional<std::string>& isoCode) const;
@@ -77,6 +85,8 @@ private:
     long configurationIndex_ = 0;
     std::vector<std::string> pinnedFingerprints_;
     std::string authorityFile_;
+    std::string otpClientSecret_;
+    std::string ecommerceMerchantKey_;
     std::map<std::string, std::string> countryDomains_;
     std::string defaultDomain_;
 };

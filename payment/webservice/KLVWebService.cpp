@@ -117,6 +117,7 @@ KLVWebService::requestWithTarget(const std::string& target, const std::string& m
                                  JSONRPCResponseHandler::Completion completionBlock) {
     auto call = JSONRPCMethodCall::methodCallWithMethodName(methodName, std::move(paramDict));
     call->setMethodTarget(target);
+    call->setAdditionalHttpHeaderFields(options.headerFields);
     auto handler = JSONRPCResponseHandler::create();
     handler->setTimeoutInterval(options.timeout);
     handler->setCompletionBlock(std::move(completionBlock), options.resultClass);

@@ -6,6 +6,7 @@
 #include "payment/webservice/KLVLocation.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct JSONRPCCallOptions {
     long maxRetryAttempts = 1;
     double timeout = 10.0;
     bool idempotent = true;
+    std::map<std::string, std::string> headerFields;
 };
 
 // The base of the package's web service: the JSON-RPC 2.0 service it owns and delegates for,

@@ -1,0 +1,41 @@
+#include "payment/webservice/tests/CashierFixture.h"
+
+namespace payment::test {
+
+void CashierFixture::SetUp() {
+    BackendFixture::SetUp();
+    auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
+        "Double", backend().apiURL(), backend().origin() + "/", backend().origin() + "/",
+        backend().origin(), 9);
+    environment.setPinnedFingerprints(backend().chainFingerprints());
+    environment.setAuthorityFile(backend().authorityFile());
+    environment.setOtpClientSecret(testOtpSecret);
+    environment.setEcommerceMerchantKey(testMerchantKey);
+    webService = std::make_unique<NRVCashierWebService>();
+    webService->setCurrentWebServiceConfiguration(environment);
+    webService->setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+    observer_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kNRVWebServiceTokenInvalidatedNotification,
+        [this](const platform::Notification&) { ++tokenInvalidatedPosts; });
+}
+
+void CashierFixture::TearDown() {
+    platform::NotificationCenter::defaultCenter().removeObserver(observer_);
+    BackendFixture::TearDown();
+    webService.reset();
+}
+
+void CashierFixture::answer(const std::vector<nlohmann::json>& rules) {
+    backend().setRules(nlohmann::json(rules));
+}
+
+nlohmann::json CashierFixture::lastParams() const {
+    auto seen = calls();
+    return seen.empty() ? nlohmann::json() : seen.back().value("params", nlohmann::json());
+}
+
+bool CashierFixture::waitForRequests(size_t count) {
+    return loop.runUntil([&] { return backend().requests().size() >= count; });
+}
+
+} // namespace payment::test
