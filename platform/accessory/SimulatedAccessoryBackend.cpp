@@ -44,12 +44,14 @@ std::shared_ptr<SimulatedAccessory> SimulatedAccessoryBackend::attach(AccessoryI
 void SimulatedAccessoryBackend::detach(const std::shared_ptr<Accessory>& accessory) {
     accessory->setConnected(false);
     Changed changed;
+    bool wasAttached = false;
     {
         std::lock_guard lock(mutex_);
-        std::erase(accessories_, accessory);
+        wasAttached = std::erase(accessories_, accessory) > 0;
         changed = changed_;
     }
-    if (changed) {
+    // A device that is already gone is not reported lost a second time, as no real bus does.
+    if (changed && wasAttached) {
         changed(accessory, false);
     }
 }
