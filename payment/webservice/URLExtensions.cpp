@@ -3,6 +3,7 @@
 #include "payment/webservice/JsonText.h"
 #include "payment/webservice/URLParts.h"
 #include "payment/webservice/Utf8.h"
+#include "platform/foundation/Bytes.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/HttpsClient.h"
 
@@ -14,19 +15,6 @@ namespace {
 
 std::optional<std::string> validURL(const std::string& text) {
     return platform::URL::fromString(text) ? std::optional(text) : std::nullopt;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 std::vector<std::string> segments(const std::string& path) {
@@ -71,8 +59,8 @@ std::optional<std::string> KLVStringByUnescapingFromURLQuery(const std::string& 
         } else if (text[i] != '%') {
             out += text[i];
         } else {
-            int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-            int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+            int high = i + 2 < text.size() ? platform::hexDigitValue(text[i + 1]) : -1;
+            int low = high >= 0 ? platform::hexDigitValue(text[i + 2]) : -1;
             if (low < 0) {
                 return std::nullopt;
             }

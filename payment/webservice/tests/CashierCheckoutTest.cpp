@@ -1,6 +1,6 @@
+#include "payment/model/tests/CapturedLog.h"
 #include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CashierFixture.h"
-#include "platform/foundation/Log.h"
 
 #include <regex>
 
@@ -10,8 +10,6 @@ using backenddouble::BackendDouble;
 using nlohmann::json;
 
 namespace {
-
-std::vector<std::string> logLines;
 
 KLVCheckoutRequest requestFor(const char* total) {
     KLVCheckoutRequest request;
@@ -32,13 +30,10 @@ protected:
     void SetUp() override {
         CashierFixture::SetUp();
         webService->setAccessToken("token-1");
-        logLines.clear();
-        platform::setLogSink([](std::string_view line) { logLines.emplace_back(line); });
     }
-    void TearDown() override {
-        platform::setLogSink(nullptr);
-        CashierFixture::TearDown();
-    }
+
+    payment::testing::CapturedLog log;
+    const std::vector<std::string>& logLines = payment::testing::CapturedLog::lines();
 };
 
 TEST_F(CashierCheckoutTest, CheckoutFlowWithoutATotalFailsAtOnceAndSendsNothing) {

@@ -1,9 +1,9 @@
 #include "payment/model/HashValue.h"
+#include "payment/model/tests/CapturedLog.h"
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "payment/webservice/ServerErrorRecords.h"
 #include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CashierFixture.h"
-#include "platform/foundation/Log.h"
 
 #include <fstream>
 
@@ -13,8 +13,6 @@ using backenddouble::BackendDouble;
 using nlohmann::json;
 
 namespace {
-
-std::vector<std::string> logLines;
 
 // The merchant-settings fixture with the account details beside it.
 json loginAnswer(json token) {
@@ -33,15 +31,8 @@ const json invalidToken = {
 
 class CashierLoginTest : public CashierFixture {
 protected:
-    void SetUp() override {
-        CashierFixture::SetUp();
-        logLines.clear();
-        platform::setLogSink([](std::string_view line) { logLines.emplace_back(line); });
-    }
-    void TearDown() override {
-        platform::setLogSink(nullptr);
-        CashierFixture::TearDown();
-    }
+    payment::testing::CapturedLog log;
+    const std::vector<std::string>& logLines = payment::testing::CapturedLog::lines();
 };
 
 TEST_F(CashierLoginTest, CredentialLoginSendsTheHashedPasswordAndContextAndKeepsTheSession) {
