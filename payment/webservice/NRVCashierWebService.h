@@ -1,24 +1,39 @@
 #pragma once
 
+#include "payment/model/Date.h"
 #include "payment/model/Decimal.h"
 #include "payment/model/KLVFirmwareUpdateInfo.h"
+#include "payment/model/KLVJSAccountActivation.h"
 #include "payment/model/KLVJSAccountDetails.h"
 #include "payment/model/KLVJSCheckoutObject.h"
 #include "payment/model/KLVJSCheckoutTXGWResponse.h"
 #include "payment/model/KLVJSCheckoutTxGwResult.h"
+#include "payment/model/KLVJSHistoryDetailResponse.h"
+#include "payment/model/KLVJSHistoryListResponse.h"
+#include "payment/model/KLVJSSignupStep.h"
+#include "payment/model/NRVJSBankDetails.h"
+#include "payment/model/NRVJSBusinessDetails.h"
 #include "payment/model/NRVJSCard.h"
 #include "payment/model/NRVJSCheckoutResult.h"
+#include "payment/model/NRVJSCountry.h"
+#include "payment/model/NRVJSPrice.h"
+#include "payment/model/NRVJSProduct.h"
+#include "payment/model/NRVJSShelf.h"
+#include "payment/model/NRVJSUserDetails.h"
+#include "payment/model/NRVJSVat.h"
 #include "payment/webservice/KLVCashierWebServiceConfiguration.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
 #include "payment/webservice/KLVWebService.h"
 #include "payment/webservice/NRVSettingsWriter.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace payment {
 
@@ -53,6 +68,39 @@ public:
         std::function<void(std::shared_ptr<KLVFirmwareUpdateInfo> info, ErrorRef error)>;
     using TxGwStepCompletion = std::function<void(
         bool success, ErrorRef error, std::shared_ptr<KLVJSCheckoutTXGWResponse> response)>;
+
+    using SignupStepCompletion =
+        std::function<void(bool success, std::shared_ptr<KLVJSSignupStep> step, ErrorRef error)>;
+    using UploadCompletion =
+        std::function<void(bool success, ErrorRef error, std::optional<std::string> answer)>;
+    using ActivationCompletion =
+        std::function<void(std::shared_ptr<KLVJSAccountActivation> activation, ErrorRef error)>;
+    // Owners are never answered; the slot keeps the callers' shape.
+    using DetailsCompletion = std::function<void(
+        std::shared_ptr<NRVJSUserDetails> user, std::shared_ptr<NRVJSBusinessDetails> business,
+        std::shared_ptr<NRVJSBankDetails> bank, std::optional<Json> owners,
+        std::optional<Json> settings, ErrorRef error)>;
+
+    using ShelvesCompletion = std::function<void(
+        std::optional<std::vector<std::shared_ptr<NRVJSShelf>>> shelves, ErrorRef error)>;
+    using ShelfCompletion = std::function<void(std::shared_ptr<NRVJSShelf> shelf, ErrorRef error)>;
+    using ProductCompletion =
+        std::function<void(std::shared_ptr<NRVJSProduct> product, ErrorRef error)>;
+    using PriceCompletion = std::function<void(std::shared_ptr<NRVJSPrice> price, ErrorRef error)>;
+    using VatsCompletion = std::function<void(
+        std::optional<std::vector<std::shared_ptr<NRVJSVat>>> vats, ErrorRef error)>;
+    using VatCompletion = std::function<void(std::shared_ptr<NRVJSVat> vat, ErrorRef error)>;
+    // The identifier that was deleted, or none.
+    using DeletedIdentifierCompletion =
+        std::function<void(std::optional<long long> identifier, ErrorRef error)>;
+
+    using TransactionIdCompletion =
+        std::function<void(std::optional<long long> transactionId, ErrorRef error)>;
+    using ImageCompletion = std::function<void(platform::ui::Image::Ptr image, ErrorRef error)>;
+    using HistoryListCompletion =
+        std::function<void(std::shared_ptr<KLVJSHistoryListResponse> list, ErrorRef error)>;
+    using HistoryDetailCompletion =
+        std::function<void(std::shared_ptr<KLVJSHistoryDetailResponse> detail, ErrorRef error)>;
 
     static constexpr double loginTimeoutInterval = 20;
     static constexpr double checkoutTimeoutInterval = 160;
@@ -135,6 +183,72 @@ public:
                               std::function<void(ErrorRef error)> completion);
     void getFirmwareUpdateForReaderDict(const std::optional<Json>& readerDict,
                                         FirmwareCompletion completion);
+
+    // Signup and account.
+    void getNextStepsWithFormResults(const std::optional<Json>& formResults,
+                                     const std::shared_ptr<NRVJSCountry>& country,
+                                     const std::optional<std::string>& sessionID,
+                                     SignupStepCompletion completion);
+    // Scaled to fit 600 by 800 points and sent as JPEG; the encoding runs off the main queue.
+    void uploadIdImage(platform::ui::Image::Ptr image, const std::optional<std::string>& fieldRef,
+                       const std::optional<std::string>& sessionId, UploadCompletion completion);
+    void submitActivationCode(const std::string& code, ActivationCompletion completion);
+    void getDetailsWithCompletionBlock(DetailsCompletion completion);
+    // Each record and the settings are sent only when given; the owners never are.
+    void updateDetails(const std::shared_ptr<NRVJSUserDetails>& user,
+                       const std::shared_ptr<NRVJSBusinessDetails>& business,
+                       const std::shared_ptr<NRVJSBankDetails>& bank,
+                       const std::optional<Json>& owners, const std::optional<Json>& settings,
+                       DetailsCompletion completion);
+    void merchantTutorialUpdateWithParams(const std::optional<NamedParameters>& params,
+                                          SuccessCompletion completion);
+
+    // Catalogue.
+    void getShelfDetailsForIds(const std::optional<std::vector<long long>>& ids,
+                               ShelvesCompletion completion);
+    void createShelfWithName(const std::string& name, ShelfCompletion completion);
+    void updateShelf(const std::shared_ptr<NRVJSShelf>& shelf, ShelfCompletion completion);
+    void deleteShelfForIdentifier(std::optional<long long> identifier,
+                                  SuccessCompletion completion);
+    void createProduct(const std::shared_ptr<NRVJSProduct>& product,
+                       std::optional<long long> shelfId, ProductCompletion completion);
+    void updateProduct(const std::shared_ptr<NRVJSProduct>& product, ProductCompletion completion);
+    void deleteProductWithId(std::optional<long long> identifier, SuccessCompletion completion);
+    // The completion gets the picture's new address.
+    void addImageData(const std::optional<platform::Bytes>& jpeg,
+                      std::optional<long long> productId, TextCompletion completion);
+    void getVatsWithCompletionBlock(VatsCompletion completion);
+    void createVat(const std::shared_ptr<NRVJSVat>& vat, VatCompletion completion);
+    void updateVat(const std::shared_ptr<NRVJSVat>& vat, VatCompletion completion);
+    void deleteVatWithIdentifier(std::optional<long long> identifier,
+                                 DeletedIdentifierCompletion completion);
+    // The back end answers the whole product; the completion gets the price it added.
+    void createPrice(const std::shared_ptr<NRVJSPrice>& price,
+                     const std::shared_ptr<NRVJSProduct>& product, PriceCompletion completion);
+    void updatePrice(const std::shared_ptr<NRVJSPrice>& price, PriceCompletion completion);
+    void deletePriceWithIdentifier(std::optional<long long> identifier,
+                                   DeletedIdentifierCompletion completion);
+
+    // Receipts, history and refunds.
+    void requestReceiptForParameters(const NamedParameters& parameters,
+                                     TransactionIdCompletion completion);
+    void requestReceiptForTransactionCode(const std::string& transactionCode,
+                                          const std::string& emailAddress, const std::string& phone,
+                                          TransactionIdCompletion completion);
+    void getReceiptImageForTransactionCode(const std::string& transactionCode,
+                                           const std::optional<std::string>& receiptURL,
+                                           ImageCompletion completion);
+    void downloadReceiptFromURL(const std::optional<std::string>& url, ImageCompletion completion);
+    void getTransactionEventsFrom(const std::optional<Date>& from, const std::optional<Date>& to,
+                                  const std::optional<std::string>& oldestRef,
+                                  const std::optional<std::string>& newestRef, unsigned limit,
+                                  bool ascending, HistoryListCompletion completion);
+    void getTransactionEventDetailForTransactionID(const std::optional<std::string>& transactionId,
+                                                   HistoryDetailCompletion completion);
+    // Sends the secret's SHA-256 digest, never the secret.
+    void requestRefundForReference(const std::optional<std::string>& reference,
+                                   const std::optional<std::string>& secret,
+                                   SuccessCompletion completion);
 
     // How a gateway step's answer reaches the caller: success only with a dictionary answer.
     struct TxGwStepOutcome {
