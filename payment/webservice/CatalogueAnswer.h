@@ -15,10 +15,15 @@
 // result (none, NO) means nothing was done.
 namespace payment::catalogue {
 
+// Calls answered with a record of class T.
+template <class T> JSONRPCCallOptions recordOptions() {
+    return JSONRPCCallOptions{ResultClass::of<T>()};
+}
+
 // A create that reached the back end but lost its answer may have made the record: sending it
 // again would make a second one.
-inline JSONRPCCallOptions createOptions(ResultClass resultClass) {
-    JSONRPCCallOptions options{resultClass};
+template <class T> JSONRPCCallOptions createOptions() {
+    JSONRPCCallOptions options = recordOptions<T>();
     options.idempotent = false;
     return options;
 }
@@ -42,10 +47,9 @@ template <class Fail> bool parametersOrFail(bool valid, const Fail& fail) {
 
 // The converted result on the main queue; after an error the result is the empty one.
 template <class Completion, class Convert>
-JSONRPCResponseHandler::Completion answerWith(Completion completion, Convert convert) {
-    return [completion = std::move(completion),
-            convert = std::move(convert)](const JSONRPCMethodCall&, const Value& result,
-                                          const std::optional<platform::Error>& error) {
+JSONRPCResponseHandler::Completion answerWith(const Completion& completion, Convert convert) {
+    return [completion, convert = std::move(convert)](const JSONRPCMethodCall&, const Value& result,
+                                                      const std::optional<platform::Error>& error) {
         if (!completion) {
             return;
         }

@@ -1,4 +1,5 @@
 #include "payment/model/Keyword.h"
+#include "payment/model/OptionalValue.h"
 #include "payment/webservice/CatalogueAnswer.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/NRVCashierWebServiceConstants.h"
@@ -9,9 +10,10 @@ namespace payment {
 using catalogue::answerWith;
 using catalogue::createOptions;
 using catalogue::failWith;
-using catalogue::parametersOrFail;
 using catalogue::recordAnswer;
+using catalogue::recordOptions;
 using catalogue::recordsAnswer;
+using platform::Error;
 
 namespace {
 
@@ -28,180 +30,135 @@ bool deletedAnswer(const Value& result) {
 
 } // namespace
 
-void NRVCashierWebService::getShelfDetailsForIds(const std::optional<std::vector<long long>>& ids,
-                                                 ShelvesCompletion completion) {
-    if (!loggedInOrFail(failWith(completion))) {
+void NRVCashierWebService::catalogueCall(bool valid, const std::function<void(const Error&)>& fail,
+                                         const char* target, const char* method,
+                                         NamedParameters parameters,
+                                         const JSONRPCCallOptions& options,
+                                         JSONRPCResponseHandler::Completion answer) {
+    if (!valid) {
+        fail(cashierWebService::invalidParameterError());
         return;
     }
-    NamedParameters parameters = tokenParameters();
+    if (!loggedInOrFail(fail)) {
+        return;
+    }
+    parameters.merge(tokenParameters());
+    requestWithTarget(target, method, std::move(parameters), options, std::move(answer));
+}
+
+void NRVCashierWebService::getShelfDetailsForIds(const std::optional<std::vector<long long>>& ids,
+                                                 ShelvesCompletion completion) {
+    NamedParameters parameters;
     // Without ids the back end answers the whole catalogue.
     if (ids && !ids->empty()) {
         parameters[kKeyShelfIds] = Value(Json(*ids));
     }
-    requestWithTarget(kTargetShelf, kMethodGetShelfDetails, std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<NRVJSShelf>()},
-                      answerWith(std::move(completion), recordsAnswer<NRVJSShelf>));
+    catalogueCall(true, failWith(completion), kTargetShelf, kMethodGetShelfDetails,
+                  std::move(parameters), recordOptions<NRVJSShelf>(),
+                  answerWith(completion, recordsAnswer<NRVJSShelf>));
 }
 
 void NRVCashierWebService::createShelfWithName(const std::string& name,
                                                ShelfCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(!name.empty(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyName] = Value(name);
-    requestWithTarget(kTargetShelf, kMethodAddShelf, std::move(parameters),
-                      createOptions(ResultClass::of<NRVJSShelf>()),
-                      answerWith(std::move(completion), recordAnswer<NRVJSShelf>));
+    catalogueCall(!name.empty(), failWith(completion), kTargetShelf, kMethodAddShelf,
+                  {{kKeyName, Value(name)}}, createOptions<NRVJSShelf>(),
+                  answerWith(completion, recordAnswer<NRVJSShelf>));
 }
 
 void NRVCashierWebService::updateShelf(const std::shared_ptr<NRVJSShelf>& shelf,
                                        ShelfCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(shelf != nullptr, fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyShelf] = Value(RecordPtr(shelf));
-    requestWithTarget(kTargetShelf, kMethodUpdateShelf, std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<NRVJSShelf>()},
-                      answerWith(std::move(completion), recordAnswer<NRVJSShelf>));
+    catalogueCall(shelf != nullptr, failWith(completion), kTargetShelf, kMethodUpdateShelf,
+                  {{kKeyShelf, optionalRecord(shelf)}}, recordOptions<NRVJSShelf>(),
+                  answerWith(completion, recordAnswer<NRVJSShelf>));
 }
 
 void NRVCashierWebService::deleteShelfForIdentifier(std::optional<long long> identifier,
                                                     SuccessCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(identifier.has_value(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyId] = Value(Json(*identifier));
-    requestWithTarget(kTargetShelf, kMethodDeleteShelf, std::move(parameters), JSONRPCCallOptions{},
-                      answerWith(std::move(completion), deletedAnswer));
+    catalogueCall(identifier.has_value(), failWith(completion), kTargetShelf, kMethodDeleteShelf,
+                  {{kKeyId, optionalValue(identifier)}}, JSONRPCCallOptions{},
+                  answerWith(completion, deletedAnswer));
 }
 
 void NRVCashierWebService::createProduct(const std::shared_ptr<NRVJSProduct>& product,
                                          std::optional<long long> shelfId,
                                          ProductCompletion completion) {
-    auto fail = failWith(completion);
-    bool valid = product && shelfId && !product->identifier();
-    if (!parametersOrFail(valid, fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyProduct] = Value(RecordPtr(product));
-    parameters[kKeyProductShelfId] = Value(Json(*shelfId));
-    requestWithTarget(kTargetProduct, kMethodCreateProduct, std::move(parameters),
-                      createOptions(ResultClass::of<NRVJSProduct>()),
-                      answerWith(std::move(completion), recordAnswer<NRVJSProduct>));
+    catalogueCall(
+        product && shelfId && !product->identifier(), failWith(completion), kTargetProduct,
+        kMethodCreateProduct,
+        {{kKeyProduct, optionalRecord(product)}, {kKeyProductShelfId, optionalValue(shelfId)}},
+        createOptions<NRVJSProduct>(), answerWith(completion, recordAnswer<NRVJSProduct>));
 }
 
 void NRVCashierWebService::updateProduct(const std::shared_ptr<NRVJSProduct>& product,
                                          ProductCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(product && product->identifier(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyProduct] = Value(RecordPtr(product));
-    requestWithTarget(kTargetProduct, kMethodUpdateProduct, std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<NRVJSProduct>()},
-                      answerWith(std::move(completion), recordAnswer<NRVJSProduct>));
+    catalogueCall(product && product->identifier(), failWith(completion), kTargetProduct,
+                  kMethodUpdateProduct, {{kKeyProduct, optionalRecord(product)}},
+                  recordOptions<NRVJSProduct>(),
+                  answerWith(completion, recordAnswer<NRVJSProduct>));
 }
 
 void NRVCashierWebService::deleteProductWithId(std::optional<long long> identifier,
                                                SuccessCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(identifier.has_value(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyId] = Value(Json(*identifier));
-    requestWithTarget(kTargetProduct, kMethodDeleteProduct, std::move(parameters),
-                      JSONRPCCallOptions{}, answerWith(std::move(completion), deletedAnswer));
+    catalogueCall(identifier.has_value(), failWith(completion), kTargetProduct,
+                  kMethodDeleteProduct, {{kKeyId, optionalValue(identifier)}}, JSONRPCCallOptions{},
+                  answerWith(completion, deletedAnswer));
 }
 
 void NRVCashierWebService::addImageData(const std::optional<platform::Bytes>& jpeg,
                                         std::optional<long long> productId,
                                         TextCompletion completion) {
-    auto fail = failWith(completion);
     bool valid = jpeg && !jpeg->empty() && productId;
-    if (!parametersOrFail(valid, fail) || !loggedInOrFail(fail)) {
-        return;
+    NamedParameters parameters{{kKeyProductId, optionalValue(productId)},
+                               {kKeyImageMimeType, Value(kImageMimeTypeJpeg)}};
+    if (valid) {
+        parameters[kKeyImageFileData] = Value(platform::base64Encode(*jpeg));
     }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyProductId] = Value(Json(*productId));
-    parameters[kKeyImageFileData] = Value(platform::base64Encode(*jpeg));
-    parameters[kKeyImageMimeType] = Value(kImageMimeTypeJpeg);
-    requestWithTarget(
-        kTargetUpload, kMethodAddPicture, std::move(parameters),
-        createOptions(ResultClass::of<NRVJSProduct>()),
-        answerWith(std::move(completion), [](const Value& result) -> std::optional<std::string> {
-            auto product = recordOf<NRVJSProduct>(result);
-            return product ? product->imageUrl() : std::nullopt;
-        }));
+    catalogueCall(valid, failWith(completion), kTargetUpload, kMethodAddPicture,
+                  std::move(parameters), createOptions<NRVJSProduct>(),
+                  answerWith(completion, [](const Value& result) -> std::optional<std::string> {
+                      auto product = recordOf<NRVJSProduct>(result);
+                      return product ? product->imageUrl() : std::nullopt;
+                  }));
 }
 
 void NRVCashierWebService::getVatsWithCompletionBlock(VatsCompletion completion) {
-    if (!loggedInOrFail(failWith(completion))) {
-        return;
-    }
-    requestWithTarget(kTargetCommon, kMethodGetVats, tokenParameters(),
-                      JSONRPCCallOptions{ResultClass::of<NRVJSVat>()},
-                      answerWith(std::move(completion), recordsAnswer<NRVJSVat>));
+    catalogueCall(true, failWith(completion), kTargetCommon, kMethodGetVats, {},
+                  recordOptions<NRVJSVat>(), answerWith(completion, recordsAnswer<NRVJSVat>));
 }
 
 void NRVCashierWebService::createVat(const std::shared_ptr<NRVJSVat>& vat,
                                      VatCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(vat && !vat->identifier(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyVat] = Value(RecordPtr(vat));
-    requestWithTarget(kTargetCommon, kMethodCreateVat, std::move(parameters),
-                      createOptions(ResultClass::of<NRVJSVat>()),
-                      answerWith(std::move(completion), recordAnswer<NRVJSVat>));
+    catalogueCall(vat && !vat->identifier(), failWith(completion), kTargetCommon, kMethodCreateVat,
+                  {{kKeyVat, optionalRecord(vat)}}, createOptions<NRVJSVat>(),
+                  answerWith(completion, recordAnswer<NRVJSVat>));
 }
 
 void NRVCashierWebService::updateVat(const std::shared_ptr<NRVJSVat>& vat,
                                      VatCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(vat && vat->identifier(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyVat] = Value(RecordPtr(vat));
     // The rate travels without its default flag, so the answer cannot carry it back.
-    std::optional<bool> wasDefault = vat->defaultVAT();
-    requestWithTarget(kTargetCommon, kMethodUpdateVat, std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<NRVJSVat>()},
-                      answerWith(std::move(completion), [wasDefault](const Value& result) {
-                          auto updated = recordOf<NRVJSVat>(result);
-                          if (updated) {
-                              updated->setDefaultVAT(wasDefault);
-                          }
-                          return updated;
-                      }));
+    std::optional<bool> wasDefault = vat ? vat->defaultVAT() : std::nullopt;
+    catalogueCall(vat && vat->identifier(), failWith(completion), kTargetCommon, kMethodUpdateVat,
+                  {{kKeyVat, optionalRecord(vat)}}, recordOptions<NRVJSVat>(),
+                  answerWith(completion, [wasDefault](const Value& result) {
+                      auto updated = recordOf<NRVJSVat>(result);
+                      if (updated) {
+                          updated->setDefaultVAT(wasDefault);
+                      }
+                      return updated;
+                  }));
 }
 
 void NRVCashierWebService::deleteVatWithIdentifier(std::optional<long long> identifier,
                                                    DeletedIdentifierCompletion completion) {
-    auto fail = failWith(completion);
-    if (!parametersOrFail(identifier.has_value(), fail) || !loggedInOrFail(fail)) {
-        return;
-    }
-    NamedParameters parameters = tokenParameters();
-    parameters[kKeyId] = Value(Json(*identifier));
-    requestWithTarget(kTargetCommon, kMethodDeleteVat, std::move(parameters), JSONRPCCallOptions{},
-                      answerWith(std::move(completion),
-                                 [identifier](const Value& result) -> std::optional<long long> {
-                                     // Unlike shelves and products, "OK" counts here.
-                                     const std::string* text = textOf(result);
-                                     bool ok = text && asciiLowercased(*text) == "ok";
-                                     return ok ? identifier : std::nullopt;
-                                 }));
+    catalogueCall(
+        identifier.has_value(), failWith(completion), kTargetCommon, kMethodDeleteVat,
+        {{kKeyId, optionalValue(identifier)}}, JSONRPCCallOptions{},
+        answerWith(completion, [identifier](const Value& result) -> std::optional<long long> {
+            // Unlike shelves and products, "OK" counts here.
+            const std::string* text = textOf(result);
+            bool ok = text && asciiLowercased(*text) == "ok";
+            return ok ? identifier : std::nullopt;
+        }));
 }
 
 } // namespace payment

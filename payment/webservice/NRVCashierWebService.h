@@ -274,6 +274,12 @@ private:
     void jsonErrorNotification(const platform::Notification& notification);
     // Fails the login guard: the completion at once, then the notification.
     bool loggedInOrFail(const std::function<void(const platform::Error&)>& fail);
+    // The catalogue calls' road: the argument check, then the login guard (each failing at once
+    // through `fail`), then `method` at `target` with the token parameters and `parameters`.
+    void catalogueCall(bool valid, const std::function<void(const platform::Error&)>& fail,
+                       const char* target, const char* method, NamedParameters parameters,
+                       const JSONRPCCallOptions& options,
+                       JSONRPCResponseHandler::Completion answer);
 
     NamedParameters tokenParameters() const;
     NamedParameters deviceContext() const;
