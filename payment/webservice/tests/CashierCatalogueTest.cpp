@@ -193,8 +193,6 @@ std::string caseName(const ::testing::TestParamInfo<CallCase>& info) {
     return info.param.name;
 }
 
-} // namespace
-
 class CatalogueCallTest : public CatalogueFixture,
                           public ::testing::WithParamInterface<CallCase> {};
 
@@ -486,3 +484,5 @@ TEST_F(CatalogueFixture, APictureAnsweredWithoutAnAddressGivesNone) {
     EXPECT_FALSE(seen.error);
     EXPECT_TRUE(seen.outcome.is_null());
 }
+
+} // namespace
