@@ -103,9 +103,12 @@ void NRVCashierWebService::uploadIdImage(platform::ui::Image::Ptr image,
                           uploadAnswer(completion));
     };
     std::weak_ptr<bool> alive = alive_;
-    platform::globalQueue().async([image = std::move(image), send, completion, alive]() mutable {
+    platform::globalQueue().async([image = std::move(image), send = std::move(send),
+                                   completion = std::move(completion), alive]() mutable {
         auto fileData = idImageBase64(std::move(image));
-        onMainQueue([=] {
+        // Moved on, so that what the caller's blocks hold is let go on the main queue only.
+        onMainQueue([fileData = std::move(fileData), send = std::move(send),
+                     completion = std::move(completion), alive] {
             if (!fileData) {
                 if (completion) {
                     completion(false, cashierWebService::invalidParameterError(), std::nullopt);

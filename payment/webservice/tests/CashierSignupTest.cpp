@@ -50,19 +50,33 @@ protected:
     using ErrorRef = NRVCashierWebService::ErrorRef;
     using Upload = std::tuple<bool, std::optional<std::string>>;
 
-    // Uploads and keeps (success, answer) and the error.
-    Received<Upload> upload(Image::Ptr image, std::optional<std::string> fieldRef = "id_front",
-                            bool wait = true) {
-        Received<Upload> received;
+    using Step = std::tuple<bool, std::shared_ptr<KLVJSSignupStep>>;
+
+    // Uploads and keeps (success, answer) and the error in `into`.
+    void upload(Received<Upload>& into, Image::Ptr image,
+                std::optional<std::string> fieldRef = "id_front") {
         webService->uploadIdImage(std::move(image), fieldRef, "c0ffee",
-                                  [&received](bool success, ErrorRef error, auto answer) {
-                                      EXPECT_FALSE(received.done) << "a completion ran twice";
-                                      received = {true, {success, answer}, error};
+                                  [&into](bool success, ErrorRef error, auto answer) {
+                                      EXPECT_FALSE(into.done) << "a completion ran twice";
+                                      into = {true, {success, answer}, error};
                                   });
-        if (wait) {
-            EXPECT_TRUE(waitFor(received));
-        }
+    }
+    Received<Upload> uploaded(Image::Ptr image) {
+        Received<Upload> received;
+        upload(received, std::move(image));
+        EXPECT_TRUE(waitFor(received));
         return received;
+    }
+    // Asks for the next step and keeps (success, step) and the error in `into`.
+    void nextStep(Received<Step>& into, const std::optional<json>& form,
+                  const std::shared_ptr<NRVJSCountry>& country,
+                  const std::optional<std::string>& sessionID) {
+        webService->getNextStepsWithFormResults(
+            form, country, sessionID,
+            [&into](bool success, std::shared_ptr<KLVJSSignupStep> step, ErrorRef error) {
+                EXPECT_FALSE(into.done) << "a completion ran twice";
+                into = {true, {success, step}, error};
+            });
     }
 };
 
@@ -96,19 +110,14 @@ TEST_F(CashierSignupTest, NextStepSendsWhatIsGivenAndAnswersTheStep) {
         webService->setAccessToken(c.token);
         auto country = std::make_shared<NRVJSCountry>();
         country->setIsoCode(c.isoCode);
-        Received<std::shared_ptr<KLVJSSignupStep>> received;
-        bool success = false;
-        webService->getNextStepsWithFormResults(
-            c.form, c.withCountry ? country : nullptr, c.sessionID,
-            [&](bool ok, std::shared_ptr<KLVJSSignupStep> step, ErrorRef error) {
-                success = ok;
-                received = {true, step, error};
-            });
+        Received<Step> received;
+        nextStep(received, c.form, c.withCountry ? country : nullptr, c.sessionID);
         ASSERT_TRUE(waitFor(received));
+        auto [success, step] = received.result;
         EXPECT_TRUE(success);
         EXPECT_FALSE(received.error);
-        ASSERT_TRUE(received.result);
-        EXPECT_EQ(received.result->sessionId(), "c0ffee");
+        ASSERT_TRUE(step);
+        EXPECT_EQ(step->sessionId(), "c0ffee");
         EXPECT_EQ(backend().requests().back()["path"], "/api/1.0/signup");
         EXPECT_EQ(calls().back()["method"], "getNextStep");
         json expected = deviceContextKeys;
@@ -127,29 +136,18 @@ TEST_F(CashierSignupTest, AFieldValidationErrorReachesTheNextStepsCompletion) {
                         {"message", "invalid"},
                         {"data", {{"fields", {{{"field_ref", "iban"}, {"message", "Check"}}}}}}};
     answer({BackendDouble::errorRule("getNextStep", fieldErrors)});
-    Received<std::shared_ptr<KLVJSSignupStep>> received;
-    bool success = true;
-    webService->getNextStepsWithFormResults(
-        json{{"iban", "AT00"}}, nullptr, "c0ffee",
-        [&](bool ok, std::shared_ptr<KLVJSSignupStep> step, ErrorRef error) {
-            success = ok;
-            received = {true, step, error};
-        });
+    Received<Step> received;
+    nextStep(received, json{{"iban", "AT00"}}, nullptr, "c0ffee");
     ASSERT_TRUE(waitFor(received));
-    EXPECT_FALSE(success);
-    EXPECT_FALSE(received.result);
+    EXPECT_EQ(received.result, Step(false, nullptr));
     ASSERT_TRUE(received.error);
     EXPECT_EQ(received.error->code, 20);
 }
 
 TEST_F(CashierSignupTest, AFilledFormIsNotResentBlindlyAfterATimeOut) {
     answer({{{"rpc", "getNextStep"}, {"delay", 1}, {"result", stepAnswer}}});
-    Received<std::shared_ptr<KLVJSSignupStep>> received;
-    webService->getNextStepsWithFormResults(
-        json{{"email", "ada@example.com"}}, nullptr, std::nullopt,
-        [&](bool, std::shared_ptr<KLVJSSignupStep> step, ErrorRef error) {
-            received = {true, step, error};
-        });
+    Received<Step> received;
+    nextStep(received, json{{"email", "ada@example.com"}}, nullptr, std::nullopt);
     ASSERT_TRUE(waitForRequests(1));
     loop.advance(platform::seconds(29.9));
     EXPECT_FALSE(received.done);
@@ -177,7 +175,7 @@ TEST_F(CashierSignupTest, AnIdImageIsSentAsAScaledJpegOfHalfQualityOnOneLine) {
     webService->setAccessToken("token-1");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        auto received = upload(picture(c.width, c.height, c.scale));
+        auto received = uploaded(picture(c.width, c.height, c.scale));
         ASSERT_TRUE(received.done);
         EXPECT_FALSE(received.error);
         EXPECT_EQ(received.result, Upload(true, "img-77"));
@@ -208,8 +206,10 @@ TEST_F(CashierSignupTest, AnIdImageIsSentAsAScaledJpegOfHalfQualityOnOneLine) {
 }
 
 TEST_F(CashierSignupTest, AMissingImageOrFieldReferenceFailsAtOnce) {
-    auto noImage = upload(nullptr, "id_front", false);
-    auto noField = upload(picture(10, 10), std::nullopt, false);
+    Received<Upload> noImage;
+    upload(noImage, nullptr);
+    Received<Upload> noField;
+    upload(noField, picture(10, 10), std::nullopt);
     for (const auto* received : {&noImage, &noField}) {
         ASSERT_TRUE(received->done);
         EXPECT_EQ(received->result, Upload(false, std::nullopt));
@@ -226,7 +226,8 @@ TEST_F(CashierSignupTest, AnImageThatCannotBeEncodedFailsThroughTheMainQueue) {
     };
     for (const auto& [name, surface] : cases) {
         SCOPED_TRACE(name);
-        auto received = upload(std::make_shared<Image>(surface, 1), "id_front", false);
+        Received<Upload> received;
+        upload(received, std::make_shared<Image>(surface, 1));
         EXPECT_FALSE(received.done) << "the encoding runs off the main queue";
         ASSERT_TRUE(waitFor(received));
         EXPECT_EQ(received.result, Upload(false, std::nullopt));
@@ -243,12 +244,12 @@ TEST_F(CashierSignupTest, OnlyANonEmptyTextAnswerIsASuccessfulUpload) {
     for (const auto& [result, expected] : cases) {
         SCOPED_TRACE(result.dump());
         answer({BackendDouble::resultRule("uploadIdImage", result)});
-        auto received = upload(picture(40, 40));
+        auto received = uploaded(picture(40, 40));
         EXPECT_EQ(received.result, expected);
         EXPECT_FALSE(received.error);
     }
     answer({BackendDouble::errorRule("uploadIdImage", {{"code", 7}, {"message", "too blurry"}})});
-    auto refused = upload(picture(40, 40));
+    auto refused = uploaded(picture(40, 40));
     EXPECT_EQ(refused.result, Upload(false, std::nullopt));
     EXPECT_EQ(refused.error->code, 7);
 }
