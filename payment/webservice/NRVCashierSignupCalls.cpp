@@ -1,4 +1,4 @@
-#include "payment/webservice/ImageScaling.h"
+#include "payment/model/ImageScaling.h"
 #include "payment/webservice/JpegEncoding.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/NRVCashierWebServiceConstants.h"
@@ -21,7 +21,7 @@ constexpr double idImageUploadTimeout = 60;
 // Takes the only reference the upload holds, so the full-size picture is gone as soon as it
 // is scaled. None when the picture cannot be scaled or encoded.
 std::optional<std::string> idImageBase64(platform::ui::Image::Ptr image) {
-    auto scaled = imageScaledToAspectFitSize(image, idImageBounds);
+    auto scaled = image ? webservice_imageScaledToAspectFitSize(*image, idImageBounds) : nullptr;
     image.reset();
     auto jpeg = scaled ? jpegRepresentation(*scaled, idImageJpegQuality) : std::nullopt;
     if (!jpeg || jpeg->empty()) {
