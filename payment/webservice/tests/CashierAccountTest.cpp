@@ -275,8 +275,11 @@ TEST_F(CashierAccountTest, ATutorialStepThatCannotBeSentAnswersNoWithoutError) {
         EXPECT_FALSE(received.result);
         EXPECT_FALSE(received.error);
     }
+    webService->setAccessToken("token-1");
+    webService->merchantTutorialUpdateWithParams(NamedParameters{{"step", Value("x")}}, nullptr);
+    loop.runPending();
     EXPECT_EQ(tokenInvalidatedPosts, 0);
-    EXPECT_TRUE(backend().requests().empty());
+    EXPECT_TRUE(backend().requests().empty()) << "without a completion nothing is sent";
 }
 
 TEST_F(CashierAccountTest, ATutorialStepIsTriedFourTimesOnConnectionErrorsThenFails) {

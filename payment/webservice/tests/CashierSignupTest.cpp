@@ -236,6 +236,21 @@ TEST_F(CashierSignupTest, AnImageThatCannotBeEncodedFailsThroughTheMainQueue) {
     EXPECT_TRUE(backend().requests().empty());
 }
 
+TEST_F(CashierSignupTest, AnUploadWaitsSixtySecondsAndIsRetriedOnce) {
+    answer({{{"rpc", "uploadIdImage"}, {"delay", 1}, {"result", "img-77"}}});
+    Received<Upload> received;
+    upload(received, picture(40, 40));
+    ASSERT_TRUE(waitForRequests(1));
+    loop.advance(platform::seconds(59.9));
+    loop.advance(platform::seconds(0.6));
+    EXPECT_FALSE(received.done);
+    ASSERT_TRUE(waitForRequests(2));
+    loop.advance(platform::seconds(60));
+    ASSERT_TRUE(waitFor(received));
+    EXPECT_TRUE(received.error->is(platform::urlErrorDomain, NRVURLErrorTimedOut));
+    EXPECT_EQ(backend().requests().size(), 2u);
+}
+
 TEST_F(CashierSignupTest, OnlyANonEmptyTextAnswerIsASuccessfulUpload) {
     const std::pair<json, Upload> cases[] = {
         {json(""), {false, ""}},
