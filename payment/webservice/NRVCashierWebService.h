@@ -202,6 +202,8 @@ public:
                        DetailsCompletion completion);
     void merchantTutorialUpdateWithParams(const std::optional<NamedParameters>& params,
                                           SuccessCompletion completion);
+    // Whether the back end recorded a tutorial step: only its "ok", in any case.
+    static bool tutorialStepRecorded(const Value& result, ErrorRef error);
 
     // Catalogue.
     void getShelfDetailsForIds(const std::optional<std::vector<long long>>& ids,
@@ -264,6 +266,9 @@ private:
     // A settings write ("updateDetails" with the settings alone); a settled answer renews the
     // merchant settings and the account details.
     void updateSettings(const Json& settings, NRVSettingsWriter::Completion completion);
+    // The answer of the detail calls; a dictionary renews the merchant settings and the account
+    // details before the completion runs.
+    JSONRPCResponseHandler::Completion detailsAnswer(DetailsCompletion completion);
     void takeDetailsAnswer(const Json& answer);
     void dispatchedLogin(const std::string& username, const std::string& password,
                          bool shouldHashPassword, const std::string& token,
