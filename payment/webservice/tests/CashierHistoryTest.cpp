@@ -58,7 +58,7 @@ protected:
     }
 
     payment::testing::CapturedLog log;
-    const std::vector<std::string>& logLines = payment::testing::CapturedLog::lines();
+    std::vector<std::string>& logLines = payment::testing::CapturedLog::lines();
 };
 
 struct SentCase {
@@ -232,9 +232,13 @@ TEST_F(CashierHistoryTest, ARefundIsNeverResentAfterALostConnection) {
         backend().clearRequests();
         bool done = false;
         c.call(*webService, [&done] { done = true; });
-        ASSERT_TRUE(waitForRequests(1));
-        loop.advance(platform::seconds(0.5));
-        ASSERT_TRUE(loop.runUntil([&] { return done; }));
+        logLines.clear();
+        // A retry is announced on the console before its pause starts.
+        ASSERT_TRUE(loop.runUntil([&] { return done || !logLines.empty(); }));
+        if (!done) {
+            loop.advance(platform::seconds(0.5));
+            ASSERT_TRUE(loop.runUntil([&] { return done; }));
+        }
         EXPECT_EQ(backend().requests().size(), c.requests);
     }
 }
