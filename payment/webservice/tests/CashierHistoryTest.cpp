@@ -210,6 +210,10 @@ TEST_F(CashierHistoryTest, ARefundSucceedsOnlyForExactlyOk) {
         EXPECT_EQ(line.find("sswort"), std::string::npos) << line;
         EXPECT_EQ(line.find(secretDigest), std::string::npos) << line;
     }
+    auto call = JSONRPCMethodCall::methodCallWithMethodName(
+        "refund",
+        NamedParameters{{"reference", Value("ref-1")}, {"authentication", Value(secretDigest)}});
+    EXPECT_EQ(call->description().find(secretDigest), std::string::npos) << call->description();
 }
 
 TEST_F(CashierHistoryTest, ARefundIsNeverResentAfterALostConnection) {

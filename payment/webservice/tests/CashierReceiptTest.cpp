@@ -55,9 +55,15 @@ protected:
         webService->setCurrentWebServiceConfiguration(environment);
     }
 
+    NRVCashierWebService::ImageCompletion onMainQueueInto(Received<Image::Ptr>& received) {
+        return [into = keep(received)](Image::Ptr image, const auto& error) {
+            EXPECT_TRUE(platform::mainQueue().isCurrent());
+            into(std::move(image), error);
+        };
+    }
     Received<Image::Ptr> download(const std::optional<std::string>& url) {
         Received<Image::Ptr> received;
-        webService->downloadReceiptFromURL(url, keep(received));
+        webService->downloadReceiptFromURL(url, onMainQueueInto(received));
         EXPECT_FALSE(received.done) << "completes through the main queue";
         EXPECT_TRUE(waitFor(received));
         return received;
@@ -295,10 +301,7 @@ TEST_F(CashierReceiptTest, AServerTheClientDoesNotTrustIsNeverAsked) {
 TEST_F(CashierReceiptTest, ADownloadTimesOutOnTheMainQueuesClock) {
     answer({{{"path", receiptPath}, {"delay", 1}, {"bytes", ""}}});
     Received<Image::Ptr> received;
-    webService->downloadReceiptFromURL(receiptURL(), [&](Image::Ptr image, const auto& error) {
-        EXPECT_TRUE(platform::mainQueue().isCurrent());
-        keep(received)(std::move(image), error);
-    });
+    webService->downloadReceiptFromURL(receiptURL(), onMainQueueInto(received));
     ASSERT_TRUE(waitForRequests(1)) << "the main queue runs while the download waits";
     loop.advance(platform::seconds(ReceiptDownload::timeoutInterval - 0.1));
     EXPECT_FALSE(received.done);
