@@ -51,6 +51,17 @@ Outcome outcomeOf(const platform::Result<platform::HttpResponse>& reply) {
     return {image ? *image : nullptr, std::nullopt};
 }
 
+// Sends the language the JSON-RPC client sends, so the receipt is in the same language.
+platform::HttpRequest imageRequest(const std::string& url,
+                                   std::shared_ptr<std::atomic<bool>> cancelled) {
+    platform::HttpRequest request;
+    request.url = url;
+    request.headers = {{"Accept-Language", CurrentLocale::acceptLanguageHeaderField()}};
+    request.timeout = platform::seconds(ReceiptDownload::timeoutInterval);
+    request.cancelled = std::move(cancelled);
+    return request;
+}
+
 void failThroughMainQueue(const ReceiptDownload::Completion& completion, const Error& error) {
     platform::mainQueue().async([completion, error] { completion(nullptr, error); });
 }
@@ -72,11 +83,7 @@ void ReceiptDownload::start(const std::string& url, const platform::HttpsTrust& 
     }
     auto delivery = std::make_shared<Delivery>();
     delivery->completion = std::move(completion);
-    platform::HttpRequest request;
-    request.url = url;
-    request.headers = {{"Accept-Language", CurrentLocale::acceptLanguageHeaderField()}};
-    request.timeout = platform::seconds(timeoutInterval);
-    request.cancelled = delivery->cancelled;
+    auto request = imageRequest(url, delivery->cancelled);
     delivery->timer = platform::mainQueue().after(platform::seconds(timeoutInterval), [delivery] {
         delivery->cancelled->store(true);
         delivery->finish(nullptr, Error(platform::urlErrorDomain, NRVURLErrorTimedOut,
