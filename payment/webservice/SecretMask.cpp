@@ -9,9 +9,9 @@
 namespace payment {
 
 bool isSecretKey(std::string_view name) {
-    static constexpr std::array<std::string_view, 12> parts{"password", "passwd", "token", "secret",
-                                                            "cvv",      "cvc",    "card",  "track",
-                                                            "otp",      "pin",    "iban",  "key"};
+    static constexpr std::array<std::string_view, 13> parts{
+        "password", "passwd", "token", "secret", "cvv", "cvc",           "card",
+        "track",    "otp",    "pin",   "iban",   "key", "authentication"};
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });

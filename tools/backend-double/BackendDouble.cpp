@@ -1,5 +1,7 @@
 #include "tools/backend-double/BackendDouble.h"
 
+#include "platform/foundation/Base64.h"
+
 namespace backenddouble {
 
 BackendDouble::BackendDouble()
@@ -12,6 +14,12 @@ nlohmann::json BackendDouble::resultRule(const std::string& method, const nlohma
 
 nlohmann::json BackendDouble::errorRule(const std::string& method, const nlohmann::json& error) {
     return {{"rpc", method}, {"error", error}};
+}
+
+nlohmann::json BackendDouble::bytesRule(const std::string& path, const std::vector<uint8_t>& bytes,
+                                        const std::string& contentType) {
+    return {
+        {"path", path}, {"bytes", platform::base64Encode(bytes)}, {"content_type", contentType}};
 }
 
 std::vector<nlohmann::json> BackendDouble::calls() const {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     // Rules that answer `method` with a result, or with the server's error object.
     static nlohmann::json resultRule(const std::string& method, const nlohmann::json& result);
     static nlohmann::json errorRule(const std::string& method, const nlohmann::json& error);
+    // A rule that answers requests of `path` with these bytes, as `contentType`.
+    static nlohmann::json bytesRule(const std::string& path, const std::vector<uint8_t>& bytes,
+                                    const std::string& contentType);
 
     // The decoded bodies of the JSON-RPC requests received so far, in order.
     std::vector<nlohmann::json> calls() const;

@@ -13,11 +13,15 @@ and answers with
   "result" and/or "error"  wrapped in an answer envelope that echoes the request's "id",
   "body"   a JSON value (or a string sent as it is) instead of an envelope,
   "size"   that many bytes of filler instead,
+  "bytes"  Base64 of raw bytes sent instead (a picture for a GET of its "path"), with
+           "content_type" (application/octet-stream when left out),
+  "drop"   true: the connection is closed without an answer (a lost connection),
   "status" the HTTP status (200), "delay" seconds to wait first.
 A request no rule matches gets the JSON-RPC error -32601. Every request is recorded as in the
 HTTPS double.
 """
 
+import base64
 import fnmatch
 import json
 import os
@@ -50,6 +54,13 @@ class BackendHandler(https_double.Handler):
         if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
+        if rule.get("drop"):
+            self.close_connection = True
+            return
+        if "bytes" in rule:
+            self.reply(rule.get("status", 200), base64.b64decode(rule["bytes"]),
+                       rule.get("content_type", "application/octet-stream"))
+            return
         self.reply(rule.get("status", 200), self.payload(rule, request))
 
     def choose(self, rules, path, rpc):

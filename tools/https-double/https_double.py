@@ -78,10 +78,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             rules = load_rules(self.server.script)
         return record, rules
 
-    def reply(self, status, payload):
+    def reply(self, status, payload, content_type="application/json"):
         try:
             self.send_response(status)
-            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(payload)))
             self.end_headers()
             self.wfile.write(payload)
