@@ -4,23 +4,39 @@
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "platform/dispatch/MainQueue.h"
 
+#include <thread>
+
 namespace payment {
 
 std::shared_ptr<KLVCommandManager> KLVCommandManager::sharedManager() {
-    static auto* manager = new std::shared_ptr<KLVCommandManager>(create(
-        KLVTransportRegistry::shared(), KLVPinPlusReaderQualityIndicatorManager::sharedManager()));
+    // The process-wide registry and statistics live for the process: not owned here.
+    static auto* manager = new std::shared_ptr<KLVCommandManager>(
+        create(std::shared_ptr<KLVTransportRegistry>(&KLVTransportRegistry::shared(), [](auto*) {}),
+               std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager>(
+                   &KLVPinPlusReaderQualityIndicatorManager::sharedManager(), [](auto*) {})));
     return *manager;
 }
 
 std::shared_ptr<KLVCommandManager>
-KLVCommandManager::create(KLVTransportRegistry& registry,
-                          KLVPinPlusReaderQualityIndicatorManager& statistics) {
-    return std::shared_ptr<KLVCommandManager>(new KLVCommandManager(registry, statistics));
+KLVCommandManager::create(std::shared_ptr<KLVTransportRegistry> registry,
+                          std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics) {
+    // A transport reporting from one of the link's own queues may hold the last reference; a
+    // queue cannot join itself, so the link then ends on a thread of its own.
+    return std::shared_ptr<KLVCommandManager>(
+        new KLVCommandManager(std::move(registry), std::move(statistics)),
+        [](KLVCommandManager* link) {
+            if (link->readerQueue_.isCurrent() || link->wakeQueue_.isCurrent()) {
+                std::thread([link] { delete link; }).detach();
+            } else {
+                delete link;
+            }
+        });
 }
 
-KLVCommandManager::KLVCommandManager(KLVTransportRegistry& registry,
-                                     KLVPinPlusReaderQualityIndicatorManager& statistics)
-    : registry_(registry), statistics_(statistics) {}
+KLVCommandManager::KLVCommandManager(
+    std::shared_ptr<KLVTransportRegistry> registry,
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics)
+    : registry_(std::move(registry)), statistics_(std::move(statistics)) {}
 
 KLVCommandManager::~KLVCommandManager() {
     if (timer_) {
@@ -62,7 +78,7 @@ void KLVCommandManager::wakeReader(const std::string& identifier, WakeCallback c
         }
         return;
     }
-    transport->setDelegate(shared_from_this());
+    transport->setDelegate(weak_from_this());
     wakeBlocks_.add(std::move(callback));
     wakeQueue_.async([transport, identifier] { transport->wakeReader(identifier); });
 }
@@ -77,7 +93,7 @@ void KLVCommandManager::setTransportType(int64_t transportType) {
         if (transportType == transportType_) {
             return;
         }
-        old = registry_.transportFor(transportType_);
+        old = registry_->transportFor(transportType_);
         transportType_ = transportType;
     }
     if (old) {
@@ -91,7 +107,7 @@ int64_t KLVCommandManager::transportType() const {
 }
 
 std::shared_ptr<KLVPhysicalLayerManager> KLVCommandManager::managerForTransportType() const {
-    return registry_.transportFor(transportType());
+    return registry_->transportFor(transportType());
 }
 
 void KLVCommandManager::setIncreasesSeqCounter(bool increases) {
@@ -160,7 +176,7 @@ double KLVCommandManager::acknowledgementTimeout() const {
 
 void KLVCommandManager::updateEvent(
     const std::function<void(KLVQualityIndicatorFigures&)>& change) {
-    if (auto event = statistics_.currentEvent()) {
+    if (auto event = statistics_->currentEvent()) {
         event->update(change);
     }
 }

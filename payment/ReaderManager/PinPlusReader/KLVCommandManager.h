@@ -42,7 +42,8 @@ public:
     static std::shared_ptr<KLVCommandManager> sharedManager();
     // A link of its own, on the given transports and statistics (tests, tools).
     static std::shared_ptr<KLVCommandManager>
-    create(KLVTransportRegistry& registry, KLVPinPlusReaderQualityIndicatorManager& statistics);
+    create(std::shared_ptr<KLVTransportRegistry> registry,
+           std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
     ~KLVCommandManager() override;
 
     void sendCommandWithPayload(std::shared_ptr<KLVCommandPayload> payload, double timeout,
@@ -79,8 +80,8 @@ public:
     bundleContainingReaderResourcesForManager(KLVPhysicalLayerManager& manager) override;
 
 private:
-    KLVCommandManager(KLVTransportRegistry& registry,
-                      KLVPinPlusReaderQualityIndicatorManager& statistics);
+    KLVCommandManager(std::shared_ptr<KLVTransportRegistry> registry,
+                      std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
 
     // Everything below runs on the reader queue.
     void startSending(std::shared_ptr<KLVCommand> command, double timeout, Completion completion);
@@ -111,8 +112,8 @@ private:
     void updateEvent(const std::function<void(KLVQualityIndicatorFigures&)>& change);
     void clearReceiveBuffer();
 
-    KLVTransportRegistry& registry_;
-    KLVPinPlusReaderQualityIndicatorManager& statistics_;
+    std::shared_ptr<KLVTransportRegistry> registry_;
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics_;
 
     mutable std::mutex settingsMutex_;
     int64_t transportType_ = 0;

@@ -3,6 +3,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVCommandManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVSocketManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
+#include "payment/ReaderManager/PinPlusReader/tests/LinkTime.h"
 #include "payment/ReaderManager/PinPlusReader/tests/LoopbackReaderPeer.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/dispatch/MainQueue.h"
@@ -57,8 +58,8 @@ inline platform::Bytes corrupted(platform::Bytes frame) {
 class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        registry.registerTransport(KLVTransportTypeSocket,
-                                   [weak = std::weak_ptr(socket)] { return weak.lock(); });
+        registry->registerTransport(KLVTransportTypeSocket,
+                                    [weak = std::weak_ptr(socket)] { return weak.lock(); });
         link = KLVCommandManager::create(registry, statistics);
         link->setTransportType(KLVTransportTypeSocket);
         ASSERT_TRUE(socket->connectToIP("127.0.0.1", peer.port()));
@@ -88,30 +89,8 @@ protected:
         return loop.runUntil([&] { return answer->done; });
     }
 
-    // Runs the reader queue and the main queue until neither has anything left to do.
-    void settle() {
-        for (;;) {
-            link->readerQueue().sync([] {});
-            if (!platform::mainQueue().runOne()) {
-                return;
-            }
-        }
-    }
-
-    // Moves virtual time forward, letting the link react at every timer on the way.
-    void advance(platform::Duration duration) {
-        auto clock = loop.virtualClock();
-        auto end = clock->now() + duration;
-        settle();
-        for (auto next = platform::mainQueue().nextDeadline(); next && *next <= end;
-             next = platform::mainQueue().nextDeadline()) {
-            clock->set(std::max(*next, clock->now()));
-            settle();
-        }
-        clock->set(end);
-        settle();
-    }
-    void advance(double seconds) { advance(platform::seconds(seconds)); }
+    void settle() { test::settle(*link); }
+    void advance(double seconds) { test::advance(loop, *link, platform::seconds(seconds)); }
 
     // The sequence number of the next frame the link sends, with the frame checked whole.
     std::optional<platform::Bytes> sentFrame() {
@@ -124,8 +103,9 @@ protected:
     }
 
     platform::HeadlessLoop loop;
-    KLVTransportRegistry registry;
-    KLVPinPlusReaderQualityIndicatorManager statistics;
+    std::shared_ptr<KLVTransportRegistry> registry = std::make_shared<KLVTransportRegistry>();
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics =
+        std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
     LoopbackReaderPeer peer;
     std::shared_ptr<KLVSocketManager> socket = std::make_shared<KLVSocketManager>();
     std::shared_ptr<KLVCommandManager> link;
