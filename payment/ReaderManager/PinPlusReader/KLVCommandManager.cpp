@@ -8,13 +8,28 @@
 
 namespace payment {
 
+namespace {
+
+// Shares the ownership of an object a shared pointer owns; borrows any other.
+template <class T> std::shared_ptr<T> shareOrBorrow(T& object) {
+    if (auto owned = object.weak_from_this().lock()) {
+        return owned;
+    }
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+
+} // namespace
+
 std::shared_ptr<KLVCommandManager> KLVCommandManager::sharedManager() {
-    // The process-wide registry and statistics live for the process: not owned here.
-    static auto* manager = new std::shared_ptr<KLVCommandManager>(
-        create(std::shared_ptr<KLVTransportRegistry>(&KLVTransportRegistry::shared(), [](auto*) {}),
-               std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager>(
-                   &KLVPinPlusReaderQualityIndicatorManager::sharedManager(), [](auto*) {})));
+    static auto* manager = new std::shared_ptr<KLVCommandManager>(create(
+        KLVTransportRegistry::shared(), KLVPinPlusReaderQualityIndicatorManager::sharedManager()));
     return *manager;
+}
+
+std::shared_ptr<KLVCommandManager>
+KLVCommandManager::create(KLVTransportRegistry& registry,
+                          KLVPinPlusReaderQualityIndicatorManager& statistics) {
+    return create(shareOrBorrow(registry), shareOrBorrow(statistics));
 }
 
 std::shared_ptr<KLVCommandManager>

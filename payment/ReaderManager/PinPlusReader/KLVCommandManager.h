@@ -44,6 +44,9 @@ public:
     static std::shared_ptr<KLVCommandManager>
     create(std::shared_ptr<KLVTransportRegistry> registry,
            std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
+    // The same over objects that a shared pointer may own (then shared) or that outlive the link.
+    static std::shared_ptr<KLVCommandManager>
+    create(KLVTransportRegistry& registry, KLVPinPlusReaderQualityIndicatorManager& statistics);
     ~KLVCommandManager() override;
 
     void sendCommandWithPayload(std::shared_ptr<KLVCommandPayload> payload, double timeout,

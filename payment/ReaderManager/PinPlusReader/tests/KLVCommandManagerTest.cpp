@@ -16,7 +16,7 @@ constexpr double kAckTimeout = 6 * static_cast<double>(0.05f) + 1.5;
 class KLVCommandManagerTest : public LinkFixture {
 protected:
     Json onlyEvent() {
-        auto events = statistics->events();
+        auto events = statistics.events();
         EXPECT_EQ(events.size(), 1u);
         return events.empty() ? Json() : events.back()->dictionaryRepresentation();
     }
@@ -36,7 +36,7 @@ TEST_F(KLVCommandManagerTest, NumbersRunFromOneTo255ThenWrapToOne) {
         ASSERT_TRUE(answer->response);
         EXPECT_EQ(answer->response->sequenceNumber(), (*frame)[3]);
     }
-    EXPECT_EQ(statistics->events().size(), 256u);
+    EXPECT_EQ(statistics.events().size(), 256u);
 }
 
 TEST_F(KLVCommandManagerTest, AnsweredWithoutAcknowledgementGivesAPlainEvent) {
@@ -193,7 +193,7 @@ TEST_F(KLVCommandManagerTest, SendWhileBusyFailsWith48AndLeavesThePendingCommand
     peer.write(deviceInfoReply(1));
     ASSERT_TRUE(waitFor(pending));
     EXPECT_FALSE(pending->error);
-    EXPECT_EQ(statistics->events().size(), 1u) << "a refused send records nothing";
+    EXPECT_EQ(statistics.events().size(), 1u) << "a refused send records nothing";
 }
 
 TEST_F(KLVCommandManagerTest, MissingCommandFailsWith49) {
@@ -210,7 +210,7 @@ TEST_F(KLVCommandManagerTest, MissingCommandFailsWith49) {
         EXPECT_TRUE(answer->error->is(kKLVReaderDomainIdentifier, 49));
     }
     EXPECT_EQ(link->state(), KLVCommandManager::Idle);
-    EXPECT_TRUE(statistics->events().empty());
+    EXPECT_TRUE(statistics.events().empty());
 }
 
 TEST_F(KLVCommandManagerTest, PeerClosingFailsThePendingCommandAndResetsTheLink) {

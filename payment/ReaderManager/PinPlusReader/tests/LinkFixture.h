@@ -58,8 +58,8 @@ inline platform::Bytes corrupted(platform::Bytes frame) {
 class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        registry->registerTransport(KLVTransportTypeSocket,
-                                    [weak = std::weak_ptr(socket)] { return weak.lock(); });
+        registry.registerTransport(KLVTransportTypeSocket,
+                                   [weak = std::weak_ptr(socket)] { return weak.lock(); });
         link = KLVCommandManager::create(registry, statistics);
         link->setTransportType(KLVTransportTypeSocket);
         ASSERT_TRUE(socket->connectToIP("127.0.0.1", peer.port()));
@@ -103,9 +103,12 @@ protected:
     }
 
     platform::HeadlessLoop loop;
-    std::shared_ptr<KLVTransportRegistry> registry = std::make_shared<KLVTransportRegistry>();
-    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics =
+    // Owned by shared pointers, so that the link shares them and never outlives them.
+    std::shared_ptr<KLVTransportRegistry> registryOwner = std::make_shared<KLVTransportRegistry>();
+    KLVTransportRegistry& registry = *registryOwner;
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statisticsOwner =
         std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
+    KLVPinPlusReaderQualityIndicatorManager& statistics = *statisticsOwner;
     LoopbackReaderPeer peer;
     std::shared_ptr<KLVSocketManager> socket = std::make_shared<KLVSocketManager>();
     std::shared_ptr<KLVCommandManager> link;
