@@ -116,6 +116,17 @@ void KLVCommandManager::setTransportType(int64_t transportType) {
     }
 }
 
+void KLVCommandManager::switchTransport(int64_t transportType, unsigned long sendDivider) {
+    readerQueue_.sync([this, transportType, sendDivider] {
+        reset();
+        setTransportType(transportType);
+        auto transport = managerForTransportType();
+        if (transport && transport->takesCommunicationSpeed()) {
+            transport->setCommunicationSpeed(sendDivider);
+        }
+    });
+}
+
 int64_t KLVCommandManager::transportType() const {
     std::lock_guard lock(settingsMutex_);
     return transportType_;

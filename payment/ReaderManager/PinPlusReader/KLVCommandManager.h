@@ -60,6 +60,10 @@ public:
 
     // A change stops the old transport; values outside the known types select none.
     void setTransportType(int64_t transportType);
+    // What a new reader configuration does to the link: the pending command fails with 21 on
+    // the old transport, which is reset; then the new type is taken and, when its transport
+    // takes a line speed, it gets the send divider.
+    void switchTransport(int64_t transportType, unsigned long sendDivider);
     int64_t transportType() const;
     std::shared_ptr<KLVPhysicalLayerManager> managerForTransportType() const;
 

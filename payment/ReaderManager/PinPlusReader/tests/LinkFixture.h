@@ -47,6 +47,12 @@ inline platform::Bytes deviceInfoReply(uint8_t sequenceNumber) {
 inline platform::Bytes unsolicitedFrame(uint8_t messageId) {
     return readerFrame(0, {0x81, 0x01, messageId});
 }
+// The negative acknowledgement the host sends.
+inline platform::Bytes hostNackFrame(uint8_t sequenceNumber) {
+    return *KLVFramedCommand::commandWithDataIncludingHeader(
+                KLVCommand::nackCommandWithSequenceNumber(sequenceNumber))
+                ->framedData();
+}
 // The same frame with one CRC bit flipped.
 inline platform::Bytes corrupted(platform::Bytes frame) {
     frame[frame.size() - 2] ^= 0x01;
