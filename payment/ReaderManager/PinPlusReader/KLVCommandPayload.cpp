@@ -2,7 +2,8 @@
 
 #include "payment/ReaderManager/PinPlusReader/ByteString.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadRequest.h"
-#include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
+#include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponseCardStatus.h"
+#include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponseGetDeviceInfo.h"
 #include "payment/ReaderManager/PinPlusReader/KLVDirection.h"
 
 #include <cstdio>
@@ -37,6 +38,16 @@ KLVCommandPayload::payloadDataWithRawData(const platform::Bytes& data, bool isPr
                                           uint64_t direction) {
     if (direction == KLVDirectionRequest) {
         return std::make_shared<KLVCommandPayloadRequest>(data, isProtected);
+    }
+    if (!isProtected && data.size() >= 2 && data[0] == KLVModuleReader) {
+        switch (data[1]) {
+        case KLVCommandDeviceInformation.commandID:
+            return std::make_shared<KLVCommandPayloadResponseGetDeviceInfo>(data, false);
+        case KLVCommandCardStatus.commandID:
+            return std::make_shared<KLVCommandPayloadResponseCardStatus>(data, false);
+        case KLVCommandCardWait.commandID:
+            return std::make_shared<KLVCommandPayloadResponseCardWait>(data, false);
+        }
     }
     return std::make_shared<KLVCommandPayloadResponse>(data, isProtected);
 }

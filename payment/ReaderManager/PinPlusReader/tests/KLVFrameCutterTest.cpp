@@ -69,3 +69,69 @@ TEST(KLVFrameCutterTest, TruncatedFrameWaitsForTheRest) {
         EXPECT_TRUE(frame->isValid());
     }
 }
+
+TEST(KLVFrameCutterTest, GarbageBeforeSTXIsTakenAloneAndReportedInvalid) {
+    KLVFrameCutter cutter;
+    cutter.append(joined({bytesFromHex("FF 00 13"), nack}));
+    auto garbage = cutter.takeFrame();
+    ASSERT_TRUE(garbage);
+    EXPECT_FALSE(garbage->isValid());
+    EXPECT_FALSE(garbage->hasValidFraming());
+    EXPECT_EQ(garbage->data(), bytesFromHex("FF 00 13"));
+    auto frame = cutter.takeFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isValid());
+
+    cutter.append(bytesFromHex("FF"));
+    auto lone = cutter.takeFrame();
+    ASSERT_TRUE(lone);
+    EXPECT_FALSE(lone->isValid());
+    EXPECT_EQ(cutter.bufferedByteCount(), 0u);
+}
+
+TEST(KLVFrameCutterTest, BadEndOrCRCIsReportedAndTheNextFrameStillCuts) {
+    Bytes badEnd = nack;
+    badEnd[10] = 0x04;
+    Bytes badCRC = nack;
+    badCRC[8] ^= 0x01;
+    Bytes badSequence = nack;
+    badSequence[3] = 0x06;
+
+    KLVFrameCutter cutter;
+    cutter.append(joined({badEnd, badCRC, badSequence, nack}));
+    auto first = cutter.takeFrame();
+    EXPECT_FALSE(first->hasValidFraming());
+    EXPECT_TRUE(first->hasValidCRC());
+    auto second = cutter.takeFrame();
+    EXPECT_TRUE(second->hasValidFraming());
+    EXPECT_FALSE(second->hasValidCRC());
+    EXPECT_FALSE(cutter.takeFrame()->isValid());
+    EXPECT_TRUE(cutter.takeFrame()->isValid());
+    EXPECT_EQ(cutter.bufferedByteCount(), 0u);
+}
+
+TEST(KLVFrameCutterTest, CorruptedLengthTakesTheBytesItNames) {
+    Bytes longer = nack;
+    longer[2] = 0x05;
+    KLVFrameCutter cutter;
+    cutter.append(joined({longer, nack}));
+    auto frame = cutter.takeFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->data()->size(), 12u);
+    EXPECT_FALSE(frame->isValid());
+    // The frame behind it lost its STX: its rest goes as one invalid piece.
+    auto rest = cutter.takeFrame();
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->data()->size(), nack.size() - 1);
+    EXPECT_FALSE(rest->isValid());
+    EXPECT_EQ(cutter.bufferedByteCount(), 0u);
+}
+
+TEST(KLVFrameCutterTest, CorruptedLengthWaitsForTheBytesItNames) {
+    Bytes longer = nack;
+    longer[2] = 0x40;
+    KLVFrameCutter cutter;
+    cutter.append(joined({longer, nack}));
+    EXPECT_FALSE(cutter.takeFrame());
+    EXPECT_EQ(cutter.bufferedByteCount(), 2 * nack.size());
+}
