@@ -16,6 +16,9 @@ using GText = std::unique_ptr<gchar, GFreeDeleter>;
 } // namespace
 
 std::string foldingDiacritics(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
     GText valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
     GText decomposed(g_utf8_normalize(valid.get(), -1, G_NORMALIZE_NFD));
     if (!decomposed) {

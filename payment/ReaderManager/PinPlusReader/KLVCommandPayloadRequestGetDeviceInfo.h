@@ -23,6 +23,13 @@ inline constexpr uint8_t KLVDeviceInfoTagAutomaticPowerOffTimeOut = 0xCD;
 inline constexpr uint8_t KLVDeviceInfoTagBaseSw = 0xCE;
 inline constexpr uint8_t KLVDeviceInfoTagOsVersion = 0xCF;
 
+// What the reader manager asks for, and what the EMV state machine asks for.
+inline const std::vector<uint8_t> KLVDeviceInfoTagsOfReaderManager{
+    KLVDeviceInfoTagBatteryState, KLVDeviceInfoTagSvppSw, KLVDeviceInfoTagTerminalSerialNumber,
+    KLVDeviceInfoTagBaseSw};
+inline const std::vector<uint8_t> KLVDeviceInfoTagsAll{
+    0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF};
+
 // Asks the reader for the values of a list of one-byte tags (module 1, command 1).
 class KLVCommandPayloadRequestGetDeviceInfo : public KLVCommandPayloadRequest {
 public:

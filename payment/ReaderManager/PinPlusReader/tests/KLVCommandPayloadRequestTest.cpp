@@ -35,6 +35,9 @@ TEST(KLVCommandPayloadRequestTest, DeviceInformationListsTheTagsInOrder) {
         {0xCC, 0xC1, 0xC7, 0xCE});
     EXPECT_EQ(bytesOf(payload), bytesFromHex("01 01 CC C1 C7 CE"));
     EXPECT_FALSE(KLVCommandPayloadRequestGetDeviceInfo::getDeviceInfoPayloadWithTags({}));
+    EXPECT_EQ(bytesOf(KLVCommandPayloadRequestGetDeviceInfo::getDeviceInfoPayloadWithTags(
+                  KLVDeviceInfoTagsOfReaderManager)),
+              bytesFromHex("01 01 CC C1 C7 CE"));
 }
 
 TEST(KLVCommandPayloadRequestTest, EchoCarriesTheResponseLength) {
@@ -71,7 +74,7 @@ TEST(KLVCommandPayloadRequestTest, DisplayTextLines) {
                            "00 06 57 6F 72 6C 64 00 FF 09"));
     Bytes untimed = bytesOf(D::displayTextCommandWithString("Hello\nWorld", 0));
     EXPECT_EQ(Bytes(untimed.begin() + 2, untimed.begin() + 5), bytesFromHex("00 00 00"));
-    EXPECT_EQ(bytesOf(D::displayTextCommandWithString("", 2)),
+    EXPECT_EQ(bytesOf(D::displayTextCommandWithString(std::string_view(), 2)),
               bytesFromHex("01 0B 02 01 01 01 00 01 00 FF 00"));
     EXPECT_EQ(bytesOf(D::displayTextCommandWithString("Caf\xC3\xA9", 1.9)),
               bytesFromHex("01 0B 01 01 01 01 00 05 43 61 66 65 00 FF 00"));
