@@ -24,7 +24,11 @@ platform::Bytes response(const platform::Bytes& request, uint16_t status,
     data.insert(data.end(), result.begin(), result.end());
     auto payload =
         payment::KLVCommandPayloadResponse::payloadDataWithCommandID(request[1], request[0], data);
-    return payload ? payload->payloadData() : platform::Bytes{};
+    if (payload) {
+        return payload->payloadData();
+    }
+    // A result too long for one frame is refused; a request with a command id of 0 gets none.
+    return result.empty() ? platform::Bytes{} : response(request, kStatusBadData);
 }
 
 // Values a reader of this kind plausibly reports; the terminal serial number is stored four

@@ -37,7 +37,8 @@ struct DezDevice {
     int shutdowns = 0;
 };
 
-// The response payload (module, command, status word, result) to an unprotected request payload.
+// The response payload (module, command, status word, result) to an unprotected request payload;
+// none for a request that cannot be answered (a command id of 0).
 platform::Bytes answerRequest(DezDevice& device, const platform::Bytes& request);
 
 } // namespace dezsim

@@ -137,14 +137,24 @@ void DezReader::handleCommand(ReceivedFrame r, const KLVCommand& command,
     }
     // A command sent again gets the answer it got before, not a second run.
     if (!r.resend || !lastAnswer_ || lastAnswerSequence_ != r.sequenceNumber) {
-        lastAnswer_ =
-            r.isProtected
-                ? protectedAnswer(r.sequenceNumber, ++randomValue_)
-                : unprotectedFrame(answerRequest(device_, command.payloadData()->payloadData()),
-                                   r.sequenceNumber);
+        lastAnswer_ = answer(r, command);
         lastAnswerSequence_ = r.sequenceNumber;
     }
-    sendAnswer(out);
+    if (lastAnswer_) {
+        sendAnswer(out);
+    }
+}
+
+std::optional<platform::Bytes> DezReader::answer(const ReceivedFrame& r,
+                                                 const KLVCommand& command) {
+    if (r.isProtected) {
+        return protectedAnswer(r.sequenceNumber, ++randomValue_);
+    }
+    platform::Bytes payload = answerRequest(device_, command.payloadData()->payloadData());
+    if (payload.empty()) {
+        return std::nullopt;
+    }
+    return unprotectedFrame(payload, r.sequenceNumber);
 }
 
 void DezReader::resendAnswer(uint8_t sequenceNumber, std::vector<Transmission>& out) {

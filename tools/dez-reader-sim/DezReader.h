@@ -70,6 +70,8 @@ private:
     void handle(const payment::KLVFramedCommand& frame, std::vector<Transmission>& out);
     void handleCommand(ReceivedFrame r, const payment::KLVCommand& command,
                        std::vector<Transmission>& out);
+    std::optional<platform::Bytes> answer(const ReceivedFrame& r,
+                                          const payment::KLVCommand& command);
     void resendAnswer(uint8_t sequenceNumber, std::vector<Transmission>& out);
     void sendAnswer(std::vector<Transmission>& out);
     void emit(platform::Bytes frame, std::vector<Transmission>& out,

@@ -116,6 +116,19 @@ TEST(DezReader, AnswersEachCommandWithItsPayload) {
     }
 }
 
+TEST(DezReader, RefusesAnAnswerTooLongForAFrameAndLeavesCommandZeroUnanswered) {
+    DezReader reader;
+    // 4 bytes of module, command and status leave 16379 for the result.
+    auto fits = answerPayload(reader.receive(requestFrame({0x01, 0xFE, 0x3F, 0xFB}, 1)), 1);
+    EXPECT_EQ(fits.size(), 0x3FFFu);
+    EXPECT_EQ(
+        hexString(answerPayload(reader.receive(requestFrame({0x01, 0xFE, 0x3F, 0xFC}, 2)), 2)),
+        "01 FE FF 01");
+    auto frames = framesOf(reader.receive(requestFrame({0x01, 0x00}, 3)));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(hexString(payloadOf(*frames[0])), "80 01 00 00");
+}
+
 TEST(DezReader, KeepsWhatTheHostSetAndReportsTheCard) {
     DezReader reader;
     reader.receive(
