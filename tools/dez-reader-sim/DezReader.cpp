@@ -93,9 +93,16 @@ std::vector<Transmission> DezReader::receive(const platform::Bytes& bytes) {
 
 void DezReader::handle(const KLVFramedCommand& frame, std::vector<Transmission>& out) {
     ReceivedFrame r = describe(frame);
+    if (r.kind == ReceivedFrame::Kind::Command) {
+        handleCommand(r, *frame.command(), out);
+        return;
+    }
+    record_.push_back(r);
+    if (asleep_) {
+        return;
+    }
     switch (r.kind) {
     case ReceivedFrame::Kind::Invalid:
-        record_.push_back(r);
         // A damaged frame whose number can be read is reported lost, so that the host sends
         // it again; bytes that are no frame at all are dropped.
         if (frame.command()) {
@@ -103,14 +110,10 @@ void DezReader::handle(const KLVFramedCommand& frame, std::vector<Transmission>&
         }
         return;
     case ReceivedFrame::Kind::NegativeAcknowledgement:
-        record_.push_back(r);
         resendAnswer(r.sequenceNumber, out);
         return;
     case ReceivedFrame::Kind::Acknowledgement:
-        record_.push_back(r);
-        return;
     case ReceivedFrame::Kind::Command:
-        handleCommand(r, *frame.command(), out);
         return;
     }
 }
@@ -121,7 +124,7 @@ void DezReader::handleCommand(ReceivedFrame r, const KLVCommand& command,
     r.resend = lastCommand_ == body;
     lastCommand_ = body;
     record_.push_back(r);
-    if (take(knobs_.ignoreCommands)) {
+    if (asleep_ || take(knobs_.ignoreCommands)) {
         return;
     }
     if (take(knobs_.refuseCommands)) {
@@ -216,6 +219,22 @@ void DezReader::linkClosed() {
     std::lock_guard lock(mutex_);
     cutter_.clear();
     held_.clear();
+}
+
+void DezReader::setAsleep(bool asleep) {
+    std::lock_guard lock(mutex_);
+    asleep_ = asleep;
+}
+
+bool DezReader::isAsleep() const {
+    std::lock_guard lock(mutex_);
+    return asleep_;
+}
+
+bool DezReader::wake() {
+    std::lock_guard lock(mutex_);
+    asleep_ = false;
+    return true;
 }
 
 void DezReader::setKnobs(const DezReaderKnobs& knobs) {

@@ -56,6 +56,12 @@ public:
     std::vector<Transmission> releaseHeld();
     // The transport lost its link: a partly received frame is dropped.
     void linkClosed();
+    // An asleep reader records what it receives and says nothing, until a transport that can
+    // wake it (a wake tone, a Bluetooth LE wake-up) does.
+    void setAsleep(bool asleep);
+    bool isAsleep() const;
+    // Wakes the reader; true once it is awake.
+    bool wake();
 
     void setKnobs(const DezReaderKnobs& knobs);
     DezReaderKnobs knobs() const;
@@ -89,6 +95,7 @@ private:
     std::vector<platform::Bytes> held_;
     uint8_t unsolicitedSequence_ = 0;
     uint8_t randomValue_ = 0;
+    bool asleep_ = false;
 };
 
 } // namespace dezsim

@@ -19,7 +19,9 @@ void usage() {
                  "                      [--delay MS] [--pieces BYTES] [--card none|chip|stripe]\n"
                  "                      [--battery PERCENT]\n"
                  "  N is a count of frames or \"all\"; PORT 0 (the default) picks a free port.\n"
-                 "  Then on standard input: unsolicited ID | card none|chip|stripe | drop | quit\n";
+                 "  Then on standard input: unsolicited ID | card none|chip|stripe | sleep | wake "
+                 "| drop |\n"
+                 "  quit\n";
 }
 
 std::optional<long> number(const std::string& text) {
@@ -128,6 +130,8 @@ bool control(const std::string& line, DezReader& reader, DezReaderServer& server
     }
     if (verb == "drop") {
         server.dropConnection();
+    } else if (verb == "sleep" || verb == "wake") {
+        reader.setAsleep(verb == "sleep");
     } else if (auto id = number(argument); verb == "unsolicited" && id && *id <= 255) {
         server.sendUnsolicited(uint8_t(*id));
     } else if (auto c = card(argument); verb == "card" && c) {

@@ -295,6 +295,18 @@ TEST(DezReader, HoldsSplitsAndDelaysAnswers) {
     EXPECT_EQ(out[4].delay.count(), 0);
 }
 
+TEST(DezReader, AnAsleepReaderRecordsButAnswersOnlyOnceWoken) {
+    DezReader reader;
+    reader.setAsleep(true);
+    Bytes command = requestFrame({0x01, 0x0E}, 4);
+    EXPECT_TRUE(reader.receive(command).empty());
+    EXPECT_EQ(reader.commands().size(), 1u);
+    EXPECT_TRUE(reader.wake());
+    EXPECT_FALSE(reader.isAsleep());
+    EXPECT_EQ(framesOf(reader.receive(command)).size(), 2u);
+    EXPECT_TRUE(reader.commands()[1].resend);
+}
+
 TEST(DezReader, SendsUnsolicitedAndGivenFrames) {
     DezReader reader;
     auto frames = framesOf(reader.unsolicited(7));
