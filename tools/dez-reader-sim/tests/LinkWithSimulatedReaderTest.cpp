@@ -156,8 +156,14 @@ TEST_F(LinkWithSimulatedReaderTest, WithoutAcknowledgementTheCommandGoesThreeTim
     setKnobs([](auto& k) { k.ignoreCommands = dezsim::kAlways; });
     auto answer = send(batteryRequest());
     receivedFrames(1);
+    auto resends = [&] {
+        return statistics.currentEvent()->figures().resend;
+    };
     for (size_t sent = 2; sent <= 3; ++sent) {
-        advance(kAckTimeout);
+        advance(kAckTimeout - 0.01);
+        EXPECT_EQ(resends(), sent - 2) << "a resend came early";
+        advance(0.01);
+        EXPECT_EQ(resends(), sent - 1);
         receivedFrames(sent);
     }
     EXPECT_FALSE(answer->done);
