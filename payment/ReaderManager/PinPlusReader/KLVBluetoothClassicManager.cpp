@@ -5,12 +5,10 @@
 namespace payment {
 
 void KLVBluetoothClassicManager::wakeReader(const std::string&) {
-    auto receiver = delegate();
-    if (!receiver) {
-        return;
-    }
-    platform::mainQueue().after(platform::seconds(0.5), [weak = weak_from_this(), receiver] {
-        if (auto self = weak.lock()) {
+    platform::mainQueue().after(platform::seconds(0.5), [weak = weak_from_this()] {
+        auto self = weak.lock();
+        auto receiver = self ? self->delegate() : nullptr;
+        if (receiver) {
             receiver->managerDidWakeReader(*self, false);
         }
     });

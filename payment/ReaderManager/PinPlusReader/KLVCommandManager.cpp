@@ -4,7 +4,21 @@
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "platform/dispatch/MainQueue.h"
 
+#include <thread>
+
 namespace payment {
+
+namespace {
+
+// Shares the ownership of an object a shared pointer owns; borrows any other.
+template <class T> std::shared_ptr<T> shareOrBorrow(T& object) {
+    if (auto owned = object.weak_from_this().lock()) {
+        return owned;
+    }
+    return std::shared_ptr<T>(&object, [](T*) {});
+}
+
+} // namespace
 
 std::shared_ptr<KLVCommandManager> KLVCommandManager::sharedManager() {
     static auto* manager = new std::shared_ptr<KLVCommandManager>(create(
@@ -15,12 +29,29 @@ std::shared_ptr<KLVCommandManager> KLVCommandManager::sharedManager() {
 std::shared_ptr<KLVCommandManager>
 KLVCommandManager::create(KLVTransportRegistry& registry,
                           KLVPinPlusReaderQualityIndicatorManager& statistics) {
-    return std::shared_ptr<KLVCommandManager>(new KLVCommandManager(registry, statistics));
+    return create(shareOrBorrow(registry), shareOrBorrow(statistics));
 }
 
-KLVCommandManager::KLVCommandManager(KLVTransportRegistry& registry,
-                                     KLVPinPlusReaderQualityIndicatorManager& statistics)
-    : registry_(registry), statistics_(statistics) {}
+std::shared_ptr<KLVCommandManager>
+KLVCommandManager::create(std::shared_ptr<KLVTransportRegistry> registry,
+                          std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics) {
+    // A transport reporting from one of the link's own queues may hold the last reference; a
+    // queue cannot join itself, so the link then ends on a thread of its own.
+    return std::shared_ptr<KLVCommandManager>(
+        new KLVCommandManager(std::move(registry), std::move(statistics)),
+        [](KLVCommandManager* link) {
+            if (link->readerQueue_.isCurrent() || link->wakeQueue_.isCurrent()) {
+                std::thread([link] { delete link; }).detach();
+            } else {
+                delete link;
+            }
+        });
+}
+
+KLVCommandManager::KLVCommandManager(
+    std::shared_ptr<KLVTransportRegistry> registry,
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics)
+    : registry_(std::move(registry)), statistics_(std::move(statistics)) {}
 
 KLVCommandManager::~KLVCommandManager() {
     if (timer_) {
@@ -62,7 +93,7 @@ void KLVCommandManager::wakeReader(const std::string& identifier, WakeCallback c
         }
         return;
     }
-    transport->setDelegate(shared_from_this());
+    transport->setDelegate(weak_from_this());
     wakeBlocks_.add(std::move(callback));
     wakeQueue_.async([transport, identifier] { transport->wakeReader(identifier); });
 }
@@ -77,12 +108,23 @@ void KLVCommandManager::setTransportType(int64_t transportType) {
         if (transportType == transportType_) {
             return;
         }
-        old = registry_.transportFor(transportType_);
+        old = registry_->transportFor(transportType_);
         transportType_ = transportType;
     }
     if (old) {
         old->stop();
     }
+}
+
+void KLVCommandManager::switchTransport(int64_t transportType, unsigned long sendDivider) {
+    readerQueue_.sync([this, transportType, sendDivider] {
+        reset();
+        setTransportType(transportType);
+        auto transport = managerForTransportType();
+        if (transport && transport->takesCommunicationSpeed()) {
+            transport->setCommunicationSpeed(sendDivider);
+        }
+    });
 }
 
 int64_t KLVCommandManager::transportType() const {
@@ -91,7 +133,7 @@ int64_t KLVCommandManager::transportType() const {
 }
 
 std::shared_ptr<KLVPhysicalLayerManager> KLVCommandManager::managerForTransportType() const {
-    return registry_.transportFor(transportType());
+    return registry_->transportFor(transportType());
 }
 
 void KLVCommandManager::setIncreasesSeqCounter(bool increases) {
@@ -160,7 +202,7 @@ double KLVCommandManager::acknowledgementTimeout() const {
 
 void KLVCommandManager::updateEvent(
     const std::function<void(KLVQualityIndicatorFigures&)>& change) {
-    if (auto event = statistics_.currentEvent()) {
+    if (auto event = statistics_->currentEvent()) {
         event->update(change);
     }
 }

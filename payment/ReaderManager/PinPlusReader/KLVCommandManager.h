@@ -42,6 +42,10 @@ public:
     static std::shared_ptr<KLVCommandManager> sharedManager();
     // A link of its own, on the given transports and statistics (tests, tools).
     static std::shared_ptr<KLVCommandManager>
+    create(std::shared_ptr<KLVTransportRegistry> registry,
+           std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
+    // The same over objects that a shared pointer may own (then shared) or that outlive the link.
+    static std::shared_ptr<KLVCommandManager>
     create(KLVTransportRegistry& registry, KLVPinPlusReaderQualityIndicatorManager& statistics);
     ~KLVCommandManager() override;
 
@@ -56,6 +60,10 @@ public:
 
     // A change stops the old transport; values outside the known types select none.
     void setTransportType(int64_t transportType);
+    // What a new reader configuration does to the link: the pending command fails with 21 on
+    // the old transport, which is reset; then the new type is taken and, when its transport
+    // takes a line speed, it gets the send divider.
+    void switchTransport(int64_t transportType, unsigned long sendDivider);
     int64_t transportType() const;
     std::shared_ptr<KLVPhysicalLayerManager> managerForTransportType() const;
 
@@ -79,8 +87,8 @@ public:
     bundleContainingReaderResourcesForManager(KLVPhysicalLayerManager& manager) override;
 
 private:
-    KLVCommandManager(KLVTransportRegistry& registry,
-                      KLVPinPlusReaderQualityIndicatorManager& statistics);
+    KLVCommandManager(std::shared_ptr<KLVTransportRegistry> registry,
+                      std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
 
     // Everything below runs on the reader queue.
     void startSending(std::shared_ptr<KLVCommand> command, double timeout, Completion completion);
@@ -111,8 +119,8 @@ private:
     void updateEvent(const std::function<void(KLVQualityIndicatorFigures&)>& change);
     void clearReceiveBuffer();
 
-    KLVTransportRegistry& registry_;
-    KLVPinPlusReaderQualityIndicatorManager& statistics_;
+    std::shared_ptr<KLVTransportRegistry> registry_;
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics_;
 
     mutable std::mutex settingsMutex_;
     int64_t transportType_ = 0;

@@ -27,7 +27,7 @@ void KLVCommandManager::startSending(std::shared_ptr<KLVCommand> command, double
         }
         return;
     }
-    statistics_.addEvent(
+    statistics_->addEvent(
         KLVPinPlusReaderQualityIndicatorEvent::qualityIndicatorEventWithCommand(*command));
     ++commandGeneration_;
     currentExecutingCommand_ = std::move(command);
@@ -57,7 +57,7 @@ void KLVCommandManager::dispatchCommand(const std::shared_ptr<KLVCommand>& comma
     if (!transport || !command) {
         return;
     }
-    transport->setDelegate(shared_from_this());
+    transport->setDelegate(weak_from_this());
     command->setSequenceNumber(sequenceCounter_);
     auto frame = KLVFramedCommand::commandWithDataIncludingHeader(command)->framedData();
     if (!frame) {
@@ -136,7 +136,7 @@ void KLVCommandManager::dispatchNackCommand() {
 
 void KLVCommandManager::runCompletionBlock(const std::shared_ptr<KLVCommand>& response,
                                            const std::optional<platform::Error>& error) {
-    if (auto event = statistics_.currentEvent()) {
+    if (auto event = statistics_->currentEvent()) {
         event->finalizeWithResult(response, error);
     }
     if (!completionBlock_) {

@@ -115,7 +115,7 @@ void KLVCommandManager::processUnsolicitedMessage(const KLVCommandPayload& paylo
         return;
     }
     uint8_t messageId = payload.payloadData()[kUnsolicitedIdOffset];
-    if (auto event = statistics_.currentEvent()) {
+    if (auto event = statistics_->currentEvent()) {
         event->addUnsolicitedMessageWithId(messageId);
     }
     // An idle link has no wait to extend; a timer here would only send stray negative

@@ -2,14 +2,14 @@
 
 namespace payment {
 
-void KLVPhysicalLayerManager::setDelegate(std::shared_ptr<KLVPhysicalLayerDelegate> delegate) {
+void KLVPhysicalLayerManager::setDelegate(std::weak_ptr<KLVPhysicalLayerDelegate> delegate) {
     std::lock_guard lock(mutex_);
     delegate_ = std::move(delegate);
 }
 
 std::shared_ptr<KLVPhysicalLayerDelegate> KLVPhysicalLayerManager::delegate() const {
     std::lock_guard lock(mutex_);
-    return delegate_;
+    return delegate_.lock();
 }
 
 void KLVPhysicalLayerManager::setTimeIntervalUntilReset(double seconds) {

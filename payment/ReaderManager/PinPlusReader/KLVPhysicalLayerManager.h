@@ -15,9 +15,10 @@ class KLVPhysicalLayerManager {
 public:
     virtual ~KLVPhysicalLayerManager() = default;
 
-    // The link layer, set before every send and wake; held, so that reports always have a
-    // receiver.
-    void setDelegate(std::shared_ptr<KLVPhysicalLayerDelegate> delegate);
+    // The link layer, set before every send and wake. Not owned: the link owns its own
+    // lifetime, and a transport that held it could end it on one of the link's own threads.
+    void setDelegate(std::weak_ptr<KLVPhysicalLayerDelegate> delegate);
+    // None once the link is gone.
     std::shared_ptr<KLVPhysicalLayerDelegate> delegate() const;
 
     // How long the transport may stay idle before it may shut its session.
@@ -38,7 +39,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::shared_ptr<KLVPhysicalLayerDelegate> delegate_;
+    std::weak_ptr<KLVPhysicalLayerDelegate> delegate_;
     double timeIntervalUntilReset_ = 0;
 };
 

@@ -11,7 +11,8 @@
 namespace payment {
 
 // The link-quality record of the most recent commands, with totals, for upload to the back end.
-class KLVPinPlusReaderQualityIndicatorManager {
+class KLVPinPlusReaderQualityIndicatorManager
+    : public std::enable_shared_from_this<KLVPinPlusReaderQualityIndicatorManager> {
 public:
     using EventPtr = std::shared_ptr<KLVPinPlusReaderQualityIndicatorEvent>;
     static constexpr size_t kMaxEvents = 1000;

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace payment {
 
@@ -110,27 +111,33 @@ void KLVSocketManager::sendData(const platform::Bytes& frame) {
 
 void KLVSocketManager::reset() {
     int fd;
+    int ended;
     std::thread reader;
     {
         std::lock_guard lock(mutex_);
         fd = sockfd_;
         sockfd_ = kClosed;
         closing_ = true;
+        // Woken out of its read, the reading thread ends by itself; the descriptor stays ours
+        // until it has, so that its last read cannot reach a connection opened meanwhile.
+        if (fd != kClosed) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+        if (reader_.get_id() == std::this_thread::get_id()) {
+            endedFd_ = fd;
+            return;
+        }
         reader = std::move(reader_);
+        ended = std::exchange(endedFd_, kClosed);
     }
-    if (fd == kClosed) {
-        return;
-    }
-    // Wakes the reading thread out of its read; the descriptor stays ours until it has ended.
-    ::shutdown(fd, SHUT_RDWR);
     if (reader.joinable()) {
-        if (reader.get_id() == std::this_thread::get_id()) {
-            reader.detach();
-        } else {
-            reader.join();
+        reader.join();
+    }
+    for (int open : {fd, ended}) {
+        if (open != kClosed) {
+            ::close(open);
         }
     }
-    ::close(fd);
 }
 
 } // namespace payment

@@ -45,6 +45,9 @@ private:
     int sockfd_ = kClosed;
     bool closing_ = false;
     std::thread reader_;
+    // The descriptor of a connection reset from its own reading thread, closed once that
+    // thread has been joined.
+    int endedFd_ = kClosed;
 };
 
 } // namespace payment

@@ -13,7 +13,7 @@ namespace payment {
 // Which transport object serves which transport type. The shared registry knows the socket,
 // accessory and test transports; the Bluetooth LE and audio transports join it when they are
 // set up. A type nobody serves has no transport.
-class KLVTransportRegistry {
+class KLVTransportRegistry : public std::enable_shared_from_this<KLVTransportRegistry> {
 public:
     using Factory = std::function<std::shared_ptr<KLVPhysicalLayerManager>()>;
 

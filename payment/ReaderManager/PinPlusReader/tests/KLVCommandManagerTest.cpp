@@ -134,9 +134,7 @@ TEST_F(KLVCommandManagerTest, MissingResponseIsAskedForAgainAfterTheCallersTimeo
     advance(0.01);
     auto sent = sentFrame();
     ASSERT_TRUE(sent);
-    EXPECT_EQ(*sent, *KLVFramedCommand::commandWithDataIncludingHeader(
-                          KLVCommand::nackCommandWithSequenceNumber(1))
-                          ->framedData());
+    EXPECT_EQ(*sent, hostNackFrame(1));
     peer.write(deviceInfoReply(1));
     ASSERT_TRUE(waitFor(answer));
     EXPECT_FALSE(answer->error);
@@ -290,4 +288,33 @@ TEST_F(KLVCommandManagerTest, ValuesOutsideTheKnownTransportTypesSelectNone) {
         link->setTransportType(KLVTransportTypeSocket);
         EXPECT_EQ(link->managerForTransportType(), socket);
     }
+}
+
+TEST_F(KLVCommandManagerTest, ManchesterLinkWaitsOutACorruptFrameBeforeAnswering) {
+    registry.registerTransport(KLVTransportTypeAudioPPCom,
+                               [weak = std::weak_ptr(socket)] { return weak.lock(); });
+    link->setTransportType(KLVTransportTypeAudioPPCom);
+    auto answer = send(batteryRequest());
+    ASSERT_TRUE(sentFrame());
+    peer.write(ackFrame(1));
+    peer.write(corrupted(deviceInfoReply(1)));
+    ASSERT_TRUE(loop.runUntil([&] { return onlyEvent()["error_recv"] == 1; }));
+    // A 7-byte payload in a 14-byte frame: (7 - 14 + 12 + 1) hundredths of a second.
+    advance(0.0599);
+    EXPECT_TRUE(peer.nothingSent());
+    advance(0.0001);
+    auto nack = sentFrame();
+    ASSERT_TRUE(nack);
+    EXPECT_EQ(*nack, hostNackFrame(1));
+    EXPECT_EQ(onlyEvent()["send_timeouts"], 1);
+}
+
+TEST_F(KLVCommandManagerTest, SwitchingTransportFailsThePendingCommandFirst) {
+    auto answer = send(batteryRequest());
+    ASSERT_TRUE(sentFrame());
+    link->switchTransport(KLVTransportTypeTest, 8);
+    EXPECT_EQ(link->transportType(), KLVTransportTypeTest);
+    EXPECT_EQ(socket->sockfd(), KLVSocketManager::kClosed) << "the old transport was reset";
+    ASSERT_TRUE(waitFor(answer));
+    EXPECT_TRUE(answer->error->is(kKLVReaderDomainIdentifier, 21));
 }

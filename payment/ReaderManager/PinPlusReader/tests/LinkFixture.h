@@ -3,6 +3,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVCommandManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVSocketManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
+#include "payment/ReaderManager/PinPlusReader/tests/LinkTime.h"
 #include "payment/ReaderManager/PinPlusReader/tests/LoopbackReaderPeer.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/dispatch/MainQueue.h"
@@ -46,6 +47,12 @@ inline platform::Bytes deviceInfoReply(uint8_t sequenceNumber) {
 inline platform::Bytes unsolicitedFrame(uint8_t messageId) {
     return readerFrame(0, {0x81, 0x01, messageId});
 }
+// The negative acknowledgement the host sends.
+inline platform::Bytes hostNackFrame(uint8_t sequenceNumber) {
+    return *KLVFramedCommand::commandWithDataIncludingHeader(
+                KLVCommand::nackCommandWithSequenceNumber(sequenceNumber))
+                ->framedData();
+}
 // The same frame with one CRC bit flipped.
 inline platform::Bytes corrupted(platform::Bytes frame) {
     frame[frame.size() - 2] ^= 0x01;
@@ -88,30 +95,8 @@ protected:
         return loop.runUntil([&] { return answer->done; });
     }
 
-    // Runs the reader queue and the main queue until neither has anything left to do.
-    void settle() {
-        for (;;) {
-            link->readerQueue().sync([] {});
-            if (!platform::mainQueue().runOne()) {
-                return;
-            }
-        }
-    }
-
-    // Moves virtual time forward, letting the link react at every timer on the way.
-    void advance(platform::Duration duration) {
-        auto clock = loop.virtualClock();
-        auto end = clock->now() + duration;
-        settle();
-        for (auto next = platform::mainQueue().nextDeadline(); next && *next <= end;
-             next = platform::mainQueue().nextDeadline()) {
-            clock->set(std::max(*next, clock->now()));
-            settle();
-        }
-        clock->set(end);
-        settle();
-    }
-    void advance(double seconds) { advance(platform::seconds(seconds)); }
+    void settle() { test::settle(*link); }
+    void advance(double seconds) { test::advance(loop, *link, platform::seconds(seconds)); }
 
     // The sequence number of the next frame the link sends, with the frame checked whole.
     std::optional<platform::Bytes> sentFrame() {
@@ -124,8 +109,12 @@ protected:
     }
 
     platform::HeadlessLoop loop;
-    KLVTransportRegistry registry;
-    KLVPinPlusReaderQualityIndicatorManager statistics;
+    // Owned by shared pointers, so that the link shares them and never outlives them.
+    std::shared_ptr<KLVTransportRegistry> registryOwner = std::make_shared<KLVTransportRegistry>();
+    KLVTransportRegistry& registry = *registryOwner;
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statisticsOwner =
+        std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
+    KLVPinPlusReaderQualityIndicatorManager& statistics = *statisticsOwner;
     LoopbackReaderPeer peer;
     std::shared_ptr<KLVSocketManager> socket = std::make_shared<KLVSocketManager>();
     std::shared_ptr<KLVCommandManager> link;
