@@ -54,9 +54,8 @@ KLVCommandManager::KLVCommandManager(
     : registry_(std::move(registry)), statistics_(std::move(statistics)) {}
 
 KLVCommandManager::~KLVCommandManager() {
-    if (timer_) {
-        platform::mainQueue().cancel(*timer_);
-    }
+    // After the tasks already posted, so that none of them starts a timer behind this one.
+    readerQueue_.sync([this] { invalidateTimer(); });
 }
 
 void KLVCommandManager::sendCommandWithPayload(std::shared_ptr<KLVCommandPayload> payload,

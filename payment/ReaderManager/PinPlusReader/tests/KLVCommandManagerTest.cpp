@@ -318,3 +318,30 @@ TEST_F(KLVCommandManagerTest, SwitchingTransportFailsThePendingCommandFirst) {
     ASSERT_TRUE(waitFor(answer));
     EXPECT_TRUE(answer->error->is(kKLVReaderDomainIdentifier, 21));
 }
+
+TEST_F(KLVCommandManagerTest, FramesArrivingWithAnUnsolicitedMessageAreNotHeldBack) {
+    std::vector<uint8_t> heard;
+    link->setUnsolicitedMessageCallback([&](uint8_t id) { heard.push_back(id); });
+    auto answer = send(batteryRequest());
+    ASSERT_TRUE(sentFrame());
+    Bytes together = unsolicitedFrame(0x05);
+    Bytes reply = deviceInfoReply(1);
+    together.insert(together.end(), reply.begin(), reply.end());
+    peer.write(together);
+    ASSERT_TRUE(waitFor(answer));
+    EXPECT_FALSE(answer->error);
+    EXPECT_EQ(heard, std::vector<uint8_t>{0x05});
+}
+
+TEST_F(KLVCommandManagerTest, PeerClosingWhileIdleStillResetsTheLink) {
+    auto answer = send(batteryRequest());
+    ASSERT_TRUE(sentFrame());
+    peer.write(deviceInfoReply(1));
+    ASSERT_TRUE(waitFor(answer));
+    EXPECT_EQ(link->sequenceCounter(), 1);
+    peer.close();
+    ASSERT_TRUE(loop.runUntil([&] { return socket->sockfd() == KLVSocketManager::kClosed; }));
+    settle();
+    EXPECT_EQ(link->sequenceCounter(), 0);
+    EXPECT_EQ(answer->calls, 1);
+}
