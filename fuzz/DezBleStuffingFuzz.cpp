@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    const size_t piece = static_cast<size_t>(data[0] % 24) + 1;
+    const size_t chunk = static_cast<size_t>(data[0] % 24) + 1;
     payment::KLVBluetoothMessageDecoder decoder;
     std::vector<Bytes> messages;
-    for (size_t at = 1; at < size; at += piece) {
-        Bytes value(data + at, data + std::min(size, at + piece));
+    for (size_t at = 1; at < size; at += chunk) {
+        Bytes value(data + at, data + std::min(size, at + chunk));
         decoder.processInputData(value, [&](const Bytes& m) { messages.push_back(m); });
     }
     // Whatever came out survives its own encoding unchanged.

@@ -113,7 +113,7 @@ protected:
         return *readers.back();
     }
 
-    // Runs the transport's queue, then the main queue, until neither has work left. Pieces of a
+    // Runs the transport's queue, then the main queue, until neither has work left. Chunks of a
     // frame are written one per turn of the queue, so it takes many turns to be sure.
     void settle() {
         for (int idle = 0; idle < 64;) {

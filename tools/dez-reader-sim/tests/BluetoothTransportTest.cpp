@@ -168,7 +168,7 @@ TEST_F(BluetoothFixture, ConnectTimeOutsFollowTheReaderKind) {
     }
 }
 
-TEST_F(BluetoothFixture, FramesAreCutIntoPiecesOfTwentyBytes) {
+TEST_F(BluetoothFixture, FramesAreCutIntoChunksOfTwentyBytes) {
     auto& sim = addReader({.identifier = "base", .kind = DezBleKind::Base});
     sim.reader().setKnobs({.ignoreCommands = kAlways});
     ASSERT_TRUE(connectTo(sim));
@@ -188,7 +188,7 @@ TEST_F(BluetoothFixture, FramesAreCutIntoPiecesOfTwentyBytes) {
     EXPECT_EQ(sim.peripheral().received(ble::kPinPlusData).size(), 81u);
 }
 
-TEST_F(BluetoothFixture, EveryFifthPieceWaitsForAResponseWhereTheReaderAllowsIt) {
+TEST_F(BluetoothFixture, EveryFifthChunkWaitsForAResponseWhereTheReaderAllowsIt) {
     struct Case {
         DezBleKind kind;
         std::vector<WriteType> types;
@@ -233,7 +233,7 @@ TEST_F(BluetoothFixture, ASendWithoutAConnectionFailsWithTheTransportError) {
     EXPECT_EQ(link->errors(), std::vector<long>{payment::KLVReaderErrorTransportFailure});
 }
 
-// The link lost after the second piece: the third is never written, the link hears the
+// The link lost after the second chunk: the third is never written, the link hears the
 // transport error, and the disconnect notification carries the radio's error.
 TEST_F(BluetoothFixture, ALinkLostInTheMiddleOfAFrameFailsTheSend) {
     NotificationLog notes;

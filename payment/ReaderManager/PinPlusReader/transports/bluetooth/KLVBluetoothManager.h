@@ -30,7 +30,7 @@ inline constexpr const char* KLVReaderBluetoothNotificationKeyError =
     "KLVReaderBluetoothReaderNotificationKeyError";
 
 // The Bluetooth LE transport of the DEZ+ reader family (transport type 3): scans for readers,
-// connects to a chosen or saved one, wakes it, writes each frame in 20-byte pieces and hands
+// connects to a chosen or saved one, wakes it, writes each frame in 20-byte chunks and hands
 // whole received messages to the link layer.
 // Every step of the radio runs on one serial queue, which is also the central's queue; callers
 // may use it from any thread. Callbacks and notifications arrive on the main queue; timers run

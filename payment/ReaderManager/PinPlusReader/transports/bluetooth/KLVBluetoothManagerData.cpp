@@ -117,8 +117,8 @@ void KLVBluetoothManager::send(const Bytes& frame) {
     }
     resetPacketLayer();
     Bytes bytes = isAirReader() ? frame : dataByEncodingData(frame);
-    // Four of every five pieces go without response where the reader allows it, so that a
-    // frame is not held up by an acknowledgement for each piece.
+    // Four of every five chunks go without response where the reader allows it, so that a
+    // frame is not held up by an acknowledgement for each chunk.
     bool paced = isPinCSRReader() || isAirReader();
     bool wasIdle = pendingChunks_.empty();
     for (size_t offset = 0, counter = 0; offset < bytes.size(); offset += kChunkLength) {
@@ -134,7 +134,7 @@ void KLVBluetoothManager::send(const Bytes& frame) {
     }
 }
 
-// One piece per turn of the queue, so that a link lost after one piece is seen before the
+// One chunk per turn of the queue, so that a link lost after one chunk is seen before the
 // next is written.
 void KLVBluetoothManager::writeNextChunk() {
     if (pendingChunks_.empty()) {
