@@ -94,10 +94,9 @@ void KLVFirmwareUpdate::signatureAnswered(const std::shared_ptr<KLVCommand>& res
     queue_ = std::make_unique<platform::SerialQueue>(kQueueLabel);
     queue_->async([self = shared_from_this()]() mutable {
         self->sendChunks();
-        // The last reference goes with the final report, so that the queue is never destroyed
-        // by its own task.
-        auto update = std::move(self);
-        platform::mainQueue().async([update] {
+        // The task lets go of the update before the final report runs, so that the update's
+        // queue is never destroyed by its own task.
+        platform::mainQueue().async([update = std::move(self)] {
             update->finish(std::move(update->keptResponse_), std::move(update->keptError_));
         });
     });
