@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/ReaderManager/PinPlusReader/KLVCommand.h"
+#include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
 #include "payment/ReaderManager/PinPlusReader/KLVFramedCommand.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPhysicalLayerManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderQualityIndicatorManager.h"
@@ -100,9 +101,9 @@ private:
     void processReceivedData(const platform::Bytes& data);
     // True when the next buffered frame may be taken at once.
     bool processFrame(const KLVFramedCommand& frame);
-    void processUnsolicitedMessage(const KLVCommandPayload& payload);
-    bool processMatchingFrame(const std::shared_ptr<KLVCommand>& frame, bool isLinkStatus,
-                              size_t bodyLength);
+    void processUnsolicitedMessage(const KLVCommandPayloadResponse& payload);
+    bool processMatchingFrame(const std::shared_ptr<KLVCommand>& frame,
+                              const KLVCommandPayloadResponse& payload, size_t bodyLength);
     void processInvalidData(const platform::Bytes& frame);
     void processReceivedError(const platform::Error& error);
     void runCompletionBlock(const std::shared_ptr<KLVCommand>& response,
