@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     (void)configuration->dictionaryRepresentation();
-    (void)configuration->bluetoothReaderIdentifier();
     (void)configuration->description();
     auto again = KLVPinPlusReaderConfiguration::initWithCoder(configuration->encodeWithCoder());
     fuzz::require(again && *again == *configuration);

@@ -2,6 +2,7 @@
 
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,20 @@ bool isFloat(const Json& value) {
     return value.is_number() && std::fabs(value.get<double>()) <= std::numeric_limits<float>::max();
 }
 
+// The reader's archive holds texts only.
+bool isReaderArchive(const Json& value) {
+    return value.is_object() &&
+           std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_string(); });
+}
+
+KLVBluetoothReader::Archive readerArchive(const Json& value) {
+    KLVBluetoothReader::Archive archive;
+    for (auto entry = value.begin(); entry != value.end(); ++entry) {
+        archive[entry.key()] = entry->get<std::string>();
+    }
+    return archive;
+}
+
 const char* transportName(int64_t transportType) {
     switch (transportType) {
     case KLVTransportTypeAudioPPCom:
@@ -57,24 +72,6 @@ const char* transportName(int64_t transportType) {
 
 } // namespace
 
-void KLVPinPlusReaderConfiguration::setBluetoothReader(std::optional<Json> reader) {
-    if (reader && !reader->is_object()) {
-        reader.reset();
-    }
-    bluetoothReader_ = std::move(reader);
-}
-
-std::optional<std::string> KLVPinPlusReaderConfiguration::bluetoothReaderIdentifier() const {
-    if (!bluetoothReader_) {
-        return std::nullopt;
-    }
-    auto uuid = bluetoothReader_->find("uuid");
-    if (uuid == bluetoothReader_->end() || !uuid->is_string()) {
-        return std::nullopt;
-    }
-    return uuid->get<std::string>();
-}
-
 Json KLVPinPlusReaderConfiguration::encodeWithCoder() const {
     Json archive = Json::object();
     archive[kSendDivider] = sendDivider_;
@@ -82,7 +79,7 @@ Json KLVPinPlusReaderConfiguration::encodeWithCoder() const {
     archive[kFinishedSpeedNegotiation] = hasFinishedSpeedNegotiation_;
     archive[kTransportType] = transportType_;
     if (bluetoothReader_) {
-        archive[kBluetoothReader] = *bluetoothReader_;
+        archive[kBluetoothReader] = bluetoothReader_->encodeWithCoder();
     }
     if (bluetoothClassicSerialNumber_) {
         archive[kBluetoothClassicSerialNumber] = *bluetoothClassicSerialNumber_;
@@ -100,7 +97,7 @@ KLVPinPlusReaderConfiguration::initWithCoder(const Json& archive) {
     Read transportType = readKey(archive, kTransportType, isInteger);
     Read finished =
         readKey(archive, kFinishedSpeedNegotiation, [](const Json& v) { return v.is_boolean(); });
-    Read reader = readKey(archive, kBluetoothReader, [](const Json& v) { return v.is_object(); });
+    Read reader = readKey(archive, kBluetoothReader, isReaderArchive);
     Read serial = readKey(archive, kBluetoothClassicSerialNumber,
                           [](const Json& v) { return v.is_string(); });
     for (const Read& read : {sendDivider, recvFrequency, transportType, finished, reader, serial}) {
@@ -115,7 +112,8 @@ KLVPinPlusReaderConfiguration::initWithCoder(const Json& archive) {
     configuration.transportType_ = transportType.value ? transportType.value->get<int64_t>() : 0;
     configuration.hasFinishedSpeedNegotiation_ = finished.value && finished.value->get<bool>();
     if (reader.value) {
-        configuration.bluetoothReader_ = *reader.value;
+        configuration.bluetoothReader_ =
+            KLVBluetoothReader::initWithCoder(readerArchive(*reader.value));
     }
     if (serial.value) {
         configuration.bluetoothClassicSerialNumber_ = serial.value->get<std::string>();

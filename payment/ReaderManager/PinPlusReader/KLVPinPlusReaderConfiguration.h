@@ -1,8 +1,10 @@
 #pragma once
 
+#include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothReader.h"
 #include "payment/model/Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,10 +14,6 @@ namespace payment {
 inline constexpr const char* kKLVPinPlusReaderConfigurationKeyTransportType = "transportType";
 
 // How the DEZ+ reader is attached, as the reader defaults keep it per merchant.
-//
-// The paired Bluetooth LE reader is held in its record's own archive form ({"uuid", "service",
-// "name"}), so that the stored configuration keeps all of it; the link needs only its
-// peripheral identifier, which wakes the reader.
 class KLVPinPlusReaderConfiguration {
 public:
     bool hasFinishedSpeedNegotiation() const { return hasFinishedSpeedNegotiation_; }
@@ -23,11 +21,11 @@ public:
     // Hz.
     float recvFrequency() const { return recvFrequency_; }
     void setRecvFrequency(float frequency) { recvFrequency_ = frequency; }
-    const std::optional<Json>& bluetoothReader() const { return bluetoothReader_; }
-    // Anything but a JSON object is stored as none.
-    void setBluetoothReader(std::optional<Json> reader);
-    // The paired reader's peripheral identifier, or none.
-    std::optional<std::string> bluetoothReaderIdentifier() const;
+    // The paired Bluetooth LE reader: the process-wide record of its peripheral.
+    const std::shared_ptr<KLVBluetoothReader>& bluetoothReader() const { return bluetoothReader_; }
+    void setBluetoothReader(std::shared_ptr<KLVBluetoothReader> reader) {
+        bluetoothReader_ = std::move(reader);
+    }
     const std::optional<std::string>& bluetoothClassicSerialNumber() const {
         return bluetoothClassicSerialNumber_;
     }
@@ -40,10 +38,12 @@ public:
     int64_t sendDivider() const { return sendDivider_; }
     void setSendDivider(int64_t divider) { sendDivider_ = divider; }
 
-    // The stored form: an object with the six keys; missing values are left out.
+    // The stored form: an object with the six keys, the reader under its own archive form;
+    // missing values are left out.
     Json encodeWithCoder() const;
     // A missing key reads as zero or none; an archive that is not an object, or a key holding a
-    // value of another kind, gives no configuration.
+    // value of another kind, gives no configuration. A reader archive without an identifier
+    // gives no reader.
     static std::optional<KLVPinPlusReaderConfiguration> initWithCoder(const Json& archive);
 
     // {"transportType": its name}, and for the Manchester modem also the negotiated line.
@@ -55,7 +55,7 @@ public:
 private:
     bool hasFinishedSpeedNegotiation_ = false;
     float recvFrequency_ = 0;
-    std::optional<Json> bluetoothReader_;
+    std::shared_ptr<KLVBluetoothReader> bluetoothReader_;
     std::optional<std::string> bluetoothClassicSerialNumber_;
     int64_t transportType_ = 0;
     int64_t sendDivider_ = 0;

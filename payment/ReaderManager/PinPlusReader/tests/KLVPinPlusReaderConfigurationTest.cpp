@@ -10,11 +10,19 @@ const Json kBluetoothReader = {{"uuid", "6F1D2A0C-31B4-4D0E-9E52-0A1B2C3D4E5F"},
                                {"service", "BC2F4CC6-AAEF-4351-9034-D66268E328F1"},
                                {"name", "DEZ+ 217"}};
 
+std::shared_ptr<KLVBluetoothReader> pairedReader() {
+    auto reader = KLVBluetoothReader::bluetoothReaderWithPeripheralIdentifier(
+        "6F1D2A0C-31B4-4D0E-9E52-0A1B2C3D4E5F");
+    reader->setDesiredServiceIdentifier("BC2F4CC6-AAEF-4351-9034-D66268E328F1");
+    reader->setCachedReaderName("DEZ+ 217");
+    return reader;
+}
+
 KLVPinPlusReaderConfiguration everyFieldSet() {
     KLVPinPlusReaderConfiguration configuration;
     configuration.setHasFinishedSpeedNegotiation(true);
     configuration.setRecvFrequency(4410.7f);
-    configuration.setBluetoothReader(kBluetoothReader);
+    configuration.setBluetoothReader(pairedReader());
     configuration.setBluetoothClassicSerialNumber("0521004217");
     configuration.setTransportType(2);
     configuration.setSendDivider(7);
@@ -36,7 +44,7 @@ TEST(KLVPinPlusReaderConfiguration, RoundTripsThroughItsArchiveAndItsText) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, configuration);
     EXPECT_EQ(decoded->recvFrequency(), 4410.7f);
-    EXPECT_EQ(decoded->bluetoothReaderIdentifier(), "6F1D2A0C-31B4-4D0E-9E52-0A1B2C3D4E5F");
+    EXPECT_EQ(decoded->bluetoothReader(), pairedReader()) << "the one record of the reader";
 }
 
 TEST(KLVPinPlusReaderConfiguration, MissingKeysReadAsZeroOrNone) {
@@ -44,7 +52,6 @@ TEST(KLVPinPlusReaderConfiguration, MissingKeysReadAsZeroOrNone) {
         auto decoded = KLVPinPlusReaderConfiguration::initWithCoder(archive);
         ASSERT_TRUE(decoded) << archive;
         EXPECT_EQ(*decoded, KLVPinPlusReaderConfiguration());
-        EXPECT_FALSE(decoded->bluetoothReaderIdentifier());
     }
     auto plain = KLVPinPlusReaderConfiguration::initWithCoder({{"transportType", 3}});
     ASSERT_TRUE(plain);
@@ -67,6 +74,7 @@ TEST(KLVPinPlusReaderConfiguration, AMalformedArchiveGivesNone) {
         {{"finishedSpeedNegotiation", 1}},
         {{"bluetoothReader", "6F1D2A0C-31B4-4D0E-9E52-0A1B2C3D4E5F"}},
         {{"bluetoothReader", Json::array()}},
+        {{"bluetoothReader", {{"uuid", 5}}}},
         {{"bluetoothClassicSerialNumber", 521004217}},
     };
     for (const Json& archive : malformed) {
@@ -93,11 +101,20 @@ TEST(KLVPinPlusReaderConfiguration, TheDictionaryNamesTheTransport) {
     EXPECT_EQ(manchester["recvFrequency"].get<double>(), static_cast<double>(4410.7f));
 }
 
-TEST(KLVPinPlusReaderConfiguration, OnlyAnObjectIsKeptAsTheBluetoothReader) {
-    KLVPinPlusReaderConfiguration configuration;
-    configuration.setBluetoothReader(Json("6F1D2A0C"));
-    EXPECT_FALSE(configuration.bluetoothReader());
-    configuration.setBluetoothReader(Json{{"uuid", 5}});
-    ASSERT_TRUE(configuration.bluetoothReader());
-    EXPECT_FALSE(configuration.bluetoothReaderIdentifier());
+TEST(KLVPinPlusReaderConfiguration, TheBluetoothReaderComesBackFromItsArchive) {
+    const std::string identifier = "0C7E1D62-5A0B-4F7C-8E2D-3B9A1C4D5E6F";
+    auto decoded = KLVPinPlusReaderConfiguration::initWithCoder(
+        {{"transportType", 3},
+         {"bluetoothReader",
+          {{"uuid", identifier}, {"service", "E3BBC0AC-6AB5-4D40-A86C-F6AB146C9B4B"}}}});
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(decoded->bluetoothReader());
+    EXPECT_EQ(decoded->bluetoothReader(),
+              KLVBluetoothReader::bluetoothReaderWithPeripheralIdentifier(identifier));
+    EXPECT_EQ(decoded->bluetoothReader()->readerWake(), KLVBluetoothReaderWakeSupported);
+
+    auto withoutIdentifier =
+        KLVPinPlusReaderConfiguration::initWithCoder({{"bluetoothReader", {{"name", "DEZ+"}}}});
+    ASSERT_TRUE(withoutIdentifier);
+    EXPECT_FALSE(withoutIdentifier->bluetoothReader());
 }
