@@ -1,12 +1,19 @@
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReader.h"
 
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
+#include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothManager.h"
 
 #include <algorithm>
 
 namespace payment {
 
 KLVPinPlusReader& KLVPinPlusReader::sharedInstance() {
+    // A Bluetooth LE configuration must find its transport in the shared registry.
+    static const bool bluetoothRegistered = [] {
+        KLVBluetoothManager::registerTransport(KLVTransportRegistry::shared());
+        return true;
+    }();
+    (void)bluetoothRegistered;
     // The statistics live for the process, so the facade only borrows them.
     static KLVPinPlusReader* reader =
         new KLVPinPlusReader(KLVCommandManager::sharedManager(),
