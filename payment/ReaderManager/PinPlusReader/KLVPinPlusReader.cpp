@@ -95,6 +95,46 @@ Json KLVPinPlusReader::getAndResetConnectionQualityIndicatorDict() {
     return statistics_->takeDictionaryRepresentation();
 }
 
+bool KLVPinPlusReader::hasValidReaderConnection() const {
+    return KLVBluetoothManager::sharedManager()->hasValidReaderConnection();
+}
+
+void KLVPinPlusReader::startScanningForReadersWithMask(
+    unsigned mask, KLVBluetoothManager::ReadersCallback updateBlock) {
+    KLVBluetoothManager::sharedManager()->startScanningForReadersWithMask(mask,
+                                                                          std::move(updateBlock));
+}
+
+void KLVPinPlusReader::stopScanningForReaders() {
+    KLVBluetoothManager::sharedManager()->stopScanningForReaders();
+}
+
+bool KLVPinPlusReader::isScanningForReaders() const {
+    return KLVBluetoothManager::sharedManager()->isScanningForReaders();
+}
+
+std::vector<KLVPinPlusReader::BluetoothReader> KLVPinPlusReader::discoveredReaders() const {
+    return KLVBluetoothManager::sharedManager()->discoveredReaders();
+}
+
+void KLVPinPlusReader::connectToReader(BluetoothReader reader,
+                                       KLVBluetoothManager::ConnectCallback updateBlock) {
+    KLVBluetoothManager::sharedManager()->connectToReader(std::move(reader),
+                                                          std::move(updateBlock));
+}
+
+bool KLVPinPlusReader::connectToRetrievedReader(BluetoothReader reader) {
+    return KLVBluetoothManager::sharedManager()->connectToRetrievedReader(std::move(reader));
+}
+
+void KLVPinPlusReader::disconnectFromReader() {
+    KLVBluetoothManager::sharedManager()->disconnectFromReader();
+}
+
+KLVPinPlusReader::BluetoothReader KLVPinPlusReader::currentBluetoothReader() const {
+    return KLVBluetoothManager::sharedManager()->currentBluetoothReader();
+}
+
 void KLVPinPlusReader::updateFirmwareWithSignature(platform::Bytes signature,
                                                    platform::Bytes firmware,
                                                    KLVFirmwareUpdate::UpdateBlock updateBlock,

@@ -4,6 +4,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVFirmwareUpdate.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderConfiguration.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderQualityIndicatorManager.h"
+#include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothManager.h"
 
 #include <atomic>
 #include <memory>
@@ -53,6 +54,19 @@ public:
 
     bool hasValidAudioRouteBeforeiOS6() const { return hasValidAudioRouteBeforeiOS6_; }
     void setHasValidAudioRouteBeforeiOS6(bool valid) { hasValidAudioRouteBeforeiOS6_ = valid; }
+
+    // Bluetooth LE readers, through the shared Bluetooth LE transport.
+    using BluetoothReader = KLVBluetoothManager::Reader;
+    bool hasValidReaderConnection() const;
+    void startScanningForReadersWithMask(unsigned mask,
+                                         KLVBluetoothManager::ReadersCallback updateBlock);
+    void stopScanningForReaders();
+    bool isScanningForReaders() const;
+    std::vector<BluetoothReader> discoveredReaders() const;
+    void connectToReader(BluetoothReader reader, KLVBluetoothManager::ConnectCallback updateBlock);
+    bool connectToRetrievedReader(BluetoothReader reader);
+    void disconnectFromReader();
+    BluetoothReader currentBluetoothReader() const;
 
     // An empty signature or image counts as missing (error 160).
     void updateFirmwareWithSignature(platform::Bytes signature, platform::Bytes firmware,
