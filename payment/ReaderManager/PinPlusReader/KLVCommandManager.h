@@ -36,7 +36,6 @@ public:
 
     static constexpr const char* kReaderQueueLabel = "com.kelvo.KLVReaderCommandManager";
     static constexpr const char* kWakeQueueLabel = "com.kelvo.KLVReaderWakeQueue";
-    static constexpr const char* kTimerIsReceiveTimerKey = "kKLVCommandManagerTimerIsReceiveTimer";
     static constexpr uint64_t kMaxCommandResends = 2;
     static constexpr double kAckTimeoutBase = 1.5;
 

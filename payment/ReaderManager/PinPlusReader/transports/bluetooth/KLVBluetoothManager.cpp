@@ -92,13 +92,13 @@ void KLVBluetoothManager::stopScan() {
 
 bool KLVBluetoothManager::isScanningForReaders() const {
     bool scanning = false;
-    const_cast<platform::SerialQueue&>(queue_).sync([&] { scanning = isScanning_; });
+    queue_.sync([&] { scanning = isScanning_; });
     return scanning;
 }
 
 std::vector<KLVBluetoothManager::Reader> KLVBluetoothManager::discoveredReaders() const {
     std::vector<Reader> readers;
-    const_cast<platform::SerialQueue&>(queue_).sync([&] {
+    queue_.sync([&] {
         if (isScanning_) {
             readers = discoveredReadersSet_;
         }
@@ -186,7 +186,9 @@ void KLVBluetoothManager::centralDidUpdateState(Central& central, PowerState sta
 
 Bytes KLVBluetoothManager::readerPasswordForReaderShortName(const std::string& name) const {
     Bytes ascii(name.begin(), name.end());
-    if (isAirReader()) {
+    bool air = false;
+    queue_.sync([&] { air = isAirReader(); });
+    if (air) {
         return ascii;
     }
     uint16_t crc = calculateCRC16(ascii);

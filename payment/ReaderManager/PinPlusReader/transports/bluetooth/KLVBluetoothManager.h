@@ -163,7 +163,7 @@ private:
     void timerFired(bool isWakeTimer);
 
     // Declared first so that it ends last: every member below is used on it.
-    platform::SerialQueue queue_{kCentralQueueLabel};
+    mutable platform::SerialQueue queue_{kCentralQueueLabel};
     std::shared_ptr<platform::bluetooth::Central> central_;
 
     bool isScanning_ = false;

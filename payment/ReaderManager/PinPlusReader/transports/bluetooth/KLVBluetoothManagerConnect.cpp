@@ -29,13 +29,13 @@ void KLVBluetoothManager::disconnectFromReader() {
 
 KLVBluetoothManager::Reader KLVBluetoothManager::currentBluetoothReader() const {
     Reader reader;
-    const_cast<platform::SerialQueue&>(queue_).sync([&] { reader = currentBluetoothReader_; });
+    queue_.sync([&] { reader = currentBluetoothReader_; });
     return reader;
 }
 
 bool KLVBluetoothManager::hasValidReaderConnection() const {
     bool valid = false;
-    const_cast<platform::SerialQueue&>(queue_).sync([&] { valid = validConnection(); });
+    queue_.sync([&] { valid = validConnection(); });
     return valid;
 }
 
