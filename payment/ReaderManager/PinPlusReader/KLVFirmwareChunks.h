@@ -11,7 +11,7 @@ namespace payment {
 // How a firmware image is cut into the reader's chunk commands: 512-byte chunks from the start,
 // each as [final flag][length, big-endian][bytes]; only the last chunk carries the final flag.
 //
-// The last piece is always shorter than 512 bytes, so an image whose length is an exact
+// The last chunk is always shorter than 512 bytes, so an image whose length is an exact
 // multiple of 512 (and an empty one) ends with an empty chunk, 01 00 00: the reader learns of
 // the end the same way for every length.
 class KLVFirmwareChunks {
