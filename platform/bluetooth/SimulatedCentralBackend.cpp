@@ -134,7 +134,7 @@ void SimulatedCentralBackend::discoverCharacteristics(
 }
 
 void SimulatedCentralBackend::write(const std::string& id, const Characteristic& c,
-                                    const Bytes& data, WriteType, Completion<void> done) {
+                                    const Bytes& data, WriteType type, Completion<void> done) {
     std::lock_guard lock(*radio_->mutex_);
     auto* p = linked(id);
     if (!p) {
@@ -149,6 +149,7 @@ void SimulatedCentralBackend::write(const std::string& id, const Characteristic&
                                   : SimulatedPeripheral::WriteReply::Acknowledge;
     if (reply != SimulatedPeripheral::WriteReply::Refuse) {
         p->writes_[c.handle].push_back(data);
+        p->writeTypes_[c.handle].push_back(type);
     }
     if (reply == SimulatedPeripheral::WriteReply::Acknowledge) {
         done({});

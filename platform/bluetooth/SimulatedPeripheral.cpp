@@ -143,6 +143,17 @@ std::vector<Bytes> SimulatedPeripheral::writes(const std::string& characteristic
     return it == writes_.end() ? std::vector<Bytes>{} : it->second;
 }
 
+std::vector<WriteType>
+SimulatedPeripheral::writeTypes(const std::string& characteristicUuid) const {
+    std::lock_guard lock(*air_);
+    const Characteristic* c = find(characteristicUuid);
+    if (!c) {
+        return {};
+    }
+    auto it = writeTypes_.find(c->handle);
+    return it == writeTypes_.end() ? std::vector<WriteType>{} : it->second;
+}
+
 Bytes SimulatedPeripheral::received(const std::string& characteristicUuid) const {
     Bytes all;
     for (const auto& w : writes(characteristicUuid)) {

@@ -57,6 +57,8 @@ public:
     // Each accepted write to the characteristic, in order, and all of them joined.
     std::vector<Bytes> writes(const std::string& characteristicUuid) const;
     Bytes received(const std::string& characteristicUuid) const;
+    // How each of those writes was sent.
+    std::vector<WriteType> writeTypes(const std::string& characteristicUuid) const;
 
 private:
     friend class SimulatedCentralBackend;
@@ -84,6 +86,7 @@ private:
     int connectionCount_ = 0;
     std::map<std::string, Bytes> values_;
     std::map<std::string, std::vector<Bytes>> writes_;
+    std::map<std::string, std::vector<WriteType>> writeTypes_;
 };
 
 } // namespace platform::bluetooth

@@ -191,6 +191,23 @@ platform::Bytes readerCommand(DezDevice& device, const platform::Bytes& request)
     return response(request, kStatusUnknownCommand);
 }
 
+platform::Bytes systemCommand(DezDevice& device, const platform::Bytes& request) {
+    payment::KLVCommandCode code{request[0], request[1]};
+    platform::Bytes data(request.begin() + 2, request.end());
+    if (code == payment::KLVCommandFirmwareSignature) {
+        device.firmwareSignature = std::move(data);
+        return response(request, device.signatureStatus);
+    }
+    if (code == payment::KLVCommandFirmwareChunk) {
+        auto status = device.chunkStatus.find(device.firmwareChunks.size());
+        device.firmwareChunks.push_back(std::move(data));
+        return response(request, status == device.chunkStatus.end() ? payment::KLVStatusSuccess
+                                                                    : status->second);
+    }
+    // Leaving protected mode is taken as given.
+    return response(request, payment::KLVStatusSuccess);
+}
+
 } // namespace
 
 DezDevice::DezDevice() : information(standardInformation()) {}
@@ -202,10 +219,10 @@ platform::Bytes answerRequest(DezDevice& device, const platform::Bytes& request)
     if (request[0] == payment::KLVModuleReader) {
         return readerCommand(device, request);
     }
-    // The system module's commands (leaving protected mode, firmware signature and chunks)
-    // are taken as given.
-    return response(request, request[0] == payment::KLVModuleSystem ? payment::KLVStatusSuccess
-                                                                    : kStatusUnknownCommand);
+    if (request[0] == payment::KLVModuleSystem) {
+        return systemCommand(device, request);
+    }
+    return response(request, kStatusUnknownCommand);
 }
 
 } // namespace dezsim

@@ -35,6 +35,13 @@ struct DezDevice {
     // The values of the communication-parameter elements, in the order received.
     std::vector<uint32_t> communicationParameters;
     int shutdowns = 0;
+
+    // Firmware loading: the signature and the command data of each chunk, as received.
+    platform::Bytes firmwareSignature;
+    std::vector<platform::Bytes> firmwareChunks;
+    // The status words the reader answers them with (by chunk position); success otherwise.
+    uint16_t signatureStatus = 0;
+    std::map<size_t, uint16_t> chunkStatus;
 };
 
 // The response payload (module, command, status word, result) to an unprotected request payload;

@@ -14,7 +14,7 @@ constexpr const char* kPython = "/usr/bin/python3";
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 } // namespace
 
-BluezMock::BluezMock() {
+BluezMock::BluezMock(std::string templateFile) : templateFile_(std::move(templateFile)) {
     startBus();
     if (failure_.empty()) {
         startMock();
@@ -70,7 +70,7 @@ void BluezMock::startMock() {
         return;
     }
     std::string templatePath =
-        std::string(TILL_SOURCE_DIR) + "/platform/bluetooth/tests/bluez_printers_template.py";
+        std::string(TILL_SOURCE_DIR) + "/platform/bluetooth/tests/" + templateFile_;
     const char* argv[] = {kPython, "-m", "dbusmock", "--system", "--template", templatePath.c_str(),
                           nullptr};
     posix_spawn_file_actions_t actions;

@@ -14,7 +14,8 @@
 // private bus, so the BlueZ backend talks to the mock.
 class BluezMock {
 public:
-    BluezMock();
+    // The template is a file of this folder; others may build on the printers' one.
+    explicit BluezMock(std::string templateFile = "bluez_printers_template.py");
     ~BluezMock();
     BluezMock(const BluezMock&) = delete;
     BluezMock& operator=(const BluezMock&) = delete;
@@ -34,6 +35,7 @@ private:
     void startBus();
     void startMock();
 
+    std::string templateFile_;
     std::string failure_;
     pid_t busPid_ = -1;
     pid_t mockPid_ = -1;
