@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioError.h"
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <atomic>
@@ -20,6 +22,21 @@ std::mutex& setupMutex() {
 
 Error portAudioError(AudioError::Code code, const std::string& step, PaError error) {
     return AudioError::make(code, step + ": " + Pa_GetErrorText(error));
+}
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
+
+// PortAudio probes every host API it knows; on a machine without a card or a JACK server the
+// ALSA and JACK libraries print pages of complaints to stderr. The failure reaches the caller
+// as an error value instead.
+void silenceProbes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        snd_lib_error_set_handler(&quietAlsa);
+        jack_set_error_function(&quietJack);
+        jack_set_info_function(&quietJack);
+    });
 }
 
 class PortAudioStream;
@@ -42,6 +59,7 @@ public:
 
     Result<void> open() {
         std::lock_guard lock(setupMutex());
+        silenceProbes();
         PaError error = Pa_Initialize();
         if (error != paNoError)
             return portAudioError(AudioError::NoDevice, "audio system", error);
