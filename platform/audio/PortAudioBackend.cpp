@@ -48,6 +48,7 @@ public:
         : format_(format), callbacks_(std::move(callbacks)) {}
 
     ~PortAudioStream() override {
+        running_.store(false);
         std::lock_guard lock(setupMutex());
         if (stream_) {
             Pa_StopStream(stream_);
@@ -77,6 +78,7 @@ public:
             stream_ = nullptr;
             return portAudioError(AudioError::DeviceFailed, "opening the sound device", error);
         }
+        Pa_SetStreamFinishedCallback(stream_, &PortAudioStream::finished);
         return {};
     }
 
@@ -136,6 +138,16 @@ private:
                 AudioBlock(self->format_.sampleFormat, static_cast<std::byte*>(output), frames));
         callbackStream = nullptr;
         return self->stopRequested_.load() ? paComplete : paContinue;
+    }
+
+    // PortAudio ends a stream by itself only when the device fails; a stop of ours has cleared
+    // `running_` first.
+    static void finished(void* user) {
+        auto* self = static_cast<PortAudioStream*>(user);
+        if (!self->running_.exchange(false) || !self->callbacks_.failed)
+            return;
+        self->callbacks_.failed(
+            AudioError::make(AudioError::DeviceFailed, "the sound device stopped"));
     }
 
     StreamFormat format_;
