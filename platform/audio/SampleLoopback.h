@@ -43,7 +43,7 @@ public:
     // Frames since the loopback was made.
     uint64_t now() const;
 
-    // An unplugged cable carries silence both ways; streams keep running.
+    // While unplugged every end records silence; streams keep running.
     void setConnected(bool connected);
     bool isConnected() const;
 

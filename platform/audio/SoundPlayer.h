@@ -4,6 +4,7 @@
 #include "platform/audio/SoundFile.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -11,7 +12,8 @@ namespace platform::audio {
 
 class AudioSession;
 
-// Plays a decoded sound once on an output stream of its own.
+// Plays a decoded sound once on an output stream of its own. Made with std::make_shared (create
+// does): the end of a playback reaches the main queue through a weak reference.
 class SoundPlayer : public std::enable_shared_from_this<SoundPlayer> {
 public:
     // `successfully` is false when the stream failed before the end.
@@ -34,6 +36,7 @@ public:
 
 private:
     void render(AudioBlock block);
+    void endOnMainQueue(bool successfully);
     void end(bool successfully);
 
     SoundFile sound_;
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<DuplexStream> stream_;
     std::atomic<bool> playing_{false};
     std::size_t position_ = 0;
+    std::atomic<uint64_t> playback_{0}; // counts plays and stops
     Finished finished_;
 };
 
