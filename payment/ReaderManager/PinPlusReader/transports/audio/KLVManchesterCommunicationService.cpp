@@ -106,8 +106,12 @@ bool KLVManchesterCommunicationService::sendData(const platform::Bytes& data,
     return encoder_.sendData(data);
 }
 
+bool KLVManchesterCommunicationService::isIdle() const {
+    return !encoder_.isSending() && decoder_.receivedMessages() == relayedMessages_.load() &&
+           finishedTransmissions_.load() == relayedTransmissions_.load();
+}
+
 void KLVManchesterCommunicationService::relay() {
-    uint64_t reportedTransmissions = 0;
     while (true) {
         signal_.acquire();
         if (stopping_) {
@@ -115,10 +119,11 @@ void KLVManchesterCommunicationService::relay() {
         }
         while (auto message = decoder_.takeMessage()) {
             report(std::move(message), false);
+            relayedMessages_.fetch_add(1);
         }
-        for (uint64_t finished = finishedTransmissions_.load(); reportedTransmissions < finished;
-             ++reportedTransmissions) {
+        while (relayedTransmissions_.load() < finishedTransmissions_.load()) {
             report(std::nullopt, true);
+            relayedTransmissions_.fetch_add(1);
         }
     }
 }

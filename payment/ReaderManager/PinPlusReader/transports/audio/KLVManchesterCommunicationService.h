@@ -39,6 +39,9 @@ public:
     // False when the encoder refused the message (too long, or a transmission under way).
     bool sendData(const platform::Bytes& data, Completion completion);
 
+    // Nothing on the line or on its way to the main queue.
+    bool isIdle() const;
+
     KLVManchesterEncoder& encoder() { return encoder_; }
     KLVManchesterDecoder& decoder() { return decoder_; }
 
@@ -59,6 +62,8 @@ private:
 
     std::counting_semaphore<> signal_{0};
     std::atomic<uint64_t> finishedTransmissions_{0};
+    std::atomic<uint64_t> relayedMessages_{0};
+    std::atomic<uint64_t> relayedTransmissions_{0};
     std::atomic<bool> stopping_{false};
     std::thread relayThread_;
 };

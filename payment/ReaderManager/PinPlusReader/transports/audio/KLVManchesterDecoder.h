@@ -23,6 +23,8 @@ public:
     void process(std::span<const float> stereo);
     // Any one other thread: the oldest message not yet taken.
     std::optional<platform::Bytes> takeMessage();
+    // Messages handed over so far.
+    uint64_t receivedMessages() const { return written_.load(); }
     // Messages too long for the buffer, or arriving while the ring was full.
     uint64_t droppedMessages() const { return dropped_.load() + receiver_.droppedMessages(); }
 

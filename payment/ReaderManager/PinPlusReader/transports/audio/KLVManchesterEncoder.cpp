@@ -68,6 +68,7 @@ bool KLVManchesterEncoder::render(std::span<float> stereo) {
         mix(stereo, offset, count);
     }
     passedFirstByte_.store(transmitter_.hasPassedFirstByte());
+    transmitting_.store(transmitter_.isTransmitting());
     return finished;
 }
 

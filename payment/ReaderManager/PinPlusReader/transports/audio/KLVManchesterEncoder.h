@@ -31,6 +31,9 @@ public:
     // last bit in them.
     bool render(std::span<float> stereo);
 
+    // A message waits in the mailbox or is on the line.
+    bool isSending() const { return mailboxState_.load() != Empty || transmitting_.load(); }
+
     std::atomic<bool> channelIsMuted{false};
     std::atomic<bool> channelIsPlaying{true};
     std::atomic<float> pan{0};
@@ -50,6 +53,7 @@ private:
     size_t mailboxLength_ = 0;
     std::atomic<int> mailboxState_{Empty};
     std::atomic<bool> passedFirstByte_{false};
+    std::atomic<bool> transmitting_{false};
 
     std::array<float, 512> scratch_{};
 };
