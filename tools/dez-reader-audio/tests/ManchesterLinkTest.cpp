@@ -70,5 +70,18 @@ TEST_F(ManchesterLinkTest, AFrameTooLongForTheModemIsRefused) {
     EXPECT_EQ(frontEnd.heardMessages(), 0);
 }
 
+TEST_F(ManchesterLinkTest, AWakeWhileACommandIsPendingIsAnsweredWithoutATone) {
+    dezsim::DezReaderKnobs knobs;
+    knobs.holdAnswers = true;
+    reader.setKnobs(knobs);
+    auto answer = send(deviceInfoRequest());
+    ASSERT_TRUE(drive([&] { return !reader.commands().empty(); }));
+    std::vector<bool> woken;
+    link->wakeReader("", [&](bool success, const auto&) { woken.push_back(success); });
+    ASSERT_TRUE(loop.runUntil([&] { return !woken.empty(); }));
+    EXPECT_EQ(woken, std::vector<bool>{true});
+    EXPECT_FALSE(answer->done);
+}
+
 } // namespace
 } // namespace payment::test
