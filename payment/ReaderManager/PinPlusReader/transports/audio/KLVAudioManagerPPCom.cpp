@@ -26,6 +26,11 @@ void KLVAudioManagerPPCom::registerWith(KLVTransportRegistry& registry,
                                [manager = std::move(manager)] { return manager; });
 }
 
+void KLVAudioManagerPPCom::registerSharedTransport() {
+    KLVTransportRegistry::shared().registerTransport(KLVTransportTypeAudioPPCom,
+                                                     [] { return sharedManager(); });
+}
+
 KLVAudioManagerPPCom::KLVAudioManagerPPCom(
     platform::audio::AudioSession& session,
     std::shared_ptr<KLVManchesterCommunicationService> service)

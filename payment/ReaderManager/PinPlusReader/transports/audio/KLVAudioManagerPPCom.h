@@ -23,6 +23,8 @@ public:
     // Makes the transport serve type 2 in the registry.
     static void registerWith(KLVTransportRegistry& registry,
                              std::shared_ptr<KLVAudioManagerPPCom> manager);
+    // The shared registry gets the shared transport, made when the link first asks for it.
+    static void registerSharedTransport();
 
     void startAudio() override;
     void stopAudio() override;
