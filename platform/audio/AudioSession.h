@@ -62,7 +62,8 @@ public:
     Result<void> setActive(bool active);
 
     AudioRoute currentRoute() const;
-    // The observer runs on `queue` for every route change; the id removes it.
+    // The observer runs on `queue` for every route change; the id removes it. The queue must
+    // outlive the registration.
     uint64_t addRouteObserver(Queue& queue, RouteObserver observer);
     void removeRouteObserver(uint64_t id);
 

@@ -2,6 +2,8 @@
 
 #include "platform/audio/AudioError.h"
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <atomic>
@@ -22,6 +24,21 @@ Error portAudioError(AudioError::Code code, const std::string& step, PaError err
     return AudioError::make(code, step + ": " + Pa_GetErrorText(error));
 }
 
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
+
+// PortAudio probes every host API it knows; on a machine without a card or a JACK server the
+// ALSA and JACK libraries print pages of complaints to stderr. The failure reaches the caller
+// as an error value instead.
+void silenceProbes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        snd_lib_error_set_handler(&quietAlsa);
+        jack_set_error_function(&quietJack);
+        jack_set_info_function(&quietJack);
+    });
+}
+
 class PortAudioStream;
 thread_local PortAudioStream* callbackStream = nullptr;
 
@@ -31,6 +48,7 @@ public:
         : format_(format), callbacks_(std::move(callbacks)) {}
 
     ~PortAudioStream() override {
+        running_.store(false);
         std::lock_guard lock(setupMutex());
         if (stream_) {
             Pa_StopStream(stream_);
@@ -42,6 +60,7 @@ public:
 
     Result<void> open() {
         std::lock_guard lock(setupMutex());
+        silenceProbes();
         PaError error = Pa_Initialize();
         if (error != paNoError)
             return portAudioError(AudioError::NoDevice, "audio system", error);
@@ -59,6 +78,7 @@ public:
             stream_ = nullptr;
             return portAudioError(AudioError::DeviceFailed, "opening the sound device", error);
         }
+        Pa_SetStreamFinishedCallback(stream_, &PortAudioStream::finished);
         return {};
     }
 
@@ -118,6 +138,16 @@ private:
                 AudioBlock(self->format_.sampleFormat, static_cast<std::byte*>(output), frames));
         callbackStream = nullptr;
         return self->stopRequested_.load() ? paComplete : paContinue;
+    }
+
+    // PortAudio ends a stream by itself only when the device fails; a stop of ours has cleared
+    // `running_` first.
+    static void finished(void* user) {
+        auto* self = static_cast<PortAudioStream*>(user);
+        if (!self->running_.exchange(false) || !self->callbacks_.failed)
+            return;
+        self->callbacks_.failed(
+            AudioError::make(AudioError::DeviceFailed, "the sound device stopped"));
     }
 
     StreamFormat format_;

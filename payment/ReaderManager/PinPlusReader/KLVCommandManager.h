@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/ReaderManager/PinPlusReader/KLVCommand.h"
+#include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
 #include "payment/ReaderManager/PinPlusReader/KLVFramedCommand.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPhysicalLayerManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderQualityIndicatorManager.h"
@@ -35,7 +36,6 @@ public:
 
     static constexpr const char* kReaderQueueLabel = "com.kelvo.KLVReaderCommandManager";
     static constexpr const char* kWakeQueueLabel = "com.kelvo.KLVReaderWakeQueue";
-    static constexpr const char* kTimerIsReceiveTimerKey = "kKLVCommandManagerTimerIsReceiveTimer";
     static constexpr uint64_t kMaxCommandResends = 2;
     static constexpr double kAckTimeoutBase = 1.5;
 
@@ -100,9 +100,9 @@ private:
     void processReceivedData(const platform::Bytes& data);
     // True when the next buffered frame may be taken at once.
     bool processFrame(const KLVFramedCommand& frame);
-    void processUnsolicitedMessage(const KLVCommandPayload& payload);
-    bool processMatchingFrame(const std::shared_ptr<KLVCommand>& frame, bool isLinkStatus,
-                              size_t bodyLength);
+    void processUnsolicitedMessage(const KLVCommandPayloadResponse& payload);
+    bool processMatchingFrame(const std::shared_ptr<KLVCommand>& frame,
+                              const KLVCommandPayloadResponse& payload, size_t bodyLength);
     void processInvalidData(const platform::Bytes& frame);
     void processReceivedError(const platform::Error& error);
     void runCompletionBlock(const std::shared_ptr<KLVCommand>& response,

@@ -149,22 +149,32 @@ void KLVCommandManager::runCompletionBlock(const std::shared_ptr<KLVCommand>& re
 void KLVCommandManager::completeOnMainQueue(Completion completion,
                                             std::shared_ptr<KLVCommand> response,
                                             std::optional<platform::Error> error) {
-    // The link stays busy until the caller hears the answer, so that a send made in between
-    // fails as busy rather than overtaking it.
+    // The link stays busy until the main queue takes up the answer, so that a send made in
+    // between fails as busy rather than overtaking it. It is set idle on its own queue (the main
+    // queue never waits for that queue) before the caller hears the answer, so that a send made
+    // from the completion finds it idle.
+    auto answer = [completion = std::move(completion), response, error] {
+        completion(response, error);
+    };
     platform::mainQueue().async([weak = weak_from_this(), generation = commandGeneration_,
-                                 completion = std::move(completion), response, error] {
+                                 answer = std::move(answer)]() mutable {
         auto self = weak.lock();
-        if (self) {
-            self->readerQueue_.sync([raw = self.get(), generation] {
-                if (raw->commandGeneration_ == generation) {
-                    raw->setState(Idle);
+        if (!self) {
+            answer();
+            return;
+        }
+        self->readerQueue_.async([raw = self.get(), weak, generation,
+                                  answer = std::move(answer)]() mutable {
+            if (raw->commandGeneration_ == generation) {
+                raw->setState(Idle);
+            }
+            platform::mainQueue().async([weak, answer = std::move(answer)] {
+                answer();
+                if (auto self = weak.lock()) {
+                    self->readerQueue_.async([raw = self.get()] { raw->processReceivedData({}); });
                 }
             });
-        }
-        completion(response, error);
-        if (self) {
-            self->readerQueue_.async([raw = self.get()] { raw->processReceivedData({}); });
-        }
+        });
     });
 }
 

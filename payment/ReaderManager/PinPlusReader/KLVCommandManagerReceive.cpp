@@ -3,6 +3,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVCommandManager.h"
 
 #include "payment/ReaderManager/PinPlusReader/KLVCommandCode.h"
+#include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
 #include "payment/ReaderManager/PinPlusReader/KLVFrameCutter.h"
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
@@ -14,16 +15,9 @@ namespace payment {
 
 namespace {
 
-constexpr size_t kUnsolicitedIdOffset = 2;
 constexpr uint64_t kHoldOffFrameOverhead = 12;
 constexpr uint64_t kHoldOffMaxBytes = 2048;
 constexpr double kHoldOffSecondsPerByte = 0.01;
-
-// Link-status data bytes read as the response status: 0 acknowledges, anything else does not.
-bool isAcknowledgement(const KLVCommandPayload& payload) {
-    const auto& bytes = payload.payloadData();
-    return bytes.size() < 4 || (bytes[2] == 0 && bytes[3] == 0);
-}
 
 } // namespace
 
@@ -52,7 +46,10 @@ bool KLVCommandManager::processFrame(const KLVFramedCommand& frame) {
         return true;
     }
     const auto& command = frame.command();
-    const auto* payload = command ? command->payloadData().get() : nullptr;
+    // Everything received is a response payload; none when the frame held no command.
+    const auto* payload =
+        command ? dynamic_cast<const KLVCommandPayloadResponse*>(command->payloadData().get())
+                : nullptr;
     if (payload && payload->moduleID() == KLVModuleUnsolicited) {
         processUnsolicitedMessage(*payload);
         return true;
@@ -67,13 +64,13 @@ bool KLVCommandManager::processFrame(const KLVFramedCommand& frame) {
         processInvalidData(bytes);
         return false;
     }
-    bool isLinkStatus = payload->is(KLVCommandLinkStatus);
+    bool isLinkStatus = payload->isLinkStatus();
     size_t bodyLength = command->dataWithGeneralHeader().size();
     if (command->sequenceNumber() == currentExecutingCommand_->sequenceNumber()) {
-        return processMatchingFrame(command, isLinkStatus, bodyLength);
+        return processMatchingFrame(command, *payload, bodyLength);
     }
     if (isLinkStatus || command->sequenceNumber() != lastResendSequenceNumber_) {
-        if (payload->is(KLVCommandLinkCompletion)) {
+        if (payload->isLinkCompletion()) {
             updateEvent(
                 [bodyLength](KLVQualityIndicatorFigures& f) { f.responseLength = bodyLength; });
             runCompletionBlock(command, std::nullopt);
@@ -91,13 +88,14 @@ bool KLVCommandManager::processFrame(const KLVFramedCommand& frame) {
 }
 
 bool KLVCommandManager::processMatchingFrame(const std::shared_ptr<KLVCommand>& frame,
-                                             bool isLinkStatus, size_t bodyLength) {
-    if (!isLinkStatus) {
+                                             const KLVCommandPayloadResponse& payload,
+                                             size_t bodyLength) {
+    if (!payload.isLinkStatus()) {
         updateEvent([bodyLength](KLVQualityIndicatorFigures& f) { f.responseLength = bodyLength; });
         runCompletionBlock(frame, std::nullopt);
         return false;
     }
-    if (isAcknowledgement(*frame->payloadData())) {
+    if (payload.isAcknowledgement()) {
         updateEvent([](KLVQualityIndicatorFigures& f) { ++f.ackReceived; });
         setState(WaitingForResponse);
         startTimeout(timeoutInterval_);
@@ -110,11 +108,12 @@ bool KLVCommandManager::processMatchingFrame(const std::shared_ptr<KLVCommand>& 
     return false;
 }
 
-void KLVCommandManager::processUnsolicitedMessage(const KLVCommandPayload& payload) {
-    if (!payload.is(KLVCommandUnsolicitedMessage) || payload.length() <= kUnsolicitedIdOffset) {
+void KLVCommandManager::processUnsolicitedMessage(const KLVCommandPayloadResponse& payload) {
+    auto id = payload.unsolicitedMessageID();
+    if (!id) {
         return;
     }
-    uint8_t messageId = payload.payloadData()[kUnsolicitedIdOffset];
+    uint8_t messageId = *id;
     if (auto event = statistics_->currentEvent()) {
         event->addUnsolicitedMessageWithId(messageId);
     }

@@ -55,8 +55,8 @@ protected:
         connect();
     }
 
-    // The transport closes before the reader goes: a reader hanging up on a live link would make
-    // the link reset itself on its own queue while the test lets go of it.
+    // The transport closes before the reader goes, so that the reader's hang-up at the end does
+    // not reach the link as a transport error while the test lets go of it.
     void TearDown() override {
         socket->reset();
         settle();

@@ -345,3 +345,48 @@ TEST_F(KLVCommandManagerTest, PeerClosingWhileIdleStillResetsTheLink) {
     EXPECT_EQ(link->sequenceCounter(), 0);
     EXPECT_EQ(answer->calls, 1);
 }
+
+TEST_F(KLVCommandManagerTest, LateAnswerToAResentCommandIsIgnored) {
+    auto first = send(batteryRequest());
+    ASSERT_TRUE(sentFrame());
+    advance(kAckTimeout);
+    ASSERT_TRUE(sentFrame()) << "the resend";
+    peer.write(deviceInfoReply(1));
+    ASSERT_TRUE(waitFor(first));
+
+    auto second = send(batteryRequest());
+    ASSERT_TRUE(sentFrame());
+    peer.write(deviceInfoReply(1));
+    peer.write(deviceInfoReply(2));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_FALSE(second->error);
+    EXPECT_EQ(second->response->sequenceNumber(), 2);
+    settle();
+    EXPECT_TRUE(peer.nothingSent()) << "no resend or NACK for the late answer";
+    auto event = statistics.currentEvent()->figures();
+    EXPECT_EQ(event.errorRecv, 0u);
+    EXPECT_EQ(event.resend, 0u);
+}
+
+TEST_F(KLVCommandManagerTest, ProtectedCommandKeepsItsBytesAndLendsTheCounterItsNumber) {
+    const Bytes body = bytesFromHex("80 02 33 5A DE AD 01 02 03 04");
+    auto answer = std::make_shared<Answer>();
+    link->sendCommandWithData(body, 5, [answer](auto& response, auto& error) {
+        answer->done = true;
+        answer->response = response;
+        answer->error = error;
+    });
+    auto frame = sentFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(Bytes(frame->begin() + 1, frame->end() - 3), body);
+    peer.write(ackFrame(0x33));
+    peer.write(readerFrame(0x33, {0x01, 0x11, 0x00, 0x00}));
+    ASSERT_TRUE(waitFor(answer));
+    EXPECT_FALSE(answer->error);
+    EXPECT_EQ(onlyEvent()["rnd_srv"], "5A");
+
+    send(batteryRequest());
+    auto next = sentFrame();
+    ASSERT_TRUE(next);
+    EXPECT_EQ((*next)[3], 0x34);
+}

@@ -1,0 +1,110 @@
+#include "platform/audio/tests/PulseServer.h"
+
+#include "platform/audio/PulseRouteSource.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace platform::audio::test {
+
+namespace {
+
+std::vector<char*> pointers(const std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (const auto& text : texts)
+        out.push_back(const_cast<char*>(text.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// With `home`, the program keeps its files (cookie, runtime folder) there instead of the
+// user's own.
+pid_t spawn(const std::vector<std::string>& arguments, const std::string& home = {}) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    if (!home.empty())
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
+            environment.push_back(std::string(name) + "=" + home);
+    auto argv = pointers(arguments);
+    auto envp = pointers(environment);
+    // What pactl prints (the number of a loaded module) is no test output.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
+int waitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+PulseServer::PulseServer() {
+    if (const char* previous = std::getenv("PULSE_SERVER")) {
+        previous_ = previous;
+        hadPrevious_ = true;
+    }
+    std::string socket = (dir_ / "native").string();
+    address_ = "unix:" + socket;
+    ::setenv("PULSE_SERVER", address_.c_str(), 1);
+    pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                  "--disable-shm=yes", "--system=no", "--log-target=stderr", "--log-level=0",
+                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                  "--load=module-null-sink sink_name=till"},
+                 dir_.path().string());
+    if (pid_ <= 0) {
+        problem_ = "pulseaudio could not be started (scripts/setup installs it)";
+        return;
+    }
+    // Up once a client gets through; a server that fails exits at once.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!PulseRouteSource::connect().ok()) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            problem_ = "pulseaudio exited at start";
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            problem_ = "pulseaudio did not answer";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+PulseServer::~PulseServer() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (hadPrevious_)
+        ::setenv("PULSE_SERVER", previous_.c_str(), 1);
+    else
+        ::unsetenv("PULSE_SERVER");
+}
+
+bool PulseServer::control(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command{"pactl", "--server=" + address_};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pid_t pid = spawn(command);
+    return pid > 0 && waitExit(pid) == 0;
+}
+
+} // namespace platform::audio::test
