@@ -1,0 +1,73 @@
+// What the audio jack records: any samples, read by the Manchester modem's receiver. The first
+// byte chooses how the rest becomes samples: raw floats (NaN and infinities included), or one
+// byte a sample, stretched to repeat each value so that the receiver can lock on slow edges.
+// Every message it delivers must fit its buffer, and the decoder's ring must give back exactly
+// what the receiver delivered.
+
+#include "fuzz/FuzzInput.h"
+#include "payment/ReaderManager/PinPlusReader/transports/audio/KLVManchesterDecoder.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace payment;
+
+namespace {
+
+std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
+    std::vector<float> samples;
+    if (size == 0) {
+        return samples;
+    }
+    uint8_t mode = data[0];
+    ++data;
+    --size;
+    if (mode & 1) {
+        for (size_t i = 0; i + sizeof(float) <= size; i += sizeof(float)) {
+            float sample;
+            std::memcpy(&sample, data + i, sizeof(float));
+            samples.push_back(sample);
+        }
+        return samples;
+    }
+    size_t repeat = 1 + (mode >> 1) % 12;
+    for (size_t i = 0; i < size; ++i) {
+        float level = static_cast<int8_t>(data[i]) / 127.0f;
+        samples.insert(samples.end(), repeat, level);
+    }
+    return samples;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto samples = samplesFrom(data, size);
+    // A long silence at the end makes the receiver hand over whatever it holds.
+    samples.insert(samples.end(), 12000, 0.0f);
+
+    size_t delivered = 0;
+    KLVManchesterReceiver receiver([&](const uint8_t*, size_t length) {
+        fuzz::require(length > 0 && length <= KLVManchesterReceiver::kMessageCapacity);
+        ++delivered;
+    });
+    receiver.process(samples.data(), samples.size());
+
+    std::vector<float> stereo;
+    for (float sample : samples) {
+        stereo.push_back(sample);
+        stereo.push_back(0.0f);
+    }
+    KLVManchesterDecoder decoder(nullptr);
+    size_t taken = 0;
+    for (size_t i = 0; i < stereo.size(); i += 2 * 441) {
+        size_t count = std::min<size_t>(2 * 441, stereo.size() - i);
+        decoder.process({stereo.data() + i, count});
+        while (auto message = decoder.takeMessage()) {
+            fuzz::require(!message->empty() &&
+                          message->size() <= KLVManchesterReceiver::kMessageCapacity);
+            ++taken;
+        }
+    }
+    fuzz::require(taken + decoder.droppedMessages() - receiver.droppedMessages() == delivered);
+    return 0;
+}
