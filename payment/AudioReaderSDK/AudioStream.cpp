@@ -147,8 +147,7 @@ platform::Result<void> AudioStream::sendRawData(std::span<const int16_t> samples
     if (samples.size() > outputCapacity)
         return platform::Error(errorDomain, TooMuchData,
                                "at most " + std::to_string(outputCapacity) +
-                                   " samples can be queued, not " +
-                                   std::to_string(samples.size()));
+                                   " samples can be queued, not " + std::to_string(samples.size()));
     settleVolume();
     std::lock_guard lock(sendLock_);
     std::copy(samples.begin(), samples.end(), output_.begin());
@@ -189,8 +188,8 @@ bool AudioStream::audioInit() {
         outputRunning_ = true;
     }
     inputEnabled_ = true;
-    routeObserver_ = session_.addRouteObserver(
-        platform::mainQueue(), [this, alive](const RouteChange&) {
+    routeObserver_ =
+        session_.addRouteObserver(platform::mainQueue(), [this, alive](const RouteChange&) {
             if (!alive.expired())
                 routeCheck();
         });
