@@ -183,6 +183,8 @@ TEST_F(AudioStreamTest, TheLongestWriteIsPlayedWhole) {
     stream->open();
     const std::vector<uint8_t> bytes(AudioStream::maxWriteBytes, 0x81);
     EXPECT_EQ(writeThroughJack(bytes), static_cast<long>(bytes.size()));
+    // The write returns once its last block is rendered; the reader hears it a block later.
+    loopback.advance(882);
     const auto heard = reader.heard();
     const auto loud = std::count_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
     EXPECT_EQ(static_cast<std::size_t>(loud), AudioStream::outputCapacity);
