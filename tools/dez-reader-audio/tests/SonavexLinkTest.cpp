@@ -45,6 +45,21 @@ TEST_F(SonavexLinkTest, WithoutAValidRouteTheFrameIsRefusedAndNotTransmitted) {
     EXPECT_FALSE(library->graph().transmitter().isSending());
 }
 
+TEST_F(SonavexLinkTest, AFrameQueuedWhenTheRouteIsLostIsNeverPlayed) {
+    auto answer = send(deviceInfoRequest());
+    settle();
+    ASSERT_TRUE(library->graph().transmitter().isSending());
+    routes->unplug();
+    ASSERT_TRUE(loop.runUntil([&] { return answer->done; }));
+    ASSERT_TRUE(answer->error);
+    EXPECT_EQ(answer->error->code, KLVReaderErrorLinkReset);
+    EXPECT_FALSE(modem->audioSessionStarted());
+    routes->plugHeadset();
+    ASSERT_TRUE(library->startAudio());
+    loopback.advance(44100);
+    EXPECT_EQ(frontEnd.heardMessages(), 0);
+}
+
 TEST_F(SonavexLinkTest, AFrameTooLongForTheModemIsRefused) {
     platform::Bytes data(3000, 0x41);
     auto answer =

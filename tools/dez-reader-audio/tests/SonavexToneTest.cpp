@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(SonavexToneTest, PeriodsFallIntoTheirToneClasses) {
-    const std::pair<int, int> table[] = {{16, 0}, {22, 0}, {27, 0}, {13, 1}, {14, 1}, {15, 1},
-                                         {10, 2}, {11, 2}, {12, 2}, {8, 3},  {9, 3},  {5, 4},
+    const std::pair<int, int> table[] = {{16, 0}, {22, 0}, {27, 0}, {13, 1},  {14, 1}, {15, 1},
+                                         {10, 2}, {11, 2}, {12, 2}, {8, 3},   {9, 3},  {5, 4},
                                          {6, 4},  {7, 4},  {4, -1}, {28, -1}, {0, -1}};
     for (const auto& [period, row] : table) {
         EXPECT_EQ(YouReceive::rowOf(period), row) << period;

@@ -113,6 +113,8 @@ void Sonavex::stopAudio() {
     std::lock_guard lock(mutex_);
     if (stream_) {
         stream_->stop();
+        // No callback runs once stop has returned.
+        graph_.discardOutput();
     }
 }
 

@@ -50,6 +50,9 @@ public:
     // The receiver "message-to-encode": a digit string for the transmitter.
     platform::Result<void> messageToEncode(std::string_view digits);
 
+    // Drops what waits to be sent; only while the stream is stopped.
+    void discardOutput() { send_.discard(); }
+
     // Audio thread: interleaved stereo frames.
     void render(std::span<float> stereo);
     void process(std::span<const float> stereo);

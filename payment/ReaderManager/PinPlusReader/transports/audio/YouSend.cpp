@@ -82,6 +82,18 @@ bool YouSend::isSending() const {
     return playing_.load() || written_.load() != read_.load();
 }
 
+void YouSend::discard() {
+    std::lock_guard lock(producer_);
+    read_.store(written_.load());
+    table_ = nullptr;
+    position_ = 0;
+    index_ = 0;
+    markerChosen_ = false;
+    warned_ = false;
+    endsMessage_ = false;
+    playing_.store(false);
+}
+
 const YouSend::Slot* YouSend::head() const {
     size_t read = read_.load(std::memory_order_relaxed);
     if (read == written_.load(std::memory_order_acquire)) {

@@ -36,6 +36,9 @@ public:
     platform::Result<void> setMessage(std::string_view digits);
     // Queued or being played.
     bool isSending() const;
+    // Forgets every queued message and the burst being played. Only while no perform runs
+    // (the stream is stopped): what was queued for a lost line must not play on the next one.
+    void discard();
 
     // Audio thread: `frames` samples, written every `stride` floats.
     void perform(float* out, size_t frames, size_t stride, SignalOutlet& outlet);

@@ -45,8 +45,8 @@ TEST(SonavexDigitsTest, BitsAreWrittenMostSignificantFirst) {
 
 TEST(SonavexDigitsTest, TheModelChoosesTheOutputVolume) {
     const std::pair<const char*, float> table[] = {
-        {"iPad2,1", 0.6875f},   {"iPad2,2", 0.8125f},   {"iPad2,4", 0.8125f},
-        {"iPhone3,1", 0.875f},  {"iPhone4,1", 0.8125f}, {"iPad2,3", 0.875f},
+        {"iPad2,1", 0.6875f},         {"iPad2,2", 0.8125f},   {"iPad2,4", 0.8125f},
+        {"iPhone3,1", 0.875f},        {"iPhone4,1", 0.8125f}, {"iPad2,3", 0.875f},
         {"ThinkCentre M70q", 0.875f}, {"", 0.875f},
     };
     for (const auto& [model, volume] : table) {

@@ -79,12 +79,9 @@ protected:
 
 TEST_F(SonavexTest, ReceivedSymbolsBecomeDataOrError16) {
     const std::pair<const char*, const char*> table[] = {
-        {"10103000", "data 2"},
-        {"101", "error 16 NSInvalidArgumentException"},
-        {"msg1010", nullptr},
-        {"msg", nullptr},
-        {"abc", nullptr},
-        {"", nullptr},
+        {"10103000", "data 2"}, {"101", "error 16 NSInvalidArgumentException"},
+        {"msg1010", nullptr},   {"msg", nullptr},
+        {"abc", nullptr},       {"", nullptr},
     };
     for (const auto& [symbol, event] : table) {
         library->receiveSymbol(symbol);
@@ -121,8 +118,7 @@ TEST_F(SonavexTest, PrintLinesBecomeErrorsOrTheEndOfASend) {
 TEST_F(SonavexTest, ABlockTheReceiverCannotTakeIsRefused) {
     auto refused = library->graph().dsp(44100, YouReceive::kBufferSize);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().description,
-              "youreceive~: signal vector size too large (max 8219)");
+    EXPECT_EQ(refused.error().description, "youreceive~: signal vector size too large (max 8219)");
     EXPECT_FALSE(library->graph().receiver().inChain());
     EXPECT_TRUE(library->graph().dsp(44100, YouReceive::kMaxBlock));
 }

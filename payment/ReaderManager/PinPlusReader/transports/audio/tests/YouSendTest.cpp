@@ -1,5 +1,5 @@
-#include "payment/ReaderManager/PinPlusReader/transports/audio/SonavexGraph.h"
 #include "payment/ReaderManager/PinPlusReader/transports/audio/YouSend.h"
+#include "payment/ReaderManager/PinPlusReader/transports/audio/SonavexGraph.h"
 #include "payment/ReaderManager/PinPlusReader/transports/audio/tests/SignalRecorder.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +99,8 @@ TEST_F(YouSendTest, MessagesBackToBackShareTheirMarker) {
 TEST_F(YouSendTest, AnUnknownDigitIsWarnedOnceAndSkippedWithoutAGap) {
     ASSERT_TRUE(send.setMessage("78a1"));
     EXPECT_EQ(play(), bursts({kMarker, 7, 1, kMarker}));
-    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"WARNING: unknown symbol (8), skiping",
-                                                        "message done"}));
+    EXPECT_EQ(recorder.lines,
+              (std::vector<std::string>{"WARNING: unknown symbol (8), skiping", "message done"}));
 }
 
 TEST_F(YouSendTest, MessagesItCannotTakeAreRefused) {
