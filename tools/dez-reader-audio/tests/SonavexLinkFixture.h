@@ -31,13 +31,7 @@ protected:
 
     void SetUp() override {
         library = Sonavex::create(session);
-        modem = KLVAudioManagerSonavex::create(
-            session,
-            [this](const std::shared_ptr<SonavexObserver>& observer) {
-                library->subscribe(observer);
-                return library;
-            },
-            "iPad2,1");
+        modem = KLVAudioManagerSonavex::create(session, library, "iPad2,1");
         KLVAudioManagerSonavex::registerWith(*registry, modem);
         link = KLVCommandManager::create(registry, statistics);
         link->setTransportType(KLVTransportTypeAudioSonavex);

@@ -24,6 +24,18 @@ KLVAudioManagerSonavex::create(platform::audio::AudioSession& session, LibraryFa
     return manager;
 }
 
+std::shared_ptr<KLVAudioManagerSonavex>
+KLVAudioManagerSonavex::create(platform::audio::AudioSession& session,
+                               std::shared_ptr<Sonavex> library, std::string modelIdentifier) {
+    return create(
+        session,
+        [library = std::move(library)](const std::shared_ptr<SonavexObserver>& observer) {
+            library->subscribe(observer);
+            return library;
+        },
+        std::move(modelIdentifier));
+}
+
 void KLVAudioManagerSonavex::registerWith(KLVTransportRegistry& registry,
                                           std::shared_ptr<KLVAudioManagerSonavex> manager) {
     registry.registerTransport(KLVTransportTypeAudioSonavex,

@@ -28,6 +28,10 @@ public:
     static std::shared_ptr<KLVAudioManagerSonavex> create(platform::audio::AudioSession& session,
                                                           LibraryFactory library,
                                                           std::string modelIdentifier);
+    // The same on one given library, which the transport subscribes to.
+    static std::shared_ptr<KLVAudioManagerSonavex> create(platform::audio::AudioSession& session,
+                                                          std::shared_ptr<Sonavex> library,
+                                                          std::string modelIdentifier);
     static void registerWith(KLVTransportRegistry& registry,
                              std::shared_ptr<KLVAudioManagerSonavex> manager);
     static void registerSharedTransport();

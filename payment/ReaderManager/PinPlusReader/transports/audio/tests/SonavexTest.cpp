@@ -48,13 +48,7 @@ class SonavexTest : public ::testing::Test {
 protected:
     void SetUp() override {
         library = Sonavex::create(session);
-        modem = KLVAudioManagerSonavex::create(
-            session,
-            [this](const std::shared_ptr<SonavexObserver>& observer) {
-                library->subscribe(observer);
-                return library;
-            },
-            "iPhone4,1");
+        modem = KLVAudioManagerSonavex::create(session, library, "iPhone4,1");
         modem->setDelegate(link);
     }
     void TearDown() override {
