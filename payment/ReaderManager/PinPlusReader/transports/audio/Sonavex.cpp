@@ -2,6 +2,7 @@
 
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/transports/audio/Converter.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -80,6 +81,16 @@ std::vector<std::shared_ptr<SonavexObserver>> Sonavex::currentObservers() {
     return alive;
 }
 
+void Sonavex::notify(const std::function<void(SonavexObserver&)>& event) {
+    auto observers = currentObservers();
+    for (const auto& observer : observers) {
+        event(*observer);
+    }
+    // An observer let go here could take this library with it, and the graph's delivery thread,
+    // on which this runs, cannot join itself.
+    platform::globalQueue().async([observers = std::move(observers)] {});
+}
+
 platform::Result<void> Sonavex::startAudio() {
     std::lock_guard lock(mutex_);
     if (!stream_) {
@@ -142,13 +153,13 @@ void Sonavex::receiveSymbol(const std::string& symbol) {
         return;
     }
     auto bytes = Converter::Inv4HexToBytes(symbol);
-    for (const auto& observer : currentObservers()) {
+    notify([&](SonavexObserver& observer) {
         if (bytes) {
-            observer->onReceive(*bytes);
+            observer.onReceive(*bytes);
         } else {
-            observer->onError(bytes.error());
+            observer.onError(bytes.error());
         }
-    }
+    });
 }
 
 void Sonavex::receivePrint(const std::string& line) {
@@ -158,9 +169,7 @@ void Sonavex::receivePrint(const std::string& line) {
         return;
     }
     if (startsWith(line, "ready")) {
-        for (const auto& observer : currentObservers()) {
-            observer->onLibReady();
-        }
+        notify([](SonavexObserver& observer) { observer.onLibReady(); });
     } else if (line == signalPostText(SignalPost::DropMessage, 0)) {
         reportError(kDroppedMessage, line, KLVReaderErrorAudioSpeedOrDecoding);
     } else if (line == signalPostText(SignalPost::EmptyMessage, 0)) {
@@ -168,9 +177,7 @@ void Sonavex::receivePrint(const std::string& line) {
     } else if (isObjectDiagnostic(line)) {
         platform::log("Sonavex: " + line);
     } else if (std::regex_search(line, hexadecimal)) {
-        for (const auto& observer : currentObservers()) {
-            observer->onMessageSent(line);
-        }
+        notify([&](SonavexObserver& observer) { observer.onMessageSent(line); });
     }
 }
 
@@ -178,9 +185,7 @@ void Sonavex::reportError(const std::string& name, const std::string& reason, lo
     platform::Error error(kKLVReaderDomainIdentifier, code, reason);
     error.userInfo["name"] = name;
     error.userInfo["reason"] = reason;
-    for (const auto& observer : currentObservers()) {
-        observer->onError(error);
-    }
+    notify([&](SonavexObserver& observer) { observer.onError(error); });
 }
 
 } // namespace payment

@@ -6,6 +6,7 @@
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<SonavexObserver>> currentObservers();
+    void notify(const std::function<void(SonavexObserver&)>& event);
     void reportError(const std::string& name, const std::string& reason, long code);
 
     platform::audio::AudioSession& session_;
