@@ -15,6 +15,9 @@ namespace payment {
 
 // The audio-jack transport through the Sonavex modem (transport type 1). It keeps the modem's
 // audio running while frames flow and stops it after a quiet spell.
+// The wake tone it plays (through the base) is resources/klvreaderwakeaudio.wav: 0.2 s of a
+// 2 kHz sine, 16-bit mono at 44.1 kHz, half scale; a reader takes any tone of 30 ms or more
+// without a break as a wake-up, which no modem burst (3 ms) is.
 class KLVAudioManagerSonavex final : public KLVAudioManager, public SonavexObserver {
 public:
     using LibraryFactory =
