@@ -2,6 +2,7 @@
 
 #include "payment/ReaderManager/PinPlusReader/KLVCommandManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
 
@@ -61,6 +62,8 @@ void KLVAudioManager::setupRouteChangeObservation() {
     routeObserver_ = session_.addRouteObserver(routeQueue_, [weak = weak_from_this()](const auto&) {
         if (auto self = weak.lock()) {
             self->routeChanged();
+            // Let go elsewhere: ending the manager here would make its route queue join itself.
+            platform::globalQueue().async([self = std::move(self)] {});
         }
     });
 }
