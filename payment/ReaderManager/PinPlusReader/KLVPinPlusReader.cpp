@@ -1,6 +1,9 @@
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReader.h"
 
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
+#include "payment/ReaderManager/PinPlusReader/transports/audio/KLVAudioManager.h"
+#include "payment/ReaderManager/PinPlusReader/transports/audio/KLVAudioManagerPPCom.h"
+#include "payment/ReaderManager/PinPlusReader/transports/audio/KLVAudioManagerSonavex.h"
 #include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothManager.h"
 
 #include <algorithm>
@@ -8,32 +11,37 @@
 namespace payment {
 
 KLVPinPlusReader& KLVPinPlusReader::sharedInstance() {
-    // A Bluetooth LE configuration must find its transport in the shared registry.
-    static const bool bluetoothRegistered = [] {
+    // A Bluetooth LE or audio-jack configuration must find its transport in the shared registry.
+    static const bool transportsRegistered = [] {
         KLVBluetoothManager::registerTransport(KLVTransportRegistry::shared());
+        KLVAudioManagerPPCom::registerSharedTransport();
+        KLVAudioManagerSonavex::registerSharedTransport();
         return true;
     }();
-    (void)bluetoothRegistered;
+    (void)transportsRegistered;
     // The statistics live for the process, so the facade only borrows them.
     static KLVPinPlusReader* reader =
         new KLVPinPlusReader(KLVCommandManager::sharedManager(),
                              std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager>(
                                  std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager>{},
-                                 &KLVPinPlusReaderQualityIndicatorManager::sharedManager()));
+                                 &KLVPinPlusReaderQualityIndicatorManager::sharedManager()),
+                             nullptr);
     return *reader;
 }
 
 std::unique_ptr<KLVPinPlusReader>
 KLVPinPlusReader::create(std::shared_ptr<KLVCommandManager> link,
-                         std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics) {
+                         std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics,
+                         platform::audio::AudioSession* audioSession) {
     return std::unique_ptr<KLVPinPlusReader>(
-        new KLVPinPlusReader(std::move(link), std::move(statistics)));
+        new KLVPinPlusReader(std::move(link), std::move(statistics), audioSession));
 }
 
 KLVPinPlusReader::KLVPinPlusReader(
     std::shared_ptr<KLVCommandManager> link,
-    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics)
-    : link_(std::move(link)), statistics_(std::move(statistics)) {
+    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics,
+    platform::audio::AudioSession* audioSession)
+    : link_(std::move(link)), statistics_(std::move(statistics)), audioSession_(audioSession) {
     link_->setTransportType(KLVTransportTypeNone);
 }
 
@@ -93,6 +101,29 @@ Json KLVPinPlusReader::getAndResetConnectionQualityIndicatorDict() {
         configuration ? std::optional<Json>(configuration->dictionaryRepresentation())
                       : std::nullopt);
     return statistics_->takeDictionaryRepresentation();
+}
+
+bool KLVPinPlusReader::hasValidAudioRoute() {
+    return KLVAudioManager::hasValidAudioRoute(
+        audioSession_ ? *audioSession_ : platform::audio::AudioSession::sharedInstance());
+}
+
+bool KLVPinPlusReader::isBluetoothSupportedInState(platform::bluetooth::PowerState state) {
+    using platform::bluetooth::PowerState;
+    return state != PowerState::Unsupported && state != PowerState::Unauthorized;
+}
+
+bool KLVPinPlusReader::isBluetoothPoweredOnInState(platform::bluetooth::PowerState state) {
+    return isBluetoothSupportedInState(state) &&
+           state == platform::bluetooth::PowerState::PoweredOn;
+}
+
+bool KLVPinPlusReader::isBluetoothSupported() const {
+    return isBluetoothSupportedInState(KLVBluetoothManager::sharedManager()->centralState());
+}
+
+bool KLVPinPlusReader::isBluetoothPoweredOn() const {
+    return isBluetoothPoweredOnInState(KLVBluetoothManager::sharedManager()->centralState());
 }
 
 bool KLVPinPlusReader::hasValidReaderConnection() const {

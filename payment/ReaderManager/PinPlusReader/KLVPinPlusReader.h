@@ -5,6 +5,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderConfiguration.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderQualityIndicatorManager.h"
 #include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothManager.h"
+#include "platform/audio/AudioSession.h"
 
 #include <atomic>
 #include <memory>
@@ -26,7 +27,8 @@ public:
     // one, it starts with no transport.
     static std::unique_ptr<KLVPinPlusReader>
     create(std::shared_ptr<KLVCommandManager> link,
-           std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
+           std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics,
+           platform::audio::AudioSession* audioSession = nullptr);
 
     // Percent; a battery state below it counts as low.
     static constexpr double batteryLevelWarning() { return 75.0; }
@@ -52,11 +54,19 @@ public:
     // use; the events are cleared.
     Json getAndResetConnectionQualityIndicatorDict();
 
+    // The audio jack holds a headset (headphones out, and a headset microphone or no input
+    // list); the session is put into play-and-record and activated on the way.
+    bool hasValidAudioRoute();
     bool hasValidAudioRouteBeforeiOS6() const { return hasValidAudioRouteBeforeiOS6_; }
     void setHasValidAudioRouteBeforeiOS6(bool valid) { hasValidAudioRouteBeforeiOS6_ = valid; }
 
     // Bluetooth LE readers, through the shared Bluetooth LE transport.
     using BluetoothReader = KLVBluetoothManager::Reader;
+    // Not when the radio is unsupported or the app may not use it.
+    bool isBluetoothSupported() const;
+    bool isBluetoothPoweredOn() const;
+    static bool isBluetoothSupportedInState(platform::bluetooth::PowerState state);
+    static bool isBluetoothPoweredOnInState(platform::bluetooth::PowerState state);
     bool hasValidReaderConnection() const;
     void startScanningForReadersWithMask(unsigned mask,
                                          KLVBluetoothManager::ReadersCallback updateBlock);
@@ -77,10 +87,13 @@ public:
 
 private:
     KLVPinPlusReader(std::shared_ptr<KLVCommandManager> link,
-                     std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics);
+                     std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics,
+                     platform::audio::AudioSession* audioSession);
 
     std::shared_ptr<KLVCommandManager> link_;
     std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics_;
+    // None: the process's session, made only when the route is asked for.
+    platform::audio::AudioSession* audioSession_;
     std::atomic<bool> hasValidAudioRouteBeforeiOS6_{true};
 
     mutable std::mutex mutex_;

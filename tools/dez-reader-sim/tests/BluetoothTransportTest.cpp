@@ -290,6 +290,16 @@ TEST_F(BluetoothFixture, PowerOffEndsTheScanAndASavedReaderConnectsOnceItIsBack)
     EXPECT_EQ(manager->currentBluetoothReader(), reader);
 }
 
+TEST_F(BluetoothFixture, TheCentralStateFollowsTheRadio) {
+    using platform::bluetooth::PowerState;
+    EXPECT_EQ(manager->centralState(), PowerState::Unknown) << "the central reports later";
+    settle();
+    EXPECT_EQ(manager->centralState(), PowerState::PoweredOn);
+    radio->setPowered(false);
+    settle();
+    EXPECT_EQ(manager->centralState(), PowerState::PoweredOff);
+}
+
 TEST_F(BluetoothFixture, AWakeOfAnAwakeConnectedReaderAnswersAtOnce) {
     auto& sim = addReader({.identifier = "csr", .kind = DezBleKind::CSR});
     ASSERT_TRUE(connectTo(sim));

@@ -1,7 +1,13 @@
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/tests/reader/SimulatedReaderFixture.h"
 
+#include "platform/audio/SampleLoopback.h"
+#include "platform/audio/TestRouteSource.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace payment;
 using namespace payment::test;
@@ -84,4 +90,45 @@ TEST(KLVPinPlusReaderFacade, StartsWithNoTransportAndTheBatteryWarningLevel) {
     EXPECT_EQ(link->transportType(), KLVTransportTypeNone);
     EXPECT_TRUE(facade->hasValidAudioRouteBeforeiOS6());
     EXPECT_EQ(KLVPinPlusReader::batteryLevelWarning(), 75.0);
+}
+
+TEST(KLVPinPlusReaderAudioRoute, OnlyAHeadsetInTheJackIsARouteForTheReader) {
+    using platform::audio::AudioRoute;
+    platform::HeadlessLoop loop;
+    platform::UserDefaults defaults{std::filesystem::temp_directory_path() /
+                                    "pinplus-facade-route-defaults.json"};
+    platform::audio::SampleLoopback loopback;
+    auto routes = std::make_shared<platform::audio::TestRouteSource>();
+    platform::audio::AudioSession session{loopback.hostEnd(), routes, defaults};
+    auto statistics = std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
+    auto facade = KLVPinPlusReader::create(
+        KLVCommandManager::create(std::make_shared<KLVTransportRegistry>(), statistics), statistics,
+        &session);
+
+    const struct {
+        AudioRoute route;
+        bool valid;
+    } cases[] = {{AudioRoute::headset(), true},
+                 {AudioRoute::speaker(), false},
+                 {AudioRoute::headphones(), false}};
+    for (const auto& c : cases) {
+        routes->setRoute(c.route);
+        EXPECT_EQ(facade->hasValidAudioRoute(), c.valid) << c.route.name();
+        EXPECT_EQ(session.category(), platform::audio::SessionCategory::PlayAndRecord);
+    }
+}
+
+TEST(KLVPinPlusReaderBluetooth, SupportAndPowerFollowTheCentralState) {
+    using platform::bluetooth::PowerState;
+    const struct {
+        PowerState state;
+        bool supported;
+        bool poweredOn;
+    } cases[] = {{PowerState::Unknown, true, false},      {PowerState::Resetting, true, false},
+                 {PowerState::Unsupported, false, false}, {PowerState::Unauthorized, false, false},
+                 {PowerState::PoweredOff, true, false},   {PowerState::PoweredOn, true, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KLVPinPlusReader::isBluetoothSupportedInState(c.state), c.supported);
+        EXPECT_EQ(KLVPinPlusReader::isBluetoothPoweredOnInState(c.state), c.poweredOn);
+    }
 }

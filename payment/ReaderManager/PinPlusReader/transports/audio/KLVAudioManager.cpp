@@ -32,12 +32,12 @@ KLVAudioManager::~KLVAudioManager() {
     }
 }
 
-bool KLVAudioManager::hasValidAudioRoute() {
-    session_.setCategory(platform::audio::SessionCategory::PlayAndRecord);
-    if (auto active = session_.setActive(true); !active) {
+bool KLVAudioManager::hasValidAudioRoute(platform::audio::AudioSession& session) {
+    session.setCategory(platform::audio::SessionCategory::PlayAndRecord);
+    if (auto active = session.setActive(true); !active) {
         platform::log("KLVAudioManager: audio session not active: " + active.error().description);
     }
-    return session_.currentRoute().isValidForReader();
+    return session.currentRoute().isValidForReader();
 }
 
 void KLVAudioManager::startAudio() {

@@ -26,7 +26,8 @@ public:
 
     // A headphones output and a headset microphone; on the way the session is put into
     // play-and-record and activated.
-    bool hasValidAudioRoute();
+    bool hasValidAudioRoute() { return hasValidAudioRoute(session_); }
+    static bool hasValidAudioRoute(platform::audio::AudioSession& session);
 
     virtual void startAudio();
     virtual void stopAudio();

@@ -55,6 +55,12 @@ Central& KLVBluetoothManager::centralManager() {
     return *central_;
 }
 
+platform::bluetooth::PowerState KLVBluetoothManager::centralState() {
+    auto state = platform::bluetooth::PowerState::Unknown;
+    queue_.sync([&] { state = centralManager().state(); });
+    return state;
+}
+
 void KLVBluetoothManager::startScanningForReadersWithMask(unsigned mask,
                                                           ReadersCallback updateBlock) {
     onQueue([mask, updateBlock = std::move(updateBlock)](KLVBluetoothManager& self) {

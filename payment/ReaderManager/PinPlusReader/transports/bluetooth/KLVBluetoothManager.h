@@ -68,6 +68,8 @@ public:
     void disconnectFromReader();
     Reader currentBluetoothReader() const;
     bool hasValidReaderConnection() const;
+    // The central's state; asking makes the central, which then reports its state.
+    platform::bluetooth::PowerState centralState();
 
     // The value a reader of the current family expects before it opens its link. It is part of
     // the reader's protocol, computed from the advertised name: it proves nothing about who the
