@@ -31,6 +31,8 @@ public:
     using StatusCompletion = std::function<void(int64_t status)>;
     using DataCompletion = std::function<void(int64_t status, std::optional<platform::Bytes> data)>;
 
+    // The process's one driver, on the audio stream of the headset jack, made on first use.
+    static AudioSmartCardReader& sharedDevice();
     // Waits and time-outs run on `clock` (the main queue's clock), so tests move them.
     static std::shared_ptr<AudioSmartCardReader> create(std::shared_ptr<ASCStreamPort> stream,
                                                         std::shared_ptr<platform::Clock> clock,
