@@ -66,6 +66,7 @@ platform::Result<void> AudioSmartCardReader::powerOn() {
         return woken;
     }
     keepAliveStop_ = false;
+    keepAliveWake_.reset();
     keepAliveRunning_ = true;
     keepAlive_ = std::thread([this] { keepAliveThread(); });
     return {};

@@ -70,14 +70,12 @@ TEST_F(TransportTest, SynsKeepTheWaitAliveUntilTheOverallTimeout) {
         stream->deliver(bytesFromHex("AC 11"));
         EXPECT_EQ(stream->writes().size(), 1u) << second;
     }
-    advanceWhenWaiting(1.0);
-    ASSERT_TRUE(stream->waitForWrites(2));
     stream->onWrite = [](const Bytes&) {
         return std::optional(buildResponseFrame(0, {}));
     };
-    advanceWhenWaiting(1.5);
+    advanceWhenWaiting(1.0);
     EXPECT_TRUE(result.get().ok());
-    EXPECT_EQ(stream->writes().size(), 3u);
+    EXPECT_EQ(stream->writes().size(), 2u);
 }
 
 TEST_F(TransportTest, PowerOffDoesNotWaitForAnAnswer) {
