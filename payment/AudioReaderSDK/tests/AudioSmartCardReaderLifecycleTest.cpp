@@ -59,21 +59,22 @@ TEST_F(LifecycleTest, ASilentReaderTimesOutAfterOneSecond) {
 }
 
 TEST_F(LifecycleTest, PowerOnHonoursTheSettleTimeAfterPlugIn) {
-    answerTheWakeTone();
-    clock->setSleepsAdvance(true);
-    stream->setStreamStatus(6);
-    reader->setDelegate(std::make_shared<RecordingDelegate>());
-    auto plugIn = clock->now();
-    stream->setStreamStatus(2);
-    clock->set(plugIn + platform::seconds(0.2));
-    ASSERT_TRUE(reader->powerOn().ok());
-    EXPECT_EQ(stream->tone(0).second, plugIn + platform::seconds(0.7));
-
-    reader->powerOff();
-    clock->set(clock->now() + platform::seconds(2.0));
-    auto later = clock->now();
-    ASSERT_TRUE(reader->powerOn().ok());
-    EXPECT_EQ(stream->tone(1).second, later);
+    const std::pair<double, double> cases[] = {{0.2, 0.7}, {2.0, 2.0}};
+    for (const auto& [since, toneAt] : cases) {
+        auto reader = AudioSmartCardReader::create(stream, clock, nullptr);
+        stream->onTone = [] {
+            return std::optional(bytesFromHex("AC 11"));
+        };
+        clock->setSleepsAdvance(true);
+        auto plugIn = clock->now();
+        reader->setDelegate(std::make_shared<RecordingDelegate>());
+        clock->set(plugIn + platform::seconds(since));
+        auto tones = stream->toneCount();
+        ASSERT_TRUE(reader->powerOn().ok()) << since;
+        EXPECT_EQ(stream->tone(tones).second, plugIn + platform::seconds(toneAt)) << since;
+        stream->onTone = nullptr;
+        reader.reset();
+    }
 }
 
 TEST_F(LifecycleTest, KeepAliveRunsAtItsIntervalAndStopsWhenIdle) {
