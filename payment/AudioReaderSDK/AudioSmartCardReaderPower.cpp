@@ -78,11 +78,12 @@ platform::Result<void> AudioSmartCardReader::wake() {
     }
     if (!initialised_) {
         received_.reset();
+        // The tone returns at once, so the wait for SYN counts from here.
+        auto deadline = now() + platform::seconds(kSynWait);
         if (!stream_->sendRawData(wakeTone())) {
             commandLock_.unlock();
             return failure(ASCStatus_STATUS_AUDIO_ERROR);
         }
-        auto deadline = now() + platform::seconds(kSynWait);
         while (!initialised_ && received_.waitUntil(deadline)) {
         }
         if (!initialised_) {

@@ -43,8 +43,10 @@ TEST_F(LifecycleTest, PowerOnPlaysTheWakeToneAndWaitsForSyn) {
 TEST_F(LifecycleTest, ASilentReaderTimesOutAfterOneSecond) {
     auto start = clock->now();
     auto result = inThread([&] { return reader->powerOn(); });
-    advanceWhenWaiting(0.99);
-    advanceWhenWaiting(0.01);
+    ASSERT_TRUE(stream->waitForTones(1));
+    clock->set(start + platform::seconds(0.99));
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(1)), std::future_status::timeout);
+    clock->set(start + platform::seconds(1.0));
     auto failed = result.get();
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().code, -1);
@@ -73,6 +75,8 @@ TEST_F(LifecycleTest, PowerOnHonoursTheSettleTimeAfterPlugIn) {
         ASSERT_TRUE(reader->powerOn().ok()) << since;
         EXPECT_EQ(stream->tone(tones).second, plugIn + platform::seconds(toneAt)) << since;
         stream->onTone = nullptr;
+        // The plug-in report on the main queue holds the driver too.
+        loop.runPending();
         reader.reset();
     }
 }
@@ -129,7 +133,7 @@ TEST_F(LifecycleTest, PlugNotificationsArePostedOnceAndUnplugPowersOff) {
 TEST_F(LifecycleTest, CompletionFormsAnswerOnTheMainQueue) {
     std::vector<int64_t> statuses;
     reader->powerOnWithCompletionBlock([&](int64_t status) { statuses.push_back(status); });
-    ASSERT_TRUE(clock->waitForWaiters(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(stream->waitForTones(1));
     clock->set(clock->now() + platform::seconds(1.0));
     ASSERT_TRUE(loop.runUntil([&] { return statuses.size() == 1; }));
     EXPECT_EQ(statuses[0], -1);

@@ -3,6 +3,7 @@
 #include "ScriptedReaderStream.h"
 #include "payment/AudioReaderSDK/ASCFrame.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReader.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/keychain/FileKeychain.h"
 
@@ -29,6 +30,8 @@ protected:
             AudioSmartCardReader::create(stream, clock, std::make_shared<ASCKeyStore>(keychain));
     }
     void TearDown() override {
+        platform::globalQueue().sync([] {});
+        loop.runPending();
         reader.reset();
         std::filesystem::remove_all(keyFolder);
     }

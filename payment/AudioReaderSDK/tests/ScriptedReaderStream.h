@@ -85,6 +85,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             tones_.push_back({std::vector<int16_t>(samples.begin(), samples.end()), clock_->now()});
+            changed_.notify_all();
         }
         if (onTone) {
             if (auto answer = onTone()) {
@@ -118,6 +119,11 @@ public:
     std::pair<std::vector<int16_t>, platform::TimePoint> tone(size_t i) const {
         std::lock_guard lock(mutex_);
         return tones_.at(i);
+    }
+    bool waitForTones(size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return tones_.size() >= count; });
     }
     bool waitForWrites(size_t count) const {
         std::unique_lock lock(mutex_);
