@@ -26,6 +26,7 @@ protected:
 
 TEST_F(LifecycleTest, PowerOnPlaysTheWakeToneAndWaitsForSyn) {
     answerTheWakeTone();
+    clock->setSleepsAdvance(true);
     ASSERT_TRUE(reader->powerOn().ok());
     EXPECT_TRUE(reader->isPoweredOn());
     EXPECT_TRUE(reader->isKeepAliveRunning());
