@@ -143,6 +143,8 @@ private:
     // Completion forms: `work` runs on the background queue and answers what to call on the
     // main queue.
     void inBackground(std::function<std::function<void()>()> work);
+    // Reads the device information in the background and answers the cached object.
+    void answerDeviceInfo(std::function<void(int64_t, const ASCDeviceInfo&)> answer);
     void completeStatus(std::function<platform::Result<void>()> work, StatusCompletion completion);
     void completeData(std::function<platform::Result<platform::Bytes>()> work,
                       DataCompletion completion);

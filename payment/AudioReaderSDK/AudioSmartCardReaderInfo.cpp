@@ -62,51 +62,42 @@ platform::Result<ASCDeviceInfo> AudioSmartCardReader::getDeviceInfo() {
     return info;
 }
 
-void AudioSmartCardReader::getIdentifierAndVersionWithCompletionBlock(
-    std::function<void(int64_t, std::optional<std::string>, int)> completion) {
-    inBackground([this, completion]() -> std::function<void()> {
+void AudioSmartCardReader::answerDeviceInfo(
+    std::function<void(int64_t, const ASCDeviceInfo&)> answer) {
+    inBackground([this, answer]() -> std::function<void()> {
         auto info = getDeviceInfo();
-        if (!completion) {
-            return {};
-        }
         int64_t status = info.ok() ? 100 : info.error().code;
         std::lock_guard lock(stateMutex_);
-        auto cached = deviceInfo_.value_or(ASCDeviceInfo{});
-        return [completion, status, cached] {
-            completion(status, cached.ident, cached.firmwareVersion);
+        return [answer, status, cached = deviceInfo_.value_or(ASCDeviceInfo{})] {
+            answer(status, cached);
         };
+    });
+}
+
+void AudioSmartCardReader::getIdentifierAndVersionWithCompletionBlock(
+    std::function<void(int64_t, std::optional<std::string>, int)> completion) {
+    answerDeviceInfo([completion](int64_t status, const ASCDeviceInfo& info) {
+        if (completion) {
+            completion(status, info.ident, info.firmwareVersion);
+        }
     });
 }
 
 void AudioSmartCardReader::getSerialNumberWithCompletionBlock(
     std::function<void(int64_t, std::optional<std::string>)> completion) {
-    inBackground([this, completion]() -> std::function<void()> {
-        auto info = getDeviceInfo();
-        if (!completion) {
-            return {};
+    answerDeviceInfo([completion](int64_t status, const ASCDeviceInfo& info) {
+        if (completion) {
+            completion(status, info.serialNumber);
         }
-        int64_t status = info.ok() ? 100 : info.error().code;
-        std::lock_guard lock(stateMutex_);
-        auto cached = deviceInfo_.value_or(ASCDeviceInfo{});
-        return [completion, status, cached] {
-            completion(status, cached.serialNumber);
-        };
     });
 }
 
 void AudioSmartCardReader::getBatteryInfoWithCompletionBlock(
     std::function<void(int64_t, float, int)> completion) {
-    inBackground([this, completion]() -> std::function<void()> {
-        auto info = getDeviceInfo();
-        if (!completion) {
-            return {};
+    answerDeviceInfo([completion](int64_t status, const ASCDeviceInfo& info) {
+        if (completion) {
+            completion(status, info.batteryCapacity, info.batteryChargingState);
         }
-        int64_t status = info.ok() ? 100 : info.error().code;
-        std::lock_guard lock(stateMutex_);
-        auto cached = deviceInfo_.value_or(ASCDeviceInfo{});
-        return [completion, status, cached] {
-            completion(status, cached.batteryCapacity, cached.batteryChargingState);
-        };
     });
 }
 
