@@ -47,14 +47,17 @@ void AudioStream::open() {
     if (status == StreamStatus::Opening || status == StreamStatus::Open)
         return;
     setStreamStatus(StreamStatus::Opening);
+    std::string failure;
     for (int attempt = 0; attempt < openAttempts; ++attempt) {
-        if (audioInit()) {
+        const auto started = audioInit();
+        if (started) {
             connected_ = true;
             return;
         }
+        failure = started.error().description;
         platform::sleepOn(clock_, openRetryPause);
     }
-    platform::log("AudioStream: the audio stream could not be started");
+    platform::log("AudioStream: the audio stream could not be started: " + failure);
     setStreamStatus(StreamStatus::Error);
 }
 
@@ -167,11 +170,25 @@ void AudioStream::applicationDidBecomeActive() {
     open();
 }
 
-bool AudioStream::audioInit() {
+platform::Result<void> AudioStream::audioInit() {
     audioClose();
     session_.setCategory(SessionCategory::PlayAndRecord);
-    if (!session_.setActive(true))
-        return false;
+    if (auto active = session_.setActive(true); !active)
+        return active;
+    if (auto started = startUnit(); !started)
+        return started;
+    std::weak_ptr<char> alive = alive_;
+    routeObserver_ =
+        session_.addRouteObserver(platform::mainQueue(), [this, alive](const RouteChange&) {
+            if (!alive.expired())
+                routeCheck();
+        });
+    // The status reflects the route at once, so a new delegate hears whether a reader is in.
+    routeCheck();
+    return {};
+}
+
+platform::Result<void> AudioStream::startUnit() {
     std::weak_ptr<char> alive = alive_;
     StreamCallbacks callbacks{
         [this](ConstAudioBlock block) { renderInput(block); },
@@ -180,22 +197,17 @@ bool AudioStream::audioInit() {
     };
     std::lock_guard lock(cmdLock_);
     auto unit = session_.openStream(StreamFormat::int16Mono(), std::move(callbacks));
-    if (!unit || !(*unit)->start())
-        return false;
+    if (!unit)
+        return unit.error();
+    if (auto started = (*unit)->start(); !started)
+        return started;
     unit_ = std::move(*unit);
     {
         std::lock_guard sendLock(sendLock_);
         outputRunning_ = true;
     }
     inputEnabled_ = true;
-    routeObserver_ =
-        session_.addRouteObserver(platform::mainQueue(), [this, alive](const RouteChange&) {
-            if (!alive.expired())
-                routeCheck();
-        });
-    // The status reflects the route at once, so a new delegate hears whether a reader is in.
-    routeCheck();
-    return true;
+    return {};
 }
 
 void AudioStream::audioClose() {

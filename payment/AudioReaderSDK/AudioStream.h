@@ -75,7 +75,8 @@ public:
     void applicationDidBecomeActive();
 
 private:
-    bool audioInit();
+    platform::Result<void> audioInit();
+    platform::Result<void> startUnit();
     void audioClose();
     void routeCheck();
     void notify(StreamEvent event);

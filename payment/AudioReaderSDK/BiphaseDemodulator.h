@@ -35,7 +35,8 @@ public:
 
     void setDelivery(Delivery deliver) { deliver_ = std::move(deliver); }
 
-    // Demodulates one input block. The quiet count starts again with every block.
+    // Demodulates one input block. The quiet count starts again with every block, so blocks of
+    // fewer than 45 samples never end a burst: feed whole input buffers (441 frames).
     void process(std::span<const int16_t> samples);
 
     // The threshold and peak fall back to the floor, as when the jack is emptied.
