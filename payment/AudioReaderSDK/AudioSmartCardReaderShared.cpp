@@ -1,0 +1,15 @@
+#include "payment/AudioReaderSDK/AudioSmartCardReader.h"
+#include "payment/AudioReaderSDK/AudioStreamPort.h"
+#include "platform/keychain/Keychain.h"
+
+namespace payment {
+
+AudioSmartCardReader& AudioSmartCardReader::sharedDevice() {
+    static auto* device = new std::shared_ptr<AudioSmartCardReader>(
+        create(std::make_shared<AudioStreamPort>(std::make_shared<AudioStream>()),
+               std::make_shared<platform::MonotonicClock>(),
+               std::make_shared<ASCKeyStore>(platform::Keychain::system())));
+    return **device;
+}
+
+} // namespace payment
