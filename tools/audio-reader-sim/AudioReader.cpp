@@ -1,6 +1,8 @@
 #include "tools/audio-reader-sim/AudioReader.h"
 
-#include "tools/audio-reader-sim/ReaderFrames.h"
+#include "payment/AudioReaderSDK/ASCCrc.h"
+#include "payment/AudioReaderSDK/ASCFrame.h"
+#include "payment/AudioReaderSDK/ASCStatus.h"
 
 #include <algorithm>
 
@@ -10,13 +12,11 @@ namespace {
 
 using platform::Bytes;
 
-constexpr uint8_t startByte = 0xAC;
-constexpr uint8_t commandKind = 0x01;
-constexpr size_t headerSize = 6;
+using namespace payment::ascframe;
+
 constexpr size_t checksumSize = 2;
-// The reader's receive buffer holds one frame of at most this many data bytes.
-constexpr size_t maxCommandData = 504;
-constexpr uint8_t toggleBit = 0x80;
+// The reader's own status for success; the host reads it as 100.
+constexpr uint8_t statusSuccess = 0;
 constexpr size_t customDataSize = 128;
 
 enum : uint8_t {
@@ -53,12 +53,12 @@ bool take(int& count) {
 }
 
 struct Answer {
-    uint8_t status = StatusSuccess;
+    uint8_t status = statusSuccess;
     Bytes data;
 };
 
 Answer ok(Bytes data = {}) {
-    return {StatusSuccess, std::move(data)};
+    return {statusSuccess, std::move(data)};
 }
 
 Answer refused(uint8_t status) {
@@ -78,7 +78,7 @@ Answer identification(const AudioReaderContents& c) {
 
 Answer writeCustomData(AudioReaderContents& c, const Bytes& data) {
     if (data.size() != 2 + customDataSize) {
-        return refused(StatusInvalidCommandData);
+        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
     }
     c.customData[addressOf(data)] = Bytes(data.begin() + 2, data.end());
     return ok();
@@ -86,7 +86,7 @@ Answer writeCustomData(AudioReaderContents& c, const Bytes& data) {
 
 Answer readCustomData(const AudioReaderContents& c, const Bytes& data) {
     if (data.size() != 2) {
-        return refused(StatusInvalidCommandData);
+        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
     }
     auto found = c.customData.find(addressOf(data));
     return ok(found == c.customData.end() ? Bytes(customDataSize, 0x00) : found->second);
@@ -94,7 +94,7 @@ Answer readCustomData(const AudioReaderContents& c, const Bytes& data) {
 
 Answer counters(AudioReaderContents& c, const Bytes& data) {
     if (data.size() != 1 || data[0] > 1) {
-        return refused(StatusInvalidCommandData);
+        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
     }
     if (data[0] == 0) {
         std::fill(c.counters.begin(), c.counters.end(), 0x00);
@@ -135,7 +135,7 @@ Answer systemCommand(AudioReaderContents& c, uint8_t sub, const Bytes& data) {
     case SysTest:
         return ok();
     default:
-        return refused(StatusInvalidCommandNumber);
+        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_NUMBER);
     }
 }
 
@@ -146,12 +146,12 @@ Answer keysCommand(AudioReaderContents& c, uint8_t sub, const Bytes& data) {
         return ok();
     case KeysActivateReaderID:
         if (data != c.readerID) {
-            return refused(StatusInvalidCommandData);
+            return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
         }
         c.activatedReaderID = data;
         return ok();
     default:
-        return refused(StatusInvalidCommandNumber);
+        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_NUMBER);
     }
 }
 
@@ -162,27 +162,27 @@ Answer answer(AudioReaderContents& c, const ReceivedCommand& command) {
     case TypeKeys:
         return keysCommand(c, command.subCommand, command.data);
     default:
-        return refused(StatusInvalidCommandType);
+        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_TYPE);
     }
 }
 
 ReceivedCommand describe(const Bytes& frame, size_t length) {
     ReceivedCommand r;
     r.frame = frame;
-    r.type = frame[2] & ~toggleBit;
-    r.toggle = (frame[2] & toggleBit) != 0;
+    r.type = frame[2] & ~kToggleSet;
+    r.toggle = (frame[2] & kToggleSet) != 0;
     r.subCommand = frame[3];
-    r.data = Bytes(frame.begin() + headerSize, frame.begin() + headerSize + length);
-    const uint16_t crc = frameChecksum(frame, headerSize + length);
-    r.checksumValid =
-        frame[headerSize + length] == (crc >> 8) && frame[headerSize + length + 1] == (crc & 0xFF);
+    r.data = Bytes(frame.begin() + kHeaderSize, frame.begin() + kHeaderSize + length);
+    const uint16_t crc = payment::PREFIX_crc16ccit(frame.data(), kHeaderSize + length, 0);
+    r.checksumValid = frame[kHeaderSize + length] == (crc >> 8) &&
+                      frame[kHeaderSize + length + 1] == (crc & 0xFF);
     return r;
 }
 
 } // namespace
 
 Bytes AudioReader::syn() {
-    return {startByte, 0x11};
+    return {kStart, kKindSyn};
 }
 
 std::vector<Bytes> AudioReader::wake() {
@@ -215,17 +215,17 @@ std::vector<Bytes> AudioReader::receive(const Bytes& bytes) {
 
 void AudioReader::cutFrames(std::vector<Bytes>& out) {
     for (;;) {
-        auto start = std::find(heard_.begin(), heard_.end(), startByte);
+        auto start = std::find(heard_.begin(), heard_.end(), kStart);
         heard_.erase(heard_.begin(), start);
-        if (heard_.size() < headerSize) {
+        if (heard_.size() < kHeaderSize) {
             return;
         }
         const size_t length = static_cast<size_t>(heard_[4] << 8 | heard_[5]);
-        if (heard_[1] != commandKind || length > maxCommandData) {
+        if (heard_[1] != kKindCommand || length > kMaxCommandData) {
             heard_.erase(heard_.begin());
             continue;
         }
-        const size_t size = headerSize + length + checksumSize;
+        const size_t size = kHeaderSize + length + checksumSize;
         if (heard_.size() < size) {
             return;
         }
@@ -249,7 +249,7 @@ void AudioReader::handle(const ReceivedCommand& command, std::vector<Bytes>& out
     for (int i = 0; i < knobs_.synsBeforeAnswer; ++i) {
         out.push_back(syn());
     }
-    Bytes frame = responseFrame(a.status, a.data);
+    Bytes frame = payment::buildResponseFrame(a.status, a.data);
     if (take(knobs_.corruptChecksums)) {
         frame.back() ^= 0xFF;
     }

@@ -25,8 +25,12 @@ AudioReaderSim::~AudioReaderSim() {
 
 platform::Result<void> AudioReaderSim::start() {
     platform::audio::StreamCallbacks callbacks;
-    callbacks.input = [this](platform::audio::ConstAudioBlock block) { input(block.int16()); };
-    callbacks.output = [this](platform::audio::AudioBlock block) { output(block.int16()); };
+    callbacks.input = [this](platform::audio::ConstAudioBlock block) {
+        input(block.int16());
+    };
+    callbacks.output = [this](platform::audio::AudioBlock block) {
+        output(block.int16());
+    };
     auto stream = jack_->openStream(platform::audio::StreamFormat::int16Mono(), callbacks);
     if (!stream) {
         return stream.error();
