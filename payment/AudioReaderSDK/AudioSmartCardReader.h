@@ -1,0 +1,179 @@
+#pragma once
+
+#include "payment/AudioReaderSDK/ASCCommandLock.h"
+#include "payment/AudioReaderSDK/ASCDeviceInfo.h"
+#include "payment/AudioReaderSDK/ASCKeyStore.h"
+#include "payment/AudioReaderSDK/ASCReceiveParser.h"
+#include "payment/AudioReaderSDK/ASCStreamPort.h"
+#include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "platform/dispatch/ClockSemaphore.h"
+#include "platform/foundation/Bytes.h"
+#include "platform/foundation/Result.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace payment {
+
+// The driver of the audio-jack smart-card reader: framed commands over the audio stream, the
+// reader's life (plug notifications, wake-up, keep-alive, power-off), its device information
+// and its system commands. Blocking forms run on the caller's thread and answer a Result; the
+// completion forms run them on the background queue and answer on the main queue with a status
+// first (100 for success, else the error's code).
+class AudioSmartCardReader : public std::enable_shared_from_this<AudioSmartCardReader> {
+public:
+    using StatusCompletion = std::function<void(int64_t status)>;
+    using DataCompletion = std::function<void(int64_t status, std::optional<platform::Bytes> data)>;
+
+    // Waits and time-outs run on `clock` (the main queue's clock), so tests move them.
+    static std::shared_ptr<AudioSmartCardReader> create(std::shared_ptr<ASCStreamPort> stream,
+                                                        std::shared_ptr<platform::Clock> clock,
+                                                        std::shared_ptr<ASCKeyStore> keys);
+    ~AudioSmartCardReader();
+    AudioSmartCardReader(const AudioSmartCardReader&) = delete;
+    AudioSmartCardReader& operator=(const AudioSmartCardReader&) = delete;
+
+    // Command transport.
+    platform::Result<platform::Bytes> command(int type, int subCommand, const platform::Bytes& data,
+                                              double timeout, double ackTimeout, bool forced);
+    platform::Result<platform::Bytes> emsrCommand(const platform::Bytes& frame);
+    // The result of the last command: 100 or its error code.
+    int lastCommandStatus() const { return lastCommandStatus_.load(); }
+    // While set, only forced commands go out; the others fail as busy.
+    void setUpdateInProgress(bool inProgress) { updateInProgress_ = inProgress; }
+
+    // Identity of the driver.
+    int sdkVersion() const { return 225; }
+    std::string deviceName() const { return {}; }
+    std::string deviceModel() const { return {}; }
+    std::string firmwareRevision() const { return {}; }
+    std::string hardwareRevision() const { return {}; }
+    std::string serialNumber() const { return {}; }
+
+    // Life cycle.
+    bool isPoweredOn() const { return initialised_.load(); }
+    bool isPluggedIn() const { return false; }
+    bool isKeepAliveRunning() const { return keepAliveRunning_.load(); }
+    std::shared_ptr<AudioSmartCardReaderDelegate> delegate() const;
+    void setDelegate(std::shared_ptr<AudioSmartCardReaderDelegate> delegate);
+    void forceReinit();
+    platform::Result<void> powerOn();
+    void powerOnWithCompletionBlock(StatusCompletion completion);
+    void powerOff();
+    void powerOffWithCompletionBlock(StatusCompletion completion);
+
+    // Device information.
+    platform::Result<ASCDeviceInfo> getDeviceInfo();
+    void getIdentifierAndVersionWithCompletionBlock(
+        std::function<void(int64_t, std::optional<std::string> ident, int firmwareVersion)>
+            completion);
+    void getSerialNumberWithCompletionBlock(
+        std::function<void(int64_t, std::optional<std::string> serialNumber)> completion);
+    void getBatteryInfoWithCompletionBlock(
+        std::function<void(int64_t, float batteryCapacity, int batteryChargingState)> completion);
+    int batteryVoltage() const { return batteryVoltage_.load(); }
+    void setBatteryVoltage(int tenths) { batteryVoltage_ = tenths; }
+
+    // System commands.
+    platform::Result<void> setSerialNumberPrivate(const std::string& serialNumber);
+    platform::Result<void> test();
+    platform::Result<platform::Bytes> getCounters();
+    platform::Result<void> resetCounters();
+    platform::Result<void> sysPowerOff();
+    platform::Result<void> sysSetReaderID(const platform::Bytes& readerID);
+    void sysSetReaderID(const platform::Bytes& readerID, StatusCompletion completion);
+    platform::Result<void> sysActivateReaderByID(const platform::Bytes& readerID);
+    void sysActivateReaderByID(const platform::Bytes& readerID, StatusCompletion completion);
+    // At most 128 bytes, zero-padded to 128 in the reader.
+    platform::Result<void> sysWriteCustomDataToAddress(int address, const platform::Bytes& data);
+    void sysWriteCustomDataToAddress(int address, const platform::Bytes& data,
+                                     StatusCompletion completion);
+    // The reader answers what it holds at the address; `length` is not sent.
+    platform::Result<platform::Bytes> sysReadCustomDataFromAddress(int address, int length);
+    void sysReadCustomDataFromAddress(int address, int length, DataCompletion completion);
+
+    // Reader keys.
+    platform::Result<platform::Bytes> getKeyVersion();
+    void getKeyVersion(DataCompletion completion);
+    platform::Result<void> setKey(const platform::Bytes& keyBlock);
+    void setKey(const platform::Bytes& keyBlock, StatusCompletion completion);
+    // Fetches the reader's RSA block and keeps it with the key version and serial in the key
+    // store; a missing serial removes the stored one.
+    platform::Result<platform::Bytes> getRSABlock(int keyVersion,
+                                                  const std::optional<std::string>& deviceSerial);
+    void getRSABlock(int keyVersion, const std::optional<std::string>& deviceSerial,
+                     DataCompletion completion);
+    const ASCKeyStore& keyStore() const { return *keys_; }
+
+private:
+    AudioSmartCardReader(std::shared_ptr<ASCStreamPort> stream,
+                         std::shared_ptr<platform::Clock> clock, std::shared_ptr<ASCKeyStore> keys);
+
+    // Transport.
+    platform::Result<platform::Bytes> commandLocked(int type, int subCommand,
+                                                    const platform::Bytes& data, double timeout,
+                                                    double ackTimeout, bool forced);
+    bool sendFrame(const platform::Bytes& frame);
+    std::optional<ASCResponse> readResponse(double timeout, double ackTimeout);
+    void attachListener();
+    void streamEvent(ASCStreamPort::Event event);
+    void receive();
+    long write(std::span<const uint8_t> bytes);
+    platform::Result<platform::Bytes> systemCommand(int subCommand, const platform::Bytes& data,
+                                                    double timeout, double ackTimeout = 1.5);
+
+    // Life cycle.
+    void notifyDelegate();
+    platform::Result<void> wake();
+    void stopKeepAlive();
+    void keepAliveThread();
+    bool keepAliveIdle();
+    void keepAliveWrite();
+    platform::TimePoint now() const { return clock_->now(); }
+    void sleepFor(platform::Duration duration);
+
+    // Completion forms: `work` runs on the background queue and answers what to call on the
+    // main queue.
+    void inBackground(std::function<std::function<void()>()> work);
+    void completeStatus(std::function<platform::Result<void>()> work, StatusCompletion completion);
+    void completeData(std::function<platform::Result<platform::Bytes>()> work,
+                      DataCompletion completion);
+
+    std::shared_ptr<ASCStreamPort> stream_;
+    std::shared_ptr<platform::Clock> clock_;
+    std::shared_ptr<ASCKeyStore> keys_;
+
+    // Link state.
+    ASCReceiveParser parser_;
+    ASCCommandLock commandLock_;
+    // Signalled by every SYN and response the parser finds, so that waits look again.
+    platform::ClockSemaphore received_;
+    std::atomic<uint8_t> toggle_{0x80};
+    std::atomic<bool> initialised_{false};
+    std::atomic<bool> updateInProgress_{false};
+    std::atomic<int> lastCommandStatus_{100};
+    mutable std::mutex timesMutex_;
+    std::optional<platform::TimePoint> lastActivity_;
+    platform::TimePoint lastCommandTime_;
+
+    // Life cycle state.
+    mutable std::mutex stateMutex_;
+    std::shared_ptr<AudioSmartCardReaderDelegate> delegate_;
+    int plugState_ = -1;
+    std::optional<platform::TimePoint> plugInTime_;
+    std::optional<ASCDeviceInfo> deviceInfo_;
+    std::atomic<int> batteryVoltage_{0};
+
+    std::thread keepAlive_;
+    std::atomic<bool> keepAliveRunning_{false};
+    std::atomic<bool> keepAliveStop_{false};
+    platform::ClockSemaphore keepAliveWake_;
+};
+
+} // namespace payment
