@@ -187,7 +187,7 @@ Bytes AudioReader::syn() {
 
 std::vector<Bytes> AudioReader::wake() {
     std::lock_guard lock(mutex_);
-    if (awake_) {
+    if (awake_ || knobs_.deafToWakeTone) {
         return {};
     }
     awake_ = true;
@@ -197,6 +197,11 @@ std::vector<Bytes> AudioReader::wake() {
 bool AudioReader::isAwake() const {
     std::lock_guard lock(mutex_);
     return awake_;
+}
+
+size_t AudioReader::strayBytes() const {
+    std::lock_guard lock(mutex_);
+    return strayBytes_;
 }
 
 void AudioReader::powerDown() {
@@ -216,6 +221,7 @@ std::vector<Bytes> AudioReader::receive(const Bytes& bytes) {
 void AudioReader::cutFrames(std::vector<Bytes>& out) {
     for (;;) {
         auto start = std::find(heard_.begin(), heard_.end(), kStart);
+        strayBytes_ += static_cast<size_t>(start - heard_.begin());
         heard_.erase(heard_.begin(), start);
         if (heard_.size() < kHeaderSize) {
             return;
@@ -223,6 +229,7 @@ void AudioReader::cutFrames(std::vector<Bytes>& out) {
         const size_t length = static_cast<size_t>(heard_[4] << 8 | heard_[5]);
         if (heard_[1] != kKindCommand || length > kMaxCommandData) {
             heard_.erase(heard_.begin());
+            ++strayBytes_;
             continue;
         }
         const size_t size = kHeaderSize + length + checksumSize;

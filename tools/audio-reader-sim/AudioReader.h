@@ -19,6 +19,7 @@ struct AudioReaderKnobs {
     uint8_t status = 0;       // a reader status, 1..128
     int corruptChecksums = 0; // answered with the CRC's low byte inverted
     int synsBeforeAnswer = 0; // SYN frames sent in front of every answer, as a busy reader does
+    bool deafToWakeTone = false; // stays asleep: no SYN, no answers
 };
 
 // One command frame as the reader cut it from what it heard.
@@ -44,6 +45,8 @@ public:
     // Bytes from the host in any chunking; garbage and keep-alive bytes between frames are skipped.
     std::vector<platform::Bytes> receive(const platform::Bytes& bytes);
     bool isAwake() const;
+    // Bytes heard outside any frame: the host's keep-alive bytes and line noise.
+    size_t strayBytes() const;
     // Lost power (unplugged): asleep, and a partly heard frame is gone.
     void powerDown();
 
@@ -65,6 +68,7 @@ private:
     platform::Bytes heard_;
     std::vector<ReceivedCommand> record_;
     bool awake_ = false;
+    size_t strayBytes_ = 0;
 };
 
 } // namespace ascsim
