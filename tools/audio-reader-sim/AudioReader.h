@@ -14,11 +14,11 @@ constexpr int kAlways = -1;
 
 // How the reader misbehaves; tests set them between commands.
 struct AudioReaderKnobs {
-    int silentCommands = 0;   // recorded, not answered
-    int statusCommands = 0;   // answered with `status` and no data
-    uint8_t status = 0;       // a reader status, 1..128
-    int corruptChecksums = 0; // answered with the CRC's low byte inverted
-    int synsBeforeAnswer = 0; // SYN frames sent in front of every answer, as a busy reader does
+    int silentCommands = 0;      // recorded, not answered
+    int statusCommands = 0;      // answered with `status` and no data
+    uint8_t status = 0;          // a reader status, 1..128
+    int corruptChecksums = 0;    // answered with the CRC's low byte inverted
+    int synsBeforeAnswer = 0;    // SYN frames sent in front of every answer, as a busy reader does
     bool deafToWakeTone = false; // stays asleep: no SYN, no answers
 };
 

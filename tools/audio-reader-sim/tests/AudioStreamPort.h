@@ -3,6 +3,7 @@
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioStream.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -12,8 +13,7 @@ namespace ascsim {
 // reads, writes and the wake tone go to the stream unchanged.
 class AudioStreamPort final : public payment::ASCStreamPort {
 public:
-    AudioStreamPort(platform::audio::AudioSession& session,
-                    std::shared_ptr<platform::Clock> clock)
+    AudioStreamPort(platform::audio::AudioSession& session, std::shared_ptr<platform::Clock> clock)
         : stream_(session, std::move(clock)) {
         stream_.setDelegate(relay_);
     }
@@ -27,7 +27,14 @@ public:
     }
     void setListener(Listener listener) override { relay_->setListener(std::move(listener)); }
     size_t read(std::span<uint8_t> out) override { return stream_.read(out); }
-    long write(std::span<const uint8_t> bytes) override { return stream_.write(bytes); }
+    long write(std::span<const uint8_t> bytes) override {
+        ++writers_;
+        const long written = stream_.write(bytes);
+        --writers_;
+        return written;
+    }
+    // Threads inside write(): they wait for the jack to play their samples.
+    int writers() const { return writers_.load(); }
     bool sendRawData(std::span<const int16_t> samples) override {
         return stream_.sendRawData(samples).ok();
     }
@@ -69,6 +76,7 @@ private:
     };
 
     std::shared_ptr<Relay> relay_ = std::make_shared<Relay>();
+    std::atomic<int> writers_{0};
     payment::AudioStream stream_;
 };
 

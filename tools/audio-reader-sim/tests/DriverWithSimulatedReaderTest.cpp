@@ -19,10 +19,10 @@ struct DriverWithSimulatedReader : DriverFixture {
         ASSERT_TRUE(on.ok());
     }
 
-    // The virtual time at which the reader has heard the wake tone `count` times.
-    double wakeToneHeardAt(size_t count) {
-        EXPECT_TRUE(pumpUntil([&] { return jack.sim().wakeTonesHeard() >= count; }));
-        return seconds();
+    bool toneHeard() { return jack.sim().wakeTonesHeard() > 0; }
+
+    template <typename Future> static bool ready(Future& future) {
+        return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 };
 
@@ -31,15 +31,19 @@ void expectError(const platform::Error& error, int code) {
     EXPECT_EQ(error.description, payment::NSStringFromASCStatus(code));
 }
 
+// The tone is heard within its first 256 samples, inside the block after the one it starts in.
+constexpr double toneHearing = 0.02;
+constexpr double oneBlock = 0.01;
+
 TEST_F(DriverWithSimulatedReader, PowerOnPlaysTheWakeToneAndTheSynMakesTheReaderReady) {
     ASSERT_EQ(plugs->plugIns, 1);
     settle();
     const double called = seconds();
-    auto on = std::async(std::launch::async, [this] { return driver->powerOn(); });
-    const double heard = wakeToneHeardAt(1);
-    EXPECT_LT(heard - called, 0.05) << "long after the settle time there is no wait";
-    EXPECT_TRUE(pumpUntil([&] { return on.wait_for(std::chrono::seconds(0)) ==
-                                       std::future_status::ready; }));
+    auto on = start([this] { return driver->powerOn(); });
+    EXPECT_TRUE(withTimeHeld([&] { return toneHeard(); }))
+        << "long after the settle time the tone goes out at once";
+    EXPECT_EQ(seconds(), called);
+    EXPECT_TRUE(pumpUntilReady(on));
     EXPECT_TRUE(on.get().ok());
     EXPECT_TRUE(driver->isPoweredOn());
     EXPECT_TRUE(driver->isKeepAliveRunning());
@@ -51,43 +55,47 @@ TEST_F(DriverWithSimulatedReader, PowerOnPlaysTheWakeToneAndTheSynMakesTheReader
 TEST_F(DriverWithSimulatedReader, PowerOnSoonAfterPlugInWaitsForTheSettleTime) {
     const double pluggedIn = seconds();
     loop.advance(std::chrono::milliseconds(200));
-    auto on = std::async(std::launch::async, [this] { return driver->powerOn(); });
-    const double heard = wakeToneHeardAt(1);
-    EXPECT_GE(heard - pluggedIn, 0.7);
-    EXPECT_LT(heard - pluggedIn, 0.75);
-    EXPECT_TRUE(pumpUntil([&] { return on.wait_for(std::chrono::seconds(0)) ==
-                                       std::future_status::ready; }));
+    auto on = start([this] { return driver->powerOn(); });
+    EXPECT_TRUE(happensBetween([&] { return toneHeard(); }, pluggedIn + 0.7,
+                               pluggedIn + 0.7 + toneHearing));
+    EXPECT_TRUE(pumpUntilReady(on));
     EXPECT_TRUE(on.get().ok());
 }
 
 TEST_F(DriverWithSimulatedReader, AReaderThatNeverSendsSynFailsPowerOnAfterOneSecond) {
     jack.reader().setKnobs({.deafToWakeTone = true});
     settle();
-    auto on = std::async(std::launch::async, [this] { return driver->powerOn(); });
-    const double heard = wakeToneHeardAt(1);
-    ASSERT_TRUE(pumpUntil([&] { return on.wait_for(std::chrono::seconds(0)) ==
-                                       std::future_status::ready; }));
-    const double failed = seconds();
+    const double called = seconds();
+    auto on = start([this] { return driver->powerOn(); });
+    ASSERT_TRUE(withTimeHeld([&] { return toneHeard(); }));
+    EXPECT_TRUE(happensBetween([&] { return ready(on); }, called + 1.0 - oneBlock,
+                               called + 1.0 + toneHearing));
     auto result = on.get();
     ASSERT_FALSE(result.ok());
     expectError(result.error(), payment::ASCStatus_STATUS_TIMEOUT);
-    EXPECT_NEAR(failed - heard, 1.0, 0.05);
     EXPECT_FALSE(driver->isPoweredOn());
     EXPECT_FALSE(driver->isKeepAliveRunning());
 }
 
+// Each attempt waits the command's 0.7 s after its frame has been played; the reader hears the
+// frame when its burst has ended, within a block of the driver's write returning.
 TEST_F(DriverWithSimulatedReader, SilenceGivesThreeAttemptsOfTheSameFrameThenTheTimeout) {
     powerOn();
     jack.reader().setKnobs({.silentCommands = kAlways});
-    auto result = std::async(std::launch::async, [this] { return driver->getKeyVersion(); });
-    std::vector<double> attempts;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (jack.reader().commands().size() > attempts.size()) {
-            attempts.push_back(seconds());
-        }
-        return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }));
-    const double failed = seconds();
+    auto result = start([this] { return driver->getKeyVersion(); });
+    auto heard = [&](size_t n) {
+        return jack.reader().commands().size() >= n;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return heard(1); }));
+    double attempt = seconds();
+    for (size_t n = 2; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(happensBetween([&] { return heard(n); }, attempt + 0.7 - 2 * oneBlock,
+                                   attempt + 0.7 + 4 * oneBlock));
+        attempt = seconds();
+    }
+    EXPECT_TRUE(happensBetween([&] { return ready(result); }, attempt + 0.7 - 2 * oneBlock,
+                               attempt + 0.7 + 2 * oneBlock));
     auto version = result.get();
     ASSERT_FALSE(version.ok());
     expectError(version.error(), payment::ASCStatus_STATUS_TIMEOUT);
@@ -95,12 +103,6 @@ TEST_F(DriverWithSimulatedReader, SilenceGivesThreeAttemptsOfTheSameFrameThenThe
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[1].frame, commands[0].frame);
     EXPECT_EQ(commands[2].frame, commands[0].frame);
-    // Each attempt waits the command's 0.7 s after its frame has been played.
-    ASSERT_EQ(attempts.size(), 3u);
-    const double frameTime = 8 * 176 / 44100.0;
-    EXPECT_NEAR(attempts[1] - attempts[0], 0.7 + frameTime, 0.03);
-    EXPECT_NEAR(attempts[2] - attempts[1], 0.7 + frameTime, 0.03);
-    EXPECT_NEAR(failed - attempts[2], 0.7, 0.03);
 }
 
 // Every status the reader answers with ends the command at once with that code and its name;
@@ -146,28 +148,28 @@ TEST_F(DriverWithSimulatedReader, UnpluggingGivesTheNoHeadsetCode) {
     expectError(on.error(), payment::ASCStatus_NO_DEVICE_PLUGGED_IN);
 }
 
+// Two zero bytes, then 0.02 s with the lock held and 0.5 s of waiting, until two minutes pass
+// without a command.
 TEST_F(DriverWithSimulatedReader, KeepAliveRunsAtItsIntervalAndStopsAfterTwoIdleMinutes) {
     powerOn();
     const double poweredOn = seconds();
-    // The wake-up left noise of its own; the keep-alive bytes come after it.
-    ASSERT_TRUE(pumpUntil([&] { return jack.reader().strayBytes() > 0; }));
-    std::vector<double> heard;
-    std::vector<size_t> counts;
-    pumpUntil([&] {
-        if (counts.empty() || jack.reader().strayBytes() != counts.back()) {
-            counts.push_back(jack.reader().strayBytes());
-            heard.push_back(seconds());
-        }
-        return heard.size() == 7;
-    });
-    ASSERT_EQ(heard.size(), 7u);
-    for (size_t i = 2; i < heard.size(); ++i) {
-        EXPECT_NEAR(heard[i] - heard[i - 1], 0.52, 0.03) << i;
-        EXPECT_EQ(counts[i] - counts[i - 1], 2u) << "two zero bytes each time";
+    // The wake-up leaves noise of its own, heard in pieces around the first keep-alive bytes.
+    size_t stray = 0;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pumpUntil([&] { return jack.reader().strayBytes() > stray; }));
+        stray = jack.reader().strayBytes();
+    }
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        stray = jack.reader().strayBytes();
+        const double last = seconds();
+        ASSERT_TRUE(happensBetween([&] { return jack.reader().strayBytes() > stray; },
+                                   last + 0.52 - 2 * oneBlock, last + 0.52 + 2 * oneBlock));
+        EXPECT_EQ(jack.reader().strayBytes() - stray, 2u) << "two zero bytes each time";
     }
 
-    ASSERT_TRUE(pumpUntil([&] { return !driver->isKeepAliveRunning(); }, 13000));
-    EXPECT_NEAR(seconds() - poweredOn, 120.0, 0.6);
+    EXPECT_TRUE(happensBetween([&] { return !driver->isKeepAliveRunning(); },
+                               poweredOn + 120.0 - oneBlock, poweredOn + 120.6));
     EXPECT_TRUE(driver->isPoweredOn());
     EXPECT_TRUE(run([this] { return driver->getKeyVersion(); }).ok())
         << "commands still go out after the keep-alive ended";
