@@ -10,6 +10,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace ascsim {
 
@@ -59,13 +60,18 @@ struct DriverFixture : HostJackFixture {
     // Runs a blocking operation of the driver on a thread of its own; the test drives the jack.
     template <typename F> auto start(F operation) {
         ++operations_;
-        return std::async(std::launch::async, [this, operation] {
-            struct Finished {
-                std::atomic<int>& operations;
-                ~Finished() { --operations; }
-            } finished{operations_};
-            return operation();
+        std::shared_future result = std::async(std::launch::async, [this, operation] {
+                                        struct Finished {
+                                            std::atomic<int>& operations;
+                                            ~Finished() { --operations; }
+                                        } finished{operations_};
+                                        return operation();
+                                    }).share();
+        // A test that ends early must not wait for the operation without playing the jack.
+        unfinished_.push_back([result] {
+            return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
+        return result;
     }
 
     template <typename Future> bool pumpUntilReady(Future& future, size_t maxBlocks = 20000) {
@@ -118,8 +124,8 @@ struct DriverFixture : HostJackFixture {
 
     std::shared_ptr<AudioStreamPort> port =
         std::make_shared<AudioStreamPort>(session, loop.virtualClock());
-    std::shared_ptr<platform::FileKeychain> keychain = std::make_shared<platform::FileKeychain>(
-        testing::TempDir() + "audio-reader-sim-keychain/keys.json");
+    std::shared_ptr<platform::FileKeychain> keychain =
+        std::make_shared<platform::FileKeychain>(uniquePath("keychain") / "keys.json");
     std::shared_ptr<payment::AudioSmartCardReader> driver = payment::AudioSmartCardReader::create(
         port, loop.virtualClock(), std::make_shared<payment::ASCKeyStore>(keychain));
     std::shared_ptr<PlugRecorder> plugs = std::make_shared<PlugRecorder>();
@@ -142,10 +148,14 @@ private:
     }
 
     std::atomic<int> operations_{0};
+    std::vector<std::function<bool()>> unfinished_;
 };
 
 // The keep-alive thread may be in the middle of a write, which needs the jack to play.
 inline DriverFixture::~DriverFixture() {
+    for (const auto& finished : unfinished_) {
+        pumpUntil(finished);
+    }
     driver->setDelegate(nullptr);
     run([this] { driver->powerOff(); });
     pumpUntil([this] { return !driver->isKeepAliveRunning(); });

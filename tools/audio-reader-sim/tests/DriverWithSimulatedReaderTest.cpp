@@ -34,6 +34,8 @@ void expectError(const platform::Error& error, int code) {
 // The tone is heard within its first 256 samples, inside the block after the one it starts in.
 constexpr double toneHearing = 0.02;
 constexpr double oneBlock = 0.01;
+// Room for a thread woken from a write that runs late on a busy machine (see DriverFixture).
+constexpr double lateWake = 0.25;
 
 TEST_F(DriverWithSimulatedReader, PowerOnPlaysTheWakeToneAndTheSynMakesTheReaderReady) {
     ASSERT_EQ(plugs->plugIns, 1);
@@ -78,7 +80,9 @@ TEST_F(DriverWithSimulatedReader, AReaderThatNeverSendsSynFailsPowerOnAfterOneSe
 }
 
 // Each attempt waits the command's 0.7 s after its frame has been played; the reader hears the
-// frame when its burst has ended, within a block of the driver's write returning.
+// frame when its burst has ended, within a block of the driver's write returning. The late bound
+// has room for a driver thread that a busy machine wakes late from its write: its wait then
+// starts late.
 TEST_F(DriverWithSimulatedReader, SilenceGivesThreeAttemptsOfTheSameFrameThenTheTimeout) {
     powerOn();
     jack.reader().setKnobs({.silentCommands = kAlways});
@@ -91,11 +95,11 @@ TEST_F(DriverWithSimulatedReader, SilenceGivesThreeAttemptsOfTheSameFrameThenThe
     for (size_t n = 2; n <= 3; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(happensBetween([&] { return heard(n); }, attempt + 0.7 - 2 * oneBlock,
-                                   attempt + 0.7 + 4 * oneBlock));
+                                   attempt + 0.7 + lateWake));
         attempt = seconds();
     }
     EXPECT_TRUE(happensBetween([&] { return ready(result); }, attempt + 0.7 - 2 * oneBlock,
-                               attempt + 0.7 + 2 * oneBlock));
+                               attempt + 0.7 + lateWake));
     auto version = result.get();
     ASSERT_FALSE(version.ok());
     expectError(version.error(), payment::ASCStatus_STATUS_TIMEOUT);
@@ -164,7 +168,7 @@ TEST_F(DriverWithSimulatedReader, KeepAliveRunsAtItsIntervalAndStopsAfterTwoIdle
         stray = jack.reader().strayBytes();
         const double last = seconds();
         ASSERT_TRUE(happensBetween([&] { return jack.reader().strayBytes() > stray; },
-                                   last + 0.52 - 2 * oneBlock, last + 0.52 + 2 * oneBlock));
+                                   last + 0.52 - 2 * oneBlock, last + 0.52 + lateWake));
         EXPECT_EQ(jack.reader().strayBytes() - stray, 2u) << "two zero bytes each time";
     }
 

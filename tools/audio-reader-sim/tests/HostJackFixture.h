@@ -7,9 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 namespace ascsim {
+
+// A folder of this test process alone: test binaries run side by side.
+inline std::filesystem::path uniquePath(const std::string& name) {
+    return std::filesystem::path(testing::TempDir()) /
+           ("audio-reader-sim-" + name + "-" + std::to_string(::getpid()));
+}
 
 // This machine with the emulated reader in its headset jack: an audio session whose sound
 // device is the loopback's host end and whose route is the jack's, and a main queue on a
@@ -33,7 +43,7 @@ struct HostJackFixture : testing::Test {
 
     ReaderJack jack;
     platform::HeadlessLoop loop;
-    platform::UserDefaults defaults{testing::TempDir() + "audio-reader-sim-defaults.json"};
+    platform::UserDefaults defaults{uniquePath("defaults") / "defaults.json"};
     platform::audio::AudioSession session{jack.hostEnd(), jack.routeSource(), defaults};
 };
 
