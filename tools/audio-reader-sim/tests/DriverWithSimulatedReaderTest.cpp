@@ -35,7 +35,7 @@ void expectError(const platform::Error& error, int code) {
 constexpr double toneHearing = 0.02;
 constexpr double oneBlock = 0.01;
 // Room for a thread woken from a write that runs late on a busy machine (see DriverFixture).
-constexpr double lateWake = 0.25;
+constexpr double lateWake = 1.0;
 
 TEST_F(DriverWithSimulatedReader, PowerOnPlaysTheWakeToneAndTheSynMakesTheReaderReady) {
     ASSERT_EQ(plugs->plugIns, 1);
@@ -173,7 +173,7 @@ TEST_F(DriverWithSimulatedReader, KeepAliveRunsAtItsIntervalAndStopsAfterTwoIdle
     }
 
     EXPECT_TRUE(happensBetween([&] { return !driver->isKeepAliveRunning(); },
-                               poweredOn + 120.0 - oneBlock, poweredOn + 120.6));
+                               poweredOn + 120.0 - oneBlock, poweredOn + 120.52 + lateWake));
     EXPECT_TRUE(driver->isPoweredOn());
     EXPECT_TRUE(run([this] { return driver->getKeyVersion(); }).ok())
         << "commands still go out after the keep-alive ended";

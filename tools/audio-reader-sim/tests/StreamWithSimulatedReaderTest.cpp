@@ -69,11 +69,20 @@ TEST_F(StreamWithSimulatedReader, WakeToneGetsASynAndAFrameItsAnswer) {
 
     const Bytes frame = payment::buildCommandFrame(0x81, 0x09, nullptr, 0).value();
     std::atomic<long> written{0};
-    std::thread writer([&] { written = stream.write(frame); });
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        written = stream.write(frame);
+        writing = false;
+    });
     Bytes expected = AudioReader::syn();
     const Bytes answer = payment::buildResponseFrame(0, platform::bytesOf(" 12345 "));
     expected.insert(expected.end(), answer.begin(), answer.end());
-    const bool answered = pump([&] { return collector->bytes().size() >= expected.size(); });
+    // The writer blocks until the jack has played its frame, however late it starts.
+    const bool answered =
+        pump([&] { return !writing && collector->bytes().size() >= expected.size(); }, 1000000);
+    if (writing) {
+        stream.close();
+    }
     writer.join();
     ASSERT_TRUE(answered);
     EXPECT_EQ(written, static_cast<long>(frame.size()));
