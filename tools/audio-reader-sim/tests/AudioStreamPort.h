@@ -4,6 +4,7 @@
 #include "payment/AudioReaderSDK/AudioStream.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -28,11 +29,16 @@ public:
     void setListener(Listener listener) override { relay_->setListener(std::move(listener)); }
     size_t read(std::span<uint8_t> out) override { return stream_.read(out); }
     long write(std::span<const uint8_t> bytes) override {
+        if (onWrite_) {
+            onWrite_();
+        }
         ++writers_;
         const long written = stream_.write(bytes);
         --writers_;
         return written;
     }
+    // Called as a write begins, before its samples are queued.
+    void setWriteObserver(std::function<void()> onWrite) { onWrite_ = std::move(onWrite); }
     // Threads inside write(): they wait for the jack to play their samples.
     int writers() const { return writers_.load(); }
     bool sendRawData(std::span<const int16_t> samples) override {
@@ -77,6 +83,7 @@ private:
 
     std::shared_ptr<Relay> relay_ = std::make_shared<Relay>();
     std::atomic<int> writers_{0};
+    std::function<void()> onWrite_;
     payment::AudioStream stream_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/keychain/FileKeychain.h"
 #include "tools/audio-reader-sim/tests/AudioStreamPort.h"
 #include "tools/audio-reader-sim/tests/HostJackFixture.h"
+#include "tools/audio-reader-sim/tests/OutputWatch.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +33,7 @@ struct DriverFixture : HostJackFixture {
     static constexpr size_t maxBlocks = 20000;
 
     DriverFixture() {
+        port->setWriteObserver([this] { output->writeStarted(); });
         driver->setDelegate(plugs);
         loop.runPending();
     }
@@ -122,6 +124,7 @@ struct DriverFixture : HostJackFixture {
         return std::chrono::duration<double>(loop.now().time_since_epoch()).count();
     }
 
+    std::shared_ptr<OutputWatch> output = OutputWatch::install(session, jack.hostEnd());
     std::shared_ptr<AudioStreamPort> port =
         std::make_shared<AudioStreamPort>(session, loop.virtualClock());
     std::shared_ptr<platform::FileKeychain> keychain =
@@ -138,8 +141,9 @@ private:
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < giveUp) {
             const int running = operations_.load() + (driver->isKeepAliveRunning() ? 1 : 0);
-            const auto waiting =
-                loop.virtualClock()->waiters() + static_cast<size_t>(port->writers());
+            // A writer whose samples have all been played is about to run, not waiting.
+            const int writing = output->drained() ? 0 : port->writers();
+            const auto waiting = loop.virtualClock()->waiters() + static_cast<size_t>(writing);
             if (waiting >= static_cast<size_t>(running)) {
                 return;
             }
