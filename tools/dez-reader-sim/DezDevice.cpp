@@ -20,7 +20,10 @@ platform::Bytes bigEndian(uint64_t value, size_t width) {
 
 platform::Bytes response(const platform::Bytes& request, uint16_t status,
                          const platform::Bytes& result = {}) {
-    platform::Bytes data{uint8_t(status >> 8), uint8_t(status)};
+    platform::Bytes data;
+    data.reserve(result.size() + 2);
+    data.push_back(uint8_t(status >> 8));
+    data.push_back(uint8_t(status));
     data.insert(data.end(), result.begin(), result.end());
     auto payload =
         payment::KLVCommandPayloadResponse::payloadDataWithCommandID(request[1], request[0], data);

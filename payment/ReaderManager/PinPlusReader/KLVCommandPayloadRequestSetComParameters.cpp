@@ -34,16 +34,16 @@ KLVCommandPayloadRequestSetComParameters::setComParametersPayloadWithFrequency(
     if (!frequency && !precarrierLength) {
         return nullptr;
     }
-    platform::Bytes elements;
+    platform::Bytes parameters{parametersTag, 0};
     if (frequency && *frequency > 0) {
-        appendElement(elements, thousandths(*frequency));
+        appendElement(parameters, thousandths(*frequency));
     }
     if (precarrierLength && *precarrierLength != 0) {
-        appendElement(elements, *precarrierLength);
+        appendElement(parameters, *precarrierLength);
     }
-    elements.insert(elements.begin(), {parametersTag, static_cast<uint8_t>(elements.size())});
+    parameters[1] = static_cast<uint8_t>(parameters.size() - 2);
     return makePayload<KLVCommandPayloadRequestSetComParameters>(
-        KLVCommandSetComParameters.commandID, KLVCommandSetComParameters.moduleID, elements);
+        KLVCommandSetComParameters.commandID, KLVCommandSetComParameters.moduleID, parameters);
 }
 
 } // namespace payment
