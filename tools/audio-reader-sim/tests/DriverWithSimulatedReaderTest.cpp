@@ -34,8 +34,10 @@ void expectError(const platform::Error& error, int code) {
 // The tone is heard within its first 256 samples, inside the block after the one it starts in.
 constexpr double toneHearing = 0.02;
 constexpr double oneBlock = 0.01;
-// Room for a thread woken from a write that runs late on a busy machine (see DriverFixture).
-constexpr double lateWake = 1.0;
+// Room for a thread woken from a write that runs late on a busy machine (see DriverFixture):
+// while it has not reached its next wait the test's steps move time on, so a late thread's
+// next deadline moves with it. The early bounds are the exact ones.
+constexpr double lateWake = 5.0;
 
 TEST_F(DriverWithSimulatedReader, PowerOnPlaysTheWakeToneAndTheSynMakesTheReaderReady) {
     ASSERT_EQ(plugs->plugIns, 1);
