@@ -113,6 +113,28 @@ public:
                      DataCompletion completion);
     const ASCKeyStore& keyStore() const { return *keys_; }
 
+    // Card reading: the smart-card slot and the financial card.
+
+    // Key management.
+
+    // Firmware update.
+
+    // EMV message transport and protected mode.
+
+    // EMV session key and encrypted channel.
+
+    // EMV kernel commands.
+
+    // Encrypted magnetic head.
+
+    // Card wait and magnetic-card modes.
+
+    // Magnetic track parser.
+
+    // Barcode engine.
+
+    // Contactless cards.
+
 private:
     AudioSmartCardReader(std::shared_ptr<ASCStreamPort> stream,
                          std::shared_ptr<platform::Clock> clock, std::shared_ptr<ASCKeyStore> keys);
@@ -178,6 +200,28 @@ private:
     std::atomic<bool> keepAliveRunning_{false};
     std::atomic<bool> keepAliveStop_{false};
     platform::ClockSemaphore keepAliveWake_;
+
+    // State of the card reading: the smart-card slot and the financial card.
+
+    // State of the key management.
+
+    // State of the firmware update.
+
+    // State of the EMV message transport and protected mode.
+
+    // State of the EMV session key and encrypted channel.
+
+    // State of the EMV kernel commands.
+
+    // State of the encrypted magnetic head.
+
+    // State of the card wait and magnetic-card modes.
+
+    // State of the magnetic track parser.
+
+    // State of the barcode engine.
+
+    // State of the contactless cards.
 };
 
 } // namespace payment

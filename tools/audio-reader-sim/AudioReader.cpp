@@ -4,7 +4,18 @@
 #include "payment/AudioReaderSDK/ASCFrame.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
 
+#include "tools/audio-reader-sim/AudioReaderBarcode.h"
+#include "tools/audio-reader-sim/AudioReaderCardWait.h"
+#include "tools/audio-reader-sim/AudioReaderCards.h"
+#include "tools/audio-reader-sim/AudioReaderContactless.h"
+#include "tools/audio-reader-sim/AudioReaderEmv.h"
+#include "tools/audio-reader-sim/AudioReaderFirmware.h"
+#include "tools/audio-reader-sim/AudioReaderKeyManagement.h"
+#include "tools/audio-reader-sim/AudioReaderMagneticHead.h"
+#include "tools/audio-reader-sim/AudioReaderSystem.h"
+
 #include <algorithm>
+#include <array>
 
 namespace ascsim {
 
@@ -15,30 +26,6 @@ using platform::Bytes;
 using namespace payment::ascframe;
 
 constexpr size_t checksumSize = 2;
-// The reader's own status for success; the host reads it as 100.
-constexpr uint8_t statusSuccess = 0;
-constexpr size_t customDataSize = 128;
-
-enum : uint8_t {
-    TypeSystem = 1,
-    TypeKeys = 3,
-};
-
-enum : uint8_t {
-    SysIdentify = 0x01,
-    SysPowerOff = 0x03,
-    SysBattery = 0x04,
-    SysWriteSerial = 0x08,
-    SysReadSerial = 0x09,
-    SysRsaBlock = 0x0A,
-    SysKeys = 0x0B,
-    SysWriteCustom = 0x10,
-    SysReadCustom = 0x11,
-    SysCounters = 0xAA,
-    SysTest = 0xFF,
-    KeysSetReaderID = 0x07,
-    KeysActivateReaderID = 0x08,
-};
 
 // Counts one use of a knob; true when it applies to this command.
 bool take(int& count) {
@@ -52,118 +39,23 @@ bool take(int& count) {
     return false;
 }
 
-struct Answer {
-    uint8_t status = statusSuccess;
-    Bytes data;
+using Family = std::optional<Answer> (*)(AudioReaderContents&, const ReceivedCommand&);
+
+// Every family of commands the reader knows, each answering only its own commands.
+constexpr std::array<Family, 9> families{
+    answerSystem,       answerCards,    answerKeyManagement, answerFirmware,    answerEmvMessages,
+    answerMagneticHead, answerCardWait, answerBarcode,       answerContactless,
 };
 
-Answer ok(Bytes data = {}) {
-    return {statusSuccess, std::move(data)};
-}
-
-Answer refused(uint8_t status) {
-    return {status, {}};
-}
-
-uint16_t addressOf(const Bytes& data) {
-    return static_cast<uint16_t>(data[0] << 8 | data[1]);
-}
-
-Answer identification(const AudioReaderContents& c) {
-    Bytes reply = platform::bytesOf(c.ident);
-    reply.push_back(0x00);
-    reply.insert(reply.end(), c.versionDigits.begin(), c.versionDigits.end());
-    return ok(reply);
-}
-
-Answer writeCustomData(AudioReaderContents& c, const Bytes& data) {
-    if (data.size() != 2 + customDataSize) {
-        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
-    }
-    c.customData[addressOf(data)] = Bytes(data.begin() + 2, data.end());
-    return ok();
-}
-
-Answer readCustomData(const AudioReaderContents& c, const Bytes& data) {
-    if (data.size() != 2) {
-        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
-    }
-    auto found = c.customData.find(addressOf(data));
-    return ok(found == c.customData.end() ? Bytes(customDataSize, 0x00) : found->second);
-}
-
-Answer counters(AudioReaderContents& c, const Bytes& data) {
-    if (data.size() != 1 || data[0] > 1) {
-        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
-    }
-    if (data[0] == 0) {
-        std::fill(c.counters.begin(), c.counters.end(), 0x00);
-        return ok();
-    }
-    return ok(c.counters);
-}
-
-Answer keys(AudioReaderContents& c, const Bytes& data) {
-    if (data.empty()) {
-        return ok(c.keyVersion);
-    }
-    c.keyBlock = data;
-    return ok();
-}
-
-Answer systemCommand(AudioReaderContents& c, uint8_t sub, const Bytes& data) {
-    switch (sub) {
-    case SysIdentify:
-        return identification(c);
-    case SysBattery:
-        return ok(c.battery);
-    case SysWriteSerial:
-        c.serialNumber = data;
-        return ok();
-    case SysReadSerial:
-        return ok(c.serialNumber);
-    case SysRsaBlock:
-        return ok(c.rsaReply);
-    case SysKeys:
-        return keys(c, data);
-    case SysWriteCustom:
-        return writeCustomData(c, data);
-    case SysReadCustom:
-        return readCustomData(c, data);
-    case SysCounters:
-        return counters(c, data);
-    case SysTest:
-        return ok();
-    default:
-        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_NUMBER);
-    }
-}
-
-Answer keysCommand(AudioReaderContents& c, uint8_t sub, const Bytes& data) {
-    switch (sub) {
-    case KeysSetReaderID:
-        c.readerID = data;
-        return ok();
-    case KeysActivateReaderID:
-        if (data != c.readerID) {
-            return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
-        }
-        c.activatedReaderID = data;
-        return ok();
-    default:
-        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_NUMBER);
-    }
-}
-
 Answer answer(AudioReaderContents& c, const ReceivedCommand& command) {
-    switch (command.type) {
-    case TypeSystem:
-        return systemCommand(c, command.subCommand, command.data);
-    case TypeKeys:
-        return keysCommand(c, command.subCommand, command.data);
-    default:
-        return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_TYPE);
+    for (Family family : families) {
+        if (auto a = family(c, command)) {
+            return *a;
+        }
     }
+    const bool knownType = command.type >= kTypeSystem && command.type <= kTypeBarcode;
+    return refused(knownType ? payment::ASCStatus_STATUS_INVALID_COMMAND_NUMBER
+                             : payment::ASCStatus_STATUS_INVALID_COMMAND_TYPE);
 }
 
 ReceivedCommand describe(const Bytes& frame, size_t length) {
@@ -247,12 +139,15 @@ void AudioReader::handle(const ReceivedCommand& command, std::vector<Bytes>& out
     if (!awake_ || !command.checksumValid || take(knobs_.silentCommands)) {
         return;
     }
-    if (command.type == TypeSystem && command.subCommand == SysPowerOff) {
+    if (command.type == kTypeSystem && command.subCommand == kSysPowerOff) {
         awake_ = false;
         return;
     }
     const Answer a =
         take(knobs_.statusCommands) ? refused(knobs_.status) : answer(contents_, command);
+    if (a.silent) {
+        return;
+    }
     for (int i = 0; i < knobs_.synsBeforeAnswer; ++i) {
         out.push_back(syn());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bytes.h"
 #include "tools/audio-reader-sim/AudioReaderContents.h"
+#include "tools/audio-reader-sim/ReceivedCommand.h"
 
 #include <cstdint>
 #include <mutex>
@@ -20,16 +21,6 @@ struct AudioReaderKnobs {
     int corruptChecksums = 0;    // answered with the CRC's low byte inverted
     int synsBeforeAnswer = 0;    // SYN frames sent in front of every answer, as a busy reader does
     bool deafToWakeTone = false; // stays asleep: no SYN, no answers
-};
-
-// One command frame as the reader cut it from what it heard.
-struct ReceivedCommand {
-    uint8_t type = 0;
-    bool toggle = false; // the host's toggle bit (0x80) in the type byte
-    uint8_t subCommand = 0;
-    platform::Bytes data;
-    platform::Bytes frame; // the whole frame as received
-    bool checksumValid = false;
 };
 
 // The audio smart-card reader apart from its modem: bytes heard in, frames to play out. It

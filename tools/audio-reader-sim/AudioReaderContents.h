@@ -1,6 +1,16 @@
 #pragma once
 
 #include "platform/foundation/Bytes.h"
+#include "tools/audio-reader-sim/AudioReaderBarcode.h"
+#include "tools/audio-reader-sim/AudioReaderCardWait.h"
+#include "tools/audio-reader-sim/AudioReaderCards.h"
+#include "tools/audio-reader-sim/AudioReaderContactless.h"
+#include "tools/audio-reader-sim/AudioReaderEmv.h"
+#include "tools/audio-reader-sim/AudioReaderFirmware.h"
+#include "tools/audio-reader-sim/AudioReaderKernel.h"
+#include "tools/audio-reader-sim/AudioReaderKeyManagement.h"
+#include "tools/audio-reader-sim/AudioReaderMagneticHead.h"
+#include "tools/audio-reader-sim/AudioReaderSessionCrypto.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +38,18 @@ struct AudioReaderContents {
     platform::Bytes activatedReaderID;
     // 128 bytes per address, as written.
     std::map<uint16_t, platform::Bytes> customData;
+
+    // The command families beyond the system commands, each with what it holds.
+    CardContents cards;
+    KeyManagementContents keyManagement;
+    FirmwareContents firmware;
+    EmvContents emv;
+    KernelContents kernel;
+    SessionCryptoContents session;
+    MagneticHeadContents magneticHead;
+    CardWaitContents cardWait;
+    BarcodeContents barcode;
+    ContactlessContents contactless;
 
     AudioReaderContents();
 };
