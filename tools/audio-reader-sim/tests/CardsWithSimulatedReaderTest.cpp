@@ -179,12 +179,14 @@ TEST_F(CardsWithSimulatedReader, TheMaskedCardGivesHolderNumberAndExpiry) {
     }
 }
 
-// Replies too short for their layout are refused with their own status, never read beyond.
+// Replies too short for their layout are refused, never read beyond; so is the whole financial
+// read when the RSA block cannot be had, although the card was read.
 TEST_F(CardsWithSimulatedReader, RepliesShorterThanTheirLayoutAreRefused) {
     struct Case {
         const char* name;
         std::function<void(AudioReaderContents&)> change;
         std::function<std::optional<platform::Error>(payment::AudioSmartCardReader&)> operation;
+        int status = kInvalidLength;
     };
     auto failure = [](const auto& result) -> std::optional<platform::Error> {
         if (result.ok()) {
@@ -234,7 +236,7 @@ TEST_F(CardsWithSimulatedReader, RepliesShorterThanTheirLayoutAreRefused) {
         jack.reader().setContents(contents);
         auto error = run([&] { return c.operation(*driver); });
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->code, kInvalidLength);
+        EXPECT_EQ(error->code, c.status);
     }
 }
 
