@@ -1,8 +1,11 @@
 #include "payment/AudioReaderSDK/ASCFrame.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
+#include "platform/foundation/Log.h"
 #include "tools/audio-reader-sim/tests/DriverFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <mutex>
 
 namespace ascsim {
 namespace {
@@ -13,6 +16,15 @@ using platform::bytesFromHex;
 using platform::bytesOf;
 
 constexpr int kInvalidLength = payment::ASCStatus_STATUS_INVALID_LENGTH;
+
+// Console lines written by any thread while a test runs.
+std::mutex logMutex;
+std::vector<std::string> logLines;
+
+void captureLog(std::string_view line) {
+    std::lock_guard lock(logMutex);
+    logLines.emplace_back(line);
+}
 
 struct CardsWithSimulatedReader : DriverFixture {
     void powerOn() {
@@ -260,6 +272,7 @@ TEST_F(CardsWithSimulatedReader, TheCompletionReportsItsOwnStepsStatus) {
         {"card read refused", {.statusCommands = 1, .status = 22}, true, 22, false, {"2/07"}},
     };
     powerOn();
+    platform::setLogSink(captureLog);
     const auto original = jack.reader().contents();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +312,13 @@ TEST_F(CardsWithSimulatedReader, TheCompletionReportsItsOwnStepsStatus) {
             EXPECT_EQ(*answer->dictionary, expected);
         }
         EXPECT_EQ(heard(), c.heard);
+    }
+    platform::setLogSink(nullptr);
+    std::lock_guard lock(logMutex);
+    for (const auto& line : logLines) {
+        EXPECT_THAT(line, testing::Not(testing::AnyOf(testing::HasSubstr("JOHN"),
+                                                      testing::HasSubstr("1111"),
+                                                      testing::HasSubstr("1234567890"))));
     }
 }
 
