@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t kIsoMark = ']';
 constexpr size_t kIsoSize = 3;
-constexpr uint8_t kFirstOpticonCharacter = 0x20;
+constexpr int kFirstOpticonCharacter = 0x20;
 constexpr size_t kPaddedUpcSize = 13;
 
 struct Scan {
@@ -33,7 +33,7 @@ std::optional<Scan> split(const platform::Bytes& reply, int typeMode) {
     }
     scan.type = static_cast<int8_t>(reply[0]);
     scan.code.assign(reply.begin() + 1, reply.end());
-    if (typeMode == kBarcodeExtendedTypes && reply[0] >= kFirstOpticonCharacter) {
+    if (typeMode == kBarcodeExtendedTypes && scan.type >= kFirstOpticonCharacter) {
         scan.type = PREFIX_opticonBarType2Extended(static_cast<char>(reply[0]));
     }
     return scan;
