@@ -1,5 +1,6 @@
 #include "payment/AudioReaderSDK/ASCBarcodeNotify.h"
 #include "payment/AudioReaderSDK/ASCBarcodeDuplicateFilter.h"
+#include "payment/AudioReaderSDK/tests/BarcodeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@ namespace {
 
 using platform::Bytes;
 using platform::bytesOf;
-
-// Hears codes as bytes with their type.
-struct BytesListener : AudioSmartCardReaderDelegate {
-    void barcodeNSData(const Bytes& code, int type) override {
-        codes.push_back(code);
-        types.push_back(type);
-    }
-    std::vector<Bytes> codes;
-    std::vector<int> types;
-};
 
 // Hears codes as text only, in both reporting forms.
 struct TextListener : AudioSmartCardReaderDelegate {
@@ -39,7 +30,7 @@ struct TextListener : AudioSmartCardReaderDelegate {
 };
 
 // Answers to both forms; only the bytes form may be called.
-struct BothListener : BytesListener {
+struct BothListener : BarcodeRecorder {
     void barcodeData(const std::string&, int) override { ++textCalls; }
     int textCalls = 0;
 };
@@ -47,13 +38,6 @@ struct BothListener : BytesListener {
 struct ThrowingListener : AudioSmartCardReaderDelegate {
     void barcodeNSData(const Bytes&, int) override { throw std::runtime_error("listener"); }
 };
-
-Bytes reply(std::initializer_list<uint8_t> head, const std::string& code) {
-    Bytes r(head);
-    auto c = bytesOf(code);
-    r.insert(r.end(), c.begin(), c.end());
-    return r;
-}
 
 TEST(ASCBarcodeNotifyTest, RepliesGiveTheirTypeAndCode) {
     const struct {
@@ -63,20 +47,20 @@ TEST(ASCBarcodeNotifyTest, RepliesGiveTheirTypeAndCode) {
         int type;
         std::string code;
     } cases[] = {
-        {"UPC-A padded to 13 digits", reply({0x5D, 0x45, 0x30}, "0123456789012"), 0, 1,
+        {"UPC-A padded to 13 digits", barcodeReply({0x5D, 0x45, 0x30}, "0123456789012"), 0, 1,
          "123456789012"},
-        {"EAN-13", reply({0x5D, 0x45, 0x30}, "4006381333931"), 0, 14, "4006381333931"},
-        {"QR code", reply({0x5D, 0x51, 0x31}, "HELLO"), 0, 32, "HELLO"},
-        {"identifier without a type", reply({0x5D, 0x4C, 0x31}, "PDF"), 0, -1, "PDF"},
-        {"type byte", reply({0x0E}, "4006381333931"), 0, 14, "4006381333931"},
-        {"type byte 1, padded", reply({0x01}, "0123456789012"), 0, 1, "123456789012"},
-        {"Opticon character", reply({0x54}, "CODE128"), 1, 7, "CODE128"},
-        {"character as a normal type", reply({0x54}, "CODE128"), 0, 84, "CODE128"},
-        {"negative type byte", reply({0xF0}, "X"), 1, -16, "X"},
+        {"EAN-13", barcodeReply({0x5D, 0x45, 0x30}, "4006381333931"), 0, 14, "4006381333931"},
+        {"QR code", barcodeReply({0x5D, 0x51, 0x31}, "HELLO"), 0, 32, "HELLO"},
+        {"identifier without a type", barcodeReply({0x5D, 0x4C, 0x31}, "PDF"), 0, -1, "PDF"},
+        {"type byte", barcodeReply({0x0E}, "4006381333931"), 0, 14, "4006381333931"},
+        {"type byte 1, padded", barcodeReply({0x01}, "0123456789012"), 0, 1, "123456789012"},
+        {"Opticon character", barcodeReply({0x54}, "CODE128"), 1, 7, "CODE128"},
+        {"character as a normal type", barcodeReply({0x54}, "CODE128"), 0, 84, "CODE128"},
+        {"negative type byte", barcodeReply({0xF0}, "X"), 1, -16, "X"},
         {"type byte alone", {0x0E}, 0, 14, ""},
     };
     for (const auto& c : cases) {
-        auto listener = std::make_shared<BytesListener>();
+        auto listener = std::make_shared<BarcodeRecorder>();
         PREFIX_notifyBarcode({listener}, c.reply, c.typeMode, 1);
         ASSERT_EQ(listener->codes.size(), 1u) << c.what;
         EXPECT_EQ(listener->types[0], c.type) << c.what;
@@ -88,7 +72,7 @@ TEST(ASCBarcodeNotifyTest, RepliesTooShortForTheirFormAndTypeModeMinusOneReportN
     const struct {
         Bytes reply;
         int typeMode;
-    } cases[] = {{{}, 0}, {{0x5D}, 0}, {{0x5D, 0x45}, 2}, {reply({0x0E}, "123"), -1}};
+    } cases[] = {{{}, 0}, {{0x5D}, 0}, {{0x5D, 0x45}, 2}, {barcodeReply({0x0E}, "123"), -1}};
     for (const auto& c : cases) {
         auto listener = std::make_shared<TextListener>();
         PREFIX_notifyBarcode({listener}, c.reply, c.typeMode, 1);
@@ -97,12 +81,12 @@ TEST(ASCBarcodeNotifyTest, RepliesTooShortForTheirFormAndTypeModeMinusOneReportN
 }
 
 TEST(ASCBarcodeNotifyTest, EachDelegateGetsItsOneFormAndAThrowingOneIsPassedOver) {
-    auto bytes = std::make_shared<BytesListener>();
+    auto bytes = std::make_shared<BarcodeRecorder>();
     auto text = std::make_shared<TextListener>();
     auto both = std::make_shared<BothListener>();
     auto throwing = std::make_shared<ThrowingListener>();
-    PREFIX_notifyBarcode({throwing, bytes, nullptr, text, both}, reply({0x0E}, "40063813\xC3\xA9"),
-                         0, 1);
+    PREFIX_notifyBarcode({throwing, bytes, nullptr, text, both},
+                         barcodeReply({0x0E}, "40063813\xC3\xA9"), 0, 1);
     ASSERT_EQ(bytes->codes.size(), 1u);
     EXPECT_EQ(bytes->codes[0], bytesOf("40063813\xC3\xA9"));
     ASSERT_EQ(text->texts.size(), 1u);
@@ -114,8 +98,8 @@ TEST(ASCBarcodeNotifyTest, EachDelegateGetsItsOneFormAndAThrowingOneIsPassedOver
 
 TEST(ASCBarcodeNotifyTest, IsoTypeModeReportsTheIdentifier) {
     auto text = std::make_shared<TextListener>();
-    PREFIX_notifyBarcode({text}, reply({0x5D, 0x45, 0x30}, "0123456789012"), 2, 1);
-    PREFIX_notifyBarcode({text}, reply({0x0E}, "4006381333931"), 2, 1);
+    PREFIX_notifyBarcode({text}, barcodeReply({0x5D, 0x45, 0x30}, "0123456789012"), 2, 1);
+    PREFIX_notifyBarcode({text}, barcodeReply({0x0E}, "4006381333931"), 2, 1);
     ASSERT_EQ(text->texts.size(), 2u);
     EXPECT_EQ(text->texts[0], "123456789012");
     EXPECT_EQ(text->isoTypes[0], "]E0");
@@ -125,8 +109,8 @@ TEST(ASCBarcodeNotifyTest, IsoTypeModeReportsTheIdentifier) {
 
 // The process's filter is used by this test alone.
 TEST(ASCBarcodeNotifyTest, ScanModeFourReportsACodeOnce) {
-    auto listener = std::make_shared<BytesListener>();
-    const Bytes scan = reply({0x0E}, "4006381333931");
+    auto listener = std::make_shared<BarcodeRecorder>();
+    const Bytes scan = barcodeReply({0x0E}, "4006381333931");
     PREFIX_notifyBarcode({listener}, scan, 0, 4);
     PREFIX_notifyBarcode({listener}, scan, 0, 4);
     PREFIX_notifyBarcode({listener}, scan, 0, 1);

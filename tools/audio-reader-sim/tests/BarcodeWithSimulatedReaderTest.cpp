@@ -1,4 +1,5 @@
 #include "payment/AudioReaderSDK/ASCStatus.h"
+#include "payment/AudioReaderSDK/tests/BarcodeRecorder.h"
 #include "tools/audio-reader-sim/AudioReaderSystem.h"
 #include "tools/audio-reader-sim/tests/DriverFixture.h"
 
@@ -7,25 +8,9 @@
 namespace ascsim {
 namespace {
 
+using payment::test::barcodeReply;
 using platform::Bytes;
 using platform::bytesOf;
-
-// Hears the scanned codes on the main queue.
-struct BarcodeRecorder : PlugRecorder {
-    void barcodeNSData(const Bytes& code, int type) override {
-        codes.push_back(code);
-        types.push_back(type);
-    }
-    std::vector<Bytes> codes;
-    std::vector<int> types;
-};
-
-Bytes scan(std::initializer_list<uint8_t> head, const std::string& code) {
-    Bytes reply(head);
-    const Bytes c = bytesOf(code);
-    reply.insert(reply.end(), c.begin(), c.end());
-    return reply;
-}
 
 struct BarcodeWithSimulatedReader : DriverFixture {
     BarcodeWithSimulatedReader() {
@@ -61,7 +46,8 @@ struct BarcodeWithSimulatedReader : DriverFixture {
 
     bool loopEnded() { return !driver->isBarcodeScanLoopRunning(); }
 
-    std::shared_ptr<BarcodeRecorder> listener = std::make_shared<BarcodeRecorder>();
+    std::shared_ptr<payment::test::BarcodeRecorder> listener =
+        std::make_shared<payment::test::BarcodeRecorder>();
 };
 
 TEST_F(BarcodeWithSimulatedReader, AScannedCodeReachesTheDelegateWithItsTypeAndTheLoopEnds) {
@@ -70,10 +56,10 @@ TEST_F(BarcodeWithSimulatedReader, AScannedCodeReachesTheDelegateWithItsTypeAndT
         int type;
         std::string code;
     } cases[] = {
-        {scan({0x5D, 0x45, 0x30}, "0123456789012"), 1, "123456789012"},
-        {scan({0x5D, 0x45, 0x30}, "4006381333931"), 14, "4006381333931"},
-        {scan({0x0E}, "4006381333931"), 14, "4006381333931"},
-        {scan({0x54}, "CODE128"), 84, "CODE128"},
+        {barcodeReply({0x5D, 0x45, 0x30}, "0123456789012"), 1, "123456789012"},
+        {barcodeReply({0x5D, 0x45, 0x30}, "4006381333931"), 14, "4006381333931"},
+        {barcodeReply({0x0E}, "4006381333931"), 14, "4006381333931"},
+        {barcodeReply({0x54}, "CODE128"), 84, "CODE128"},
     };
     powerOn();
     for (const auto& c : cases) {
@@ -100,7 +86,7 @@ TEST_F(BarcodeWithSimulatedReader, PollingGoesOnThroughNoDataAndASecondStartStar
     ASSERT_TRUE(run([this] { return driver->barStartScan(); }).ok());
     EXPECT_EQ(barcode().starts, 2);
 
-    queueScan(scan({0x0E}, "4006381333931"));
+    queueScan(barcodeReply({0x0E}, "4006381333931"));
     ASSERT_TRUE(pumpUntil([&] { return !listener->codes.empty() && loopEnded(); }));
     const int polls = barcode().polls;
     for (int i = 0; i < 100; ++i) {
@@ -119,7 +105,7 @@ TEST_F(BarcodeWithSimulatedReader, StopEndsTheLoopAndStopsTheEngine) {
     EXPECT_EQ(barcode().stops, 1);
     EXPECT_FALSE(barcode().engineOn);
 
-    queueScan(scan({0x0E}, "4006381333931"));
+    queueScan(barcodeReply({0x0E}, "4006381333931"));
     for (int i = 0; i < 100; ++i) {
         step();
     }
