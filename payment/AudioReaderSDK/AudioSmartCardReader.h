@@ -127,9 +127,10 @@ public:
     using FirmwareProgress = std::function<void(int phase, float progress, bool* stop)>;
     using FirmwareCompletion =
         std::function<void(int64_t status, int phase, float progress, bool* stop)>;
-    // The status of an update stopped through the progress callback: no end command went out, so
-    // the reader keeps the firmware it had.
-    static constexpr int kFirmwareUpdateStopped = -6;
+    // The status of an update stopped through the progress callback ("Firmware update stopped"):
+    // no end command went out, so the reader keeps the firmware it had. Outside the reader's
+    // statuses and its libraries' error codes.
+    static constexpr int kFirmwareUpdateStopped = -30;
     // None for an invalid file (an empty one included).
     std::optional<ASCFirmwareFileInformation>
     getFirmwareFileInformation(const platform::Bytes& file) const;
