@@ -2,8 +2,10 @@
 
 #include "payment/AudioReaderSDK/ASCCommandLock.h"
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
+#include "payment/AudioReaderSDK/ASCFirmwareFile.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
 #include "payment/AudioReaderSDK/ASCMaskedCardDictionary.h"
+#include "payment/AudioReaderSDK/ASCOwnedThread.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
@@ -146,6 +148,29 @@ public:
     // Key management.
 
     // Firmware update.
+    // Progress of an update, on the main queue: phase 0 before the header, 2 before each body
+    // block (progress: body bytes sent / file size), 4 before the end command, 3 last of all,
+    // whether the update worked or not. `stop` points to the process's one stop flag, which the
+    // driver reads before each block and never resets: write true to stop, false to go on.
+    using FirmwareProgress = std::function<void(int phase, float progress, bool* stop)>;
+    using FirmwareCompletion =
+        std::function<void(int64_t status, int phase, float progress, bool* stop)>;
+    // The status of an update stopped through the progress callback ("Firmware update stopped"):
+    // no end command went out, so the reader keeps the firmware it had. Outside the reader's
+    // statuses and its libraries' error codes.
+    static constexpr int kFirmwareUpdateStopped = -30;
+    // None for an invalid file (an empty one included).
+    std::optional<ASCFirmwareFileInformation>
+    getFirmwareFileInformation(const platform::Bytes& file) const;
+    // Blocking. Fails with 4 for an invalid file or a header beyond one command's data and with -3
+    // when the reader does not identify itself, with nothing sent; otherwise the reader is
+    // powered off at the end, and a failing command's error or kFirmwareUpdateStopped is the
+    // answer. Other commands are refused as busy meanwhile.
+    platform::Result<void> updateFirmware(const platform::Bytes& file,
+                                          FirmwareProgress statusUpdate);
+    // The update in the background. Each progress call carries the status of the update's last
+    // command; phase 3 carries the result of the whole update and marks its end.
+    void updateFirmware(const platform::Bytes& file, FirmwareCompletion completion);
 
     // EMV message transport and protected mode.
 
@@ -160,6 +185,19 @@ public:
     // Magnetic track parser.
 
     // Barcode engine.
+    // The engine's busy answer (5) to the start command is tried this many times in all.
+    static constexpr int kBarcodeStartAttempts = 10;
+    // Starts the engine and, unless one runs, the scan loop, which reports the next scanned code
+    // to the delegate on the main queue and ends.
+    platform::Result<void> barStartScan();
+    // Ends the scan loop (a poll under way still runs out, and its code is still reported), then
+    // stops the engine: the stop command's error when it failed.
+    platform::Result<void> barStopScan();
+    // Waits for a scanned code and answers the reply as it came; 21 when none was read.
+    platform::Result<platform::Bytes> barGetData();
+    // The normal name of a barcode type.
+    static std::string barcodeType2Text(int type);
+    bool isBarcodeScanLoopRunning() const;
 
     // Contactless cards.
 
@@ -236,6 +274,13 @@ private:
     // State of the key management.
 
     // State of the firmware update.
+    // One progress step on the updating thread: the status so far, the phase, the progress.
+    using FirmwareStep = std::function<void(int status, int phase, float progress)>;
+    platform::Result<void> runFirmwareUpdate(const platform::Bytes& file, const FirmwareStep& step);
+    platform::Result<void> transferFirmware(const ASCFirmwareFile& file,
+                                            const platform::Bytes& header,
+                                            const FirmwareStep& step);
+    platform::Result<platform::Bytes> firmwareCommand(int subCommand, const platform::Bytes& data);
 
     // State of the EMV message transport and protected mode.
 
@@ -250,6 +295,16 @@ private:
     // State of the magnetic track parser.
 
     // State of the barcode engine.
+    // The loop holds the driver only while it polls, so that the driver can go between polls.
+    static void barcodeScanLoop(const std::weak_ptr<AudioSmartCardReader>& weak);
+    bool barcodeScanStep();
+    bool barcodeScanWanted();
+    void endBarcodeScan();
+    mutable std::mutex barcodeMutex_;
+    // Set while a scan is wanted; cleared by a stop and when the loop ends.
+    bool barcodeScanning_ = false;
+    bool barcodeLoopRunning_ = false;
+    ASCOwnedThread barcodeLoop_;
 
     // State of the contactless cards.
 };
