@@ -2,6 +2,7 @@
 #include "payment/AudioReaderSDK/ASCReplyError.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReader.h"
+#include "payment/AudioReaderSDK/EMVCoreCid.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
@@ -12,24 +13,12 @@ namespace payment {
 
 namespace {
 
-constexpr int kEncryptedSubCommand = 0x20;
-constexpr int kPlainSubCommand = 0x21;
 constexpr double kMessageTimeout = 60.0;
 constexpr double kMessageAckTimeout = 1.5;
 
 constexpr uint8_t kEncryptedFlag = 0x80;
 constexpr uint8_t kLengthHighBits = 0x3F;
 constexpr size_t kMessageHeaderSize = 2;
-
-enum : int {
-    CidConfiguration = 3,
-    CidCardStatus = 5,
-    CidCardEMVReset = 6,
-    CidCardReset = 7,
-    CidCardPowerOff = 8,
-    CidWaitForCard = 9,
-    CidChecksum = 10,
-};
 
 constexpr size_t kSerialFieldSize = 16;
 constexpr size_t kVersionFieldSize = 8;
@@ -137,7 +126,7 @@ void AudioSmartCardReader::processMessage(const std::optional<platform::Bytes>& 
 
 platform::Result<platform::Bytes>
 AudioSmartCardReader::transmitMessageRaw(const platform::Bytes& payload, bool encrypted) {
-    return command(2, encrypted ? kEncryptedSubCommand : kPlainSubCommand, payload, kMessageTimeout,
+    return command(2, encrypted ? EMVChannel_Encrypted : EMVChannel_Plain, payload, kMessageTimeout,
                    kMessageAckTimeout, false);
 }
 
@@ -190,7 +179,7 @@ void AudioSmartCardReader::completeCid(int cid, const platform::Bytes& data,
 void AudioSmartCardReader::getConfigurationParameters(DataCompletion completion) {
     completeRecord<std::optional<platform::Bytes>>(
         [this]() -> platform::Result<std::optional<platform::Bytes>> {
-            auto reply = exchangeMessage(cidMessage(CidConfiguration, {}));
+            auto reply = exchangeMessage(cidMessage(EMVCoreCid_Configuration, {}));
             if (!reply) {
                 return reply.error();
             }
@@ -200,30 +189,31 @@ void AudioSmartCardReader::getConfigurationParameters(DataCompletion completion)
 }
 
 void AudioSmartCardReader::getCardStatus(CardStatusCompletion completion) {
-    completeCid<CardStatusResponse>(CidCardStatus, {}, std::move(completion));
+    completeCid<CardStatusResponse>(EMVCoreCid_CardStatus, {}, std::move(completion));
 }
 
 void AudioSmartCardReader::performCardEMVReset(CardResetCompletion completion) {
-    completeCid<CardResetResponse>(CidCardEMVReset, {}, std::move(completion));
+    completeCid<CardResetResponse>(EMVCoreCid_CardEMVReset, {}, std::move(completion));
 }
 
 void AudioSmartCardReader::performCardReset(CardResetCompletion completion) {
-    completeCid<CardResetResponse>(CidCardReset, {}, std::move(completion));
+    completeCid<CardResetResponse>(EMVCoreCid_CardReset, {}, std::move(completion));
 }
 
 void AudioSmartCardReader::performCardPowerOff(CardStatusCompletion completion) {
-    completeCid<CardStatusResponse>(CidCardPowerOff, {}, std::move(completion));
+    completeCid<CardStatusResponse>(EMVCoreCid_CardPowerOff, {}, std::move(completion));
 }
 
 void AudioSmartCardReader::waitForCardAndEMVResetTimeout(float seconds,
                                                          CardResetCompletion completion) {
-    completeCid<CardResetResponse>(CidWaitForCard, milliseconds(seconds), std::move(completion));
+    completeCid<CardResetResponse>(EMVCoreCid_WaitForCard, milliseconds(seconds),
+                                   std::move(completion));
 }
 
 void AudioSmartCardReader::getEMVChecksum(const std::string& name, ChecksumCompletion completion) {
     platform::Bytes data(name.size() + 1, 0x00);
     std::copy(name.begin(), name.end(), data.begin());
-    completeCid<EMVChecksumResponse>(CidChecksum, data, std::move(completion));
+    completeCid<EMVChecksumResponse>(EMVCoreCid_Checksum, data, std::move(completion));
 }
 
 ASCProtectedModeResult AudioSmartCardReader::emvEnterProtectedMode() {

@@ -2,6 +2,7 @@
 
 #include "payment/AudioReaderSDK/ASCCrc.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
+#include "payment/AudioReaderSDK/EMVCoreCid.h"
 #include "payment/AudioReaderSDK/MessageResponse.h"
 #include "tools/audio-reader-sim/AudioReaderContents.h"
 #include "tools/audio-reader-sim/AudioReaderKernel.h"
@@ -14,22 +15,10 @@ namespace {
 
 using platform::Bytes;
 
-constexpr uint8_t kEncryptedMessage = 0x20;
-constexpr uint8_t kPlainMessage = 0x21;
 constexpr size_t kCrcSize = 2;
 constexpr size_t kTimeoutSize = 4;
 constexpr uint16_t kCardInSlot = 0x100;
 constexpr uint16_t kCardPowered = 0x200;
-
-enum : uint8_t {
-    CidConfiguration = 3,
-    CidCardStatus = 5,
-    CidCardEMVReset = 6,
-    CidCardReset = 7,
-    CidCardPowerOff = 8,
-    CidWaitForCard = 9,
-    CidChecksum = 10,
-};
 
 // A CID message as the reader cut it: the core's carry no CRC, the kernel's end with one.
 struct CidRequest {
@@ -95,7 +84,7 @@ Answer waitForCard(EmvContents& emv, const Bytes& data) {
     if ((emv.cardStatus & kCardInSlot) == 0) {
         return silence();
     }
-    return replyTo(CidWaitForCard, cardReset(emv));
+    return replyTo(payment::EMVCoreCid_WaitForCard, cardReset(emv));
 }
 
 Answer checksum(const EmvContents& emv, const Bytes& name) {
@@ -105,24 +94,24 @@ Answer checksum(const EmvContents& emv, const Bytes& name) {
     Bytes reply;
     appendWord(reply, emv.checksumResult);
     reply.insert(reply.end(), emv.checksum.begin(), emv.checksum.end());
-    return replyTo(CidChecksum, reply);
+    return replyTo(payment::EMVCoreCid_Checksum, reply);
 }
 
 std::optional<Answer> coreCid(EmvContents& emv, const CidRequest& request) {
     switch (request.cid) {
-    case CidConfiguration:
+    case payment::EMVCoreCid_Configuration:
         return replyTo(request.cid, emv.configuration);
-    case CidCardStatus:
+    case payment::EMVCoreCid_CardStatus:
         return replyTo(request.cid, cardStatus(emv));
-    case CidCardEMVReset:
-    case CidCardReset:
+    case payment::EMVCoreCid_CardEMVReset:
+    case payment::EMVCoreCid_CardReset:
         return replyTo(request.cid, cardReset(emv));
-    case CidCardPowerOff:
+    case payment::EMVCoreCid_CardPowerOff:
         emv.cardStatus &= static_cast<uint16_t>(~kCardPowered);
         return replyTo(request.cid, cardStatus(emv));
-    case CidWaitForCard:
+    case payment::EMVCoreCid_WaitForCard:
         return waitForCard(emv, request.data);
-    case CidChecksum:
+    case payment::EMVCoreCid_Checksum:
         return checksum(emv, request.data);
     default:
         return std::nullopt;
@@ -160,9 +149,9 @@ std::optional<Answer> answerEmvMessages(AudioReaderContents& contents,
         return std::nullopt;
     }
     switch (command.subCommand) {
-    case kPlainMessage:
+    case payment::EMVChannel_Plain:
         return plainMessage(contents, command.data);
-    case kEncryptedMessage:
+    case payment::EMVChannel_Encrypted:
         return contents.emv.relayReply ? relayed(contents.emv)
                                        : answerEncryptedMessage(contents, command.data);
     default:

@@ -1,5 +1,6 @@
 #include "tools/audio-reader-sim/AudioReaderKeyManagement.h"
 
+#include "payment/AudioReaderSDK/ASCKeyCommand.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
 #include "tools/audio-reader-sim/AudioReaderContents.h"
 #include "tools/audio-reader-sim/AudioReaderSystem.h"
@@ -9,19 +10,6 @@ namespace ascsim {
 namespace {
 
 using platform::Bytes;
-
-enum : uint8_t {
-    KmIPEKVersion = 0x01,
-    KmKEKVersion = 0x02,
-    KmLoadIPEK = 0x03,
-    KmLoadKEK = 0x04,
-    KmKSN = 0x05,
-    KmInitialVector = 0x06,
-    KmRSAKeyRest = 0x0C,
-    KmRSAKeyFirst = 0x0D,
-    KmGenerateSymmetricKey = 0x0E,
-    KmKeyList = 0x0F,
-};
 
 constexpr size_t kIPEKPrefix = 2;
 
@@ -44,18 +32,18 @@ Answer loadIPEK(KeyManagementContents& km, const Bytes& data) {
 
 std::optional<Answer> keysCommand(KeyManagementContents& km, uint8_t sub, const Bytes& data) {
     switch (sub) {
-    case KmIPEKVersion:
+    case payment::ASCKeyCommand_IPEKVersion:
         return version(km.ipekVersion);
-    case KmKEKVersion:
+    case payment::ASCKeyCommand_KEKVersion:
         return version(km.kekVersion);
-    case KmLoadIPEK:
+    case payment::ASCKeyCommand_LoadIPEK:
         return loadIPEK(km, data);
-    case KmLoadKEK:
+    case payment::ASCKeyCommand_LoadKEK:
         km.kek = data;
         return ok();
-    case KmKSN:
+    case payment::ASCKeyCommand_KSN:
         return ok(km.ksn);
-    case KmInitialVector:
+    case payment::ASCKeyCommand_InitialVector:
         km.initialVector = data;
         return ok();
     default:
@@ -74,19 +62,19 @@ Answer rsaKeyRest(KeyManagementContents& km, const Bytes& data) {
 
 std::optional<Answer> systemCommand(KeyManagementContents& km, uint8_t sub, const Bytes& data) {
     switch (sub) {
-    case KmRSAKeyFirst:
+    case payment::ASCKeyCommand_RSAKeyFirst:
         km.rsaKey = data;
         km.rsaKeyAwaitsRest = true;
         return ok();
-    case KmRSAKeyRest:
+    case payment::ASCKeyCommand_RSAKeyRest:
         return rsaKeyRest(km, data);
-    case KmGenerateSymmetricKey:
+    case payment::ASCKeyCommand_GenerateSymmetricKey:
         if (data.size() != 1) {
             return invalidData();
         }
         km.generatedKeyTypes.push_back(data[0]);
         return ok();
-    case KmKeyList:
+    case payment::ASCKeyCommand_KeyList:
         return km.knowsKeyList ? std::optional<Answer>(ok(km.keyList)) : std::nullopt;
     default:
         return std::nullopt;
