@@ -6,9 +6,15 @@
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
 #include "payment/AudioReaderSDK/ASCMaskedCardDictionary.h"
 #include "payment/AudioReaderSDK/ASCOwnedThread.h"
+#include "payment/AudioReaderSDK/ASCProtectedModeResult.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "payment/AudioReaderSDK/CardResetResponse.h"
+#include "payment/AudioReaderSDK/CardStatusResponse.h"
+#include "payment/AudioReaderSDK/DeviceKeysInfo.h"
+#include "payment/AudioReaderSDK/EMVChecksumResponse.h"
+#include "payment/AudioReaderSDK/MessageResponse.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
@@ -146,6 +152,20 @@ public:
     std::optional<platform::Bytes> savedATR() const;
 
     // Key management.
+    // Versions of the DUKPT initial key and of the key-encryption key.
+    platform::Result<int> kmGetIPEKVersion();
+    platform::Result<int> kmGetKEKVersion();
+    platform::Result<void> kmLoadIPEK(const platform::Bytes& key);
+    platform::Result<void> kmLoadKEK(const platform::Bytes& key);
+    // The DUKPT key serial number.
+    platform::Result<platform::Bytes> kmGetKSN();
+    platform::Result<void> kmSetInitialVector(const platform::Bytes& vector);
+    // At least 256 bytes, sent in two commands. The reader's commands carry no key index.
+    platform::Result<void> kmLoadRSAKey(const platform::Bytes& key, int index);
+    platform::Result<void> kmGenerateRSASymmetricKeyType(int keyType, int rsaKeyIndex);
+    // The reader's key list, kept until the next power-on; from the key versions when the reader
+    // has no key-list command.
+    platform::Result<DeviceKeysInfo> kmGetKeysInfo();
 
     // Firmware update.
     // Progress of an update, on the main queue: phase 0 before the header, 2 before each body
@@ -173,6 +193,33 @@ public:
     void updateFirmware(const platform::Bytes& file, FirmwareCompletion completion);
 
     // EMV message transport and protected mode.
+    using MessageCompletion = std::function<void(int64_t status, MessageResponse response)>;
+    // Relays one EMV message (encrypted flag, 14-bit length, payload) and answers the reply in
+    // the same framing. A malformed message is refused at once, on the calling thread, with 12.
+    void processMessage(const std::optional<platform::Bytes>& message, DataCompletion completion);
+    platform::Result<platform::Bytes> transmitMessageRaw(const platform::Bytes& payload,
+                                                         bool encrypted);
+    void transmitEncryptedMessage(const platform::Bytes& payload, DataCompletion completion);
+    void transmitMessage(const platform::Bytes& payload, MessageCompletion completion);
+    void transmitMessageCID(int cid, const std::optional<platform::Bytes>& data,
+                            MessageCompletion completion);
+    void transmitMessageCID(int cid, MessageCompletion completion);
+    using CardStatusCompletion = std::function<void(int64_t status, CardStatusResponse response)>;
+    using CardResetCompletion = std::function<void(int64_t status, CardResetResponse response)>;
+    using ChecksumCompletion = std::function<void(int64_t status, EMVChecksumResponse response)>;
+    // The CID messages of the reader's core: configuration, card status, card resets, card
+    // power-off, the wait for a card and the EMV checksum of a named part.
+    void getConfigurationParameters(DataCompletion completion);
+    void getCardStatus(CardStatusCompletion completion);
+    void performCardEMVReset(CardResetCompletion completion);
+    void performCardReset(CardResetCompletion completion);
+    void performCardPowerOff(CardStatusCompletion completion);
+    void waitForCardAndEMVResetTimeout(float seconds, CardResetCompletion completion);
+    void getEMVChecksum(const std::string& name, ChecksumCompletion completion);
+    // Serial number, key versions and RSA block for a protected session; the record kept from
+    // before (or none) with the error when the reader cannot give them.
+    ASCProtectedModeResult emvEnterProtectedMode();
+    void enterProtectedMode(DataCompletion completion);
 
     // EMV session key and encrypted channel.
 
@@ -272,6 +319,8 @@ private:
     std::optional<platform::Bytes> savedATR_;
 
     // State of the key management.
+    // The key list, under stateMutex_; emptied by power-on.
+    std::optional<DeviceKeysInfo> keysInfo_;
 
     // State of the firmware update.
     // One progress step on the updating thread: the status so far, the phase, the progress.
@@ -283,6 +332,16 @@ private:
     platform::Result<platform::Bytes> firmwareCommand(int subCommand, const platform::Bytes& data);
 
     // State of the EMV message transport and protected mode.
+    // Runs `work` in the background and answers its own status and value on the main queue; a
+    // failed work answers `T{}`.
+    template <typename T>
+    void completeRecord(std::function<platform::Result<T>()> work,
+                        std::function<void(int64_t, T)> completion);
+    platform::Result<MessageResponse> exchangeMessage(const platform::Bytes& payload);
+    // Sends a CID message of the core and answers the reply's data parsed into `T`.
+    template <typename T>
+    void completeCid(int cid, const platform::Bytes& data,
+                     std::function<void(int64_t, T)> completion);
 
     // State of the EMV session key and encrypted channel.
 
