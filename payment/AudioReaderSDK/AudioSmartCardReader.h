@@ -4,7 +4,10 @@
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
+#include "payment/AudioReaderSDK/ASCRsaDecryptionKey.h"
+#include "payment/AudioReaderSDK/ASCSessionKeyCache.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
+#include "payment/AudioReaderSDK/ASCTrackParser.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
@@ -12,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,6 +24,8 @@
 #include <thread>
 
 namespace payment {
+
+class MessageResponse;
 
 // The driver of the audio-jack smart-card reader: framed commands over the audio stream, the
 // reader's life (plug notifications, wake-up, keep-alive, power-off), its device information
@@ -122,6 +128,22 @@ public:
     // EMV message transport and protected mode.
 
     // EMV session key and encrypted channel.
+    // The setting (user defaults) naming the file of the driver's RSA private key, PEM or DER,
+    // readable by its owner only; the shared driver loads it when it is made. No key is built in.
+    static constexpr const char* kRSADecryptionKeyFileSetting =
+        "com.kelvo.AudioSmartCardReader.rsaDecryptionKeyFile";
+    // The private exponent and modulus, exactly 256 bytes each, most significant byte first;
+    // anything else is refused and the key stays as it was.
+    platform::Result<void> emvSetRSADecryptionKey(const platform::Bytes& exponent,
+                                                  const platform::Bytes& modulus);
+    platform::Result<void> emvLoadRSADecryptionKeyFile(const std::filesystem::path& file);
+    // The reader's session key, unsealed from the RSA block of its protected-mode record.
+    platform::Result<platform::Bytes> emvLoadSessionKey();
+    // One CID message with its CRC: plain on sub-command 0x21, or encrypted with the reader's
+    // session key on 0x20 (empty data: none). Session keys are kept per reader serial and key
+    // versions until power-off or unplug.
+    platform::Result<MessageResponse> emvTransmitMessageCID(int cid, const platform::Bytes& data,
+                                                            bool encrypted);
 
     // EMV kernel commands.
 
@@ -130,6 +152,10 @@ public:
     // Card wait and magnetic-card modes.
 
     // Magnetic track parser.
+    // The fields of clear tracks 1 and 2 (empty: absent); none for malformed tracks. The result
+    // holds the full card number: never log or keep it, and wipe it when done.
+    std::optional<ASCCardFields> msProcessFinancialCard(const std::string& track1,
+                                                        const std::string& track2) const;
 
     // Barcode engine.
 
@@ -210,6 +236,9 @@ private:
     // State of the EMV message transport and protected mode.
 
     // State of the EMV session key and encrypted channel.
+    platform::Result<platform::Bytes> sessionKeyForReader();
+    ASCRsaDecryptionKey rsaDecryptionKey_;
+    ASCSessionKeyCache sessionKeys_;
 
     // State of the EMV kernel commands.
 
