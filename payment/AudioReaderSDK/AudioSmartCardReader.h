@@ -3,12 +3,15 @@
 #include "payment/AudioReaderSDK/ASCCommandLock.h"
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
+#include "payment/AudioReaderSDK/ASCProtectedModeResult.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCRsaDecryptionKey.h"
 #include "payment/AudioReaderSDK/ASCSessionKeyCache.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/ASCTrackParser.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "payment/AudioReaderSDK/DeviceKeysInfo.h"
+#include "payment/AudioReaderSDK/MessageResponse.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
@@ -122,10 +125,39 @@ public:
     // Card reading: the smart-card slot and the financial card.
 
     // Key management.
+    // Versions of the DUKPT initial key and of the key-encryption key.
+    platform::Result<int> kmGetIPEKVersion();
+    platform::Result<int> kmGetKEKVersion();
+    platform::Result<void> kmLoadIPEK(const platform::Bytes& key);
+    platform::Result<void> kmLoadKEK(const platform::Bytes& key);
+    // The DUKPT key serial number.
+    platform::Result<platform::Bytes> kmGetKSN();
+    platform::Result<void> kmSetInitialVector(const platform::Bytes& vector);
+    // At least 256 bytes, sent in two commands. The reader's commands carry no key index.
+    platform::Result<void> kmLoadRSAKey(const platform::Bytes& key, int index);
+    platform::Result<void> kmGenerateRSASymmetricKeyType(int keyType, int rsaKeyIndex);
+    // The reader's key list, kept until the next power-on; from the key versions when the reader
+    // has no key-list command.
+    platform::Result<DeviceKeysInfo> kmGetKeysInfo();
 
     // Firmware update.
 
     // EMV message transport and protected mode.
+    using MessageCompletion = std::function<void(int64_t status, MessageResponse response)>;
+    // Relays one EMV message (encrypted flag, 14-bit length, payload) and answers the reply in
+    // the same framing. A malformed message is refused at once, on the calling thread, with 12.
+    void processMessage(const std::optional<platform::Bytes>& message, DataCompletion completion);
+    platform::Result<platform::Bytes> transmitMessageRaw(const platform::Bytes& payload,
+                                                         bool encrypted);
+    void transmitEncryptedMessage(const platform::Bytes& payload, DataCompletion completion);
+    void transmitMessage(const platform::Bytes& payload, MessageCompletion completion);
+    void transmitMessageCID(int cid, const std::optional<platform::Bytes>& data,
+                            MessageCompletion completion);
+    void transmitMessageCID(int cid, MessageCompletion completion);
+    // Serial number, key versions and RSA block for a protected session; the record kept from
+    // before (or none) with the error when the reader cannot give them.
+    ASCProtectedModeResult emvEnterProtectedMode();
+    void enterProtectedMode(DataCompletion completion);
 
     // EMV session key and encrypted channel.
     // The setting (user defaults) naming the file of the driver's RSA private key, PEM or DER,
@@ -230,10 +262,18 @@ private:
     // State of the card reading: the smart-card slot and the financial card.
 
     // State of the key management.
+    // The key list, under stateMutex_; emptied by power-on.
+    std::optional<DeviceKeysInfo> keysInfo_;
 
     // State of the firmware update.
 
     // State of the EMV message transport and protected mode.
+    // Runs `work` in the background and answers its own status and value on the main queue; a
+    // failed work answers `T{}`.
+    template <typename T>
+    void completeRecord(std::function<platform::Result<T>()> work,
+                        std::function<void(int64_t, T)> completion);
+    platform::Result<MessageResponse> exchangeMessage(const platform::Bytes& payload);
 
     // State of the EMV session key and encrypted channel.
     platform::Result<platform::Bytes> sessionKeyForReader();
