@@ -28,13 +28,15 @@ std::optional<platform::Bytes> ASCSessionKeyCache::find(const std::string& key) 
     return found->second;
 }
 
-void ASCSessionKeyCache::store(const std::string& key,
-                               const std::optional<platform::Bytes>& sessionKey) {
+void ASCSessionKeyCache::store(const std::string& key, const platform::Bytes& sessionKey) {
     std::lock_guard lock(mutex_);
-    eraseLocked(key);
-    if (sessionKey) {
-        keys_.emplace(key, *sessionKey);
-    }
+    removeLocked(key);
+    keys_.emplace(key, sessionKey);
+}
+
+void ASCSessionKeyCache::remove(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    removeLocked(key);
 }
 
 void ASCSessionKeyCache::clear() {
@@ -45,7 +47,7 @@ void ASCSessionKeyCache::clear() {
     keys_.clear();
 }
 
-void ASCSessionKeyCache::eraseLocked(const std::string& key) {
+void ASCSessionKeyCache::removeLocked(const std::string& key) {
     auto found = keys_.find(key);
     if (found != keys_.end()) {
         platform::secureZero(found->second);

@@ -24,12 +24,12 @@ public:
                                                uint32_t aesKeyVersion);
 
     std::optional<platform::Bytes> find(const std::string& key) const;
-    // A missing session key removes the entry.
-    void store(const std::string& key, const std::optional<platform::Bytes>& sessionKey);
+    void store(const std::string& key, const platform::Bytes& sessionKey);
+    void remove(const std::string& key);
     void clear();
 
 private:
-    void eraseLocked(const std::string& key);
+    void removeLocked(const std::string& key);
 
     mutable std::mutex mutex_;
     std::map<std::string, platform::Bytes> keys_;

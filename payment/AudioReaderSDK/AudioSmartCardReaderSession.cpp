@@ -63,8 +63,10 @@ platform::Result<platform::Bytes> AudioSmartCardReader::sessionKeyForReader() {
         }
     }
     auto loaded = emvLoadSessionKey();
-    if (cacheKey) {
-        sessionKeys_.store(*cacheKey, loaded ? std::optional(*loaded) : std::nullopt);
+    if (cacheKey && loaded) {
+        sessionKeys_.store(*cacheKey, *loaded);
+    } else if (cacheKey) {
+        sessionKeys_.remove(*cacheKey);
     }
     return loaded;
 }
