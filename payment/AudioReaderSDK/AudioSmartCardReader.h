@@ -278,6 +278,7 @@ private:
 
     // State of the EMV session key and encrypted channel.
     platform::Result<platform::Bytes> sessionKeyForReader();
+    platform::Result<platform::Bytes> sessionKeyFrom(const ASCProtectedModeResult& entered);
     ASCRsaDecryptionKey rsaDecryptionKey_;
     ASCSessionKeyCache sessionKeys_;
 

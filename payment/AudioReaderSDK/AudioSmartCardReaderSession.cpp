@@ -35,7 +35,11 @@ AudioSmartCardReader::emvLoadRSADecryptionKeySetting(const platform::UserDefault
 }
 
 platform::Result<platform::Bytes> AudioSmartCardReader::emvLoadSessionKey() {
-    auto entered = emvEnterProtectedMode();
+    return sessionKeyFrom(emvEnterProtectedMode());
+}
+
+platform::Result<platform::Bytes>
+AudioSmartCardReader::sessionKeyFrom(const ASCProtectedModeResult& entered) {
     if (!entered.record) {
         return entered.error.value_or(ASCSessionCrypto::invalidData());
     }
@@ -49,7 +53,7 @@ platform::Result<platform::Bytes> AudioSmartCardReader::emvLoadSessionKey() {
 }
 
 // The key of this reader and key set from the cache, or a fresh one from its protected-mode
-// record. A reader that cannot tell its serial number or key list gets a fresh key each time.
+// record. A reader that cannot tell its serial number gets a fresh key each time.
 platform::Result<platform::Bytes> AudioSmartCardReader::sessionKeyForReader() {
     auto info = getDeviceInfo();
     auto keys = kmGetKeysInfo();
@@ -62,8 +66,10 @@ platform::Result<platform::Bytes> AudioSmartCardReader::sessionKeyForReader() {
             return *cached;
         }
     }
-    auto loaded = emvLoadSessionKey();
-    if (cacheKey && loaded) {
+    const auto entered = emvEnterProtectedMode();
+    auto loaded = sessionKeyFrom(entered);
+    // A record kept from before may be another reader's: its key serves this message at most.
+    if (cacheKey && loaded && !entered.error) {
         sessionKeys_.store(*cacheKey, *loaded);
     } else if (cacheKey) {
         sessionKeys_.remove(*cacheKey);
