@@ -2,16 +2,17 @@
 #include "payment/AudioReaderSDK/ASCReplyError.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReader.h"
+#include "payment/AudioReaderSDK/EMVCoreCid.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace payment {
 
 namespace {
 
-constexpr int kEncryptedSubCommand = 0x20;
-constexpr int kPlainSubCommand = 0x21;
 constexpr double kMessageTimeout = 60.0;
 constexpr double kMessageAckTimeout = 1.5;
 
@@ -39,6 +40,36 @@ platform::Bytes framedReply(bool encrypted, const platform::Bytes& reply) {
     message[1] = static_cast<uint8_t>(reply.size() & 0xFF);
     std::copy(reply.begin(), reply.end(), message.begin() + kMessageHeaderSize);
     return message;
+}
+
+// A reply's data that the record cannot read (too short for its fields) is refused.
+template <typename T>
+platform::Result<T> recordFrom(const platform::Result<MessageResponse>& reply) {
+    if (!reply) {
+        return reply.error();
+    }
+    T record;
+    if (!record.parse(reply->data().value_or(platform::Bytes{}))) {
+        return malformedReplyError();
+    }
+    return record;
+}
+
+// Seconds as whole milliseconds, most significant byte first; a value beyond 32 bits (or no
+// number at all) is held at the nearest one that fits instead of overflowing the conversion.
+platform::Bytes milliseconds(float seconds) {
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    int32_t whole = 0;
+    if (ms >= static_cast<double>(INT32_MAX)) {
+        whole = INT32_MAX;
+    } else if (ms <= static_cast<double>(INT32_MIN)) {
+        whole = INT32_MIN;
+    } else if (!std::isnan(ms)) {
+        whole = static_cast<int32_t>(ms);
+    }
+    const auto bits = static_cast<uint32_t>(whole);
+    return {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16 & 0xFF),
+            static_cast<uint8_t>(bits >> 8 & 0xFF), static_cast<uint8_t>(bits & 0xFF)};
 }
 
 // The serial number from byte 0 and the key-version reply from byte 16, zero-padded; a serial
@@ -95,7 +126,7 @@ void AudioSmartCardReader::processMessage(const std::optional<platform::Bytes>& 
 
 platform::Result<platform::Bytes>
 AudioSmartCardReader::transmitMessageRaw(const platform::Bytes& payload, bool encrypted) {
-    return command(2, encrypted ? kEncryptedSubCommand : kPlainSubCommand, payload, kMessageTimeout,
+    return command(2, encrypted ? EMVChannel_Encrypted : EMVChannel_Plain, payload, kMessageTimeout,
                    kMessageAckTimeout, false);
 }
 
@@ -135,6 +166,54 @@ void AudioSmartCardReader::transmitMessageCID(int cid, const std::optional<platf
 
 void AudioSmartCardReader::transmitMessageCID(int cid, MessageCompletion completion) {
     transmitMessageCID(cid, std::nullopt, std::move(completion));
+}
+
+template <typename T>
+void AudioSmartCardReader::completeCid(int cid, const platform::Bytes& data,
+                                       std::function<void(int64_t, T)> completion) {
+    completeRecord<T>(
+        [this, cid, data] { return recordFrom<T>(exchangeMessage(cidMessage(cid, data))); },
+        std::move(completion));
+}
+
+void AudioSmartCardReader::getConfigurationParameters(DataCompletion completion) {
+    completeRecord<std::optional<platform::Bytes>>(
+        [this]() -> platform::Result<std::optional<platform::Bytes>> {
+            auto reply = exchangeMessage(cidMessage(EMVCoreCid_Configuration, {}));
+            if (!reply) {
+                return reply.error();
+            }
+            return reply->data();
+        },
+        std::move(completion));
+}
+
+void AudioSmartCardReader::getCardStatus(CardStatusCompletion completion) {
+    completeCid<CardStatusResponse>(EMVCoreCid_CardStatus, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::performCardEMVReset(CardResetCompletion completion) {
+    completeCid<CardResetResponse>(EMVCoreCid_CardEMVReset, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::performCardReset(CardResetCompletion completion) {
+    completeCid<CardResetResponse>(EMVCoreCid_CardReset, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::performCardPowerOff(CardStatusCompletion completion) {
+    completeCid<CardStatusResponse>(EMVCoreCid_CardPowerOff, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::waitForCardAndEMVResetTimeout(float seconds,
+                                                         CardResetCompletion completion) {
+    completeCid<CardResetResponse>(EMVCoreCid_WaitForCard, milliseconds(seconds),
+                                   std::move(completion));
+}
+
+void AudioSmartCardReader::getEMVChecksum(const std::string& name, ChecksumCompletion completion) {
+    platform::Bytes data(name.size() + 1, 0x00);
+    std::copy(name.begin(), name.end(), data.begin());
+    completeCid<EMVChecksumResponse>(EMVCoreCid_Checksum, data, std::move(completion));
 }
 
 ASCProtectedModeResult AudioSmartCardReader::emvEnterProtectedMode() {

@@ -1,5 +1,6 @@
 #include "payment/AudioReaderSDK/ASCError.h"
 #include "payment/AudioReaderSDK/ASCFrame.h"
+#include "payment/AudioReaderSDK/ASCKeyCommand.h"
 #include "payment/AudioReaderSDK/ASCReplyError.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReader.h"
@@ -20,19 +21,6 @@ constexpr double kAckTimeout = 1.5;
 constexpr size_t kRSAFirstPart = 256;
 constexpr size_t kVersionSize = 4;
 constexpr size_t kKeyVersionsSize = 8;
-
-enum : int {
-    KmIPEKVersion = 0x01,
-    KmKEKVersion = 0x02,
-    KmLoadIPEK = 0x03,
-    KmLoadKEK = 0x04,
-    KmKSN = 0x05,
-    KmInitialVector = 0x06,
-    KmRSAKeyRest = 0x0C,
-    KmRSAKeyFirst = 0x0D,
-    KmGenerateSymmetricKey = 0x0E,
-    KmKeyList = 0x0F,
-};
 
 platform::Error invalidKey() {
     return PREFIX_makeError(-9, "Invalid argument: %@", {"key"});
@@ -93,29 +81,31 @@ platform::Result<DeviceKeysInfo> keysFromList(const platform::Bytes& reply) {
 } // namespace
 
 platform::Result<int> AudioSmartCardReader::kmGetIPEKVersion() {
-    return version(command(kTypeKeys, KmIPEKVersion, {}, kKeyTimeout, kAckTimeout, false));
+    return version(
+        command(kTypeKeys, ASCKeyCommand_IPEKVersion, {}, kKeyTimeout, kAckTimeout, false));
 }
 
 platform::Result<int> AudioSmartCardReader::kmGetKEKVersion() {
-    return version(command(kTypeKeys, KmKEKVersion, {}, kKeyTimeout, kAckTimeout, false));
+    return version(
+        command(kTypeKeys, ASCKeyCommand_KEKVersion, {}, kKeyTimeout, kAckTimeout, false));
 }
 
 platform::Result<void> AudioSmartCardReader::kmLoadIPEK(const platform::Bytes& key) {
     platform::Bytes data(2 + key.size(), 0x00);
     std::copy(key.begin(), key.end(), data.begin() + 2);
-    return sendKeyMaterial(*this, kTypeKeys, KmLoadIPEK, std::move(data), kKeyTimeout);
+    return sendKeyMaterial(*this, kTypeKeys, ASCKeyCommand_LoadIPEK, std::move(data), kKeyTimeout);
 }
 
 platform::Result<void> AudioSmartCardReader::kmLoadKEK(const platform::Bytes& key) {
-    return sendKeyMaterial(*this, kTypeKeys, KmLoadKEK, key, kKeyTimeout);
+    return sendKeyMaterial(*this, kTypeKeys, ASCKeyCommand_LoadKEK, key, kKeyTimeout);
 }
 
 platform::Result<platform::Bytes> AudioSmartCardReader::kmGetKSN() {
-    return command(kTypeKeys, KmKSN, {}, kKeyTimeout, kAckTimeout, false);
+    return command(kTypeKeys, ASCKeyCommand_KSN, {}, kKeyTimeout, kAckTimeout, false);
 }
 
 platform::Result<void> AudioSmartCardReader::kmSetInitialVector(const platform::Bytes& vector) {
-    return sendKeyMaterial(*this, kTypeKeys, KmInitialVector, vector, kKeyTimeout);
+    return sendKeyMaterial(*this, kTypeKeys, ASCKeyCommand_InitialVector, vector, kKeyTimeout);
 }
 
 // Both parts are checked before the first goes out, so a key is never left half loaded.
@@ -124,17 +114,17 @@ platform::Result<void> AudioSmartCardReader::kmLoadRSAKey(const platform::Bytes&
         return invalidKey();
     }
     const auto rest = key.begin() + kRSAFirstPart;
-    auto first = sendKeyMaterial(*this, kTypeSystem, KmRSAKeyFirst,
+    auto first = sendKeyMaterial(*this, kTypeSystem, ASCKeyCommand_RSAKeyFirst,
                                  platform::Bytes(key.begin(), rest), kRSATimeout);
     if (!first) {
         return first;
     }
-    return sendKeyMaterial(*this, kTypeSystem, KmRSAKeyRest, platform::Bytes(rest, key.end()),
-                           kRSATimeout);
+    return sendKeyMaterial(*this, kTypeSystem, ASCKeyCommand_RSAKeyRest,
+                           platform::Bytes(rest, key.end()), kRSATimeout);
 }
 
 platform::Result<void> AudioSmartCardReader::kmGenerateRSASymmetricKeyType(int keyType, int) {
-    return sendKeyMaterial(*this, kTypeSystem, KmGenerateSymmetricKey,
+    return sendKeyMaterial(*this, kTypeSystem, ASCKeyCommand_GenerateSymmetricKey,
                            {static_cast<uint8_t>(keyType & 0xFF)}, kRSATimeout);
 }
 
@@ -145,7 +135,7 @@ platform::Result<DeviceKeysInfo> AudioSmartCardReader::kmGetKeysInfo() {
             return *keysInfo_;
         }
     }
-    auto list = command(kTypeSystem, KmKeyList, {}, kKeyTimeout, kAckTimeout, false);
+    auto list = command(kTypeSystem, ASCKeyCommand_KeyList, {}, kKeyTimeout, kAckTimeout, false);
     auto info = list ? keysFromList(*list) : keysFromVersions(getKeyVersion());
     if (info) {
         std::lock_guard lock(stateMutex_);
