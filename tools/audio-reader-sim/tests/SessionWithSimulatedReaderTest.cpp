@@ -2,7 +2,7 @@
 #include "payment/AudioReaderSDK/ASCSessionCrypto.h"
 #include "payment/AudioReaderSDK/MessageResponse.h"
 #include "payment/AudioReaderSDK/tests/RsaTestKeyPair.h"
-#include "tools/audio-reader-sim/tests/DriverFixture.h"
+#include "tools/audio-reader-sim/tests/PoweredReaderFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -19,7 +19,7 @@ constexpr uint8_t kEchoCid = 0x01;
 const Bytes firstSessionKey = bytesFromHex("000102030405060708090A0B0C0D0E0F");
 const Bytes secondSessionKey = bytesFromHex("F0E0D0C0B0A090807060504030201000");
 
-struct SessionWithSimulatedReader : DriverFixture {
+struct SessionWithSimulatedReader : PoweredReaderFixture {
     // The driver's key comes from the key file its setting names.
     void SetUp() override {
         const auto keyFile = uniquePath("session-key") / "driver-key.pem";
@@ -30,22 +30,17 @@ struct SessionWithSimulatedReader : DriverFixture {
         auto loaded = driver->emvLoadRSADecryptionKeySetting(defaults);
         std::filesystem::remove_all(keyFile.parent_path());
         ASSERT_TRUE(loaded.ok()) << loaded.error().description;
-        giveReader(firstSessionKey, " 12345 ");
-        loop.advance(std::chrono::seconds(2));
+        jack.reader().setContents(readerWith(firstSessionKey, " 12345 "));
         powerOn();
     }
 
-    void powerOn() {
-        ASSERT_TRUE(run([this] { return driver->powerOn(); }).ok());
-    }
-
     // A reader with this serial number whose RSA block seals `sessionKey` for our key.
-    void giveReader(const Bytes& sessionKey, const std::string& serial) {
+    AudioReaderContents readerWith(const Bytes& sessionKey, const std::string& serial) {
         auto contents = jack.reader().contents();
-        ASSERT_TRUE(sealSessionKey(contents, sessionKey, RsaTestKeyPair::shared().modulus()));
+        EXPECT_TRUE(sealSessionKey(contents, sessionKey, RsaTestKeyPair::shared().modulus()));
         contents.serialNumber = platform::bytesOf(serial);
         contents.session.echoCid = kEchoCid;
-        jack.reader().setContents(contents);
+        return contents;
     }
 
     void setSession(const std::function<void(SessionCryptoContents&)>& change) {
@@ -151,9 +146,7 @@ TEST_F(SessionWithSimulatedReader, TheSameReaderReusesItsSessionKeyWithoutAsking
 }
 
 TEST_F(SessionWithSimulatedReader, AReaderWithoutSerialNumberIsAskedForItsRsaBlockEveryTime) {
-    run([this] { driver->powerOff(); });
-    giveReader(firstSessionKey, "\xFF");
-    powerOn();
+    repowerWith(readerWith(firstSessionKey, "\xFF"));
     jack.reader().clearRecord();
     ASSERT_TRUE(transmit(kEchoCid, bytesFromHex("AA"), true).ok());
     ASSERT_TRUE(transmit(kEchoCid, bytesFromHex("BB"), true).ok());
@@ -168,10 +161,8 @@ TEST_F(SessionWithSimulatedReader, PowerOffForgetsSessionKeysSoTheNextReaderIsAs
                                                          {firstSessionKey, " 67890 "}};
     for (const auto& [sessionKey, serial] : nextReaders) {
         SCOPED_TRACE(serial);
-        run([this] { driver->powerOff(); });
-        giveReader(sessionKey, serial);
+        repowerWith(readerWith(sessionKey, serial));
         jack.reader().clearRecord();
-        powerOn();
         auto response = transmit(kEchoCid, bytesFromHex("0102"), true);
         ASSERT_TRUE(response.ok()) << response.error().description;
         EXPECT_EQ(response->data(), bytesFromHex("0102"));
@@ -186,13 +177,10 @@ TEST_F(SessionWithSimulatedReader, PowerOffForgetsSessionKeysSoTheNextReaderIsAs
 // and must not be kept as this one's.
 TEST_F(SessionWithSimulatedReader, AKeyFromAnOldRecordIsNotKeptWhenTheReaderGivesNoBlock) {
     ASSERT_TRUE(transmit(kEchoCid, {}, true).ok());
-    run([this] { driver->powerOff(); });
-    giveReader(secondSessionKey, " 12345 ");
-    const Bytes block = jack.reader().contents().rsaReply;
-    auto contents = jack.reader().contents();
+    auto contents = readerWith(secondSessionKey, " 12345 ");
+    const Bytes block = contents.rsaReply;
     contents.rsaReply = {};
-    jack.reader().setContents(contents);
-    powerOn();
+    repowerWith(contents);
     EXPECT_FALSE(transmit(kEchoCid, {}, true).ok());
     contents.rsaReply = block;
     jack.reader().setContents(contents);
@@ -210,8 +198,7 @@ TEST_F(SessionWithSimulatedReader, RefusedRequestsAndKeysChangeNothing) {
     const Bytes shortModulus(pair.modulus().begin(), pair.modulus().begin() + 128);
     EXPECT_FALSE(driver->emvSetRSADecryptionKey(pair.exponent(), shortModulus).ok());
     EXPECT_TRUE(transmit(kEchoCid, {}, true).ok()) << "the key stays";
-    run([this] { driver->powerOff(); });
-    powerOn();
+    repowerWith(jack.reader().contents());
     EXPECT_TRUE(driver->emvSetRSADecryptionKey(pair.exponent(), pair.modulus()).ok());
     EXPECT_TRUE(transmit(kEchoCid, {}, true).ok());
 }
