@@ -8,7 +8,10 @@
 #include "payment/AudioReaderSDK/ASCOwnedThread.h"
 #include "payment/AudioReaderSDK/ASCProtectedModeResult.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
+#include "payment/AudioReaderSDK/ASCRsaDecryptionKey.h"
+#include "payment/AudioReaderSDK/ASCSessionKeyCache.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
+#include "payment/AudioReaderSDK/ASCTrackParser.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
 #include "payment/AudioReaderSDK/CardResetResponse.h"
 #include "payment/AudioReaderSDK/CardStatusResponse.h"
@@ -18,9 +21,11 @@
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -222,6 +227,24 @@ public:
     void enterProtectedMode(DataCompletion completion);
 
     // EMV session key and encrypted channel.
+    // The setting (user defaults) naming the file of the driver's RSA private key, PEM or DER,
+    // readable by its owner only; the shared driver loads it when it is made. No key is built in.
+    static constexpr const char* kRSADecryptionKeyFileSetting =
+        "com.kelvo.AudioSmartCardReader.rsaDecryptionKeyFile";
+    // The private exponent and modulus, exactly 256 bytes each, most significant byte first;
+    // anything else is refused and the key stays as it was.
+    platform::Result<void> emvSetRSADecryptionKey(const platform::Bytes& exponent,
+                                                  const platform::Bytes& modulus);
+    platform::Result<void> emvLoadRSADecryptionKeyFile(const std::filesystem::path& file);
+    // Loads the key file the setting names; without the setting the driver has no key.
+    platform::Result<void> emvLoadRSADecryptionKeySetting(const platform::UserDefaults& settings);
+    // The reader's session key, unsealed from the RSA block of its protected-mode record.
+    platform::Result<platform::Bytes> emvLoadSessionKey();
+    // One CID message with its CRC: plain on sub-command 0x21, or encrypted with the reader's
+    // session key on 0x20 (empty data: none). Session keys are kept per reader serial and key
+    // versions until power-off or unplug.
+    platform::Result<MessageResponse> emvTransmitMessageCID(int cid, const platform::Bytes& data,
+                                                            bool encrypted);
 
     // EMV kernel commands.
 
@@ -230,6 +253,10 @@ public:
     // Card wait and magnetic-card modes.
 
     // Magnetic track parser.
+    // The fields of clear tracks 1 and 2 (empty: absent); none for malformed tracks. The result
+    // holds the full card number: never log or keep it, and wipe it when done.
+    std::optional<ASCCardFields> msProcessFinancialCard(const std::string& track1,
+                                                        const std::string& track2) const;
 
     // Barcode engine.
     // The engine's busy answer (5) to the start command is tried this many times in all.
@@ -344,6 +371,10 @@ private:
                      std::function<void(int64_t, T)> completion);
 
     // State of the EMV session key and encrypted channel.
+    platform::Result<platform::Bytes> sessionKeyForReader();
+    platform::Result<platform::Bytes> sessionKeyFrom(const ASCProtectedModeResult& entered);
+    ASCRsaDecryptionKey rsaDecryptionKey_;
+    ASCSessionKeyCache sessionKeys_;
 
     // State of the EMV kernel commands.
 
