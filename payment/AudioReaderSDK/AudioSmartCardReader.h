@@ -6,6 +6,11 @@
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "payment/AudioReaderSDK/ConfigurationParametersResponse.h"
+#include "payment/AudioReaderSDK/EMVKernelDelegate.h"
+#include "payment/AudioReaderSDK/LoadParametersResponse.h"
+#include "payment/AudioReaderSDK/ResetParametersResponse.h"
+#include "payment/AudioReaderSDK/TransactionResponse.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
@@ -124,6 +129,12 @@ public:
     // EMV session key and encrypted channel.
 
     // EMV kernel commands.
+    // The host's side of a kernel transaction; without one the kernel gets empty answers.
+    void setEmvDelegate(std::shared_ptr<EMVKernelDelegate> delegate);
+    std::shared_ptr<EMVKernelDelegate> emvDelegate() const;
+    // Each tag list with every C9 element copied to a 9F53 element at its end; empty for a list
+    // that does not decode.
+    static platform::Bytes preprocessTags(const platform::Bytes& tags);
 
     // Encrypted magnetic head.
 
@@ -212,6 +223,7 @@ private:
     // State of the EMV session key and encrypted channel.
 
     // State of the EMV kernel commands.
+    std::shared_ptr<EMVKernelDelegate> emvDelegate_;
 
     // State of the encrypted magnetic head.
 

@@ -1,6 +1,7 @@
 #include "payment/AudioReaderSDK/EMVTLV.h"
 
 #include "payment/AudioReaderSDK/ASCError.h"
+#include "platform/foundation/SecureZero.h"
 
 #include <algorithm>
 #include <array>
@@ -176,6 +177,12 @@ std::optional<EMVTLV> EMVTLV::findLastTag(int tag, const std::vector<EMVTLV>& ta
 uint32_t EMVTLV::lastTagValue(int tag, const std::vector<EMVTLV>& tags) {
     auto last = findLastTag(tag, tags);
     return last ? last->unsignedValue() : 0;
+}
+
+void EMVTLV::secureZero(std::vector<EMVTLV>& tags) {
+    for (auto& element : tags) {
+        platform::secureZero(element.data_);
+    }
 }
 
 } // namespace payment

@@ -40,6 +40,9 @@ public:
     // unsignedValue() of the last element with `tag`; 0 when there is none.
     static uint32_t lastTagValue(int tag, const std::vector<EMVTLV>& tags);
 
+    // Overwrites and empties the values of a list that held card data.
+    static void secureZero(std::vector<EMVTLV>& tags);
+
     bool operator==(const EMVTLV&) const = default;
 
 private:
