@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kRSABlock = ".rsaBlock";
 constexpr const char* kKeyVersion = ".rsaKeyVer";
 constexpr const char* kSerial = ".sn";
+constexpr const char* kProtectedModeRecord = ".sessionKeyData";
 
 } // namespace
 
@@ -38,9 +39,13 @@ std::optional<std::string> ASCKeyStore::item(const char* suffix) const {
     return keychain_->secret(kPrefix, suffix);
 }
 
-std::optional<platform::Bytes> ASCKeyStore::rsaBlock() const {
-    auto text = item(kRSABlock);
+std::optional<platform::Bytes> ASCKeyStore::bytesItem(const char* suffix) const {
+    auto text = item(suffix);
     return text ? platform::base64Decode(*text) : std::nullopt;
+}
+
+std::optional<platform::Bytes> ASCKeyStore::rsaBlock() const {
+    return bytesItem(kRSABlock);
 }
 
 std::optional<int> ASCKeyStore::keyVersion() const {
@@ -55,6 +60,14 @@ std::optional<int> ASCKeyStore::keyVersion() const {
 
 std::optional<std::string> ASCKeyStore::deviceSerial() const {
     return item(kSerial);
+}
+
+platform::Result<void> ASCKeyStore::storeProtectedModeRecord(const platform::Bytes& record) {
+    return keychain_->setSecret(kPrefix, kProtectedModeRecord, platform::base64Encode(record));
+}
+
+std::optional<platform::Bytes> ASCKeyStore::protectedModeRecord() const {
+    return bytesItem(kProtectedModeRecord);
 }
 
 } // namespace payment

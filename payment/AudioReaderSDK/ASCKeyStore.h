@@ -28,8 +28,14 @@ public:
     std::optional<int> keyVersion() const;
     std::optional<std::string> deviceSerial() const;
 
+    // The last protected-mode record built: it holds the reader's RSA block, so it is kept here
+    // beside the block.
+    platform::Result<void> storeProtectedModeRecord(const platform::Bytes& record);
+    std::optional<platform::Bytes> protectedModeRecord() const;
+
 private:
     std::optional<std::string> item(const char* suffix) const;
+    std::optional<platform::Bytes> bytesItem(const char* suffix) const;
 
     std::shared_ptr<platform::Keychain> keychain_;
 };

@@ -3,12 +3,18 @@
 #include "payment/AudioReaderSDK/ASCCommandLock.h"
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
+#include "payment/AudioReaderSDK/ASCProtectedModeResult.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
+#include "payment/AudioReaderSDK/ASCRsaDecryptionKey.h"
+#include "payment/AudioReaderSDK/ASCSessionKeyCache.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
+#include "payment/AudioReaderSDK/ASCTrackParser.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
 #include "payment/AudioReaderSDK/ConfigurationParametersResponse.h"
+#include "payment/AudioReaderSDK/DeviceKeysInfo.h"
 #include "payment/AudioReaderSDK/EMVKernelDelegate.h"
 #include "payment/AudioReaderSDK/LoadParametersResponse.h"
+#include "payment/AudioReaderSDK/MessageResponse.h"
 #include "payment/AudioReaderSDK/ResetParametersResponse.h"
 #include "payment/AudioReaderSDK/TransactionResponse.h"
 #include "platform/dispatch/ClockSemaphore.h"
@@ -17,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,6 +32,8 @@
 #include <thread>
 
 namespace payment {
+
+class MessageResponse;
 
 // The driver of the audio-jack smart-card reader: framed commands over the audio stream, the
 // reader's life (plug notifications, wake-up, keep-alive, power-off), its device information
@@ -121,12 +130,57 @@ public:
     // Card reading: the smart-card slot and the financial card.
 
     // Key management.
+    // Versions of the DUKPT initial key and of the key-encryption key.
+    platform::Result<int> kmGetIPEKVersion();
+    platform::Result<int> kmGetKEKVersion();
+    platform::Result<void> kmLoadIPEK(const platform::Bytes& key);
+    platform::Result<void> kmLoadKEK(const platform::Bytes& key);
+    // The DUKPT key serial number.
+    platform::Result<platform::Bytes> kmGetKSN();
+    platform::Result<void> kmSetInitialVector(const platform::Bytes& vector);
+    // At least 256 bytes, sent in two commands. The reader's commands carry no key index.
+    platform::Result<void> kmLoadRSAKey(const platform::Bytes& key, int index);
+    platform::Result<void> kmGenerateRSASymmetricKeyType(int keyType, int rsaKeyIndex);
+    // The reader's key list, kept until the next power-on; from the key versions when the reader
+    // has no key-list command.
+    platform::Result<DeviceKeysInfo> kmGetKeysInfo();
 
     // Firmware update.
 
     // EMV message transport and protected mode.
+    using MessageCompletion = std::function<void(int64_t status, MessageResponse response)>;
+    // Relays one EMV message (encrypted flag, 14-bit length, payload) and answers the reply in
+    // the same framing. A malformed message is refused at once, on the calling thread, with 12.
+    void processMessage(const std::optional<platform::Bytes>& message, DataCompletion completion);
+    platform::Result<platform::Bytes> transmitMessageRaw(const platform::Bytes& payload,
+                                                         bool encrypted);
+    void transmitEncryptedMessage(const platform::Bytes& payload, DataCompletion completion);
+    void transmitMessage(const platform::Bytes& payload, MessageCompletion completion);
+    void transmitMessageCID(int cid, const std::optional<platform::Bytes>& data,
+                            MessageCompletion completion);
+    void transmitMessageCID(int cid, MessageCompletion completion);
+    // Serial number, key versions and RSA block for a protected session; the record kept from
+    // before (or none) with the error when the reader cannot give them.
+    ASCProtectedModeResult emvEnterProtectedMode();
+    void enterProtectedMode(DataCompletion completion);
 
     // EMV session key and encrypted channel.
+    // The setting (user defaults) naming the file of the driver's RSA private key, PEM or DER,
+    // readable by its owner only; the shared driver loads it when it is made. No key is built in.
+    static constexpr const char* kRSADecryptionKeyFileSetting =
+        "com.kelvo.AudioSmartCardReader.rsaDecryptionKeyFile";
+    // The private exponent and modulus, exactly 256 bytes each, most significant byte first;
+    // anything else is refused and the key stays as it was.
+    platform::Result<void> emvSetRSADecryptionKey(const platform::Bytes& exponent,
+                                                  const platform::Bytes& modulus);
+    platform::Result<void> emvLoadRSADecryptionKeyFile(const std::filesystem::path& file);
+    // The reader's session key, unsealed from the RSA block of its protected-mode record.
+    platform::Result<platform::Bytes> emvLoadSessionKey();
+    // One CID message with its CRC: plain on sub-command 0x21, or encrypted with the reader's
+    // session key on 0x20 (empty data: none). Session keys are kept per reader serial and key
+    // versions until power-off or unplug.
+    platform::Result<MessageResponse> emvTransmitMessageCID(int cid, const platform::Bytes& data,
+                                                            bool encrypted);
 
     // EMV kernel commands.
     // The host's side of a kernel transaction; without one the kernel gets empty answers.
@@ -141,6 +195,10 @@ public:
     // Card wait and magnetic-card modes.
 
     // Magnetic track parser.
+    // The fields of clear tracks 1 and 2 (empty: absent); none for malformed tracks. The result
+    // holds the full card number: never log or keep it, and wipe it when done.
+    std::optional<ASCCardFields> msProcessFinancialCard(const std::string& track1,
+                                                        const std::string& track2) const;
 
     // Barcode engine.
 
@@ -215,12 +273,23 @@ private:
     // State of the card reading: the smart-card slot and the financial card.
 
     // State of the key management.
+    // The key list, under stateMutex_; emptied by power-on.
+    std::optional<DeviceKeysInfo> keysInfo_;
 
     // State of the firmware update.
 
     // State of the EMV message transport and protected mode.
+    // Runs `work` in the background and answers its own status and value on the main queue; a
+    // failed work answers `T{}`.
+    template <typename T>
+    void completeRecord(std::function<platform::Result<T>()> work,
+                        std::function<void(int64_t, T)> completion);
+    platform::Result<MessageResponse> exchangeMessage(const platform::Bytes& payload);
 
     // State of the EMV session key and encrypted channel.
+    platform::Result<platform::Bytes> sessionKeyForReader();
+    ASCRsaDecryptionKey rsaDecryptionKey_;
+    ASCSessionKeyCache sessionKeys_;
 
     // State of the EMV kernel commands.
     std::shared_ptr<EMVKernelDelegate> emvDelegate_;

@@ -47,6 +47,7 @@ platform::Result<void> AudioSmartCardReader::powerOn() {
     {
         std::lock_guard lock(stateMutex_);
         deviceInfo_.reset();
+        keysInfo_.reset();
     }
     stopKeepAlive();
     if (!stream_->isHeadsetPluggedIn()) {

@@ -1,0 +1,17 @@
+#include "payment/AudioReaderSDK/EMVChecksumResponse.h"
+
+namespace payment {
+
+bool EMVChecksumResponse::parse(const std::optional<platform::Bytes>& bytes) {
+    if (!bytes || bytes->empty()) {
+        return true;
+    }
+    if (bytes->size() < 2) {
+        return false;
+    }
+    result_ = (*bytes)[0] << 8 | (*bytes)[1];
+    checksum_ = platform::Bytes(bytes->begin() + 2, bytes->end());
+    return true;
+}
+
+} // namespace payment
