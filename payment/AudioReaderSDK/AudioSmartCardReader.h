@@ -20,6 +20,7 @@
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,8 +33,6 @@
 #include <thread>
 
 namespace payment {
-
-class MessageResponse;
 
 // The driver of the audio-jack smart-card reader: framed commands over the audio stream, the
 // reader's life (plug notifications, wake-up, keep-alive, power-off), its device information
@@ -174,6 +173,8 @@ public:
     platform::Result<void> emvSetRSADecryptionKey(const platform::Bytes& exponent,
                                                   const platform::Bytes& modulus);
     platform::Result<void> emvLoadRSADecryptionKeyFile(const std::filesystem::path& file);
+    // Loads the key file the setting names; without the setting the driver has no key.
+    platform::Result<void> emvLoadRSADecryptionKeySetting(const platform::UserDefaults& settings);
     // The reader's session key, unsealed from the RSA block of its protected-mode record.
     platform::Result<platform::Bytes> emvLoadSessionKey();
     // One CID message with its CRC: plain on sub-command 0x21, or encrypted with the reader's

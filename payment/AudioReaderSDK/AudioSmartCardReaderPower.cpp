@@ -153,6 +153,8 @@ void AudioSmartCardReader::keepAliveWrite() {
 }
 
 void AudioSmartCardReader::powerOff() {
+    // Unplugging powers off too; the next reader may be another one.
+    sessionKeys_.clear();
     keepAliveStop_ = true;
     keepAliveWake_.signal();
     if (initialised_.exchange(false)) {
