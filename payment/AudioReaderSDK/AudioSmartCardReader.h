@@ -190,6 +190,19 @@ public:
     // Each tag list with every C9 element copied to a 9F53 element at its end; empty for a list
     // that does not decode.
     static platform::Bytes preprocessTags(const platform::Bytes& tags);
+    // The kernel's commands, blocking; a reply too short for its record fails as invalid data.
+    platform::Result<ResetParametersResponse> emvResetParameters();
+    // Sends the parameters in chunks; answers the reply to the last one. What cannot be sent
+    // (see kernelParameterChunks) is refused before the first chunk.
+    platform::Result<LoadParametersResponse> emvLoadParameters(const platform::Bytes& parameters,
+                                                               int chunkSize);
+    platform::Result<ConfigurationParametersResponse> emvGetConfigurationParameters();
+    // Runs one transaction, asking the delegate whenever the kernel asks the host, until the
+    // kernel ends it; a kernel message of any other CID, or none, fails with -21 "Invalid CID".
+    platform::Result<TransactionResponse> emvInitProcessingWithData(const platform::Bytes& data);
+    platform::Result<MessageResponse> _responseToCardHolderSelection(const platform::Bytes& answer);
+    platform::Result<MessageResponse> _responseToCheckForPAN(const platform::Bytes& answer);
+    platform::Result<MessageResponse> _responseToOnlineProcessing(const platform::Bytes& answer);
 
     // Encrypted magnetic head.
 

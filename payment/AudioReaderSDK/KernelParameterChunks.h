@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/AudioReaderSDK/ASCSessionCrypto.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
 
@@ -10,9 +11,11 @@ namespace payment {
 
 // The smallest piece of parameters the kernel takes per message.
 inline constexpr int kMinParameterChunkSize = 64;
-// The most data one encrypted kernel message carries: its request buffer less the header, the
-// check and the padding to the cipher's block.
-inline constexpr size_t kMaxEncryptedKernelData = 506;
+// The most data one encrypted kernel message carries: the whole cipher blocks of the request
+// buffer less the header and the check.
+inline constexpr size_t kMaxEncryptedKernelData =
+    ASCSessionCrypto::kRequestBufferSize -
+    ASCSessionCrypto::kRequestBufferSize % ASCSessionCrypto::kBlockSize - 6;
 // Flag, total length and offset before each piece.
 inline constexpr size_t kParameterChunkHeader = 5;
 
