@@ -10,8 +10,11 @@
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/ASCTrackParser.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "payment/AudioReaderSDK/CardResetResponse.h"
+#include "payment/AudioReaderSDK/CardStatusResponse.h"
 #include "payment/AudioReaderSDK/ConfigurationParametersResponse.h"
 #include "payment/AudioReaderSDK/DeviceKeysInfo.h"
+#include "payment/AudioReaderSDK/EMVChecksumResponse.h"
 #include "payment/AudioReaderSDK/EMVKernelDelegate.h"
 #include "payment/AudioReaderSDK/LoadParametersResponse.h"
 #include "payment/AudioReaderSDK/MessageResponse.h"
@@ -158,6 +161,18 @@ public:
     void transmitMessageCID(int cid, const std::optional<platform::Bytes>& data,
                             MessageCompletion completion);
     void transmitMessageCID(int cid, MessageCompletion completion);
+    using CardStatusCompletion = std::function<void(int64_t status, CardStatusResponse response)>;
+    using CardResetCompletion = std::function<void(int64_t status, CardResetResponse response)>;
+    using ChecksumCompletion = std::function<void(int64_t status, EMVChecksumResponse response)>;
+    // The CID messages of the reader's core: configuration, card status, card resets, card
+    // power-off, the wait for a card and the EMV checksum of a named part.
+    void getConfigurationParameters(DataCompletion completion);
+    void getCardStatus(CardStatusCompletion completion);
+    void performCardEMVReset(CardResetCompletion completion);
+    void performCardReset(CardResetCompletion completion);
+    void performCardPowerOff(CardStatusCompletion completion);
+    void waitForCardAndEMVResetTimeout(float seconds, CardResetCompletion completion);
+    void getEMVChecksum(const std::string& name, ChecksumCompletion completion);
     // Serial number, key versions and RSA block for a protected session; the record kept from
     // before (or none) with the error when the reader cannot give them.
     ASCProtectedModeResult emvEnterProtectedMode();
@@ -299,6 +314,10 @@ private:
     void completeRecord(std::function<platform::Result<T>()> work,
                         std::function<void(int64_t, T)> completion);
     platform::Result<MessageResponse> exchangeMessage(const platform::Bytes& payload);
+    // Sends a CID message of the core and answers the reply's data parsed into `T`.
+    template <typename T>
+    void completeCid(int cid, const platform::Bytes& data,
+                     std::function<void(int64_t, T)> completion);
 
     // State of the EMV session key and encrypted channel.
     platform::Result<platform::Bytes> sessionKeyForReader();

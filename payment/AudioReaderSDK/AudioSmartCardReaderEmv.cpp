@@ -5,6 +5,8 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace payment {
 
@@ -18,6 +20,16 @@ constexpr double kMessageAckTimeout = 1.5;
 constexpr uint8_t kEncryptedFlag = 0x80;
 constexpr uint8_t kLengthHighBits = 0x3F;
 constexpr size_t kMessageHeaderSize = 2;
+
+enum : int {
+    CidConfiguration = 3,
+    CidCardStatus = 5,
+    CidCardEMVReset = 6,
+    CidCardReset = 7,
+    CidCardPowerOff = 8,
+    CidWaitForCard = 9,
+    CidChecksum = 10,
+};
 
 constexpr size_t kSerialFieldSize = 16;
 constexpr size_t kVersionFieldSize = 8;
@@ -39,6 +51,36 @@ platform::Bytes framedReply(bool encrypted, const platform::Bytes& reply) {
     message[1] = static_cast<uint8_t>(reply.size() & 0xFF);
     std::copy(reply.begin(), reply.end(), message.begin() + kMessageHeaderSize);
     return message;
+}
+
+// A reply's data that the record cannot read (too short for its fields) is refused.
+template <typename T>
+platform::Result<T> recordFrom(const platform::Result<MessageResponse>& reply) {
+    if (!reply) {
+        return reply.error();
+    }
+    T record;
+    if (!record.parse(reply->data().value_or(platform::Bytes{}))) {
+        return malformedReplyError();
+    }
+    return record;
+}
+
+// Seconds as whole milliseconds, most significant byte first; a value beyond 32 bits (or no
+// number at all) is held at the nearest one that fits instead of overflowing the conversion.
+platform::Bytes milliseconds(float seconds) {
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    int32_t whole = 0;
+    if (ms >= static_cast<double>(INT32_MAX)) {
+        whole = INT32_MAX;
+    } else if (ms <= static_cast<double>(INT32_MIN)) {
+        whole = INT32_MIN;
+    } else if (!std::isnan(ms)) {
+        whole = static_cast<int32_t>(ms);
+    }
+    const auto bits = static_cast<uint32_t>(whole);
+    return {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16 & 0xFF),
+            static_cast<uint8_t>(bits >> 8 & 0xFF), static_cast<uint8_t>(bits & 0xFF)};
 }
 
 // The serial number from byte 0 and the key-version reply from byte 16, zero-padded; a serial
@@ -135,6 +177,53 @@ void AudioSmartCardReader::transmitMessageCID(int cid, const std::optional<platf
 
 void AudioSmartCardReader::transmitMessageCID(int cid, MessageCompletion completion) {
     transmitMessageCID(cid, std::nullopt, std::move(completion));
+}
+
+template <typename T>
+void AudioSmartCardReader::completeCid(int cid, const platform::Bytes& data,
+                                       std::function<void(int64_t, T)> completion) {
+    completeRecord<T>(
+        [this, cid, data] { return recordFrom<T>(exchangeMessage(cidMessage(cid, data))); },
+        std::move(completion));
+}
+
+void AudioSmartCardReader::getConfigurationParameters(DataCompletion completion) {
+    completeRecord<std::optional<platform::Bytes>>(
+        [this]() -> platform::Result<std::optional<platform::Bytes>> {
+            auto reply = exchangeMessage(cidMessage(CidConfiguration, {}));
+            if (!reply) {
+                return reply.error();
+            }
+            return reply->data();
+        },
+        std::move(completion));
+}
+
+void AudioSmartCardReader::getCardStatus(CardStatusCompletion completion) {
+    completeCid<CardStatusResponse>(CidCardStatus, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::performCardEMVReset(CardResetCompletion completion) {
+    completeCid<CardResetResponse>(CidCardEMVReset, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::performCardReset(CardResetCompletion completion) {
+    completeCid<CardResetResponse>(CidCardReset, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::performCardPowerOff(CardStatusCompletion completion) {
+    completeCid<CardStatusResponse>(CidCardPowerOff, {}, std::move(completion));
+}
+
+void AudioSmartCardReader::waitForCardAndEMVResetTimeout(float seconds,
+                                                         CardResetCompletion completion) {
+    completeCid<CardResetResponse>(CidWaitForCard, milliseconds(seconds), std::move(completion));
+}
+
+void AudioSmartCardReader::getEMVChecksum(const std::string& name, ChecksumCompletion completion) {
+    platform::Bytes data(name.size() + 1, 0x00);
+    std::copy(name.begin(), name.end(), data.begin());
+    completeCid<EMVChecksumResponse>(CidChecksum, data, std::move(completion));
 }
 
 ASCProtectedModeResult AudioSmartCardReader::emvEnterProtectedMode() {

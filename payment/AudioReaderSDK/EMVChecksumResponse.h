@@ -12,7 +12,7 @@ class EMVChecksumResponse {
 public:
     // Fills the record from a reply. No bytes leave it unset; a single byte is no checksum reply
     // and leaves it unset too, answering false.
-    bool parse(const std::optional<platform::Bytes>& bytes);
+    bool parse(const platform::Bytes& bytes);
 
     int result() const { return result_; }
     const std::optional<platform::Bytes>& checksum() const { return checksum_; }
