@@ -15,9 +15,14 @@
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
 #include "payment/AudioReaderSDK/CardResetResponse.h"
 #include "payment/AudioReaderSDK/CardStatusResponse.h"
+#include "payment/AudioReaderSDK/ConfigurationParametersResponse.h"
 #include "payment/AudioReaderSDK/DeviceKeysInfo.h"
 #include "payment/AudioReaderSDK/EMVChecksumResponse.h"
+#include "payment/AudioReaderSDK/EMVKernelDelegate.h"
+#include "payment/AudioReaderSDK/LoadParametersResponse.h"
 #include "payment/AudioReaderSDK/MessageResponse.h"
+#include "payment/AudioReaderSDK/ResetParametersResponse.h"
+#include "payment/AudioReaderSDK/TransactionResponse.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
@@ -247,6 +252,25 @@ public:
                                                             bool encrypted);
 
     // EMV kernel commands.
+    // The host's side of a kernel transaction; without one the kernel gets empty answers.
+    void setEmvDelegate(std::shared_ptr<EMVKernelDelegate> delegate);
+    std::shared_ptr<EMVKernelDelegate> emvDelegate() const;
+    // Each tag list with every C9 element copied to a 9F53 element at its end; empty for a list
+    // that does not decode.
+    static platform::Bytes preprocessTags(const platform::Bytes& tags);
+    // The kernel's commands, blocking; a reply too short for its record fails as invalid data.
+    platform::Result<ResetParametersResponse> emvResetParameters();
+    // Sends the parameters in chunks; answers the reply to the last one. What cannot be sent
+    // (see kernelParameterChunks) is refused before the first chunk.
+    platform::Result<LoadParametersResponse> emvLoadParameters(const platform::Bytes& parameters,
+                                                               int chunkSize);
+    platform::Result<ConfigurationParametersResponse> emvGetConfigurationParameters();
+    // Runs one transaction, asking the delegate whenever the kernel asks the host, until the
+    // kernel ends it; a kernel message of any other CID, or none, fails with -21 "Invalid CID".
+    platform::Result<TransactionResponse> emvInitProcessingWithData(const platform::Bytes& data);
+    platform::Result<MessageResponse> _responseToCardHolderSelection(const platform::Bytes& answer);
+    platform::Result<MessageResponse> _responseToCheckForPAN(const platform::Bytes& answer);
+    platform::Result<MessageResponse> _responseToOnlineProcessing(const platform::Bytes& answer);
 
     // Encrypted magnetic head.
 
@@ -377,6 +401,7 @@ private:
     ASCSessionKeyCache sessionKeys_;
 
     // State of the EMV kernel commands.
+    std::shared_ptr<EMVKernelDelegate> emvDelegate_;
 
     // State of the encrypted magnetic head.
 
