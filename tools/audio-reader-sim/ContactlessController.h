@@ -27,8 +27,6 @@ public:
     std::optional<platform::Bytes> sweep();
 
     bool detecting() const;
-    int mask() const;
-    int period() const;
     // Every packet the host sent, in order.
     std::vector<platform::Bytes> packets() const;
 
