@@ -33,7 +33,7 @@ struct Pieces {
 };
 
 Pieces pieces{nullptr, 0};
-uint64_t clock = 0;
+uint64_t ticks = 0;
 
 void deliver(const std::vector<uint8_t>& bytes) {
     payment::rc663DataAvailable(bytes.data(), static_cast<int>(bytes.size()));
@@ -79,26 +79,26 @@ void runCardFunctions(int slot) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     payment::rc663::resetLibraryState();
     pieces = {data, size};
-    clock = 0;
+    ticks = 0;
     payment::RFHooks hooks;
     hooks.rc663Write = [](const uint8_t*, int) {
         deliver(pieces.next());
         return 0;
     };
     hooks.rfSleep = [](unsigned ms) {
-        clock += ms;
+        ticks += ms;
     };
     hooks.rfGetTickCount = [] {
-        return clock;
+        return ticks;
     };
     payment::rfSetHooks(hooks);
     payment::rc663Init(0x1FF, 300);
     while (pieces.size > 0) {
         deliver(pieces.next());
         checkSlots();
-        runCardFunctions(static_cast<int>(clock % payment::kRFSlotCount));
+        runCardFunctions(static_cast<int>(ticks % payment::kRFSlotCount));
         checkSlots();
-        clock += 250;
+        ticks += 250;
     }
     return 0;
 }
