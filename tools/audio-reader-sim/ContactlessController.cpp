@@ -110,6 +110,16 @@ bool ContactlessController::detecting() const {
     return detecting_;
 }
 
+int ContactlessController::mask() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mask_;
+}
+
+int ContactlessController::period() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return period_;
+}
+
 std::vector<platform::Bytes> ContactlessController::packets() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return packets_;
