@@ -156,6 +156,42 @@ public:
     void setRfDelegate(std::shared_ptr<void> delegate);
     std::shared_ptr<void> rfDelegate() const;
 
+    platform::Result<void> mfAuthByKey(int card, char type, int address,
+                                       const std::optional<platform::Bytes>& key);
+    // The first argument is the controller's key index (0..7), not a card.
+    platform::Result<void> mfStoreKeyIndex(int keyIndex, char type,
+                                           const std::optional<platform::Bytes>& key);
+    platform::Result<void> mfAuthByStoredKey(int card, char type, int address, int keyIndex);
+    // Reads 16 bytes at a time: from block address + i of a Classic card, from page
+    // address + 4 × i of an Ultralight. A failure after the first read ends it short.
+    platform::Result<platform::Bytes> mfRead(int card, int address, int length);
+    // The bytes written; a failure after the first chunk ends it short.
+    platform::Result<int> mfWrite(int card, int address,
+                                  const std::optional<platform::Bytes>& data);
+    platform::Result<void> mfUlcSetKey(int card, const std::optional<platform::Bytes>& key);
+    platform::Result<void> mfUlcAuthByKey(int card, const std::optional<platform::Bytes>& key);
+    platform::Result<platform::Bytes> iso15693Read(int card, int startBlock, int length);
+    platform::Result<int> iso15693Write(int card, int startBlock,
+                                        const std::optional<platform::Bytes>& data);
+    platform::Result<platform::Bytes> iso15693GetBlocksSecurityStatus(int card, int startBlock,
+                                                                      int nBlocks);
+    platform::Result<void> iso15693LockBlock(int card, int block);
+    platform::Result<void> iso15693WriteAFI(int card, uint8_t afi);
+    platform::Result<void> iso15693LockAFI(int card);
+    platform::Result<void> iso15693WriteDSFID(int card, uint8_t dsfid);
+    platform::Result<void> iso15693LockDSFID(int card);
+    platform::Result<platform::Bytes> iso14GetATS(int card);
+    // The response data; the status word goes to `apduResult` when given.
+    platform::Result<platform::Bytes> iso14APDU(int card, uint8_t cla, uint8_t ins, uint8_t p1,
+                                                uint8_t p2,
+                                                const std::optional<platform::Bytes>& data,
+                                                uint16_t* apduResult);
+    platform::Result<platform::Bytes> iso14BTranscieve(int card,
+                                                       const std::optional<platform::Bytes>& data);
+    platform::Result<platform::Bytes> stSRIRead(int card, int address, int length);
+    platform::Result<int> stSRIWrite(int card, int address,
+                                     const std::optional<platform::Bytes>& data);
+
     platform::Result<void> felicaSetPollingParamsRequestCode(int requestCode, int systemCode);
     platform::Result<platform::Bytes> felicaSendCommand(int card, int command,
                                                         const std::optional<platform::Bytes>& data);
