@@ -37,16 +37,22 @@ int SimulatedDisplayTag::blackPixels() const {
     return static_cast<int>(std::count(screen_.begin(), screen_.end(), true));
 }
 
-std::optional<platform::Bytes> SimulatedDisplayTag::answer(const platform::Bytes& frame) {
+platform::Bytes SimulatedDisplayTag::detectionData() const {
+    platform::Bytes data{0x01, 0x01};
+    data.insert(data.end(), idm_.begin(), idm_.end());
+    return data;
+}
+
+RfCardReply SimulatedDisplayTag::answer(const platform::Bytes& frame) {
     if (frame.size() < 2 + idm_.size() || frame[0] != frame.size() ||
         !std::equal(idm_.begin(), idm_.end(), frame.begin() + 2)) {
-        return std::nullopt;
+        return cardSilent();
     }
     const platform::Bytes data(frame.begin() + 2 + static_cast<ptrdiff_t>(idm_.size()),
                                frame.end());
     const auto list = parseBlockList(data);
     if (!list || (frame[1] != kRead && frame[1] != kWrite)) {
-        return std::nullopt;
+        return cardSilent();
     }
     platform::Bytes reply = header(static_cast<uint8_t>(frame[1] + 1));
     if (flags_ == std::array<uint8_t, 2>{0, 0}) {
@@ -58,8 +64,7 @@ std::optional<platform::Bytes> SimulatedDisplayTag::answer(const platform::Bytes
             write(*list, data);
         }
     }
-    reply[0] = static_cast<uint8_t>(reply.size());
-    return reply;
+    return cardAnswers(reply);
 }
 
 std::optional<SimulatedDisplayTag::BlockList>
@@ -81,7 +86,7 @@ SimulatedDisplayTag::parseBlockList(const platform::Bytes& data) {
 }
 
 platform::Bytes SimulatedDisplayTag::header(uint8_t response) const {
-    platform::Bytes reply{0, response};
+    platform::Bytes reply{response};
     reply.insert(reply.end(), idm_.begin(), idm_.end());
     reply.insert(reply.end(), flags_.begin(), flags_.end());
     return reply;

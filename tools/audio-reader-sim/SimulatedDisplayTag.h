@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Bytes.h"
+#include "tools/audio-reader-sim/SimulatedRfCard.h"
 
 #include <array>
 #include <cstdint>
@@ -24,17 +25,20 @@ struct DisplayTagCommand {
 // A FeliCa card with plain block services and an e-paper display tag behind service 0x0009
 // (sent as 09 00): command blocks are written there with Write Without Encryption and the status
 // block (and read-memory data) read back with Read Without Encryption. Answers card frames as
-// the card does: LEN, response code, IDm, then the answer.
-class SimulatedDisplayTag {
+// the card does: response code, IDm, then the answer (the controller puts LEN in front).
+class SimulatedDisplayTag : public SimulatedRfCard {
 public:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 96;
 
     explicit SimulatedDisplayTag(std::array<uint8_t, 8> idm);
 
-    // The card's answer to one FeliCa frame; nothing for a frame it does not take (another
-    // card's IDm, an unknown command, a broken frame).
-    std::optional<platform::Bytes> answer(const platform::Bytes& frame);
+    int kind() const override { return 4; }
+    int technologyBit() const override { return 0x04; }
+    // Two bytes the host skips, then the IDm.
+    platform::Bytes detectionData() const override;
+    // Silent to a frame it does not take: another card's IDm, an unknown command, a broken frame.
+    RfCardReply answer(const platform::Bytes& frame) override;
 
     const std::array<uint8_t, 8>& idm() const { return idm_; }
     // Plain services: 16 bytes a block, keyed by the service code as sent (high byte first).

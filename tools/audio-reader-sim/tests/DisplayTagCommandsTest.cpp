@@ -2,6 +2,7 @@
 #include "payment/AudioReaderSDK/contactless/FeliCaCommands.h"
 #include "payment/AudioReaderSDK/contactless/RC663Link.h"
 #include "payment/AudioReaderSDK/contactless/RFHooks.h"
+#include "tools/audio-reader-sim/ContactlessController.h"
 #include "tools/audio-reader-sim/SimulatedDisplayTag.h"
 
 #include <gmock/gmock.h>
@@ -16,14 +17,30 @@ using platform::bytesFromHex;
 
 constexpr std::array<uint8_t, 8> kIdm{0x01, 0x2E, 0x4C, 0x11, 0x22, 0x33, 0x44, 0x55};
 
-// The contactless library on hooks of its own: its controller packets go straight to a display
-// tag in the field, and its answers come back as the controller sends them. The tag is detected
-// into a slot first, as the controller reports a FeliCa card.
+// The tag in the field, or a card that answers as a test says, and every frame it receives.
+struct FieldCard : SimulatedRfCard {
+    explicit FieldCard(std::shared_ptr<SimulatedDisplayTag> tag) : tag(std::move(tag)) {}
+    int kind() const override { return tag->kind(); }
+    int technologyBit() const override { return tag->technologyBit(); }
+    Bytes detectionData() const override { return tag->detectionData(); }
+    RfCardReply answer(const Bytes& frame) override {
+        frames.push_back(frame);
+        return scripted ? scripted(frame) : tag->answer(frame);
+    }
+    std::shared_ptr<SimulatedDisplayTag> tag;
+    std::function<RfCardReply(const Bytes&)> scripted;
+    std::vector<Bytes> frames;
+};
+
+// The contactless library on hooks of its own that hand its packets straight to the simulated
+// controller, with a display tag in the field, detected into a slot first.
 struct DisplayTagCommands : testing::Test {
     DisplayTagCommands() {
         payment::RFHooks hooks;
         hooks.rc663Write = [this](const uint8_t* packet, int length) {
-            return controller(Bytes(packet, packet + length));
+            const Bytes answer = controller.handle(Bytes(packet, packet + length));
+            payment::rc663DataAvailable(answer.data(), static_cast<int>(answer.size()));
+            return 0;
         };
         hooks.rfSleep = [this](unsigned ms) {
             slept.push_back(ms);
@@ -41,29 +58,14 @@ struct DisplayTagCommands : testing::Test {
         };
         payment::rfSetHooks(std::move(hooks));
         EXPECT_EQ(payment::rc663Init(payment::kRFMaskFelica, 300), 0);
-        Bytes notification{0x84, payment::kRFKindFelica, 0x00, 0x0A, 0x01, 0x01};
-        notification.insert(notification.end(), kIdm.begin(), kIdm.end());
-        payment::rc663DataAvailable(notification.data(), static_cast<int>(notification.size()));
+        const auto notification = controller.cardArrives(card);
+        EXPECT_TRUE(notification.has_value());
+        if (notification) {
+            payment::rc663DataAvailable(notification->data(),
+                                        static_cast<int>(notification->size()));
+        }
     }
     ~DisplayTagCommands() override { payment::rfSetHooks({}); }
-
-    int controller(const Bytes& packet) {
-        Bytes answer{packet[0], 0x00, 0x00, 0x00};
-        if (packet[0] == payment::kRFKindFelica && packet[1] == 0x02) {
-            const Bytes frame(packet.begin() + 4, packet.end());
-            frames.push_back(frame);
-            auto card = cardAnswer ? cardAnswer(frame) : tag.answer(frame);
-            if (!card) {
-                answer[1] = 6; // the controller's time-out
-            } else {
-                answer[2] = static_cast<uint8_t>(card->size() >> 8);
-                answer[3] = static_cast<uint8_t>(card->size() & 0xFF);
-                answer.insert(answer.end(), card->begin(), card->end());
-            }
-        }
-        payment::rc663DataAvailable(answer.data(), static_cast<int>(answer.size()));
-        return 0;
-    }
 
     std::vector<DisplayTagCommand> tagCommands(uint8_t code) const {
         std::vector<DisplayTagCommand> found;
@@ -75,9 +77,11 @@ struct DisplayTagCommands : testing::Test {
         return found;
     }
 
-    SimulatedDisplayTag tag{kIdm};
-    std::function<std::optional<Bytes>(const Bytes&)> cardAnswer;
-    std::vector<Bytes> frames;
+    std::shared_ptr<SimulatedDisplayTag> tagInField = std::make_shared<SimulatedDisplayTag>(kIdm);
+    SimulatedDisplayTag& tag = *tagInField;
+    std::shared_ptr<FieldCard> card = std::make_shared<FieldCard>(tagInField);
+    std::vector<Bytes>& frames = card->frames;
+    ContactlessController controller;
     std::vector<unsigned> slept;
     std::vector<std::string> traces;
     uint64_t ticks = 0;
@@ -95,16 +99,16 @@ TEST_F(DisplayTagCommands, ADetectedFeliCaCardHasSixteenByteBlocks) {
 }
 
 TEST_F(DisplayTagCommands, ARawCommandFramesTheIdmAndAnswersWithoutIt) {
-    cardAnswer = [](const Bytes&) {
-        return bytesFromHex("0E 0B 01 2E 4C 11 22 33 44 55 00 00 AA BB");
+    card->scripted = [](const Bytes&) {
+        return cardAnswers(bytesFromHex("0B 01 2E 4C 11 22 33 44 55 00 00 AA BB"));
     };
     Bytes answer;
     ASSERT_EQ(payment::felicaRawCommand(detected, 0x0A, bytesFromHex("01 02 03"), &answer), 0);
     EXPECT_EQ(frames.back(), bytesFromHex("0D 0A 01 2E 4C 11 22 33 44 55 01 02 03"));
     EXPECT_EQ(answer, bytesFromHex("0B 00 00 AA BB")) << "the controller dropped LEN, we the IDm";
 
-    cardAnswer = [](const Bytes&) {
-        return bytesFromHex("06 0B 01 2E 4C 11");
+    card->scripted = [](const Bytes&) {
+        return cardAnswers(bytesFromHex("0B 01 2E 4C 11"));
     };
     EXPECT_EQ(payment::felicaRawCommand(detected, 0x0A, {}, &answer), -6)
         << "an answer too short for its IDm is no answer";
@@ -133,8 +137,8 @@ TEST_F(DisplayTagCommands, BlocksAreReadAndWrittenWithoutEncryption) {
 }
 
 TEST_F(DisplayTagCommands, AReadThatTimesOutIsTriedThreeTimes) {
-    cardAnswer = [](const Bytes&) {
-        return std::nullopt;
+    card->scripted = [](const Bytes&) {
+        return cardSilent();
     };
     int blocks = 1;
     EXPECT_EQ(payment::felicaRead(detected, 0x0B00, 0, blocks, nullptr), -6);
