@@ -83,9 +83,10 @@ int felicaRead(int slot, int serviceCode, int startBlock, int& blockCount,
     if (answer.size() < 4) {
         return kRFTimeout;
     }
-    // The blocks the card says it sent, as far as its answer carries them.
+    // The blocks the card says it sent, as far as its answer carries them and no more than
+    // were asked for: the caller's room is for those.
     const int carried = static_cast<int>((answer.size() - 4) / kFelicaBlockSize);
-    blockCount = std::min<int>(answer[3], carried);
+    blockCount = std::min({static_cast<int>(answer[3]), carried, blockCount});
     rc663::trace("FR");
     if (output) {
         output->assign(answer.begin() + 4,
