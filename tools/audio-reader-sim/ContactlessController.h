@@ -27,6 +27,7 @@ public:
     std::optional<platform::Bytes> sweep();
 
     bool detecting() const;
+    // The technology mask and period of the last start or resume that carried them.
     int mask() const;
     int period() const;
     // Every packet the host sent, in order.

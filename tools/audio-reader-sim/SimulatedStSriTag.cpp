@@ -22,7 +22,7 @@ RfCardReply SimulatedStSriTag::answer(const platform::Bytes& frame) {
         return cardSilent();
     }
     auto& stored = blocks_[frame[1]];
-    if (frame[0] == 0x08 && frame.size() == 2 && frame[1] < failFrom_) {
+    if (frame[0] == 0x08 && frame.size() == 2) {
         auto bytes = stored;
         if (longReads_) {
             bytes.push_back(0x00);

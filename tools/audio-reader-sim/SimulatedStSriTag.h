@@ -21,14 +21,11 @@ public:
     void setBlock(int number, platform::Bytes bytes);
     // Reads answer one byte too many, as a tag out of step does.
     void answerLongReads() { longReads_ = true; }
-    // Reads of blocks from this one on stay silent.
-    void failReadsFrom(int number) { failFrom_ = number; }
 
 private:
     std::array<uint8_t, 8> uid_;
     std::vector<platform::Bytes> blocks_;
     bool longReads_ = false;
-    int failFrom_ = 256;
 };
 
 } // namespace ascsim

@@ -81,6 +81,8 @@ int rc663Exchange(int channel, int command, const uint8_t* data, int length, int
     packet[2] = static_cast<uint8_t>(length >> 8);
     packet[3] = static_cast<uint8_t>(length);
     std::copy(data, data + length, packet.begin() + 4);
+    // Whatever waits in the buffer now is a late answer to an earlier packet, never this one's.
+    rc663::locked([](rc663::LibraryState& library) { return library.receiveCount = 0; });
     int written = rc663::writeToController(packet.data(), static_cast<int>(packet.size()));
     std::fill(packet.begin(), packet.end(), 0);
     if (written != 0) {
