@@ -500,6 +500,8 @@ private:
     // State of the contactless cards.
     // Points the contactless library's hooks at this reader.
     void useForContactless();
+    // A card operation without arguments to check: the slot is checked, `call` runs the library.
+    platform::Result<void> onCard(int card, const std::function<int()>& call);
     void rememberDetectedCard(int slot) { lastCard_ = slot; }
     std::atomic<int> lastCard_{-1};
     mutable std::mutex contactlessMutex_;

@@ -29,6 +29,55 @@ std::optional<platform::Error> contactlessSlotError(int card) {
     return std::nullopt;
 }
 
+std::optional<int> contactlessBlockSize(int card) {
+    const auto slot = rfGetCardSlot(card);
+    if (!slot || slot->blockSize < 1) {
+        return std::nullopt;
+    }
+    return slot->blockSize;
+}
+
+namespace {
+
+bool wholeBlocks(int card, size_t length) {
+    const auto size = contactlessBlockSize(card);
+    return size && length % static_cast<size_t>(*size) == 0;
+}
+
+} // namespace
+
+std::optional<platform::Error> blockReadError(int card, int startBlock, int length) {
+    if (auto error = contactlessSlotError(card)) {
+        return error;
+    }
+    if (outsideRange(startBlock, 0, 255)) {
+        return contactlessArgumentError("Block number is invalid");
+    }
+    if (length < 0 || !wholeBlocks(card, static_cast<size_t>(length))) {
+        return contactlessArgumentError(
+            "Invalid length specified, it can only be mutiple of block size");
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::Error> blockWriteError(int card, int startBlock,
+                                               const std::optional<platform::Bytes>& data,
+                                               std::string_view lengthMessage) {
+    if (auto error = contactlessSlotError(card)) {
+        return error;
+    }
+    if (!data) {
+        return contactlessArgumentError("Data block is invalid");
+    }
+    if (outsideRange(startBlock, 0, 255)) {
+        return contactlessArgumentError("Block number is invalid");
+    }
+    if (!wholeBlocks(card, data->size())) {
+        return contactlessArgumentError(lengthMessage);
+    }
+    return std::nullopt;
+}
+
 void AudioSmartCardReader::useForContactless() {
     std::lock_guard lock(hookedMutex);
     if (hookedReader.lock().get() == this) {
@@ -70,6 +119,14 @@ void AudioSmartCardReader::useForContactless() {
         }
     };
     rfSetHooks(std::move(hooks));
+}
+
+platform::Result<void> AudioSmartCardReader::onCard(int card, const std::function<int()>& call) {
+    if (auto error = contactlessSlotError(card)) {
+        return *error;
+    }
+    useForContactless();
+    return contactlessDone(call());
 }
 
 platform::Result<platform::Bytes> AudioSmartCardReader::rfTransmit(const platform::Bytes& data) {

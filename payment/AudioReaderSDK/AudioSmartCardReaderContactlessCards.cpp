@@ -22,10 +22,6 @@ constexpr int kTypeUltralightC = 5;
 constexpr size_t kMaxApduData = 255;
 constexpr size_t kMaxTransceiveData = 279;
 
-bool outside(int value, int first, int last) {
-    return value < first || value > last;
-}
-
 std::optional<platform::Error> keyError(const std::optional<platform::Bytes>& key, size_t size,
                                         std::string_view message) {
     if (!key || key->size() != size) {
@@ -41,33 +37,9 @@ std::optional<platform::Error> mifareKeyTypeError(char type) {
     return std::nullopt;
 }
 
-// The first error among the checks, in order.
-std::optional<platform::Error>
-firstError(std::initializer_list<std::function<std::optional<platform::Error>()>> checks) {
-    for (const auto& check : checks) {
-        if (auto error = check()) {
-            return error;
-        }
-    }
-    return std::nullopt;
-}
-
 int slotType(int card) {
     const auto slot = rfGetCardSlot(card);
     return slot ? slot->type : 0;
-}
-
-std::optional<int> blockSizeOf(int card) {
-    const auto slot = rfGetCardSlot(card);
-    if (!slot || slot->blockSize < 1) {
-        return std::nullopt;
-    }
-    return slot->blockSize;
-}
-
-bool wholeBlocks(int card, int length) {
-    const auto size = blockSizeOf(card);
-    return size && length >= 0 && length % *size == 0;
 }
 
 // `count` reads of `size` bytes each: a failure on the first fails, a later one ends the data.
@@ -119,27 +91,25 @@ platform::Result<platform::Bytes> answerOf(int result, platform::Bytes& buffer, 
 platform::Result<void>
 AudioSmartCardReader::mfAuthByKey(int card, char type, int address,
                                   const std::optional<platform::Bytes>& key) {
-    if (auto error = firstError({[&] { return contactlessSlotError(card); },
-                                 [&] { return keyError(key, kMifareKeySize, "Key is invalid"); },
-                                 [&] {
-                                     return mifareKeyTypeError(type);
-                                 }})) {
+    if (auto error = keyError(key, kMifareKeySize, "Key is invalid")) {
         return *error;
     }
-    useForContactless();
-    return contactlessDone(payment::mfAuth(card, type, address, key->data()));
+    if (auto error = mifareKeyTypeError(type)) {
+        return *error;
+    }
+    return onCard(card, [&] { return payment::mfAuth(card, type, address, key->data()); });
 }
 
 platform::Result<void>
 AudioSmartCardReader::mfStoreKeyIndex(int keyIndex, char type,
                                       const std::optional<platform::Bytes>& key) {
-    if (auto error = firstError({[&] { return keyError(key, kMifareKeySize, "Key is invalid"); },
-                                 [&] {
-                                     return mifareKeyTypeError(type);
-                                 }})) {
+    if (auto error = keyError(key, kMifareKeySize, "Key is invalid")) {
         return *error;
     }
-    if (outside(keyIndex, 0, kKeyIndexes - 1)) {
+    if (auto error = mifareKeyTypeError(type)) {
+        return *error;
+    }
+    if (outsideRange(keyIndex, 0, kKeyIndexes - 1)) {
         return contactlessArgumentError("Key index can be from 0 to 7");
     }
     useForContactless();
@@ -148,24 +118,20 @@ AudioSmartCardReader::mfStoreKeyIndex(int keyIndex, char type,
 
 platform::Result<void> AudioSmartCardReader::mfAuthByStoredKey(int card, char type, int address,
                                                                int keyIndex) {
-    if (auto error = firstError({[&] { return contactlessSlotError(card); },
-                                 [&] {
-                                     return mifareKeyTypeError(type);
-                                 }})) {
+    if (auto error = mifareKeyTypeError(type)) {
         return *error;
     }
-    if (outside(keyIndex, 0, kKeyIndexes - 1)) {
+    if (outsideRange(keyIndex, 0, kKeyIndexes - 1)) {
         return contactlessArgumentError("Key index can be from 0 to 7");
     }
-    useForContactless();
-    return contactlessDone(payment::mfAuthByLoadedKey(card, type, address, keyIndex));
+    return onCard(card, [&] { return payment::mfAuthByLoadedKey(card, type, address, keyIndex); });
 }
 
 platform::Result<platform::Bytes> AudioSmartCardReader::mfRead(int card, int address, int length) {
     if (auto error = contactlessSlotError(card)) {
         return *error;
     }
-    if (outside(address, 0, 255)) {
+    if (outsideRange(address, 0, 255)) {
         return contactlessArgumentError("Address number is invalid");
     }
     if (length < 0 || length % kMifareBlock != 0) {
@@ -187,7 +153,7 @@ platform::Result<int> AudioSmartCardReader::mfWrite(int card, int address,
     if (!data) {
         return contactlessArgumentError("Data block is invalid");
     }
-    if (outside(address, 0, 255)) {
+    if (outsideRange(address, 0, 255)) {
         return contactlessArgumentError("Address number is invalid");
     }
     const int type = slotType(card);
@@ -205,44 +171,27 @@ platform::Result<int> AudioSmartCardReader::mfWrite(int card, int address,
 
 platform::Result<void>
 AudioSmartCardReader::mfUlcSetKey(int card, const std::optional<platform::Bytes>& key) {
-    if (auto error = firstError({[&] { return contactlessSlotError(card); },
-                                 [&] {
-                                     return keyError(key, kUltralightCKeySize,
-                                                     "Key block is invalid");
-                                 }})) {
+    if (auto error = keyError(key, kUltralightCKeySize, "Key block is invalid")) {
         return *error;
     }
-    useForContactless();
-    return contactlessDone(payment::mfUlcSetKey(card, key->data()));
+    return onCard(card, [&] { return payment::mfUlcSetKey(card, key->data()); });
 }
 
 platform::Result<void>
 AudioSmartCardReader::mfUlcAuthByKey(int card, const std::optional<platform::Bytes>& key) {
-    if (auto error = firstError({[&] { return contactlessSlotError(card); },
-                                 [&] {
-                                     return keyError(key, kUltralightCKeySize,
-                                                     "Key block is invalid");
-                                 }})) {
+    if (auto error = keyError(key, kUltralightCKeySize, "Key block is invalid")) {
         return *error;
     }
-    useForContactless();
-    return contactlessDone(payment::mfUlcAuth(card, key->data()));
+    return onCard(card, [&] { return payment::mfUlcAuth(card, key->data()); });
 }
 
 platform::Result<platform::Bytes> AudioSmartCardReader::iso15693Read(int card, int startBlock,
                                                                      int length) {
-    if (auto error = contactlessSlotError(card)) {
+    if (auto error = blockReadError(card, startBlock, length)) {
         return *error;
     }
-    if (outside(startBlock, 0, 255)) {
-        return contactlessArgumentError("Block number is invalid");
-    }
-    if (!wholeBlocks(card, length)) {
-        return contactlessArgumentError(
-            "Invalid length specified, it can only be mutiple of block size");
-    }
     useForContactless();
-    const int size = *blockSizeOf(card);
+    const int size = *contactlessBlockSize(card);
     int blocks = length / size;
     platform::Bytes data(static_cast<size_t>(length));
     const int result = payment::iso15Read(card, startBlock, &blocks, data.data());
@@ -252,20 +201,11 @@ platform::Result<platform::Bytes> AudioSmartCardReader::iso15693Read(int card, i
 platform::Result<int>
 AudioSmartCardReader::iso15693Write(int card, int startBlock,
                                     const std::optional<platform::Bytes>& data) {
-    if (auto error = contactlessSlotError(card)) {
+    if (auto error = blockWriteError(card, startBlock, data, "Data block is invalid")) {
         return *error;
     }
-    if (!data) {
-        return contactlessArgumentError("Data block is invalid");
-    }
-    if (outside(startBlock, 0, 255)) {
-        return contactlessArgumentError("Block number is invalid");
-    }
-    if (!wholeBlocks(card, static_cast<int>(data->size()))) {
-        return contactlessArgumentError("Data block is invalid");
-    }
     useForContactless();
-    const int size = *blockSizeOf(card);
+    const int size = *contactlessBlockSize(card);
     int blocks = static_cast<int>(data->size()) / size;
     const int result = payment::iso15Write(card, startBlock, &blocks, data->data());
     if (result != 0 && blocks == 0) {
@@ -279,10 +219,10 @@ AudioSmartCardReader::iso15693GetBlocksSecurityStatus(int card, int startBlock, 
     if (auto error = contactlessSlotError(card)) {
         return *error;
     }
-    if (outside(startBlock, 0, 255)) {
+    if (outsideRange(startBlock, 0, 255)) {
         return contactlessArgumentError("Block number is invalid");
     }
-    if (outside(nBlocks, 1, 256)) {
+    if (outsideRange(nBlocks, 1, 256)) {
         return contactlessInvalidArgument("nBlocks");
     }
     useForContactless();
@@ -300,7 +240,7 @@ platform::Result<void> AudioSmartCardReader::iso15693LockBlock(int card, int blo
     if (auto error = contactlessSlotError(card)) {
         return *error;
     }
-    if (outside(block, 0, 255)) {
+    if (outsideRange(block, 0, 255)) {
         return contactlessArgumentError("Block number is invalid");
     }
     useForContactless();
@@ -308,35 +248,19 @@ platform::Result<void> AudioSmartCardReader::iso15693LockBlock(int card, int blo
 }
 
 platform::Result<void> AudioSmartCardReader::iso15693WriteAFI(int card, uint8_t afi) {
-    if (auto error = contactlessSlotError(card)) {
-        return *error;
-    }
-    useForContactless();
-    return contactlessDone(payment::iso15WriteAFI(card, afi));
+    return onCard(card, [&] { return payment::iso15WriteAFI(card, afi); });
 }
 
 platform::Result<void> AudioSmartCardReader::iso15693LockAFI(int card) {
-    if (auto error = contactlessSlotError(card)) {
-        return *error;
-    }
-    useForContactless();
-    return contactlessDone(payment::iso15LockAFI(card));
+    return onCard(card, [&] { return payment::iso15LockAFI(card); });
 }
 
 platform::Result<void> AudioSmartCardReader::iso15693WriteDSFID(int card, uint8_t dsfid) {
-    if (auto error = contactlessSlotError(card)) {
-        return *error;
-    }
-    useForContactless();
-    return contactlessDone(payment::iso15WriteDSFID(card, dsfid));
+    return onCard(card, [&] { return payment::iso15WriteDSFID(card, dsfid); });
 }
 
 platform::Result<void> AudioSmartCardReader::iso15693LockDSFID(int card) {
-    if (auto error = contactlessSlotError(card)) {
-        return *error;
-    }
-    useForContactless();
-    return contactlessDone(payment::iso15LockDSFID(card));
+    return onCard(card, [&] { return payment::iso15LockDSFID(card); });
 }
 
 platform::Result<platform::Bytes> AudioSmartCardReader::iso14GetATS(int card) {
@@ -404,18 +328,11 @@ AudioSmartCardReader::iso14BTranscieve(int card, const std::optional<platform::B
 
 platform::Result<platform::Bytes> AudioSmartCardReader::stSRIRead(int card, int address,
                                                                   int length) {
-    if (auto error = contactlessSlotError(card)) {
+    if (auto error = blockReadError(card, address, length)) {
         return *error;
     }
-    if (outside(address, 0, 255)) {
-        return contactlessArgumentError("Block number is invalid");
-    }
-    if (!wholeBlocks(card, length)) {
-        return contactlessArgumentError(
-            "Invalid length specified, it can only be mutiple of block size");
-    }
     useForContactless();
-    const int size = *blockSizeOf(card);
+    const int size = *contactlessBlockSize(card);
     return readChunks(length / size, size, [&](int i, uint8_t* out) {
         return payment::stSRIReadBlock(card, address + i, out);
     });
@@ -423,21 +340,13 @@ platform::Result<platform::Bytes> AudioSmartCardReader::stSRIRead(int card, int 
 
 platform::Result<int> AudioSmartCardReader::stSRIWrite(int card, int address,
                                                        const std::optional<platform::Bytes>& data) {
-    if (auto error = contactlessSlotError(card)) {
+    if (auto error =
+            blockWriteError(card, address, data,
+                            "Invalid length specified, it can only be mutiple of block size")) {
         return *error;
     }
-    if (!data) {
-        return contactlessArgumentError("Data block is invalid");
-    }
-    if (outside(address, 0, 255)) {
-        return contactlessArgumentError("Block number is invalid");
-    }
-    if (!wholeBlocks(card, static_cast<int>(data->size()))) {
-        return contactlessArgumentError(
-            "Invalid length specified, it can only be mutiple of block size");
-    }
     useForContactless();
-    return writeChunks(*data, *blockSizeOf(card), [&](int i, const uint8_t* bytes) {
+    return writeChunks(*data, *contactlessBlockSize(card), [&](int i, const uint8_t* bytes) {
         return payment::stSRIWriteBlock(card, address + i, bytes);
     });
 }

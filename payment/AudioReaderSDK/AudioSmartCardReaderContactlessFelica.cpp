@@ -15,25 +15,6 @@ constexpr int kScreenBottom = 96;
 constexpr int kDrawModes = 3;
 constexpr int kLayouts = 12;
 
-bool outside(int value, int first, int last) {
-    return value < first || value > last;
-}
-
-// The card's block size, which a length must be a whole number of; nothing for a card without
-// blocks, where no length is.
-std::optional<int> blockSizeOf(int card) {
-    const auto slot = rfGetCardSlot(card);
-    if (!slot || slot->blockSize < 1) {
-        return std::nullopt;
-    }
-    return slot->blockSize;
-}
-
-bool wholeBlocks(int card, size_t length) {
-    const auto size = blockSizeOf(card);
-    return size && length % static_cast<size_t>(*size) == 0;
-}
-
 } // namespace
 
 platform::Result<void> AudioSmartCardReader::felicaSetPollingParamsRequestCode(int, int) {
@@ -58,18 +39,11 @@ AudioSmartCardReader::felicaSendCommand(int card, int command,
 
 platform::Result<platform::Bytes> AudioSmartCardReader::felicaRead(int card, int serviceCode,
                                                                    int startBlock, int length) {
-    if (auto error = contactlessSlotError(card)) {
+    if (auto error = blockReadError(card, startBlock, length)) {
         return *error;
     }
-    if (outside(startBlock, 0, 255)) {
-        return contactlessArgumentError("Block number is invalid");
-    }
-    if (length < 0 || !wholeBlocks(card, static_cast<size_t>(length))) {
-        return contactlessArgumentError(
-            "Invalid length specified, it can only be mutiple of block size");
-    }
     useForContactless();
-    int blocks = length / *blockSizeOf(card);
+    int blocks = length / *contactlessBlockSize(card);
     platform::Bytes output;
     const int result = payment::felicaRead(card, serviceCode, startBlock, blocks, &output);
     if (result != 0) {
@@ -81,20 +55,11 @@ platform::Result<platform::Bytes> AudioSmartCardReader::felicaRead(int card, int
 platform::Result<int>
 AudioSmartCardReader::felicaWrite(int card, int serviceCode, int startBlock,
                                   const std::optional<platform::Bytes>& data) {
-    if (auto error = contactlessSlotError(card)) {
+    if (auto error = blockWriteError(card, startBlock, data, "Data block is invalid")) {
         return *error;
     }
-    if (!data) {
-        return contactlessArgumentError("Data block is invalid");
-    }
-    if (outside(startBlock, 0, 255)) {
-        return contactlessArgumentError("Block number is invalid");
-    }
-    if (!wholeBlocks(card, data->size())) {
-        return contactlessArgumentError("Data block is invalid");
-    }
     useForContactless();
-    const int blocks = static_cast<int>(data->size()) / *blockSizeOf(card);
+    const int blocks = static_cast<int>(data->size()) / *contactlessBlockSize(card);
     const int result = payment::felicaWrite(card, serviceCode, startBlock, blocks, *data);
     if (result != 0) {
         return contactlessLibraryError(result);
@@ -114,11 +79,7 @@ platform::Result<void> AudioSmartCardReader::felicaSmartTagGetBatteryStatus(int 
 }
 
 platform::Result<void> AudioSmartCardReader::felicaSmartTagClearScreen(int card) {
-    if (auto error = contactlessSlotError(card)) {
-        return *error;
-    }
-    useForContactless();
-    return contactlessDone(payment::felicaSmartTagClearScreen(card));
+    return onCard(card, [&] { return payment::felicaSmartTagClearScreen(card); });
 }
 
 platform::Result<void> AudioSmartCardReader::felicaSmartTagDrawImage(
@@ -129,10 +90,10 @@ platform::Result<void> AudioSmartCardReader::felicaSmartTagDrawImage(
     }
     const std::pair<bool, const char*> checks[] = {
         {image == nullptr, "image"},
-        {outside(topLeftX, 0, kScreenRight), "topLeftX"},
-        {outside(topLeftY, 0, kScreenBottom), "topLeftY"},
-        {outside(drawMode, 0, kDrawModes), "drawMode"},
-        {outside(layout, 0, kLayouts), "layout"},
+        {outsideRange(topLeftX, 0, kScreenRight), "topLeftX"},
+        {outsideRange(topLeftY, 0, kScreenBottom), "topLeftY"},
+        {outsideRange(drawMode, 0, kDrawModes), "drawMode"},
+        {outsideRange(layout, 0, kLayouts), "layout"},
     };
     for (const auto& [failed, name] : checks) {
         if (failed) {
@@ -153,7 +114,7 @@ platform::Result<void> AudioSmartCardReader::felicaSmartTagSaveLayout(int card, 
     if (auto error = contactlessSlotError(card)) {
         return *error;
     }
-    if (outside(layout, 1, kLayouts)) {
+    if (outsideRange(layout, 1, kLayouts)) {
         return contactlessInvalidArgument("layout");
     }
     useForContactless();
@@ -164,7 +125,7 @@ platform::Result<void> AudioSmartCardReader::felicaSmartTagDisplayLayout(int car
     if (auto error = contactlessSlotError(card)) {
         return *error;
     }
-    if (outside(layout, 1, kLayouts)) {
+    if (outsideRange(layout, 1, kLayouts)) {
         return contactlessInvalidArgument("layout");
     }
     useForContactless();
@@ -209,11 +170,7 @@ platform::Result<platform::Bytes> AudioSmartCardReader::felicaSmartTagRead(int c
 }
 
 platform::Result<void> AudioSmartCardReader::felicaSmartTagWaitCompletion(int card) {
-    if (auto error = contactlessSlotError(card)) {
-        return *error;
-    }
-    useForContactless();
-    return contactlessDone(payment::felicaSmartTagWaitCompletion(card));
+    return onCard(card, [&] { return payment::felicaSmartTagWaitCompletion(card); });
 }
 
 } // namespace payment

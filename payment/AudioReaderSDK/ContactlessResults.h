@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/AudioReaderSDK/ASCError.h"
+#include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
 
 #include <optional>
@@ -34,5 +35,23 @@ inline platform::Result<void> contactlessDone(int result) {
 
 // A card's slot: 0..3; any other number is refused before the library sees it.
 std::optional<platform::Error> contactlessSlotError(int card);
+
+inline bool outsideRange(int value, int first, int last) {
+    return value < first || value > last;
+}
+
+// The block size kept in the card's slot; nothing for a card without blocks, where no length
+// is a whole number of them.
+std::optional<int> contactlessBlockSize(int card);
+
+// The checks of a block read, in order: the slot, the first block (0..255), the length (whole
+// blocks of the card).
+std::optional<platform::Error> blockReadError(int card, int startBlock, int length);
+
+// The checks of a block write, in order: the slot, the data, the first block (0..255), the
+// data's length (whole blocks of the card), the last failing with `lengthMessage`.
+std::optional<platform::Error> blockWriteError(int card, int startBlock,
+                                               const std::optional<platform::Bytes>& data,
+                                               std::string_view lengthMessage);
 
 } // namespace payment

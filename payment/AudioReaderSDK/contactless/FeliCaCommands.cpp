@@ -3,6 +3,8 @@
 #include "payment/AudioReaderSDK/contactless/RC663Link.h"
 #include "payment/AudioReaderSDK/contactless/RC663State.h"
 
+#include "platform/foundation/SecureZero.h"
+
 #include <algorithm>
 
 namespace payment {
@@ -37,21 +39,27 @@ int felicaRawCommand(int slot, int command, std::span<const uint8_t> data,
     if (frameLength > 0xFF) {
         return kRFInvalidParameter;
     }
-    platform::Bytes frame{static_cast<uint8_t>(frameLength), static_cast<uint8_t>(command & 0xFF)};
-    frame.insert(frame.end(), card->identifier.begin(),
-                 card->identifier.begin() + static_cast<ptrdiff_t>(idLength));
-    frame.insert(frame.end(), data.begin(), data.end());
+    platform::Bytes frame(frameLength);
+    frame[0] = static_cast<uint8_t>(frameLength);
+    frame[1] = static_cast<uint8_t>(command & 0xFF);
+    std::copy_n(card->identifier.begin(), idLength, frame.begin() + 2);
+    std::copy(data.begin(), data.end(), frame.begin() + 2 + static_cast<ptrdiff_t>(idLength));
     const int result = rfCardCommand(kRFKindFelica, frame.data(), static_cast<int>(frame.size()));
+    // The frame carried the card's IDm and block contents.
+    platform::secureZero(frame);
     if (result != kRFOk) {
         return result;
     }
     platform::Bytes reply = rfReplyData();
     if (reply.size() < 1 + kIdmLength) {
+        platform::secureZero(reply);
         return kRFTimeout;
     }
     reply.erase(reply.begin() + 1, reply.begin() + 1 + static_cast<ptrdiff_t>(kIdmLength));
     if (answer) {
         *answer = std::move(reply);
+    } else {
+        platform::secureZero(reply);
     }
     return kRFOk;
 }
@@ -83,9 +91,10 @@ int felicaRead(int slot, int serviceCode, int startBlock, int& blockCount,
     if (answer.size() < 4) {
         return kRFTimeout;
     }
-    // The blocks the card says it sent, as far as its answer carries them.
+    // The blocks the card says it sent, as far as its answer carries them and no more than
+    // were asked for: the caller's room is for those.
     const int carried = static_cast<int>((answer.size() - 4) / kFelicaBlockSize);
-    blockCount = std::min<int>(answer[3], carried);
+    blockCount = std::min({static_cast<int>(answer[3]), carried, blockCount});
     rc663::trace("FR");
     if (output) {
         output->assign(answer.begin() + 4,

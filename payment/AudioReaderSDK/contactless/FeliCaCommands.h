@@ -22,7 +22,7 @@ int felicaRawCommand(int slot, int command, std::span<const uint8_t> data,
 
 // Reads `blockCount` blocks from `startBlock` of `serviceCode` (Read Without Encryption), trying
 // again on a time-out, three attempts in all. On success `blockCount` is the number of blocks
-// the card answered and `output`, when given, their bytes.
+// the card answered (never more than asked for) and `output`, when given, their bytes.
 int felicaRead(int slot, int serviceCode, int startBlock, int& blockCount,
                platform::Bytes* output = nullptr);
 

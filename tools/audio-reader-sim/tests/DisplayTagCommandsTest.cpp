@@ -136,6 +136,25 @@ TEST_F(DisplayTagCommands, BlocksAreReadAndWrittenWithoutEncryption) {
     EXPECT_EQ(payment::felicaWrite(detected, 0x0B00, 5, 1, data), -20);
 }
 
+TEST_F(DisplayTagCommands, AReadTakesNoMoreBlocksThanAskedOrCarried) {
+    // The card claims three blocks, sends two, and one was asked for.
+    card->scripted = [](const Bytes&) {
+        Bytes answer = bytesFromHex("07 01 2E 4C 11 22 33 44 55 00 00 03");
+        answer.resize(answer.size() + 32, 0xEE);
+        return cardAnswers(answer);
+    };
+    int blocks = 1;
+    Bytes read;
+    ASSERT_EQ(payment::felicaRead(detected, 0x0B00, 0, blocks, &read), 0);
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(read, Bytes(16, 0xEE));
+
+    blocks = 4;
+    ASSERT_EQ(payment::felicaRead(detected, 0x0B00, 0, blocks, &read), 0);
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(read.size(), 32u);
+}
+
 TEST_F(DisplayTagCommands, AReadThatTimesOutIsTriedThreeTimes) {
     card->scripted = [](const Bytes&) {
         return cardSilent();
