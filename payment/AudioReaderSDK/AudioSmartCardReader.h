@@ -16,6 +16,7 @@
 #include "payment/AudioReaderSDK/CardResetResponse.h"
 #include "payment/AudioReaderSDK/CardStatusResponse.h"
 #include "payment/AudioReaderSDK/ConfigurationParametersResponse.h"
+#include "payment/AudioReaderSDK/DTRFCardInfo.h"
 #include "payment/AudioReaderSDK/DeviceKeysInfo.h"
 #include "payment/AudioReaderSDK/EMVChecksumResponse.h"
 #include "payment/AudioReaderSDK/EMVKernelDelegate.h"
@@ -23,7 +24,6 @@
 #include "payment/AudioReaderSDK/MessageResponse.h"
 #include "payment/AudioReaderSDK/ResetParametersResponse.h"
 #include "payment/AudioReaderSDK/TransactionResponse.h"
-#include "payment/AudioReaderSDK/DTRFCardInfo.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
@@ -327,9 +327,10 @@ public:
                                            const std::optional<platform::Bytes>& key);
     platform::Result<void> mfAuthByStoredKey(int card, char type, int address, int keyIndex);
     // Reads 16 bytes at a time: from block address + i of a Classic card, from page
-    // address + 4 × i of an Ultralight. A failure after the first read ends it short.
+    // address + 4 × i of an Ultralight. A failure of any read fails the whole read.
     platform::Result<platform::Bytes> mfRead(int card, int address, int length);
-    // The bytes written; a failure after the first chunk ends it short.
+    // The bytes written: all of them. A failure of any chunk fails the write, its text saying
+    // how many bytes went onto the card before it.
     platform::Result<int> mfWrite(int card, int address,
                                   const std::optional<platform::Bytes>& data);
     platform::Result<void> mfUlcSetKey(int card, const std::optional<platform::Bytes>& key);

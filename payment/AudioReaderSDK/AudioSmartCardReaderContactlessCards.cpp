@@ -37,12 +37,22 @@ std::optional<platform::Error> mifareKeyTypeError(char type) {
     return std::nullopt;
 }
 
+// The library's error, with how many bytes went onto the card before it.
+platform::Error partialWriteError(int result, int written) {
+    if (written == 0) {
+        return contactlessLibraryError(result);
+    }
+    return PREFIX_makeError(result, "%@ (%@ bytes were written before it)",
+                            {PREFIX_getErrorDescription(result), std::to_string(written)});
+}
+
 int slotType(int card) {
     const auto slot = rfGetCardSlot(card);
     return slot ? slot->type : 0;
 }
 
-// `count` reads of `size` bytes each: a failure on the first fails, a later one ends the data.
+// `count` reads of `size` bytes each. A failure on any of them fails the whole read: bytes
+// of a card cut short are not the card's data, and the caller must not take them for it.
 platform::Result<platform::Bytes> readChunks(int count, int size,
                                              const std::function<int(int, uint8_t*)>& readOne) {
     platform::Bytes data;
@@ -50,28 +60,25 @@ platform::Result<platform::Bytes> readChunks(int count, int size,
         platform::Bytes chunk(static_cast<size_t>(size));
         const int result = readOne(i, chunk.data());
         if (result != 0) {
-            if (i == 0) {
-                return contactlessLibraryError(result);
-            }
-            break;
+            platform::secureZero(chunk);
+            platform::secureZero(data);
+            return contactlessLibraryError(result);
         }
         data.insert(data.end(), chunk.begin(), chunk.end());
+        platform::secureZero(chunk);
     }
     return data;
 }
 
-// The data in chunks of `size` bytes: a failure on the first fails, a later one ends the write
-// with the bytes written before it.
+// The data in chunks of `size` bytes. A failure on any chunk fails the write, so a card left
+// half written is never reported as written; the error says how far the write got.
 platform::Result<int> writeChunks(const platform::Bytes& data, int size,
                                   const std::function<int(int, const uint8_t*)>& writeOne) {
     const int chunks = static_cast<int>(data.size()) / size;
     for (int i = 0; i < chunks; ++i) {
         const int result = writeOne(i, data.data() + static_cast<ptrdiff_t>(i) * size);
         if (result != 0) {
-            if (i == 0) {
-                return contactlessLibraryError(result);
-            }
-            return i * size;
+            return partialWriteError(result, i * size);
         }
     }
     return static_cast<int>(data.size());
@@ -208,10 +215,10 @@ AudioSmartCardReader::iso15693Write(int card, int startBlock,
     const int size = *contactlessBlockSize(card);
     int blocks = static_cast<int>(data->size()) / size;
     const int result = payment::iso15Write(card, startBlock, &blocks, data->data());
-    if (result != 0 && blocks == 0) {
-        return contactlessLibraryError(result);
+    if (result != 0) {
+        return partialWriteError(result, blocks * size);
     }
-    return result == 0 ? static_cast<int>(data->size()) : blocks * size;
+    return static_cast<int>(data->size());
 }
 
 platform::Result<platform::Bytes>

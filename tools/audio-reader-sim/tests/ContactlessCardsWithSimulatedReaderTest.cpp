@@ -1,5 +1,6 @@
 #include "payment/AudioReaderSDK/contactless/RC663Link.h"
 #include "tools/audio-reader-sim/SimulatedIso15693Tag.h"
+#include "tools/audio-reader-sim/SimulatedStSriTag.h"
 #include "tools/audio-reader-sim/SimulatedUltralightCCard.h"
 #include "tools/audio-reader-sim/tests/DriverFixture.h"
 
@@ -77,6 +78,24 @@ TEST_F(ContactlessCardsWithSimulatedReader, Iso15693BlocksAreWrittenAndReadBack)
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().code, -6);
     EXPECT_EQ(failed.error().description, "Timeout expired");
+}
+
+TEST_F(ContactlessCardsWithSimulatedReader, AReadOrWriteCutShortByTheTagFailsAsAWhole) {
+    const auto tag =
+        std::make_shared<SimulatedStSriTag>(std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}, 4);
+    const int slot = detected(tag);
+    tag->setBlock(3, {0xA1, 0xA2, 0xA3, 0xA4});
+
+    // Block 3 is the tag's last: the second block of each is not there.
+    const auto read = run([&] { return driver->stSRIRead(slot, 3, 8); });
+    ASSERT_FALSE(read.ok()) << "four bytes of eight are not the tag's data";
+    EXPECT_EQ(read.error().code, -6);
+
+    const auto written = run([&] { return driver->stSRIWrite(slot, 3, Bytes(8, 0x5A)); });
+    ASSERT_FALSE(written.ok()) << "a tag half written is not written";
+    EXPECT_EQ(written.error().code, -6);
+    EXPECT_EQ(written.error().description, "Timeout expired (4 bytes were written before it)");
+    EXPECT_EQ(tag->block(3), Bytes(4, 0x5A));
 }
 
 } // namespace
