@@ -6,6 +6,10 @@
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "payment/AudioReaderSDK/EMSRDeviceInfo.h"
+#include "payment/AudioReaderSDK/EMSRFirmwareInformation.h"
+#include "payment/AudioReaderSDK/EMSRKeysInfo.h"
+#include "payment/AudioReaderSDK/EmsrConnection.h"
 #include "platform/dispatch/ClockSemaphore.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/foundation/Result.h"
@@ -18,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace payment {
 
@@ -126,6 +131,30 @@ public:
     // EMV kernel commands.
 
     // Encrypted magnetic head.
+    platform::Result<void> emsrEnable(bool enable);
+    platform::Result<void> emsrCheckCardRead();
+    platform::Result<bool> emsrIsTampered();
+    platform::Result<int> emsrGetKeyVersion(int keyID);
+    platform::Result<void> emsrLoadInitialKey(const platform::Bytes& keyBlock);
+    platform::Result<void> emsrLoadKey(const platform::Bytes& keyBlock);
+    platform::Result<platform::Bytes> emsrGetEncryptedCardData();
+    platform::Result<platform::Bytes> emsrGetDUKPTSerial();
+    platform::Result<std::string> emsrGetDeviceModel();
+    platform::Result<int> emsrGetFirmwareVersion();
+    platform::Result<int> emsrGetSecurityVersion();
+    platform::Result<platform::Bytes> emsrGetSerialNumber();
+    platform::Result<EMSRFirmwareInformation>
+    emsrGetFirmwareInformation(const platform::Bytes& file);
+    platform::Result<void> emsrUpdateFirmware(const platform::Bytes& file);
+    platform::Result<std::vector<int>> emsrGetSupportedEncryptions();
+    platform::Result<void> emsrSetEncryption(int encryption, const platform::Bytes& params);
+    platform::Result<void> emsrConfigMaskedDataShowExpiration(bool showExpiration,
+                                                              int unmaskedDigitsAtStart,
+                                                              int unmaskedDigitsAtEnd);
+    platform::Result<int> emsrGetTracksRead();
+    platform::Result<void> emsrEnterTamperMode();
+    platform::Result<EMSRDeviceInfo> emsrGetDeviceInfo();
+    platform::Result<EMSRKeysInfo> emsrGetKeysInfo();
 
     // Card wait and magnetic-card modes.
 
@@ -214,6 +243,10 @@ private:
     // State of the EMV kernel commands.
 
     // State of the encrypted magnetic head.
+    // The head library's transport: one frame as command 2/9 of the driver given as context.
+    static int emsrTransportCallback(void* context, const uint8_t* frame, int length,
+                                     uint8_t* reply, int limit);
+    EmsrConnection emsrConnection_{this, &AudioSmartCardReader::emsrTransportCallback};
 
     // State of the card wait and magnetic-card modes.
 
