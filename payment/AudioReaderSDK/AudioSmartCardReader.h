@@ -3,6 +3,7 @@
 #include "payment/AudioReaderSDK/ASCCommandLock.h"
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
+#include "payment/AudioReaderSDK/ASCMaskedCardDictionary.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
@@ -119,6 +120,33 @@ public:
     const ASCKeyStore& keyStore() const { return *keys_; }
 
     // Card reading: the smart-card slot and the financial card.
+    // Status, the encryption argument unchanged, the encrypted card data and the masked card.
+    // The dictionary's texts are wiped once the completion returns: keep a copy if needed.
+    using FinancialCardCompletion =
+        std::function<void(int64_t status, int encryption, std::optional<platform::Bytes> data,
+                           const std::optional<ASCMaskedCardDictionary>& maskedCard)>;
+    // Enables the slot, then powers the card on; answers its answer-to-reset.
+    platform::Result<platform::Bytes> scPowerOn();
+    void scPowerOnWithCompletionBlock(DataCompletion completion);
+    platform::Result<void> scPowerOff();
+    void scPowerOffWithCompletionBlock(StatusCompletion completion);
+    // Answers the card's reply without the reader's two leading bytes.
+    platform::Result<platform::Bytes> scEncryptedCAPDU(const platform::Bytes& capdu);
+    platform::Result<platform::Bytes> scRandom();
+    // The magnetic head's self-test result. The reader always gets 20 s; `timeout` is kept for
+    // callers of the old form and not used.
+    platform::Result<int> msTest(float timeout);
+    // Waits up to `timeout` seconds for a card (whole seconds, low 8 bits, go to the reader) and
+    // answers the encrypted card data: reply byte 0, the reader's 256-byte RSA block, then the
+    // rest of the reply. `encryption` is not sent to the reader.
+    platform::Result<platform::Bytes> getFinancialCardDataUsingEncryption(int encryption,
+                                                                          double timeout);
+    void getFinancialCardDataUsingEncryption(int encryption, FinancialCardCompletion completion);
+    void getFinancialCardDataUsingEncryption(int encryption, double timeout,
+                                             FinancialCardCompletion completion);
+    platform::Result<ASCFinancialCardInfo> msGetFinancialCardMaskedData();
+    // The answer-to-reset of the last successful smart-card power-on.
+    std::optional<platform::Bytes> savedATR() const;
 
     // Key management.
 
@@ -231,6 +259,8 @@ private:
     platform::ClockSemaphore keepAliveWake_;
 
     // State of the card reading: the smart-card slot and the financial card.
+    mutable std::mutex cardMutex_;
+    std::optional<platform::Bytes> savedATR_;
 
     // State of the key management.
 
