@@ -7,6 +7,7 @@
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
 #include "payment/AudioReaderSDK/AudioSmartCardReaderDelegate.h"
+#include "payment/AudioReaderSDK/DTRFCardInfo.h"
 #include "payment/AudioReaderSDK/EMSRDeviceInfo.h"
 #include "payment/AudioReaderSDK/EMSRFirmwareInformation.h"
 #include "payment/AudioReaderSDK/EMSRKeysInfo.h"
@@ -24,6 +25,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace platform::ui {
+class Image;
+}
 
 namespace payment {
 
@@ -191,6 +196,77 @@ public:
     // Barcode engine.
 
     // Contactless cards.
+    // Card operations take the slot of their card (0..3) first; the last detected card's slot is
+    // the one getLastCardInfo describes. They block while the contactless library talks to the
+    // controller, one RF transmit (4/1) per packet; one contactless operation at a time.
+    platform::Result<platform::Bytes> rfTransmit(const platform::Bytes& data);
+    platform::Result<void> rfWrite(const platform::Bytes& data);
+    platform::Result<void> rfInit(int technologies);
+    platform::Result<void> rfClose();
+    // Fails with -21 while the card just handled is still in the field; call again until it
+    // succeeds and full detection resumes.
+    platform::Result<void> rfResumeCardDetection(int card);
+    void resetLastCard();
+    // A copy of the last detected card's record; nothing when no card was detected since the
+    // last reset.
+    std::optional<DTRFCardInfo> getLastCardInfo();
+    void setRfDelegate(std::shared_ptr<void> delegate);
+    std::shared_ptr<void> rfDelegate() const;
+
+    platform::Result<void> mfAuthByKey(int card, char type, int address,
+                                       const std::optional<platform::Bytes>& key);
+    // The first argument is the controller's key index (0..7), not a card.
+    platform::Result<void> mfStoreKeyIndex(int keyIndex, char type,
+                                           const std::optional<platform::Bytes>& key);
+    platform::Result<void> mfAuthByStoredKey(int card, char type, int address, int keyIndex);
+    // Reads 16 bytes at a time: from block address + i of a Classic card, from page
+    // address + 4 × i of an Ultralight. A failure after the first read ends it short.
+    platform::Result<platform::Bytes> mfRead(int card, int address, int length);
+    // The bytes written; a failure after the first chunk ends it short.
+    platform::Result<int> mfWrite(int card, int address,
+                                  const std::optional<platform::Bytes>& data);
+    platform::Result<void> mfUlcSetKey(int card, const std::optional<platform::Bytes>& key);
+    platform::Result<void> mfUlcAuthByKey(int card, const std::optional<platform::Bytes>& key);
+    platform::Result<platform::Bytes> iso15693Read(int card, int startBlock, int length);
+    platform::Result<int> iso15693Write(int card, int startBlock,
+                                        const std::optional<platform::Bytes>& data);
+    platform::Result<platform::Bytes> iso15693GetBlocksSecurityStatus(int card, int startBlock,
+                                                                      int nBlocks);
+    platform::Result<void> iso15693LockBlock(int card, int block);
+    platform::Result<void> iso15693WriteAFI(int card, uint8_t afi);
+    platform::Result<void> iso15693LockAFI(int card);
+    platform::Result<void> iso15693WriteDSFID(int card, uint8_t dsfid);
+    platform::Result<void> iso15693LockDSFID(int card);
+    platform::Result<platform::Bytes> iso14GetATS(int card);
+    // The response data; the status word goes to `apduResult` when given.
+    platform::Result<platform::Bytes> iso14APDU(int card, uint8_t cla, uint8_t ins, uint8_t p1,
+                                                uint8_t p2,
+                                                const std::optional<platform::Bytes>& data,
+                                                uint16_t* apduResult);
+    platform::Result<platform::Bytes> iso14BTranscieve(int card,
+                                                       const std::optional<platform::Bytes>& data);
+    platform::Result<platform::Bytes> stSRIRead(int card, int address, int length);
+    platform::Result<int> stSRIWrite(int card, int address,
+                                     const std::optional<platform::Bytes>& data);
+
+    platform::Result<void> felicaSetPollingParamsRequestCode(int requestCode, int systemCode);
+    platform::Result<platform::Bytes> felicaSendCommand(int card, int command,
+                                                        const std::optional<platform::Bytes>& data);
+    platform::Result<platform::Bytes> felicaRead(int card, int serviceCode, int startBlock,
+                                                 int length);
+    platform::Result<int> felicaWrite(int card, int serviceCode, int startBlock,
+                                      const std::optional<platform::Bytes>& data);
+    platform::Result<void> felicaSmartTagGetBatteryStatus(int card, int* status);
+    platform::Result<void> felicaSmartTagClearScreen(int card);
+    platform::Result<void>
+    felicaSmartTagDrawImage(int card, const std::shared_ptr<const platform::ui::Image>& image,
+                            int topLeftX, int topLeftY, int drawMode, int layout);
+    platform::Result<void> felicaSmartTagSaveLayout(int card, int layout);
+    platform::Result<void> felicaSmartTagDisplayLayout(int card, int layout);
+    platform::Result<int> felicaSmartTagWrite(int card, int address,
+                                              const std::optional<platform::Bytes>& data);
+    platform::Result<platform::Bytes> felicaSmartTagRead(int card, int address, int length);
+    platform::Result<void> felicaSmartTagWaitCompletion(int card);
 
 private:
     AudioSmartCardReader(std::shared_ptr<ASCStreamPort> stream,
@@ -285,6 +361,13 @@ private:
     // State of the barcode engine.
 
     // State of the contactless cards.
+    // Points the contactless library's hooks at this reader.
+    void useForContactless();
+    void rememberDetectedCard(int slot) { lastCard_ = slot; }
+    std::atomic<int> lastCard_{-1};
+    mutable std::mutex contactlessMutex_;
+    std::optional<DTRFCardInfo> lastCardRecord_;
+    std::shared_ptr<void> rfDelegate_;
 };
 
 } // namespace payment
