@@ -1,8 +1,10 @@
 #pragma once
 
+#include "payment/AudioReaderSDK/ASCCardInfo.h"
 #include "payment/AudioReaderSDK/ASCCommandLock.h"
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
+#include "payment/AudioReaderSDK/ASCMagneticCardSettings.h"
 #include "payment/AudioReaderSDK/ASCMaskedCardDictionary.h"
 #include "payment/AudioReaderSDK/ASCReceiveParser.h"
 #include "payment/AudioReaderSDK/ASCStreamPort.h"
@@ -190,6 +192,20 @@ public:
     platform::Result<EMSRKeysInfo> emsrGetKeysInfo();
 
     // Card wait and magnetic-card modes.
+    // Mode 1 waits for a card and reports it, mode 0 answers the magnetic card read last.
+    platform::Result<platform::Bytes> readCardDataMode(int mode, int encryption, double timeout,
+                                                       int tracks);
+    // The settings are the process's, shared by every reader object.
+    void setMagneticCardModeEncryption(int encryption, int track1Mode, int track2Mode,
+                                       int track3Mode);
+    void setMagneticCardMaskModeShowExpiration(bool showExpiration, int unmaskedDigitsAtStart,
+                                               int unmaskedDigitsAtEnd);
+    void setRFSupportedCards(int cards);
+    // Blocks until a card is swiped, inserted or held to the reader, or `timeout` seconds pass.
+    platform::Result<ASCCardInfo> waitForCard(double timeout);
+    // From another thread: asks the reader to end a wait in progress.
+    void waitForCardCancel();
+    platform::Result<platform::Bytes> msGetEncryptedCardData();
 
     // Magnetic track parser.
 
@@ -355,6 +371,11 @@ private:
     EmsrConnection emsrConnection_{this, &AudioSmartCardReader::emsrTransportCallback};
 
     // State of the card wait and magnetic-card modes.
+    // A card of the reply, none to go on waiting, or the error that ends the wait.
+    platform::Result<std::optional<ASCCardInfo>>
+    cardOfReply(const platform::Bytes& reply, const ASCMagneticCardSettings& settings);
+    platform::Result<ASCCardInfo> waitByFinancialRead(double timeout);
+    platform::Result<platform::Bytes> encryptedCardDataWithRSABlock(platform::Bytes data);
 
     // State of the magnetic track parser.
 

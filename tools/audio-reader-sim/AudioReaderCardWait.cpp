@@ -70,7 +70,16 @@ PresentedCard PresentedCard::unknown(uint8_t kind) {
     return card;
 }
 
+PresentedCard PresentedCard::raw(Bytes reply) {
+    PresentedCard card;
+    card.reply = std::move(reply);
+    return card;
+}
+
 Bytes cardWaitReply(const PresentedCard& card) {
+    if (card.reply) {
+        return *card.reply;
+    }
     switch (card.kind) {
     case PresentedCard::Swipe:
         return withPrefix(card.kind, {card.tracks});

@@ -29,12 +29,15 @@ struct PresentedCard {
     platform::Bytes atr;
     // Contactless: the contactless controller's data.
     platform::Bytes controllerData;
+    // A reply played as it is, whatever the kind.
+    std::optional<platform::Bytes> reply;
 
     static PresentedCard swipe(uint8_t tracks, platform::Bytes cardData);
     static PresentedCard chip(platform::Bytes atr);
     static PresentedCard contactless(platform::Bytes controllerData);
     // A card type the host does not know.
     static PresentedCard unknown(uint8_t kind);
+    static PresentedCard raw(platform::Bytes reply);
 };
 
 // What the reader holds for the wait for any card and the encrypted magnetic card data.
