@@ -22,7 +22,8 @@ Bytes withPrefix(uint8_t first, const Bytes& rest) {
     return reply;
 }
 
-Answer waitForCard(CardWaitContents& wait) {
+Answer waitForCard(AudioReaderContents& contents) {
+    auto& wait = contents.cardWait;
     if (wait.cards.empty()) {
         return wait.noCardStatus ? refused(*wait.noCardStatus) : silence();
     }
@@ -30,6 +31,10 @@ Answer waitForCard(CardWaitContents& wait) {
     wait.cards.pop_front();
     if (card.kind == PresentedCard::Swipe) {
         wait.lastCardData = card.cardData;
+    }
+    if (card.rfCard) {
+        card.controllerData =
+            contents.contactless.controller->cardArrives(card.rfCard).value_or(Bytes{});
     }
     return ok(cardWaitReply(card));
 }
@@ -54,6 +59,13 @@ PresentedCard PresentedCard::chip(Bytes atr) {
     PresentedCard card;
     card.kind = Chip;
     card.atr = std::move(atr);
+    return card;
+}
+
+PresentedCard PresentedCard::contactless(std::shared_ptr<SimulatedRfCard> rfCard) {
+    PresentedCard card;
+    card.kind = Contactless;
+    card.rfCard = std::move(rfCard);
     return card;
 }
 
@@ -100,7 +112,7 @@ std::optional<Answer> answerCardWait(AudioReaderContents& contents,
     if (command.data.size() != requestSize || command.data[modeOffset] > modeWait) {
         return refused(payment::ASCStatus_STATUS_INVALID_COMMAND_DATA);
     }
-    return command.data[modeOffset] == modeLastCard ? lastCard(wait) : waitForCard(wait);
+    return command.data[modeOffset] == modeLastCard ? lastCard(wait) : waitForCard(contents);
 }
 
 } // namespace ascsim

@@ -3,9 +3,11 @@
 #include "platform/foundation/Bytes.h"
 #include "tools/audio-reader-sim/ReaderAnswer.h"
 #include "tools/audio-reader-sim/ReceivedCommand.h"
+#include "tools/audio-reader-sim/SimulatedRfCard.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace ascsim {
@@ -27,13 +29,16 @@ struct PresentedCard {
     platform::Bytes cardData;
     // Chip: the answer-to-reset.
     platform::Bytes atr;
-    // Contactless: the contactless controller's data.
+    // Contactless: a card held to the antenna, which the reader's contactless controller
+    // announces when it looks for cards of its kind, or else the controller's data as it is.
+    std::shared_ptr<SimulatedRfCard> rfCard;
     platform::Bytes controllerData;
     // A reply played as it is, whatever the kind.
     std::optional<platform::Bytes> reply;
 
     static PresentedCard swipe(uint8_t tracks, platform::Bytes cardData);
     static PresentedCard chip(platform::Bytes atr);
+    static PresentedCard contactless(std::shared_ptr<SimulatedRfCard> card);
     static PresentedCard contactless(platform::Bytes controllerData);
     // A card type the host does not know.
     static PresentedCard unknown(uint8_t kind);

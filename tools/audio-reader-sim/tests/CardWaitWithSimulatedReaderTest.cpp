@@ -1,6 +1,7 @@
 #include "payment/AudioReaderSDK/ASCFrame.h"
 #include "payment/AudioReaderSDK/ASCMagneticCardSettings.h"
 #include "payment/AudioReaderSDK/ASCStatus.h"
+#include "tools/audio-reader-sim/SimulatedIso14443ACard.h"
 #include "tools/audio-reader-sim/tests/DriverFixture.h"
 
 #include <gmock/gmock.h>
@@ -117,6 +118,32 @@ TEST_F(CardWaitWithSimulatedReader, EachKindOfCardGivesItsRecord) {
     EXPECT_FALSE(chip->track1Read() || chip->track2Read() || chip->track3Read());
 }
 
+// The record holds its own copy of the contactless card: the driver's last card, which the next
+// detection replaces, is not what the caller keeps.
+TEST_F(CardWaitWithSimulatedReader, AContactlessCardIsReportedInARecordOfItsOwn) {
+    driver->setRFSupportedCards(0x01);
+    SimulatedIso14443ACard::Setup setup;
+    auto first = std::make_shared<SimulatedIso14443ACard>(setup);
+    present({PresentedCard::contactless(Bytes{}), PresentedCard::contactless(first)});
+    auto card = wait(20);
+    ASSERT_TRUE(card.ok()) << card.error().description;
+    EXPECT_EQ(cardReads().size(), 2u) << "controller data without a card is ignored";
+    EXPECT_EQ(card->cardType(), payment::ASCCardInfo::Contactless);
+    ASSERT_TRUE(card->rfCardInfo().has_value());
+    EXPECT_EQ(card->rfCardInfo()->UID(), setup.uid);
+    EXPECT_EQ(card->rfCardInfo()->ATQA(), 0x0004);
+    EXPECT_EQ(card->rfCardInfo()->SAK(), 0x08);
+
+    jack.reader().contents().contactless.controller->cardLeaves(first);
+    setup.uid = bytesFromHex("04 99 88 77 66 55 44");
+    present({PresentedCard::contactless(std::make_shared<SimulatedIso14443ACard>(setup))});
+    auto next = wait(20);
+    ASSERT_TRUE(next.ok()) << next.error().description;
+    ASSERT_TRUE(next->rfCardInfo().has_value());
+    EXPECT_EQ(next->rfCardInfo()->UID(), setup.uid);
+    EXPECT_EQ(card->rfCardInfo()->UID(), bytesFromHex("04 11 22 33"));
+}
+
 TEST_F(CardWaitWithSimulatedReader, ASwipeMissingARequiredTrackIsIgnoredWithinTheTimeLeft) {
     driver->setMagneticCardModeEncryption(2, 1, 2, 1);
     present({PresentedCard::swipe(0x01, swipedCardData()),
@@ -140,6 +167,54 @@ TEST_F(CardWaitWithSimulatedReader, ASwipeMissingARequiredTrackIsIgnoredWithinTh
     ASSERT_FALSE(none.ok());
     expectError(none.error(), payment::ASCStatus_STATUS_MODULE_TIMEOUT,
                 "ASCStatus_STATUS_MODULE_TIMEOUT");
+}
+
+// A reader without the card wait refuses it as an unknown command; the financial read takes its
+// place and its data waits for the next read of the encrypted card data.
+TEST_F(CardWaitWithSimulatedReader, AReaderWithoutTheCardWaitIsServedByTheFinancialRead) {
+    changeWait([](auto& w) { w.lacksCardWait = true; });
+    auto card = wait(20);
+    ASSERT_TRUE(card.ok()) << card.error().description;
+    EXPECT_EQ(card->cardType(), payment::ASCCardInfo::MagneticStripe);
+    EXPECT_TRUE(card->track1Read());
+    EXPECT_TRUE(card->track2Read());
+    EXPECT_FALSE(card->track3Read());
+    EXPECT_THAT(received(2, 0x07), testing::ElementsAre("00 14"));
+
+    const Bytes reply = *jack.reader().contents().cards.financialReply;
+    const Bytes rsaReply = jack.reader().contents().rsaReply;
+    jack.reader().clearRecord();
+    auto stored = run([this] { return driver->msGetEncryptedCardData(); });
+    ASSERT_TRUE(stored.ok());
+    ASSERT_EQ(stored->size(), 256 + reply.size());
+    EXPECT_EQ((*stored)[0], reply[0]);
+    EXPECT_TRUE(std::equal(rsaReply.begin() + 2, rsaReply.end(), stored->begin() + 1));
+    EXPECT_TRUE(std::equal(reply.begin() + 1, reply.end(), stored->begin() + 257));
+    EXPECT_TRUE(jack.reader().commands().empty()) << "the stored data needs no command";
+
+    auto next = run([this] { return driver->msGetEncryptedCardData(); });
+    EXPECT_THAT(cardReads(), testing::ElementsAre("00 00 03 E8 00 00 00"));
+    ASSERT_FALSE(next.ok());
+    EXPECT_EQ(next.error().code, payment::ASCStatus_STATUS_INVALID_COMMAND_NUMBER);
+}
+
+TEST_F(CardWaitWithSimulatedReader, OnlyTheUnknownCommandStatusFallsBack) {
+    changeWait([](auto& w) { w.noCardStatus = payment::ASCStatus_STATUS_INVALID_COMMAND_TYPE; });
+    auto card = wait(20);
+    ASSERT_FALSE(card.ok());
+    expectError(card.error(), payment::ASCStatus_STATUS_INVALID_COMMAND_TYPE,
+                "ASCStatus_STATUS_INVALID_COMMAND_TYPE");
+    EXPECT_TRUE(received(2, 0x07).empty());
+
+    auto contents = jack.reader().contents();
+    contents.cardWait.lacksCardWait = true;
+    contents.rsaReply.clear();
+    jack.reader().setContents(contents);
+    auto failed = wait(20);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, payment::ASCStatus_STATUS_COMMUNICATION_ERROR)
+        << "the financial read's own error";
+    EXPECT_FALSE(payment::ASCMagneticCardSettings::takeFinancialCardData().has_value());
 }
 
 TEST_F(CardWaitWithSimulatedReader, TimeOutsAtOrBelowHalfASecondFailAtOnce) {
