@@ -217,6 +217,33 @@ TEST_F(CardWaitWithSimulatedReader, OnlyTheUnknownCommandStatusFallsBack) {
     EXPECT_FALSE(payment::ASCMagneticCardSettings::takeFinancialCardData().has_value());
 }
 
+// A reader busy with a swipe keeps the command alive with SYN frames; the swipe that lacks the
+// required track took 3 s of the 20, so the next wait asks for what is left.
+TEST_F(CardWaitWithSimulatedReader, TheNextWaitAfterASlowSwipeCarriesTheTimeLeft) {
+    driver->setMagneticCardModeEncryption(2, 1, 2, 1);
+    auto card = start([this] { return driver->waitForCard(20); });
+    ASSERT_TRUE(pumpUntil([&] { return cardReads().size() == 1; }));
+    const double heard = seconds();
+    present({PresentedCard::swipe(0x03, swipedCardData())});
+    for (double at : {1.0, 2.0}) {
+        ASSERT_TRUE(pumpUntil([&] { return seconds() >= heard + at; }));
+        jack.sim().transmit(AudioReader::syn());
+    }
+    ASSERT_TRUE(pumpUntil([&] { return seconds() >= heard + 3.0; }));
+    jack.sim().transmit(payment::buildResponseFrame(payment::ASCStatus_STATUS_OK,
+                                                    cardWaitReply(PresentedCard::swipe(0x01, {}))));
+    ASSERT_TRUE(pumpUntilReady(card));
+    auto result = card.get();
+    ASSERT_TRUE(result.ok()) << result.error().description;
+    EXPECT_TRUE(result->track2Read());
+    const auto reads = cardReads();
+    ASSERT_EQ(reads.size(), 2u);
+    const auto second = bytesFromHex(reads[1]);
+    const int milliseconds = second[2] << 8 | second[3];
+    EXPECT_LE(milliseconds, 17000);
+    EXPECT_GE(milliseconds, 16500);
+}
+
 TEST_F(CardWaitWithSimulatedReader, TimeOutsAtOrBelowHalfASecondFailAtOnce) {
     for (double timeout : {0.5, 0.0, -3.0, std::nan("")}) {
         SCOPED_TRACE(timeout);
