@@ -1,7 +1,10 @@
 #include "payment/AudioReaderSDK/ASCError.h"
+#include "platform/foundation/Log.h"
 #include "tools/audio-reader-sim/tests/DriverFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <mutex>
 
 namespace ascsim {
 namespace {
@@ -128,6 +131,36 @@ TEST_F(MagneticHeadWithSimulatedReader, SettingsAndKeysReachTheHeadUnchanged) {
                                                    "51 00 00 01 02"));
     EXPECT_EQ(run([this] { return driver->emsrGetEncryptedCardData(); }).valueOr({}),
               h.encryptedCardData);
+}
+
+std::mutex consoleMutex;
+std::string console;
+
+void keepConsole(std::string_view line) {
+    std::lock_guard lock(consoleMutex);
+    console += line;
+    console += '\n';
+}
+
+// Keys loaded into the head and the card data it hands out never reach the console, in any
+// spelling.
+TEST_F(MagneticHeadWithSimulatedReader, KeysAndCardDataStayOffTheConsole) {
+    platform::setLogSink(&keepConsole);
+    const Bytes keyBlock = bytesFromHex("A1 00 20 5E C2 E7 5E C2 E7 5E C2 E7 5E C2 E7 5E C2 E7");
+    EXPECT_TRUE(run([this, keyBlock] { return driver->emsrLoadInitialKey(keyBlock); }).ok());
+    auto data = run([this] { return driver->emsrGetEncryptedCardData(); });
+    EXPECT_TRUE(data.ok());
+    platform::setLogSink(nullptr);
+    std::lock_guard lock(consoleMutex);
+    for (const Bytes& secret : {keyBlock, head().encryptedCardData}) {
+        const std::string hex = platform::hexString(secret);
+        std::string compact;
+        std::copy_if(hex.begin(), hex.end(), std::back_inserter(compact),
+                     [](char c) { return c != ' '; });
+        EXPECT_EQ(console.find(hex), std::string::npos);
+        EXPECT_EQ(console.find(compact), std::string::npos);
+        EXPECT_EQ(console.find(platform::textOf(secret)), std::string::npos);
+    }
 }
 
 TEST_F(MagneticHeadWithSimulatedReader, FirmwareUpdateCarriesEveryBlock) {
