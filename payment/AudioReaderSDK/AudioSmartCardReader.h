@@ -1,9 +1,11 @@
 #pragma once
 
+#include "payment/AudioReaderSDK/ASCCardInfo.h"
 #include "payment/AudioReaderSDK/ASCCommandLock.h"
 #include "payment/AudioReaderSDK/ASCDeviceInfo.h"
 #include "payment/AudioReaderSDK/ASCFirmwareFile.h"
 #include "payment/AudioReaderSDK/ASCKeyStore.h"
+#include "payment/AudioReaderSDK/ASCMagneticCardSettings.h"
 #include "payment/AudioReaderSDK/ASCMaskedCardDictionary.h"
 #include "payment/AudioReaderSDK/ASCOwnedThread.h"
 #include "payment/AudioReaderSDK/ASCProtectedModeResult.h"
@@ -18,8 +20,12 @@
 #include "payment/AudioReaderSDK/ConfigurationParametersResponse.h"
 #include "payment/AudioReaderSDK/DTRFCardInfo.h"
 #include "payment/AudioReaderSDK/DeviceKeysInfo.h"
+#include "payment/AudioReaderSDK/EMSRDeviceInfo.h"
+#include "payment/AudioReaderSDK/EMSRFirmwareInformation.h"
+#include "payment/AudioReaderSDK/EMSRKeysInfo.h"
 #include "payment/AudioReaderSDK/EMVChecksumResponse.h"
 #include "payment/AudioReaderSDK/EMVKernelDelegate.h"
+#include "payment/AudioReaderSDK/EmsrConnection.h"
 #include "payment/AudioReaderSDK/LoadParametersResponse.h"
 #include "payment/AudioReaderSDK/MessageResponse.h"
 #include "payment/AudioReaderSDK/ResetParametersResponse.h"
@@ -38,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform::ui {
 class Image;
@@ -278,8 +285,46 @@ public:
     platform::Result<MessageResponse> _responseToOnlineProcessing(const platform::Bytes& answer);
 
     // Encrypted magnetic head.
+    platform::Result<void> emsrEnable(bool enable);
+    platform::Result<void> emsrCheckCardRead();
+    platform::Result<bool> emsrIsTampered();
+    platform::Result<int> emsrGetKeyVersion(int keyID);
+    platform::Result<void> emsrLoadInitialKey(const platform::Bytes& keyBlock);
+    platform::Result<void> emsrLoadKey(const platform::Bytes& keyBlock);
+    platform::Result<platform::Bytes> emsrGetEncryptedCardData();
+    platform::Result<platform::Bytes> emsrGetDUKPTSerial();
+    platform::Result<std::string> emsrGetDeviceModel();
+    platform::Result<int> emsrGetFirmwareVersion();
+    platform::Result<int> emsrGetSecurityVersion();
+    platform::Result<platform::Bytes> emsrGetSerialNumber();
+    platform::Result<EMSRFirmwareInformation>
+    emsrGetFirmwareInformation(const platform::Bytes& file);
+    platform::Result<void> emsrUpdateFirmware(const platform::Bytes& file);
+    platform::Result<std::vector<int>> emsrGetSupportedEncryptions();
+    platform::Result<void> emsrSetEncryption(int encryption, const platform::Bytes& params);
+    platform::Result<void> emsrConfigMaskedDataShowExpiration(bool showExpiration,
+                                                              int unmaskedDigitsAtStart,
+                                                              int unmaskedDigitsAtEnd);
+    platform::Result<int> emsrGetTracksRead();
+    platform::Result<void> emsrEnterTamperMode();
+    platform::Result<EMSRDeviceInfo> emsrGetDeviceInfo();
+    platform::Result<EMSRKeysInfo> emsrGetKeysInfo();
 
     // Card wait and magnetic-card modes.
+    // Mode 1 waits for a card and reports it, mode 0 answers the magnetic card read last.
+    platform::Result<platform::Bytes> readCardDataMode(int mode, int encryption, double timeout,
+                                                       int tracks);
+    // The settings are the process's, shared by every reader object.
+    void setMagneticCardModeEncryption(int encryption, int track1Mode, int track2Mode,
+                                       int track3Mode);
+    void setMagneticCardMaskModeShowExpiration(bool showExpiration, int unmaskedDigitsAtStart,
+                                               int unmaskedDigitsAtEnd);
+    void setRFSupportedCards(int cards);
+    // Blocks until a card is swiped, inserted or held to the reader, or `timeout` seconds pass.
+    platform::Result<ASCCardInfo> waitForCard(double timeout);
+    // From another thread: asks the reader to end a wait in progress.
+    void waitForCardCancel();
+    platform::Result<platform::Bytes> msGetEncryptedCardData();
 
     // Magnetic track parser.
     // The fields of clear tracks 1 and 2 (empty: absent); none for malformed tracks. The result
@@ -481,8 +526,17 @@ private:
     std::shared_ptr<EMVKernelDelegate> emvDelegate_;
 
     // State of the encrypted magnetic head.
+    // The head library's transport: one frame as command 2/9 of the driver given as context.
+    static int emsrTransportCallback(void* context, const uint8_t* frame, int length,
+                                     uint8_t* reply, int limit);
+    EmsrConnection emsrConnection_{this, &AudioSmartCardReader::emsrTransportCallback};
 
     // State of the card wait and magnetic-card modes.
+    // A card of the reply, none to go on waiting, or the error that ends the wait.
+    platform::Result<std::optional<ASCCardInfo>>
+    cardOfReply(const platform::Bytes& reply, const ASCMagneticCardSettings& settings);
+    platform::Result<ASCCardInfo> waitByFinancialRead(double timeout);
+    platform::Result<platform::Bytes> encryptedCardDataWithRSABlock(platform::Bytes data);
 
     // State of the magnetic track parser.
 
