@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -37,6 +38,9 @@ public:
 class VirtualClock final : public Clock {
 public:
     using Wake = std::function<void()>;
+    // True when the waiter is free to run at the given time of this clock (its deadline came, or
+    // what it waits for arrived) though it has not yet woken to take itself off the list.
+    using Ready = std::function<bool(TimePoint now)>;
 
     TimePoint now() const override {
         std::lock_guard lock(mutex_);
@@ -47,10 +51,13 @@ public:
 
     // Threads blocked until a time of this clock (ClockSemaphore) register here: each is woken
     // when time moves, and a test counts them to know the code under test reached its wait.
-    uint64_t addWaiter(Wake wake);
+    uint64_t addWaiter(Wake wake, Ready ready = {});
     void removeWaiter(uint64_t id);
+    // The threads still held by their waits. One that is free to run but has not yet run (on a
+    // busy machine it can lag) is not counted: a test that moved time on for it would otherwise
+    // run the clock further while that thread still has work to do at the earlier time.
     size_t waiters() const;
-    // Blocks until at least `count` threads wait, at most `realTimeout` of real time.
+    // Blocks until at least `count` threads have registered, at most `realTimeout` of real time.
     bool waitForWaiters(size_t count, Duration realTimeout) const;
     // A sleep on this clock then moves it forward instead of blocking, so that code which polls
     // runs through its pauses at once while its deadline waits still wait for the test.
@@ -67,7 +74,11 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable waitersChanged_;
     TimePoint now_{std::chrono::hours(1)};
-    std::map<uint64_t, Wake> waiters_;
+    struct Waiter {
+        Wake wake;
+        Ready ready;
+    };
+    std::map<uint64_t, Waiter> waiters_;
     uint64_t nextWaiter_ = 1;
     bool sleepsAdvance_ = false;
 };

@@ -12,8 +12,8 @@ void VirtualClock::set(TimePoint t) {
             return;
         }
         now_ = t;
-        for (const auto& [id, wake] : waiters_) {
-            wakes.push_back(wake);
+        for (const auto& [id, waiter] : waiters_) {
+            wakes.push_back(waiter.wake);
         }
     }
     for (const auto& wake : wakes) {
@@ -21,10 +21,10 @@ void VirtualClock::set(TimePoint t) {
     }
 }
 
-uint64_t VirtualClock::addWaiter(Wake wake) {
+uint64_t VirtualClock::addWaiter(Wake wake, Ready ready) {
     std::lock_guard lock(mutex_);
     uint64_t id = nextWaiter_++;
-    waiters_[id] = std::move(wake);
+    waiters_[id] = {std::move(wake), std::move(ready)};
     waitersChanged_.notify_all();
     return id;
 }
@@ -36,8 +36,26 @@ void VirtualClock::removeWaiter(uint64_t id) {
 }
 
 size_t VirtualClock::waiters() const {
-    std::lock_guard lock(mutex_);
-    return waiters_.size();
+    std::vector<Ready> checks;
+    TimePoint now;
+    size_t held = 0;
+    {
+        std::lock_guard lock(mutex_);
+        now = now_;
+        for (const auto& [id, waiter] : waiters_) {
+            if (waiter.ready) {
+                checks.push_back(waiter.ready);
+            } else {
+                ++held;
+            }
+        }
+    }
+    // Outside the clock's lock: a waiter's check takes its own lock, which it holds while it
+    // registers with the clock.
+    for (const auto& ready : checks) {
+        held += ready(now) ? 0 : 1;
+    }
+    return held;
 }
 
 bool VirtualClock::waitForWaiters(size_t count, Duration realTimeout) const {
@@ -80,10 +98,15 @@ bool ClockSemaphore::wait(TimePoint deadline, bool takeSignal) {
         // Monotonic time points are the steady clock's own.
         s.changed.wait_until(lock, deadline, ready);
     } else {
-        uint64_t id = virtualClock->addWaiter([state = state_] {
-            std::lock_guard wakeLock(state->mutex);
-            state->changed.notify_all();
-        });
+        uint64_t id = virtualClock->addWaiter(
+            [state = state_] {
+                std::lock_guard wakeLock(state->mutex);
+                state->changed.notify_all();
+            },
+            [state = state_, deadline, takeSignal](TimePoint now) {
+                std::lock_guard readyLock(state->mutex);
+                return now >= deadline || (takeSignal && state->count > 0);
+            });
         s.changed.wait(lock, [&] { return ready() || virtualClock->now() >= deadline; });
         virtualClock->removeWaiter(id);
     }

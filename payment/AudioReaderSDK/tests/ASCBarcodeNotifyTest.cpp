@@ -107,10 +107,12 @@ TEST(ASCBarcodeNotifyTest, IsoTypeModeReportsTheIdentifier) {
     EXPECT_EQ(text->isoTypes[1], std::nullopt);
 }
 
-// The process's filter is used by this test alone.
+// The process's filter is used by this test alone; it is never cleared, so a repeated run of
+// the test scans a code of its own.
 TEST(ASCBarcodeNotifyTest, ScanModeFourReportsACodeOnce) {
+    static int run = 0;
     auto listener = std::make_shared<BarcodeRecorder>();
-    const Bytes scan = barcodeReply({0x0E}, "4006381333931");
+    const Bytes scan = barcodeReply({0x0E}, "40063813339" + std::to_string(run++));
     PREFIX_notifyBarcode({listener}, scan, 0, 4);
     PREFIX_notifyBarcode({listener}, scan, 0, 4);
     PREFIX_notifyBarcode({listener}, scan, 0, 1);

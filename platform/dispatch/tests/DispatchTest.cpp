@@ -121,6 +121,24 @@ TEST(ClockSemaphore, AVirtualDeadlineEndsTheWaitOnlyWhenTimeMoves) {
     EXPECT_EQ(clock->waiters(), 0u);
 }
 
+TEST(ClockSemaphore, AWaiterFreeToRunIsNoLongerCountedAsWaiting) {
+    auto clock = std::make_shared<VirtualClock>();
+    ClockSemaphore deadlineOnly(clock);
+    ClockSemaphore signalled(clock);
+    const TimePoint deadline = clock->now() + 5s;
+    std::thread first([&] { deadlineOnly.waitUntil(deadline); });
+    std::thread second([&] { signalled.waitUntil(deadline + 1h); });
+    ASSERT_TRUE(clock->waitForWaiters(2, 10s));
+    EXPECT_EQ(clock->waiters(), 2u);
+    // Whether or not the woken threads have run yet, neither is held any more.
+    signalled.signal();
+    EXPECT_EQ(clock->waiters(), 1u);
+    clock->set(deadline);
+    EXPECT_EQ(clock->waiters(), 0u);
+    first.join();
+    second.join();
+}
+
 TEST(ClockSemaphore, ASignalEndsTheWaitAndResetDropsUnclaimedOnes) {
     auto clock = std::make_shared<VirtualClock>();
     ClockSemaphore semaphore(clock);

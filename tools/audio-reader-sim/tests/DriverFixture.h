@@ -128,7 +128,7 @@ struct DriverFixture : HostJackFixture {
     std::shared_ptr<AudioStreamPort> port =
         std::make_shared<AudioStreamPort>(session, loop.virtualClock());
     std::shared_ptr<platform::FileKeychain> keychain =
-        std::make_shared<platform::FileKeychain>(uniquePath("keychain") / "keys.json");
+        std::make_shared<platform::FileKeychain>(scratch.path / "keys.json");
     std::shared_ptr<payment::AudioSmartCardReader> driver = payment::AudioSmartCardReader::create(
         port, loop.virtualClock(), std::make_shared<payment::ASCKeyStore>(keychain));
     std::shared_ptr<PlugRecorder> plugs = std::make_shared<PlugRecorder>();

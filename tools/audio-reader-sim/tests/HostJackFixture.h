@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,11 +16,23 @@
 
 namespace ascsim {
 
-// A folder of this test process alone: test binaries run side by side.
+// A folder of this call alone: test binaries run side by side, and what one test keeps (keys,
+// settings) must not reach the next.
 inline std::filesystem::path uniquePath(const std::string& name) {
+    static std::atomic<int> calls{0};
     return std::filesystem::path(testing::TempDir()) /
-           ("audio-reader-sim-" + name + "-" + std::to_string(::getpid()));
+           ("audio-reader-sim-" + name + "-" + std::to_string(::getpid()) + "-" +
+            std::to_string(calls++));
 }
+
+// A test's own folder, gone with the test.
+struct ScratchFolder {
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path = uniquePath("test");
+};
 
 // This machine with the emulated reader in its headset jack: an audio session whose sound
 // device is the loopback's host end and whose route is the jack's, and a main queue on a
@@ -41,9 +54,10 @@ struct HostJackFixture : testing::Test {
         return done();
     }
 
+    ScratchFolder scratch;
     ReaderJack jack;
     platform::HeadlessLoop loop;
-    platform::UserDefaults defaults{uniquePath("defaults") / "defaults.json"};
+    platform::UserDefaults defaults{scratch.path / "defaults.json"};
     platform::audio::AudioSession session{jack.hostEnd(), jack.routeSource(), defaults};
 };
 

@@ -12,9 +12,6 @@ namespace ascsim {
 // The driver with the emulated reader powered on, and the completion forms run so that the
 // fixture waits for their background work as for an operation of its own.
 struct PoweredReaderFixture : DriverFixture {
-    // The keychain file is the process's: each test starts without what an earlier one kept.
-    PoweredReaderFixture() { std::filesystem::remove(uniquePath("keychain") / "keys.json"); }
-
     void powerOn() {
         // Past the settle time after the plug-in.
         loop.advance(std::chrono::seconds(2));
