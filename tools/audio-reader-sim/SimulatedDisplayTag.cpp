@@ -38,7 +38,10 @@ int SimulatedDisplayTag::blackPixels() const {
 }
 
 platform::Bytes SimulatedDisplayTag::detectionData() const {
-    platform::Bytes data{0x01, 0x01};
+    platform::Bytes data;
+    data.reserve(2 + idm_.size());
+    data.push_back(0x01);
+    data.push_back(0x01);
     data.insert(data.end(), idm_.begin(), idm_.end());
     return data;
 }
@@ -86,7 +89,9 @@ SimulatedDisplayTag::parseBlockList(const platform::Bytes& data) {
 }
 
 platform::Bytes SimulatedDisplayTag::header(uint8_t response) const {
-    platform::Bytes reply{response};
+    platform::Bytes reply;
+    reply.reserve(1 + idm_.size() + flags_.size());
+    reply.push_back(response);
     reply.insert(reply.end(), idm_.begin(), idm_.end());
     reply.insert(reply.end(), flags_.begin(), flags_.end());
     return reply;

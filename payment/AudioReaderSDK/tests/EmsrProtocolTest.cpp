@@ -218,9 +218,11 @@ TEST(EmsrProtocolTest, KeyNames) {
 }
 
 TEST(EmsrProtocolTest, DeviceInformationFromItsTwoReplies) {
-    Bytes identity = platform::bytesOf("EMSR-HEAD");
-    identity.resize(16, 0);
-    identity.insert(identity.end(), {0x02, 0x05});
+    const std::string ident = "EMSR-HEAD";
+    Bytes identity(16, 0);
+    std::copy(ident.begin(), ident.end(), identity.begin());
+    identity.push_back(0x02);
+    identity.push_back(0x05);
 
     ScriptedHead head;
     head.answer(reply(identity));
@@ -236,7 +238,8 @@ TEST(EmsrProtocolTest, DeviceInformationFromItsTwoReplies) {
     EXPECT_EQ(record.securityVersionString(), "2.05");
     EXPECT_EQ(record.serialNumberString(), "1234AB00000000000000000000000000");
 
-    identity.insert(identity.end(), {0x0B, 0x07});
+    identity.push_back(0x0B);
+    identity.push_back(0x07);
     head.answer(reply(identity));
     head.answer(reply(Bytes(16, 0xAB)));
     ASSERT_EQ(emsrGetInfo(&head, info), 0);

@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string>
 
 namespace ascsim {
 namespace {
@@ -164,8 +166,9 @@ TEST_F(MagneticHeadWithSimulatedReader, KeysAndCardDataStayOffTheConsole) {
 }
 
 TEST_F(MagneticHeadWithSimulatedReader, FirmwareUpdateCarriesEveryBlock) {
-    Bytes file = platform::bytesOf("EMSR            ");
-    file.resize(52 + 600, 0x5A);
+    const std::string name = "EMSR            ";
+    Bytes file(52 + 600, 0x5A);
+    std::copy(name.begin(), name.end(), file.begin());
     file[16] = 0x07;
     file[17] = 0x03;
     auto information = driver->emsrGetFirmwareInformation(file);

@@ -26,7 +26,10 @@ protected:
     }
 
     static platform::Bytes frame(uint8_t flags, uint8_t command, platform::Bytes parameters) {
-        platform::Bytes bytes{flags, command};
+        platform::Bytes bytes;
+        bytes.reserve(2 + kUid.size() + parameters.size());
+        bytes.push_back(flags);
+        bytes.push_back(command);
         bytes.insert(bytes.end(), kUid.begin(), kUid.end());
         bytes.insert(bytes.end(), parameters.begin(), parameters.end());
         return bytes;
@@ -48,8 +51,16 @@ TEST_F(Iso15693Test, SystemInformationGivesTheBlockLayout) {
         {"every field", kUid, 0x07, 28, 4, true, 28, 4, 0x11, 0x22},
         {"no field", kUid, 0x00, 28, 4, true, 0, 4, 0, 0},
         {"large blocks and IC reference", kUid, 0x0C, 256, 32, true, 256, 32, 0, 0},
-        {"manufacturer 0x16 product 0x20", {0x01, 0x02, 0x03, 0x04, 0x05, 0x20, 0x16, 0xE0},
-         0x07, 28, 4, false, 0, 0, 0, 0},
+        {"manufacturer 0x16 product 0x20",
+         {0x01, 0x02, 0x03, 0x04, 0x05, 0x20, 0x16, 0xE0},
+         0x07,
+         28,
+         4,
+         false,
+         0,
+         0,
+         0,
+         0},
     };
     for (const auto& c : cases) {
         SimulatedIso15693Tag::Setup setup;
@@ -101,8 +112,8 @@ TEST_F(Iso15693Test, ReadsBlocksAndStopsAtAFailedOne) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(platform::Bytes(output, output + 8),
               (platform::Bytes{0xA1, 0xA1, 0xA1, 0xA1, 0xA2, 0xA2, 0xA2, 0xA2}));
-    EXPECT_EQ(frames(), (std::vector<platform::Bytes>{frame(0x22, 0x20, {0x01}),
-                                                      frame(0x22, 0x20, {0x02})}));
+    EXPECT_EQ(frames(),
+              (std::vector<platform::Bytes>{frame(0x22, 0x20, {0x01}), frame(0x22, 0x20, {0x02})}));
 
     tag->failReadsOf(2);
     count = 4;
@@ -159,10 +170,10 @@ TEST_F(Iso15693Test, AfiDsfidLocksAndSecurityStatus) {
     uint8_t status[kRFReplyCapacity] = {};
     EXPECT_EQ(iso15GetBlocksSecurityStatus(0, 4, 4, status), 4);
     EXPECT_EQ(platform::Bytes(status, status + 4), (platform::Bytes{0, 1, 0, 0}));
-    EXPECT_EQ(frames(), (std::vector<platform::Bytes>{
-                            frame(0x22, 0x27, {0x5A}), frame(0x22, 0x29, {0xA5}),
-                            frame(0x22, 0x22, {0x05}), frame(0x22, 0x28, {}),
-                            frame(0x22, 0x2A, {}), frame(0x22, 0x2C, {0x04, 0x03})}));
+    EXPECT_EQ(frames(),
+              (std::vector<platform::Bytes>{
+                  frame(0x22, 0x27, {0x5A}), frame(0x22, 0x29, {0xA5}), frame(0x22, 0x22, {0x05}),
+                  frame(0x22, 0x28, {}), frame(0x22, 0x2A, {}), frame(0x22, 0x2C, {0x04, 0x03})}));
     EXPECT_EQ(rfGetCardSlot(0)->AFI, 0x5A);
     EXPECT_EQ(rfGetCardSlot(0)->DSFID, 0xA5);
     EXPECT_EQ(tag->afi(), 0x5A);
