@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SampleLoopback.h"
 #include "platform/audio/TestRouteSource.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tools/dez-reader-audio/DezReaderSonavexFrontEnd.h"
@@ -43,6 +44,11 @@ protected:
         link->resetCommandManager();
         settle();
         modem->stopAudio();
+        // The library hands its observers' last references to the background queue: let the
+        // modem go there while the audio session it observes still lives.
+        modem.reset();
+        library.reset();
+        platform::globalQueue().sync([] {});
         std::filesystem::remove(defaultsFile);
     }
 

@@ -3,6 +3,7 @@
 #include "payment/ReaderManager/PinPlusReader/transports/audio/KLVAudioManagerSonavex.h"
 #include "platform/audio/SampleLoopback.h"
 #include "platform/audio/TestRouteSource.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -53,6 +54,11 @@ protected:
     }
     void TearDown() override {
         modem->stopAudio();
+        // The library hands its observers' last references to the background queue: let the
+        // modem go there while the audio session it observes still lives.
+        modem.reset();
+        library.reset();
+        platform::globalQueue().sync([] {});
         std::filesystem::remove(defaultsFile);
     }
 
