@@ -15,7 +15,6 @@ constexpr uint8_t kCommandHead = 0x51;
 constexpr uint8_t kCommandIdentity = 0x01;
 constexpr uint8_t kCommandSystem = 0x02;
 constexpr int kHeadStatusBase = 11000;
-constexpr int kFallbackSecurityVersion = 208;
 constexpr size_t kFirmwareHeaderSize = 52;
 constexpr size_t kFirmwareBlockSize = 256;
 constexpr int kFirmwareBlockAttempts = 3;
@@ -324,7 +323,10 @@ int emsrGetFirmwareVersion(void* context, int& version) {
 int emsrGetSecurityVersion(void* context, int& version) {
     Bytes data;
     int result = need(emsrTransact(context, kCommandIdentity, {0x01}, data), data, kVersionReply);
-    version = result >= 0 ? twoDigitVersion(data, 16) : kFallbackSecurityVersion;
+    if (result < 0) {
+        return result;
+    }
+    version = twoDigitVersion(data, 16);
     return 0;
 }
 

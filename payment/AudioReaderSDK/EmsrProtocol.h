@@ -93,7 +93,8 @@ int emsrLoadInitialKey(void* context, const platform::Bytes& keyBlock);
 int emsrLoadKey(void* context, const platform::Bytes& keyBlock);
 int emsrGetDeviceModel(void* context, std::string& model);
 int emsrGetFirmwareVersion(void* context, int& version);
-// Always succeeds: a head that does not answer is taken to have version 208.
+// A head that does not answer is a failure like any other, with `version` untouched: a made-up
+// version would let a caller take an absent or broken head for a known one.
 int emsrGetSecurityVersion(void* context, int& version);
 int emsrGetSerialNumber(void* context, platform::Bytes& serial);
 int emsrGetInfo(void* context, EmsrDeviceInformation& info);

@@ -294,12 +294,12 @@ TEST(EmsrProtocolTest, SetEncryptionRetriesWithTypeOnlyAndReportsThatResult) {
     EXPECT_EQ(emsrSetEncryption(&head, 2, -1, {}), -11002);
 }
 
-TEST(EmsrProtocolTest, SecurityVersionFallsBackTo208) {
+TEST(EmsrProtocolTest, ASilentHeadGivesNoSecurityVersion) {
     ScriptedHead head;
     head.silence();
-    int version = 0;
-    EXPECT_EQ(emsrGetSecurityVersion(&head, version), 0);
-    EXPECT_EQ(version, 208);
+    int version = 7;
+    EXPECT_EQ(emsrGetSecurityVersion(&head, version), -11005);
+    EXPECT_EQ(version, 7);
 }
 
 TEST(EmsrProtocolTest, ArgumentsOutsideTheirBytesAndOversizedRequestsAreRefusedUnsent) {
