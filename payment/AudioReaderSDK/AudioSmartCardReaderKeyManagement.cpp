@@ -26,11 +26,6 @@ platform::Error invalidKey() {
     return PREFIX_makeError(-9, "Invalid argument: %@", {"key"});
 }
 
-uint32_t bigEndian32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
 // Sends key material and clears the copy that carried it; the reply is only an acknowledgement.
 platform::Result<void> sendKeyMaterial(AudioSmartCardReader& reader, int type, int subCommand,
                                        platform::Bytes data, double timeout) {
@@ -49,7 +44,7 @@ platform::Result<int> version(platform::Result<platform::Bytes> reply) {
     if (reply->size() < kVersionSize) {
         return malformedReplyError();
     }
-    return static_cast<int>(bigEndian32(reply->data()));
+    return static_cast<int>(platform::bigEndian32(reply->data()));
 }
 
 // The key list a reader without the key-list command has: its RSA2048 and AES128

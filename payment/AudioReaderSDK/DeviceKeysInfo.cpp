@@ -13,9 +13,7 @@ std::optional<DeviceKeysInfo> DeviceKeysInfo::fromData(const platform::Bytes& da
         DeviceKey key;
         key.keyType = data[at];
         key.keyIndex = data[at + 1];
-        key.keyVersion = static_cast<uint32_t>(data[at + 2]) << 24 |
-                         static_cast<uint32_t>(data[at + 3]) << 16 |
-                         static_cast<uint32_t>(data[at + 4]) << 8 | data[at + 5];
+        key.keyVersion = platform::bigEndian32(data.data() + at + 2);
         key.keyName = keyName(key.keyType);
         info.keys_.push_back(std::move(key));
     }

@@ -71,12 +71,6 @@ int atMost(int result, const Bytes& data, size_t size) {
     return data.size() > size ? kEmsrInvalidDataLength : result;
 }
 
-int bigEndian32(const uint8_t* bytes) {
-    return static_cast<int>(static_cast<uint32_t>(bytes[0]) << 24 |
-                            static_cast<uint32_t>(bytes[1]) << 16 |
-                            static_cast<uint32_t>(bytes[2]) << 8 | bytes[3]);
-}
-
 int twoDigitVersion(const Bytes& data, size_t at) {
     return data[at] * 100 + data[at + 1];
 }
@@ -223,7 +217,7 @@ int emsrGetKeyVersion(void* context, int keyID, int& keyVersion) {
     int result = need(
         emsrTransact(context, kCommandHead, {0x28, static_cast<uint8_t>(keyID)}, data), data, 6);
     if (result >= 0) {
-        keyVersion = bigEndian32(data.data() + 2);
+        keyVersion = static_cast<int>(platform::bigEndian32(data.data() + 2));
     }
     return result;
 }
@@ -240,7 +234,7 @@ int emsrGetKeyInfo(void* context, EmsrKeyList& keys) {
     const size_t count = std::min(EmsrKeyList::kMaxEntries, (data.size() - 1) / kKeyEntrySize);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = data.data() + 1 + i * kKeyEntrySize;
-        keys.keys.push_back({entry[0], bigEndian32(entry + 1)});
+        keys.keys.push_back({entry[0], static_cast<int>(platform::bigEndian32(entry + 1))});
     }
     return result;
 }

@@ -16,6 +16,13 @@ inline std::string textOf(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The 32-bit number at `bytes`, most significant byte first, as devices send it. The caller
+// has checked that four bytes are there.
+inline uint32_t bigEndian32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
 // "1B 40 0A" style, for test messages and console lines.
 std::string hexString(const Bytes& bytes);
 
