@@ -1,16 +1,14 @@
 #pragma once
 
-#include "platform/dispatch/Semaphore.h"
+#include "platform/bluetooth/tests/DBusMockProcess.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 // A private D-Bus bus with a mock GeoClue2 service on it (python3-dbusmock with the template of
-// this folder). While it lives, DBUS_SYSTEM_BUS_ADDRESS points at the private bus, so the
-// GeoClue2 backend talks to the mock.
+// this folder), which the GeoClue2 backend reaches as its system bus while the mock lives.
 class GeoClueMock {
 public:
     GeoClueMock();
@@ -19,7 +17,7 @@ public:
     GeoClueMock& operator=(const GeoClueMock&) = delete;
 
     // Empty when the bus and the mock are up; otherwise what went wrong.
-    const std::string& failure() const { return failure_; }
+    const std::string& failure() const { return process_.failure(); }
     // Calls a method of the mock's control interface.
     template <typename... Args> void call(const std::string& method, Args... args) {
         auto message = manager_->createMethodCall("org.freedesktop.GeoClue2.Mock", method);
@@ -30,15 +28,7 @@ public:
     sdbus::Variant clientProperty(const std::string& name);
 
 private:
-    void startBus();
-    void startMock();
-
-    std::string failure_;
-    pid_t busPid_ = -1;
-    pid_t mockPid_ = -1;
-    std::unique_ptr<sdbus::IConnection> connection_;
+    DBusMockProcess process_;
     std::unique_ptr<sdbus::IProxy> manager_;
     std::unique_ptr<sdbus::IProxy> client_;
-    sdbus::Slot ownerMatch_;
-    platform::Semaphore owned_;
 };
