@@ -215,6 +215,14 @@ private:
     std::optional<ZUDReaderManagerCardData> cardDataDictionary_;
     std::optional<std::string> currentMerchantCode_;
     platform::NotificationCenter::ObserverId readerMaskObserver_ = 0;
+    void sendComParametersIfNeeded(std::function<void(std::optional<platform::Error>)> next);
+    void askDeviceInfoForRedetection(bool firstAttempt, DeviceInfoCompletion done);
+    void leaveProtectedMode(const std::optional<platform::Bytes>& stored,
+                            std::function<void()> then);
+    void finishRedetection(bool bluetooth,
+                           std::shared_ptr<KLVCommandPayloadResponseGetDeviceInfo> information,
+                           std::optional<platform::Error> error,
+                           const RedetectCompletion& completion);
 
     // State of the configuration, Bluetooth and audio session.
     platform::NotificationCenter::ObserverId bluetoothConnectObserver_ = 0;
