@@ -6,6 +6,7 @@
 #include "payment/model/Value.h"
 #include "platform/dispatch/SerialQueue.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +14,9 @@
 namespace payment {
 
 // A state machine whose transitions all run, one at a time, on a serial queue of its own. A
-// transition is checked against the allowed-transition table on the caller's thread, then its
-// handler runs on the queue; a handler that runs into an error keeps the machine where it was.
+// transition is checked against the allowed-transition table on the queue, against the state it
+// finds there, and then its handler runs; a handler that runs into an error keeps the machine
+// where it was. The final state is entered once.
 class KLVEMVReaderAbstractStateMachine
     : public std::enable_shared_from_this<KLVEMVReaderAbstractStateMachine> {
 public:
@@ -63,8 +65,12 @@ protected:
                                 const std::optional<Json>& dictionary);
 
 private:
-    bool errorOccured_ = false;
-    KLVEMVReaderState state_ = KLVEMVReaderStateReaderPluggedIn;
+    void runTransition(KLVEMVReaderTransition transition, KLVEMVReaderState state,
+                       std::optional<Json> dictionary);
+
+    // Read from any thread (the unplug observer, the error path), written on the queue.
+    std::atomic<bool> errorOccured_ = false;
+    std::atomic<KLVEMVReaderState> state_ = KLVEMVReaderStateReaderPluggedIn;
     std::shared_ptr<platform::SerialQueue> dispatchQueue_;
     std::weak_ptr<KLVEMVReaderStateDelegate> delegate_;
     std::string checkoutAppString_;

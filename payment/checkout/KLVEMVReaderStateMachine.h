@@ -9,6 +9,7 @@
 #include "payment/webservice/NRVCashierWebService.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,8 +93,16 @@ private:
     int32_t cardDetectionState_ = 0;
     Json unprotectedCommands_ = Json::object();
     std::map<int64_t, std::shared_ptr<KLVJSTransactionProgressScreen>> notificationScreens_;
-    long errorCount_ = 0;
+    // The error path runs on the queue (a handler) and on the main queue (an answer).
+    std::atomic<long> errorCount_ = 0;
     platform::NotificationCenter::ObserverId readerChangeObserver_ = 0;
+    void observeReaderChanges();
+    void enteredReaderPluggedIn();
+    void enteredFinished();
+    // The failed screen itself does not go back to the error path when it cannot be shown:
+    // that would show it again, without end.
+    void showScreens(const Json& screens, const std::string& firstScreenKey, bool failureIsAnError);
+    void presentFailedScreen();
 
     // State of the relay.
 };
