@@ -3,6 +3,7 @@
 #include "payment/checkout/ZUDReaderManager.h"
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "platform/dispatch/HeadlessLoop.h"
+#include "platform/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,17 @@
 
 namespace payment::testing {
 
-// A reader manager of the test's own: settings in a file of a folder of this test alone, its own
-// notification centre and a main queue on virtual time. Readers are added by the test.
-struct ManagerEnvironmentFixture : ::testing::Test {
-    ManagerEnvironmentFixture() {
+// A reader manager of the test's own: settings in a file of a folder of this test alone and its
+// own notification centre. Readers are added by the test.
+struct ManagerEnvironment {
+    ManagerEnvironment() {
         static std::atomic<int> made{0};
         folder = std::filesystem::path(::testing::TempDir()) /
                  ("reader-manager-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
         std::filesystem::create_directories(folder);
         defaults = std::make_unique<platform::UserDefaults>(folder / "defaults.json");
     }
-    ~ManagerEnvironmentFixture() override {
+    ~ManagerEnvironment() {
         manager.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -48,7 +49,7 @@ struct ManagerEnvironmentFixture : ::testing::Test {
         notification.userInfo[kZUDReaderManagerNotificationKeyReaderMask] = mask;
         notification.userInfo[kZUDReaderManagerNotificationKeyMerchantCode] = merchantCode;
         notifications.post(notification);
-        loop.runPending();
+        platform::mainQueue().drain();
     }
 
     // The settings file as another process would read it.
@@ -56,11 +57,15 @@ struct ManagerEnvironmentFixture : ::testing::Test {
         return platform::UserDefaults(folder / "defaults.json");
     }
 
-    platform::HeadlessLoop loop;
     std::filesystem::path folder;
     std::unique_ptr<platform::UserDefaults> defaults;
     platform::NotificationCenter notifications;
     std::shared_ptr<ZUDReaderManager> manager;
+};
+
+// The same with a main queue on virtual time.
+struct ManagerEnvironmentFixture : ::testing::Test, ManagerEnvironment {
+    platform::HeadlessLoop loop;
 };
 
 } // namespace payment::testing
