@@ -76,9 +76,9 @@ TEST_F(ReaderManagerDezRequests, AReadyCommandGoesToTheReaderAndItsReplyComesBac
     EXPECT_EQ(reply->code, 0);
     ASSERT_TRUE(reply->message);
     ASSERT_TRUE(reply->payload);
-    // Battery 85 %, terminal serial number "100000004217".
+    // Status 0000, battery 85 %, terminal serial number 400000016868 in eight bytes.
     const Bytes payload =
-        platform::bytesFromHex("01 01 00 00 CC 01 55 C7 0C 31 30 30 30 30 30 30 30 34 32 31 37");
+        platform::bytesFromHex("01 01 00 00 CC 01 55 C7 08 00 00 00 5D 21 DB E1 E4");
     EXPECT_EQ(platform::hexString(*reply->payload), platform::hexString(payload));
     ASSERT_EQ(reply->message->size(), 3 + payload.size());
     EXPECT_EQ((*reply->message)[0], 0x00);
