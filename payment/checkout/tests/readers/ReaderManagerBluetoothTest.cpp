@@ -2,9 +2,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
 #include "platform/bluetooth/SimulatedRadio.h"
-#include "tools/dez-reader-sim/DezBleReader.h"
-
-#include <algorithm>
+#include "tools/dez-reader-sim/tests/BluetoothFixture.h"
 
 namespace payment {
 namespace {
@@ -24,49 +22,31 @@ std::string uniqueIdentifier(const std::string& name) {
     return name + "-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
 }
 
-// A manager of a merchant with a DEZ+ reader, its facade's link on a Bluetooth LE transport of
-// its own, on the simulated radio, with the main queue on virtual time.
-class ReaderManagerBluetooth : public ::testing::Test, public testing::ManagerEnvironment {
+// A manager of a merchant with a DEZ+ reader, its facade's link on the Bluetooth LE transport of
+// the simulated radio, with the main queue on virtual time.
+class ReaderManagerBluetooth : public dezsim::test::BluetoothFixture {
 protected:
     void SetUp() override {
-        radio = processRadio();
-        transport = KLVBluetoothManager::create();
+        // Before the test's own radio: the shared transport's central must not outlive it.
+        processRadio();
+        (void)KLVBluetoothManager::sharedManager()->centralState();
+        BluetoothFixture::SetUp();
         registry->registerTransport(KLVTransportTypeBluetooth,
-                                    [weak = std::weak_ptr(transport)] { return weak.lock(); });
-        link = KLVCommandManager::create(registry, statistics);
-        facade = KLVPinPlusReader::create(link, statistics);
-        auto made = environment();
+                                    [weak = std::weak_ptr(manager)] { return weak.lock(); });
+        commandLink = KLVCommandManager::create(registry, statistics);
+        extraQueues.push_back(&commandLink->readerQueue());
+        facade = KLVPinPlusReader::create(commandLink, statistics);
+        auto made = readers.environment();
         made.pinPlusReader = facade.get();
-        makeManager(made);
-        manager->setSupportedReadersMask(ZUDReaderMaskPinPlus);
+        readers.makeManager(made);
+        readerManager().setSupportedReadersMask(ZUDReaderMaskPinPlus);
     }
     void TearDown() override {
-        manager.reset();
-        transport->stop();
-        settle();
+        readers.manager.reset();
+        BluetoothFixture::TearDown();
     }
 
-    void settle() {
-        for (int idle = 0; idle < 64;) {
-            transport->queue().sync([] {});
-            link->readerQueue().sync([] {});
-            idle = platform::mainQueue().runOne() ? 0 : idle + 1;
-        }
-    }
-
-    // Moves virtual time, letting everything react at each timer on the way.
-    void advance(double seconds) {
-        auto clock = loop.virtualClock();
-        const auto end = clock->now() + platform::seconds(seconds);
-        settle();
-        for (auto next = platform::mainQueue().nextDeadline(); next && *next <= end;
-             next = platform::mainQueue().nextDeadline()) {
-            clock->set(std::max(*next, clock->now()));
-            settle();
-        }
-        clock->set(end);
-        settle();
-    }
+    ZUDReaderManager& readerManager() { return *readers.manager; }
 
     static KLVPinPlusReaderConfiguration
     bluetoothConfiguration(std::shared_ptr<KLVBluetoothReader> reader = nullptr) {
@@ -76,29 +56,27 @@ protected:
         return configuration;
     }
 
-    platform::HeadlessLoop loop;
-    std::shared_ptr<SimulatedRadio> radio;
-    std::shared_ptr<KLVBluetoothManager> transport;
+    testing::ManagerEnvironment readers;
     std::shared_ptr<KLVTransportRegistry> registry = std::make_shared<KLVTransportRegistry>();
     std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics =
         std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
-    std::shared_ptr<KLVCommandManager> link;
+    std::shared_ptr<KLVCommandManager> commandLink;
     std::unique_ptr<KLVPinPlusReader> facade;
 };
 
 TEST_F(ReaderManagerBluetooth, AWakeWithoutAKnownPeripheralGoesToTheSavedReader) {
     const std::string identifier = uniqueIdentifier("saved-reader");
-    dezsim::DezBleReader sim(*radio, {.identifier = identifier, .kind = dezsim::DezBleKind::CSR});
-    manager->setReaderConfiguration(bluetoothConfiguration(
+    addReader({.identifier = identifier, .kind = dezsim::DezBleKind::CSR});
+    readerManager().setReaderConfiguration(bluetoothConfiguration(
         KLVBluetoothReader::bluetoothReaderWithPeripheralIdentifier(identifier)));
     // The transport's central comes up powered before the wake.
-    (void)transport->centralState();
+    (void)manager->centralState();
     settle();
-    ASSERT_EQ(transport->centralState(), platform::bluetooth::PowerState::PoweredOn);
-    ASSERT_FALSE(manager->currentBluetoothReader());
+    ASSERT_EQ(manager->centralState(), platform::bluetooth::PowerState::PoweredOn);
+    ASSERT_FALSE(readerManager().currentBluetoothReader());
 
     std::optional<bool> woken;
-    manager->wakeReaderWithBlock([&](bool success, std::optional<platform::Error> error) {
+    readerManager().wakeReaderWithBlock([&](bool success, std::optional<platform::Error> error) {
         EXPECT_TRUE(platform::mainQueue().isCurrent());
         EXPECT_FALSE(error);
         woken = success;
@@ -107,17 +85,18 @@ TEST_F(ReaderManagerBluetooth, AWakeWithoutAKnownPeripheralGoesToTheSavedReader)
         advance(1);
     }
     EXPECT_EQ(woken, true);
-    ASSERT_TRUE(transport->currentBluetoothReader());
-    EXPECT_EQ(transport->currentBluetoothReader()->peripheralIdentifier(), identifier);
+    ASSERT_TRUE(manager->currentBluetoothReader());
+    EXPECT_EQ(manager->currentBluetoothReader()->peripheralIdentifier(), identifier);
 }
 
 TEST_F(ReaderManagerBluetooth, SettingUpTwiceLeavesOneObserverPerLinkNotification) {
-    if (!manager->isBluetoothSupported()) {
+    auto& notifications = readers.notifications;
+    if (!readerManager().isBluetoothSupported()) {
         GTEST_SKIP() << "the shared transport's central was made before the simulated radio";
     }
-    manager->setupForReaderConfiguration(bluetoothConfiguration());
-    manager->setupForReaderConfiguration(bluetoothConfiguration());
-    ASSERT_TRUE(manager->isConnectionTypeBluetooth());
+    readerManager().setupForReaderConfiguration(bluetoothConfiguration());
+    readerManager().setupForReaderConfiguration(bluetoothConfiguration());
+    ASSERT_TRUE(readerManager().isConnectionTypeBluetooth());
 
     std::vector<std::string> states;
     const auto id = notifications.addObserver(
