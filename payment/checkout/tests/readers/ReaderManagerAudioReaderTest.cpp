@@ -139,6 +139,25 @@ TEST_F(ReaderManagerAudioReader, TheAdapterReadsACardFromPowerOnToPowerOff) {
     EXPECT_FALSE(driver->isPoweredOn());
 }
 
+// A reader pulled while it waits for the card: its power-off cannot be answered, so the caller
+// hears of it at once.
+TEST_F(ReaderManagerAudioReader, AReaderPulledDuringTheReadEndsItWithoutWaitingForPowerOff) {
+    std::vector<std::string> heard;
+    AudioSmartCardReaderAdapter::readCardUsingEncryption(
+        *driver, 5,
+        [&](int status) {
+            heard.push_back("on " + std::to_string(status));
+            jack.unplug();
+        },
+        [&](int status, int encryption, auto, auto) {
+            heard.push_back("card " + std::to_string(status) + " " + std::to_string(encryption));
+        },
+        [&](int status) { heard.push_back("off " + std::to_string(status)); });
+    ASSERT_TRUE(playUntil([&] { return heard.size() == 3; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"on 100", "card -2 5", "off -2"}));
+    jack.plug();
+}
+
 TEST_F(ReaderManagerAudioReader, AFailedPowerOnEndsTheCardReadAfterItsAnswer) {
     jack.unplug();
     std::vector<std::string> heard;
