@@ -97,6 +97,26 @@ TEST_F(ReaderManagerAudioReader, ProtectedModeThenTheGatewaysMessagesReachTheRea
     EXPECT_FALSE(refused.message);
 }
 
+// With the microphone allowed, starting the session makes the manager the driver's delegate,
+// which hears the reader that is plugged in and identifies it.
+TEST_F(ReaderManagerAudioReader, StartingTheSessionAttachesThePluggedReader) {
+    auto contents = jack.reader().contents();
+    contents.ident = "DATECS Audio-SCR";
+    jack.reader().setContents(contents);
+    manager->startAudioSession();
+    loop.runPending();
+    EXPECT_TRUE(manager->didStartAudioSession());
+    EXPECT_TRUE(manager->didAllowMicrophoneUsage());
+    EXPECT_NE(driver->delegate(), plugs) << "the manager hears the plug events now";
+    EXPECT_EQ(manager->readerType(), ZUDReaderManagerReaderTypeDeterminingReader);
+    loop.advance(std::chrono::milliseconds(400));
+    ASSERT_TRUE(playUntil(
+        [&] { return manager->readerType() != ZUDReaderManagerReaderTypeDeterminingReader; }));
+    EXPECT_EQ(manager->readerType(), ZUDReaderManagerReaderTypeAudioSCR_A);
+    ASSERT_TRUE(manager->currentReader());
+    EXPECT_EQ(manager->currentReader()->serialNumber(), "12345");
+}
+
 TEST_F(ReaderManagerAudioReader, TheAdapterReadsDeviceInformationOfAReaderThatIsOff) {
     bool answered = false;
     std::optional<ASCDeviceInfo> information;
