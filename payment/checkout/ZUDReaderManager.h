@@ -229,6 +229,13 @@ private:
     platform::NotificationCenter::ObserverId bluetoothDisconnectObserver_ = 0;
     std::optional<uint64_t> routeObserver_;
     std::shared_ptr<AudioSmartCardReaderDelegate> audioReaderDelegate_;
+    KLVPinPlusReaderConfiguration defaultReaderConfiguration() const;
+    std::shared_ptr<ZUDCardReader> savedCardReader() const;
+    void observeBluetoothLinks();
+    void attachAudioReaders();
+    void observeAudioRoute();
+    // The peripheral or accessory the facade should wake; empty when the transport has none.
+    std::string wakeIdentifier();
 };
 
 } // namespace payment
