@@ -98,6 +98,29 @@ private:
     std::vector<platform::NotificationCenter::ObserverId> ids_;
 };
 
+// What a manager needs beside its readers, for tests whose fixture brings the readers and the
+// main queue's loop: settings of the test, an audio session on a test route, a centre of its
+// own and ears on it.
+struct ManagerHarness {
+    std::shared_ptr<ZUDReaderManager> create(KLVPinPlusReader* facade,
+                                             std::shared_ptr<AudioSmartCardReader> audioReader) {
+        auto manager = ZUDReaderManager::create(
+            {facade, std::move(audioReader), &defaults, &centre, &session});
+        manager->setDelegate(delegate);
+        return manager;
+    }
+
+    ManagerScratch scratch;
+    platform::UserDefaults defaults{scratch.path / "defaults.json"};
+    platform::audio::SampleLoopback loopback;
+    std::shared_ptr<platform::audio::TestRouteSource> routes =
+        std::make_shared<platform::audio::TestRouteSource>();
+    platform::audio::AudioSession session{loopback.hostEnd(), routes, defaults};
+    platform::NotificationCenter centre;
+    ChangeLog changes{centre};
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
 inline KLVPinPlusReaderConfiguration configurationWithTransport(int64_t transport) {
     KLVPinPlusReaderConfiguration configuration;
     configuration.setTransportType(transport);
