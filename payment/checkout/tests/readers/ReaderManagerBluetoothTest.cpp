@@ -9,13 +9,22 @@ namespace {
 
 using platform::bluetooth::SimulatedRadio;
 
-// One radio for the whole binary: the shared Bluetooth LE transport, which the facade asks
-// whether the radio is there, makes its central once and keeps it for the process.
-std::shared_ptr<SimulatedRadio> processRadio() {
-    static auto* radio = new std::shared_ptr<SimulatedRadio>(SimulatedRadio::create());
-    (*radio)->useForNewCentrals();
-    return *radio;
-}
+// One radio for the whole binary, installed before any test: the shared Bluetooth LE transport,
+// which the facade asks whether the radio is there, makes its central once for the process.
+class ProcessRadio final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        radio_ = SimulatedRadio::create();
+        radio_->useForNewCentrals();
+        (void)KLVBluetoothManager::sharedManager()->centralState();
+    }
+
+private:
+    // Kept to the end of the process, like the central made on it.
+    std::shared_ptr<SimulatedRadio> radio_;
+};
+[[maybe_unused]] const auto* const processRadio =
+    ::testing::AddGlobalTestEnvironment(new ProcessRadio);
 
 std::string uniqueIdentifier(const std::string& name) {
     static int made = 0;
@@ -27,9 +36,6 @@ std::string uniqueIdentifier(const std::string& name) {
 class ReaderManagerBluetooth : public dezsim::test::BluetoothFixture {
 protected:
     void SetUp() override {
-        // Before the test's own radio: the shared transport's central must not outlive it.
-        processRadio();
-        (void)KLVBluetoothManager::sharedManager()->centralState();
         BluetoothFixture::SetUp();
         registry->registerTransport(KLVTransportTypeBluetooth,
                                     [weak = std::weak_ptr(manager)] { return weak.lock(); });
@@ -91,9 +97,7 @@ TEST_F(ReaderManagerBluetooth, AWakeWithoutAKnownPeripheralGoesToTheSavedReader)
 
 TEST_F(ReaderManagerBluetooth, SettingUpTwiceLeavesOneObserverPerLinkNotification) {
     auto& notifications = readers.notifications;
-    if (!readerManager().isBluetoothSupported()) {
-        GTEST_SKIP() << "the shared transport's central was made before the simulated radio";
-    }
+    ASSERT_TRUE(readerManager().isBluetoothSupported());
     readerManager().setupForReaderConfiguration(bluetoothConfiguration());
     readerManager().setupForReaderConfiguration(bluetoothConfiguration());
     ASSERT_TRUE(readerManager().isConnectionTypeBluetooth());
