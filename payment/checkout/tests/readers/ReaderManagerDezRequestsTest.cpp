@@ -76,7 +76,7 @@ TEST_F(ReaderManagerDezRequests, AReadyCommandGoesToTheReaderAndItsReplyComesBac
     EXPECT_EQ(reply->code, 0);
     ASSERT_TRUE(reply->message);
     ASSERT_TRUE(reply->payload);
-    // Status 0000, battery 85 %, terminal serial number 400000016868 in eight bytes.
+    // Status 0000, battery 85 %, terminal serial number 100000004217 (sent as four times it).
     const Bytes payload =
         platform::bytesFromHex("01 01 00 00 CC 01 55 C7 08 00 00 00 5D 21 DB E1 E4");
     EXPECT_EQ(platform::hexString(*reply->payload), platform::hexString(payload));
