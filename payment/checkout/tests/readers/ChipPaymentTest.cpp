@@ -7,7 +7,11 @@
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
 #include "payment/checkout/tests/RecordingEMVDelegate.h"
 #include "payment/checkout/tests/RecordingStepController.h"
+#include "payment/webservice/PersistentIdentifier.h"
 #include "payment/webservice/tests/CashierFixture.h"
+#include "platform/foundation/Base64.h"
+#include "platform/net/HttpsClient.h"
+#include "tools/audio-reader-sim/tests/PoweredReaderFixture.h"
 #include "tools/backend-double/GatewayRuns.h"
 #include "tools/dez-reader-sim/DezReader.h"
 #include "tools/dez-reader-sim/DezReaderServer.h"
@@ -31,6 +35,17 @@ Json loginAnswer() {
     return answer;
 }
 
+// The gateway's record of a run: the method of each step, with every problem it saw reported.
+std::vector<std::string> stepMethods(const BackendDouble& gateway, const Json& run) {
+    std::vector<std::string> methods;
+    for (const auto& step : gateway.gatewaySteps(run)) {
+        methods.push_back(step.value("rpc", ""));
+        EXPECT_EQ(step.value("problems", Json::array()), Json::array())
+            << "step " << step.value("step", -1) << " (" << methods.back() << ")";
+    }
+    return methods;
+}
+
 // What the simulated DEZ+ reader received, as module/command pairs, "P" for a protected one.
 std::vector<std::string> commandsOf(const dezsim::DezReader& reader) {
     std::vector<std::string> seen;
@@ -41,6 +56,51 @@ std::vector<std::string> commandsOf(const dezsim::DezReader& reader) {
     }
     return seen;
 }
+
+// The card reader screen's part of a payment, and what it records: it logs in, opens the
+// gateway checkout and starts the machine with the checkout's app and id, then waits for the
+// machine to tell it of its end. The run's steps answer from the checkout call on.
+struct CheckoutParties {
+    using Until = std::function<bool(const std::function<bool()>&)>;
+
+    Json runFor(ZUDPaymentManager& payments, const Json& steps) {
+        payments.updateUniqueCheckoutIdentifier();
+        run = BackendDouble::runRule(payments.uniqueCheckoutIdentifier(), steps);
+        return run;
+    }
+
+    void pay(NRVCashierWebService& web, ZUDPaymentManager& payments,
+             KLVEMVReaderStateMachine::Environment environment, const Until& until) {
+        std::optional<bool> loggedIn;
+        web.loginWithUsername("cashier@example.com", "till-pw", true,
+                              [&](bool success, const auto&) { loggedIn = success; });
+        ASSERT_TRUE(until([&] { return loggedIn.has_value(); }));
+        ASSERT_EQ(loggedIn, true);
+
+        auto request =
+            KLVCheckoutRequest::requestWithTotal(Decimal::parse("12.50"), "Order", "EUR");
+        ASSERT_TRUE(request);
+        payments.setCheckoutRequest(request);
+        std::optional<std::shared_ptr<KLVJSCheckoutTxGwResult>> opened;
+        web.checkoutTxGwWithRequest(*request, payments.uniqueCheckoutIdentifier(), false,
+                                    [&](auto result, const auto&) { opened = result; });
+        ASSERT_TRUE(until([&] { return opened.has_value(); }));
+        ASSERT_TRUE(*opened);
+        auto machine = KLVEMVReaderStateMachine::create(
+            controller, delegate, (*opened)->appString().value_or(""),
+            (*opened)->idString().value_or(""), environment);
+        delegate->machineHeld = machine;
+        machine.reset();
+        ASSERT_TRUE(until([&] { return delegate->exitedState.has_value(); }));
+    }
+
+    backenddouble::GatewayCheckout checkout;
+    Json run;
+    std::shared_ptr<test::RecordingStepController> controller =
+        std::make_shared<test::RecordingStepController>();
+    std::shared_ptr<test::RecordingEMVDelegate> delegate =
+        std::make_shared<test::RecordingEMVDelegate>();
+};
 
 // A whole card payment: the back-end double plays the transaction gateway, the machine relays
 // between it and the real reader manager, whose DEZ+ facade talks to the simulated reader over
@@ -78,48 +138,22 @@ protected:
         CashierFixture::TearDown();
     }
 
-    // Logs in, opens the gateway checkout as the card reader screen does and starts the
-    // machine with its app and id; the run's steps answer from the checkout call on.
     void pay(const Json& steps) {
-        paymentManager->updateUniqueCheckoutIdentifier();
-        run = BackendDouble::runRule(paymentManager->uniqueCheckoutIdentifier(), steps);
-        answer({BackendDouble::resultRule("login", loginAnswer()), run});
-        test::Received<bool> loggedIn;
-        webService->loginWithUsername("cashier@example.com", "till-pw", true, keep(loggedIn));
-        ASSERT_TRUE(waitFor(loggedIn));
-        ASSERT_TRUE(loggedIn.result);
-
-        auto request =
-            KLVCheckoutRequest::requestWithTotal(Decimal::parse("12.50"), "Order", "EUR");
-        ASSERT_TRUE(request);
-        paymentManager->setCheckoutRequest(request);
-        test::Received<std::shared_ptr<KLVJSCheckoutTxGwResult>> opened;
-        webService->checkoutTxGwWithRequest(*request, paymentManager->uniqueCheckoutIdentifier(),
-                                            false, keep(opened));
-        ASSERT_TRUE(waitFor(opened));
-        ASSERT_TRUE(opened.result);
-        machine = KLVEMVReaderStateMachine::create(
-            controller, delegate, opened.result->appString().value_or(""),
-            opened.result->idString().value_or(""),
-            {manager.get(), paymentManager.get(), webService.get(), &notifications});
-        delegate->machineHeld = machine;
-        machine.reset();
-        ASSERT_TRUE(loop.runUntil([&] { return delegate->exitedState.has_value(); }, kPatience));
+        answer({BackendDouble::resultRule("login", loginAnswer()),
+                parties.runFor(*paymentManager, steps)});
+        parties.pay(
+            *webService, *paymentManager,
+            {manager.get(), paymentManager.get(), webService.get(), &notifications},
+            [&](const std::function<bool()>& done) { return loop.runUntil(done, kPatience); });
     }
-
-    // The gateway's record of the run: the method of each step, and every problem it saw.
     std::vector<std::string> stepMethods() const {
-        std::vector<std::string> methods;
-        for (const auto& step : backend().gatewaySteps(run)) {
-            methods.push_back(step.value("rpc", ""));
-            EXPECT_EQ(step.value("problems", Json::array()), Json::array())
-                << "step " << step.value("step", -1) << " (" << methods.back() << ")";
-        }
-        return methods;
+        return payment::stepMethods(backend(), parties.run);
     }
 
-    backenddouble::GatewayCheckout checkout;
-    Json run;
+    CheckoutParties parties;
+    backenddouble::GatewayCheckout& checkout = parties.checkout;
+    std::shared_ptr<test::RecordingStepController>& controller = parties.controller;
+    std::shared_ptr<test::RecordingEMVDelegate>& delegate = parties.delegate;
     dezsim::DezReader reader;
     dezsim::DezReaderServer server{reader};
     std::shared_ptr<KLVTransportRegistry> registry = std::make_shared<KLVTransportRegistry>();
@@ -129,11 +163,6 @@ protected:
     std::shared_ptr<KLVCommandManager> link;
     std::unique_ptr<KLVPinPlusReader> facade;
     std::shared_ptr<ZUDPaymentManager> paymentManager;
-    std::shared_ptr<KLVEMVReaderStateMachine> machine;
-    std::shared_ptr<test::RecordingStepController> controller =
-        std::make_shared<test::RecordingStepController>();
-    std::shared_ptr<test::RecordingEMVDelegate> delegate =
-        std::make_shared<test::RecordingEMVDelegate>();
 };
 
 TEST_F(ChipPayment, TheGatewaysCommandsRunOnTheDezReaderUntilTheApproval) {
@@ -168,6 +197,10 @@ struct FailedRun {
     std::vector<std::string> methods;
 };
 
+void PrintTo(const FailedRun& run, std::ostream* out) {
+    *out << run.name;
+}
+
 class FailedChipPayment : public ChipPayment, public ::testing::WithParamInterface<FailedRun> {};
 
 TEST_P(FailedChipPayment, EndsOnTheFailedScreen) {
@@ -188,6 +221,82 @@ INSTANTIATE_TEST_SUITE_P(Runs, FailedChipPayment,
                                                      backenddouble::dezOfflineSteps,
                                                      {"checkout", "start", "send_responses"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The one back-end double of the test program, for fixtures that are no cashier fixture.
+struct SharedBackend : test::BackendFixture {
+    using BackendFixture::backend;
+};
+
+// The same payment on the audio smart-card reader in the jack: the machine takes it into
+// protected mode, hands its record to the gateway and relays the gateway's EMV messages.
+class AudioChipPayment : public ascsim::PoweredReaderFixture, public testing::ManagerEnvironment {
+protected:
+    void SetUp() override {
+        PersistentIdentifier::setVendorIdentifier([] { return std::string("till-test-device"); });
+        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
+            "Double", gateway().apiURL(), gateway().origin() + "/", gateway().origin() + "/",
+            gateway().origin(), 9);
+        environment.setPinnedFingerprints(gateway().chainFingerprints());
+        environment.setAuthorityFile(gateway().authorityFile());
+        webService = std::make_unique<NRVCashierWebService>();
+        webService->setCurrentWebServiceConfiguration(environment);
+        webService->setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+
+        auto readers = this->environment();
+        readers.audioReader = driver;
+        readers.audioSession = &session;
+        makeManager(readers);
+        manager->setSupportedReadersMask(ZUDReaderMaskDatecs);
+        manager->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_B);
+        paymentManager = ZUDPaymentManager::create({manager.get(), webService.get(), nullptr});
+        // Past the settle time after the plug-in.
+        loop.advance(std::chrono::seconds(2));
+    }
+    void TearDown() override {
+        parties.delegate->machineHeld.reset();
+        withTimeHeld([] { return platform::HttpsClient::transfersInFlight() == 0; });
+        paymentManager.reset();
+        manager.reset();
+    }
+
+    static BackendDouble& gateway() { return SharedBackend::backend(); }
+
+    CheckoutParties parties;
+    std::unique_ptr<NRVCashierWebService> webService;
+    std::shared_ptr<ZUDPaymentManager> paymentManager;
+};
+
+TEST_F(AudioChipPayment, ProtectedModeThenTheGatewaysMessagesUntilTheApproval) {
+    gateway().setRules(Json::array(
+        {BackendDouble::resultRule("login", loginAnswer()),
+         parties.runFor(*paymentManager, backenddouble::audioChipPaymentSteps(parties.checkout))}));
+    // The machine's queue waits on the reader's protected mode while the jack plays; time moves
+    // only while the driver waits on the clock.
+    parties.pay(*webService, *paymentManager,
+                {manager.get(), paymentManager.get(), webService.get(), &notifications},
+                [&](const std::function<bool()>& done) { return pumpUntil(done); });
+
+    EXPECT_EQ(parties.delegate->exitedState, KLVEMVReaderStateFinished);
+    EXPECT_EQ(parties.controller->firstScreenKeys(),
+              std::vector<std::string>{backenddouble::kApprovedScreen});
+    ASSERT_TRUE(paymentManager->checkoutTransaction());
+    EXPECT_EQ(paymentManager->checkoutTransaction()->transactionCode(),
+              parties.checkout.transactionCode);
+    EXPECT_EQ(stepMethods(gateway(), parties.run),
+              (std::vector<std::string>{"checkout", "start", "send_responses"}));
+
+    // The start carried the reader's protected-mode record: 282 bytes, its serial number after
+    // two zero bytes.
+    const auto calls = gateway().calls();
+    ASSERT_GE(calls.size(), 3u);
+    const Json reader = calls[2]["params"]["reader"];
+    ASSERT_TRUE(reader["enter_protected_mode"].is_string());
+    const auto record = platform::base64Decode(reader["enter_protected_mode"].get<std::string>());
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->size(), 282u);
+    EXPECT_EQ(platform::Bytes(record->begin() + 2, record->begin() + 7),
+              platform::bytesOf("12345"));
+}
 
 } // namespace
 } // namespace payment
