@@ -177,14 +177,20 @@ TEST_F(ChipPayment, TheGatewaysCommandsRunOnTheDezReaderUntilTheApproval) {
     EXPECT_EQ(stepMethods(),
               (std::vector<std::string>{"checkout", "start", "send_responses", "send_responses"}));
 
-    // The text after "stop" still reaches the reader; the running flag is cleared 2 s later.
+    // The text after "stop" still reaches the reader; the running flag is cleared no sooner
+    // than 2 s after its answer (which comes back in real time while virtual time moves).
     ASSERT_TRUE(loop.runUntil([&] { return commandsOf(reader).size() == 9; }, kPatience));
     EXPECT_EQ(commandsOf(reader), (std::vector<std::string>{"1/1", "1/11", "1/4", "1/5", "1/11",
                                                             "P", "P", "P", "1/11"}));
-    test::settle(*link);
     EXPECT_TRUE(paymentManager->stateMachineIsRunning());
-    test::advance(loop, *link, platform::seconds(2.0));
-    EXPECT_FALSE(paymentManager->stateMachineIsRunning());
+    const auto answered = loop.now();
+    EXPECT_TRUE(loop.runUntil(
+        [&] {
+            test::advance(loop, *link, platform::seconds(0.25));
+            return !paymentManager->stateMachineIsRunning();
+        },
+        kPatience));
+    EXPECT_GE(loop.now() - answered, platform::seconds(2.0));
     EXPECT_EQ(reader.device().displayedLines,
               std::vector<std::string>{backenddouble::kClosingText});
 }
@@ -233,6 +239,7 @@ class AudioChipPayment : public ascsim::PoweredReaderFixture, public testing::Ma
 protected:
     void SetUp() override {
         PersistentIdentifier::setVendorIdentifier([] { return std::string("till-test-device"); });
+        gateway().clearRequests();
         auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
             "Double", gateway().apiURL(), gateway().origin() + "/", gateway().origin() + "/",
             gateway().origin(), 9);
@@ -254,7 +261,13 @@ protected:
     }
     void TearDown() override {
         parties.delegate->machineHeld.reset();
-        withTimeHeld([] { return platform::HttpsClient::transfersInFlight() == 0; });
+        // The machine's end powers the reader off in the background: the jack plays until
+        // that is done, so that no reader work outlives this reader.
+        run([] {
+            platform::globalQueue().sync([] {});
+            return true;
+        });
+        EXPECT_TRUE(withTimeHeld([] { return platform::HttpsClient::transfersInFlight() == 0; }));
         paymentManager.reset();
         manager.reset();
     }
@@ -288,8 +301,11 @@ TEST_F(AudioChipPayment, ProtectedModeThenTheGatewaysMessagesUntilTheApproval) {
     // The start carried the reader's protected-mode record: 282 bytes, its serial number after
     // two zero bytes.
     const auto calls = gateway().calls();
-    ASSERT_GE(calls.size(), 3u);
-    const Json reader = calls[2]["params"]["reader"];
+    const auto start = std::find_if(calls.begin(), calls.end(), [](const Json& call) {
+        return call.value("method", "") == "start";
+    });
+    ASSERT_NE(start, calls.end());
+    const Json reader = (*start)["params"]["reader"];
     ASSERT_TRUE(reader["enter_protected_mode"].is_string());
     const auto record = platform::base64Decode(reader["enter_protected_mode"].get<std::string>());
     ASSERT_TRUE(record);
