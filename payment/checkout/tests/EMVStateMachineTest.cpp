@@ -530,21 +530,24 @@ TEST_F(EMVStateMachineTest, ScreensGoToTheStepControllerAndTheUserDecides) {
     EXPECT_EQ(machine->errorCount(), 0);
 }
 
+// The user leaves twice while something else still holds the machine: its exit actions run
+// once, and the card reader screen's release ends it.
 TEST_F(EMVStateMachineTest, LeavingTheScreensEndsTheMachineOnce) {
     make(ZUDReaderManagerReaderTypePinPlus);
     settle();
     machine->presentScreens(Json::array({Json{{"type", "info"}, {"ref", "s1"}}}), "s1");
     settle();
     delegate->calls.clear();
-    std::weak_ptr<KLVEMVReaderStateMachine> watched = machine;
-    machine.reset();
     ASSERT_TRUE(controller->direct(true));
     ASSERT_TRUE(controller->direct(true));
-    ASSERT_TRUE(loop.runUntil([&] { return !paymentManager->stateMachineIsRunning(); }));
-    EXPECT_TRUE(watched.expired());
+    settle();
+    EXPECT_EQ(machine->state(), KLVEMVReaderStateFinished);
     EXPECT_EQ(delegate->calls,
               (std::vector<std::string>{"readerStateMachineDidExit", "stopActivityIndicator"}));
     EXPECT_EQ(delegate->exitedState, KLVEMVReaderStateFinished);
+    EXPECT_EQ(delegate->machineHeld, nullptr);
+    EXPECT_TRUE(paymentManager->stateMachineIsRunning());
+    release();
     EXPECT_FALSE(paymentManager->stateMachineIsRunning());
 }
 
