@@ -1,3 +1,4 @@
+#include "payment/ReaderManager/PinPlusReader/KLVCommandCode.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadRequestGetDeviceInfo.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadRequestSetComParameters.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
@@ -14,9 +15,6 @@ namespace {
 constexpr double kComParametersTimeout = 5.0;
 constexpr double kStoredLeaveCommandTimeout = 2.0;
 constexpr double kLeaveRequestTimeout = 3.0;
-// The generic request that ends the reader's protected session.
-constexpr uint8_t kLeaveProtectedModeCommand = 2;
-constexpr uint8_t kLeaveProtectedModeModule = 2;
 
 using Continue = std::function<void(std::optional<platform::Error> error)>;
 
@@ -173,8 +171,9 @@ void ZUDReaderManager::leaveProtectedMode(const std::optional<platform::Bytes>& 
     auto* const facade = environment_.pinPlusReader;
     const auto sendGenericLeave = [facade, then] {
         facade->sendCommandWithPayload(
-            KLVCommandPayloadRequest::payloadDataWithCommandID(kLeaveProtectedModeCommand,
-                                                               kLeaveProtectedModeModule, {}),
+            // The generic request that ends the reader's protected session.
+            KLVCommandPayloadRequest::payloadDataWithCommandID(KLVCommandSystem2.commandID,
+                                                               KLVCommandSystem2.moduleID, {}),
             kLeaveRequestTimeout,
             [then](const std::shared_ptr<KLVCommand>&, const std::optional<platform::Error>&) {
                 then();

@@ -1,8 +1,7 @@
 #include "payment/checkout/ZUDReaderManager.h"
 
+#include "payment/checkout/ZUDSanitizedCardDict.h"
 #include "platform/foundation/SecureZero.h"
-
-#include <cstdio>
 
 namespace payment {
 
@@ -28,12 +27,6 @@ TypeRule ruleForType(ZUDReaderManagerReaderType type) {
         break;
     }
     return {ZUDReaderManagerReaderStateUnknown, false};
-}
-
-std::string twoDigits(std::optional<int> value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%02li", static_cast<long>(value.value_or(0)));
-    return text;
 }
 
 } // namespace
@@ -95,20 +88,7 @@ std::optional<ZUDReaderManagerCardDict> ZUDReaderManager::sanitizedCardDict() co
     if (!cardDataDictionary_ || !isAnyDatecsReaderType(readerType_)) {
         return std::nullopt;
     }
-    const ASCMaskedCardDictionary none;
-    const ASCMaskedCardDictionary& info =
-        cardDataDictionary_->infoDict ? *cardDataDictionary_->infoDict : none;
-    const std::string* const accountNumber = maskedCardText(info, ASCCardComponentKeyAccountNumber);
-    if (!accountNumber || !cardDataDictionary_->data) {
-        return std::nullopt;
-    }
-    const std::string* const holder = maskedCardText(info, ASCCardComponentKeyCardHolder);
-    ZUDReaderManagerCardDict::InfoDict sanitized;
-    sanitized.accountNumber = *accountNumber;
-    sanitized.accountHolder = holder ? *holder : std::string();
-    sanitized.expYear = twoDigits(maskedCardNumber(info, ASCCardComponentKeyCardExpYear));
-    sanitized.expMonth = twoDigits(maskedCardNumber(info, ASCCardComponentKeyCardExpMonth));
-    return ZUDReaderManagerCardDict{cardDataDictionary_->data, std::move(sanitized)};
+    return sanitizedCardDictionary(*cardDataDictionary_);
 }
 
 void ZUDReaderManager::clearCardDataDictionary() {

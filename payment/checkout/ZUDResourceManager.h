@@ -76,9 +76,10 @@ public:
     bool removeTemporaryImageForProduct(const ProductPtr& product);
 
 private:
+    // Downloads and their main-queue endings hold the cache itself, not the manager.
     std::filesystem::path folder_;
     platform::HttpsClient loader_;
-    ZUDImageMemoryCache imageCache_;
+    std::shared_ptr<ZUDImageMemoryCache> imageCache_;
 };
 
 } // namespace payment
