@@ -121,7 +121,11 @@ void KLVEMVReaderStateMachine::sendRequestToReaderTransition(std::optional<Json>
             command, timeout,
             [machine, sent](bool success, long code, std::optional<platform::Bytes> reply,
                             std::optional<platform::Bytes> payload) {
-                machine->handleReaderAnswer(sent, sent, success, code, reply, payload);
+                // Read on the machine's queue: a quick reader can answer before the transition
+                // that sent the command has set state 6, and its answer must not be dropped.
+                machine->dispatchQueue().async([machine, sent, success, code, reply, payload] {
+                    machine->handleReaderAnswer(sent, sent, success, code, reply, payload);
+                });
             });
     });
 }
