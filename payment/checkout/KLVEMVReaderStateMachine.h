@@ -105,6 +105,24 @@ private:
     void presentFailedScreen();
 
     // State of the relay.
+    // The audio reader may never answer the request to enter protected mode; the queue waits
+    // this long (main queue's clock) and then takes the error path.
+    static constexpr double kProtectedModeTimeout = 60.0;
+    Json checkoutDictionary() const;
+    void installUnsolicitedMessageCallback();
+    std::optional<Json> enterProtectedModeAndWait();
+    void handleGatewayAnswer(const Json& request, std::optional<platform::Error> error,
+                             const std::shared_ptr<KLVJSCheckoutTXGWResponse>& answer);
+    void takeGatewayAnswerFields(const KLVJSCheckoutTXGWResponse& answer);
+    void handleGatewayAction(const Json& request, const KLVJSCheckoutTXGWResponse& answer);
+    void startUnprotectedCommands(const Json& request, const Json& commands);
+    void sendCommandsAfterStop(const Json& requests);
+    void handleReaderAnswer(const Json& sent, Json working, bool success, long code,
+                            const std::optional<platform::Bytes>& reply,
+                            const std::optional<platform::Bytes>& payload);
+    void continueCardDetection(Json& working, long code,
+                               const std::shared_ptr<KLVCommandPayload>& payload);
+    void appendUnprotectedCommand(Json& working, const char* name) const;
 };
 
 } // namespace payment

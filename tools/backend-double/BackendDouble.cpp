@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Base64.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace backenddouble {
 
 BackendDouble::BackendDouble()
@@ -20,6 +23,25 @@ nlohmann::json BackendDouble::bytesRule(const std::string& path, const std::vect
                                         const std::string& contentType) {
     return {
         {"path", path}, {"bytes", platform::base64Encode(bytes)}, {"content_type", contentType}};
+}
+
+nlohmann::json BackendDouble::runRule(const std::string& transactionId,
+                                     const nlohmann::json& steps) {
+    return {{"run", {{"transaction_id", transactionId}, {"steps", steps}}}};
+}
+
+std::vector<nlohmann::json> BackendDouble::gatewaySteps() const {
+    // The server writes them beside its record of requests.
+    std::ifstream in(std::filesystem::path(certificateFile()).parent_path() /
+                     "requests.jsonl.gateway");
+    std::vector<nlohmann::json> steps;
+    for (std::string line; std::getline(in, line);) {
+        auto step = nlohmann::json::parse(line, nullptr, false);
+        if (step.is_object()) {
+            steps.push_back(std::move(step));
+        }
+    }
+    return steps;
 }
 
 std::vector<nlohmann::json> BackendDouble::calls() const {

@@ -28,8 +28,14 @@ public:
     static nlohmann::json bytesRule(const std::string& path, const std::vector<uint8_t>& bytes,
                                     const std::string& contentType);
 
+    // A scripted transaction-gateway run (see backend_double.py): its steps take the gateway's
+    // requests in order, each checked and answered by its step.
+    static nlohmann::json runRule(const std::string& transactionId, const nlohmann::json& steps);
+
     // The decoded bodies of the JSON-RPC requests received so far, in order.
     std::vector<nlohmann::json> calls() const;
+    // The run steps taken so far, in order: {"step", "path", "rpc", "problems": [texts]}.
+    std::vector<nlohmann::json> gatewaySteps() const;
 };
 
 } // namespace backenddouble

@@ -1,5 +1,6 @@
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDReaderManager.h"
+#include "payment/checkout/ZUDResourceManager.h"
 #include "payment/model/tests/CapturedLog.h"
 #include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CashierFixture.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -380,5 +382,56 @@ TEST_F(ReaderMatchingTest, AnAudioReadersCardReachesTheDelegateAsADatecsCard) {
     ASSERT_EQ(listener->cards.size(), 1u);
     ASSERT_TRUE(listener->cards[0]);
     EXPECT_EQ(listener->cards[0]->schema(), "datecs");
-    EXPECT_FALSE(readers->cardDataDictionary());
+    EXPECT_EQ(listener->cards[0]->base64packet(), "AQID");
+}
+
+// The disclaimer icons of the allowed readers' card schemes, fetched ahead from the back end.
+class DisclaimerIconTest : public payment::test::BackendFixture {
+protected:
+    void SetUp() override {
+        BackendFixture::SetUp();
+        cache.emplace(folder.path() / "ZUDResources", platform::HttpsClient(pinnedTrust()));
+        manager = ZUDPaymentManager::create({nullptr, nullptr, &*cache});
+    }
+
+    static platform::Bytes iconPng() {
+        auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+        cairo_surface_mark_dirty(surface);
+        return platform::ui::Image(surface, 1.0).pngData();
+    }
+    std::string url(const std::string& name) const { return backend().origin() + "/icons/" + name; }
+    static json scheme(const std::string& iconURL) {
+        return {{"disclaimer_icon", {{"1x", iconURL}, {"2x", iconURL}, {"3x", iconURL}}}};
+    }
+
+    platform::test::TempDir folder;
+    std::optional<ZUDResourceManager> cache;
+    std::shared_ptr<ZUDPaymentManager> manager;
+};
+
+TEST_F(DisclaimerIconTest, EachIconNotOnDiskIsFetchedOnce) {
+    const auto png = iconPng();
+    backend().setRules(json::array({BackendDouble::bytesRule("/icons/*", png, "image/png")}));
+    cache->writeImageWithData(png, url("kept.png"));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return cache->cachedImageExistsForURLString(url("kept.png")); }));
+
+    auto first = KLVJSCheckoutReader::initWithJson(
+        json{{"description", "scr"},
+             {"api", "txgw"},
+             {"card_schemes", {scheme(url("a.png")), scheme(url("b.png")), json::object()}}});
+    auto second = KLVJSCheckoutReader::initWithJson(
+        json{{"description", "scr"},
+             {"api", "txgw"},
+             {"card_schemes", {scheme(url("a.png")), scheme(url("kept.png"))}}});
+    manager->setCheckoutReaders({first, second});
+    ASSERT_TRUE(loop.runUntil([&] {
+        return cache->cachedImageExistsForURLString(url("a.png")) &&
+               cache->cachedImageExistsForURLString(url("b.png"));
+    }));
+    std::multiset<std::string> fetched;
+    for (const auto& request : backend().requests()) {
+        fetched.insert(request.value("path", ""));
+    }
+    EXPECT_EQ(fetched, (std::multiset<std::string>{"/icons/a.png", "/icons/b.png"}));
 }
