@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Base64.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -26,18 +27,24 @@ nlohmann::json BackendDouble::bytesRule(const std::string& path, const std::vect
 }
 
 nlohmann::json BackendDouble::runRule(const std::string& transactionId,
-                                     const nlohmann::json& steps) {
-    return {{"run", {{"transaction_id", transactionId}, {"steps", steps}}}};
+                                      const nlohmann::json& steps) {
+    static std::atomic<int> made{0};
+    const std::string name = "run-" + std::to_string(++made);
+    return {{"run", {{"name", name}, {"transaction_id", transactionId}, {"steps", steps}}}};
 }
 
-std::vector<nlohmann::json> BackendDouble::gatewaySteps() const {
+std::vector<nlohmann::json> BackendDouble::gatewaySteps(const nlohmann::json& runRule) const {
+    const nlohmann::json name =
+        runRule.is_object() && runRule.contains("run") && runRule["run"].is_object()
+            ? runRule["run"].value("name", nlohmann::json())
+            : nlohmann::json();
     // The server writes them beside its record of requests.
     std::ifstream in(std::filesystem::path(certificateFile()).parent_path() /
                      "requests.jsonl.gateway");
     std::vector<nlohmann::json> steps;
     for (std::string line; std::getline(in, line);) {
         auto step = nlohmann::json::parse(line, nullptr, false);
-        if (step.is_object()) {
+        if (step.is_object() && !name.is_null() && step.value("run", nlohmann::json()) == name) {
             steps.push_back(std::move(step));
         }
     }

@@ -13,12 +13,25 @@ constexpr uint8_t kCardWait = 5;
 constexpr uint8_t kDisplayText = 11;
 constexpr uint8_t kDeviceInformation = 1;
 
+// The parts of a message, one after the other.
+std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    size_t size = 0;
+    for (const auto& part : parts) {
+        size += part.size();
+    }
+    std::vector<uint8_t> message;
+    message.reserve(size);
+    for (const auto& part : parts) {
+        message.insert(message.end(), part.begin(), part.end());
+    }
+    return message;
+}
+
 std::string withHeader(uint16_t headerWord, uint8_t sequenceNumber,
                        const std::vector<uint8_t>& rest) {
-    std::vector<uint8_t> message{static_cast<uint8_t>(headerWord >> 8),
-                                 static_cast<uint8_t>(headerWord & 0xFF), sequenceNumber};
-    message.insert(message.end(), rest.begin(), rest.end());
-    return platform::base64Encode(message);
+    return platform::base64Encode(joined({{static_cast<uint8_t>(headerWord >> 8),
+                                           static_cast<uint8_t>(headerWord & 0xFF), sequenceNumber},
+                                          rest}));
 }
 
 Json named(const std::string& command, int timeoutMs) {
@@ -99,35 +112,30 @@ Json approval(const GatewayCheckout& checkout) {
 } // namespace
 
 std::string dezCommand(uint8_t module, uint8_t command, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> payload{module, command};
-    payload.insert(payload.end(), data.begin(), data.end());
+    const auto payload = joined({{module, command}, data});
     return withHeader(static_cast<uint16_t>(payload.size()), 0, payload);
 }
 
 std::string dezProtectedCommand(uint8_t sequenceNumber, const std::vector<uint8_t>& sealed) {
     // Random value first, four trailing bytes after the sealed payload.
-    std::vector<uint8_t> rest{0x5A};
-    rest.insert(rest.end(), sealed.begin(), sealed.end());
-    rest.insert(rest.end(), {0xC0, 0xFF, 0xEE, 0x01});
-    return withHeader(static_cast<uint16_t>(0x8000 | sealed.size()), sequenceNumber, rest);
+    return withHeader(static_cast<uint16_t>(0x8000 | sealed.size()), sequenceNumber,
+                      joined({{0x5A}, sealed, {0xC0, 0xFF, 0xEE, 0x01}}));
 }
 
 std::string dezDisplayText(const std::string& line, uint8_t seconds) {
-    std::vector<uint8_t> data{seconds, seconds > 0, seconds > 0, 1, 0x00,
-                              static_cast<uint8_t>(line.size() + 1)};
+    std::vector<uint8_t> data{seconds, seconds > 0, seconds > 0,
+                              1,       0x00,        static_cast<uint8_t>(line.size() + 1)};
     data.insert(data.end(), line.begin(), line.end());
     data.insert(data.end(), {0x00, 0xFF, 0x00});
     return dezCommand(kReaderModule, kDisplayText, data);
 }
 
 std::string emvCidMessage(uint8_t cid, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> payload{cid, 0x00, static_cast<uint8_t>(data.size() >> 8),
-                                 static_cast<uint8_t>(data.size() & 0xFF)};
-    payload.insert(payload.end(), data.begin(), data.end());
-    std::vector<uint8_t> message{static_cast<uint8_t>(payload.size() >> 8),
-                                 static_cast<uint8_t>(payload.size() & 0xFF)};
-    message.insert(message.end(), payload.begin(), payload.end());
-    return platform::base64Encode(message);
+    const size_t length = 4 + data.size();
+    return platform::base64Encode(
+        joined({{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF), cid, 0x00,
+                 static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size() & 0xFF)},
+                data}));
 }
 
 nlohmann::json dezChipPaymentSteps(const GatewayCheckout& checkout) {

@@ -20,7 +20,7 @@ and answers with
 A request no rule matches gets the JSON-RPC error -32601. Every request is recorded as in the
 HTTPS double.
 
-A rule {"run": {"transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
+A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
 run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
 next step, checked against it and answered by it (with "result", "error", "body", "status" or
 "drop" as a rule). A step names what it expects:
@@ -35,7 +35,8 @@ next step, checked against it and answered by it (with "result", "error", "body"
 Every request must be a POST with the run's "X-Transaction-Id" (any non-empty one when the run
 names none). A request that differs from its step is answered with the JSON-RPC error -32602, so
 the client takes the error path. Each step taken is written to RECORD.gateway as one JSON line:
-{"step", "path", "rpc", "problems": [texts]}.
+{"run": NAME, "step", "path", "rpc", "problems": [texts]}. A run is played once per server:
+give each run a name of its own.
 """
 
 import base64
@@ -181,7 +182,7 @@ class BackendHandler(https_double.Handler):
                 step = run["steps"][index]
                 problems = step_problems(step, run, record, request)
                 with open(self.server.record + ".gateway", "a", encoding="utf-8") as f:
-                    f.write(json.dumps({"step": index, "path": record["path"],
+                    f.write(json.dumps({"run": run.get("name"), "step": index, "path": record["path"],
                                         "rpc": request.get("method") if isinstance(request, dict)
                                         else None, "problems": problems}) + "\n")
                 if problems:
