@@ -64,6 +64,9 @@ private:
     std::optional<std::string> url_;
 };
 
+// How long a test waits for the background queue or the server before it calls it a failure.
+constexpr auto patience = std::chrono::seconds(30);
+
 class ResourceManagerTest : public ::testing::Test {
 protected:
     ZUDResourceManager& manager(platform::HttpsClient loader = platform::HttpsClient()) {
@@ -74,7 +77,8 @@ protected:
     fs::path folder() const { return dir / "caches" / "ZUDResources"; }
     // Disk writes run on the global queue; waits for the file to appear.
     bool waitForFile(const std::string& url) {
-        return loop.runUntil([&] { return manager().cachedImageExistsForURLString(url); });
+        return loop.runUntil([&] { return manager().cachedImageExistsForURLString(url); },
+                             patience);
     }
     std::vector<fs::path> filesOnDisk() const {
         std::vector<fs::path> names;
@@ -111,7 +115,7 @@ protected:
             result = image;
             done = true;
         }));
-        EXPECT_TRUE(loop.runUntil([&] { return done; }));
+        EXPECT_TRUE(loop.runUntil([&] { return done; }, patience));
         return result;
     }
 
@@ -402,4 +406,21 @@ TEST(ResourceFolderTest, TheCachesFolderFollowsTheBaseDirectoryVariables) {
     }
     restore("XDG_CACHE_HOME", cacheHome);
     restore("HOME", home);
+}
+
+TEST_F(ResourceDownloadTest, ASlowServerDoesNotHoldTheMainQueue) {
+    server.setRules(json::array({{{"path", "/slow.png"},
+                                  {"delay", 3},
+                                  {"base64", platform::base64Encode(picture()->pngData())}}}));
+    bool done = false, mainQueueRan = false;
+    ASSERT_TRUE(manager().loadImageForURLString(url("/slow.png"), [&](Image::Ptr image) {
+        EXPECT_TRUE(image);
+        done = true;
+    }));
+    platform::mainQueue().async([&] { mainQueueRan = true; });
+    loop.runPending();
+    EXPECT_TRUE(mainQueueRan);
+    EXPECT_FALSE(done) << "the download ran on the main queue";
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, patience));
+    EXPECT_TRUE(waitForFile(url("/slow.png")));
 }
