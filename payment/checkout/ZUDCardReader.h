@@ -70,6 +70,9 @@ public:
     }
 
 private:
+    // The transport's name for the dictionary form.
+    std::string connectionType() const;
+
     std::optional<KLVPinPlusReaderConfiguration> readerConfiguration_;
     std::optional<std::string> firmwareIdentifier_;
     int64_t firmwareVersion_ = 0;

@@ -49,9 +49,13 @@ TEST_F(CashierCheckoutTest, CheckoutFlowCarriesTheRequestAndKeepsComputedParamet
     answer({BackendDouble::resultRule("checkoutFlow",
                                       {{"screens", json::array()}, {"show_screen", "s1"}})});
     auto request = requestFor("12.5");
-    request.setPaymentOptions(KLVPaymentOptionCardReader | KLVPaymentOptionMobilePayment);
-    request.setAffiliate("partner-7");
-    request.setAdditionalParameter("accesstoken", Value("forged"));
+    request.setPaymentOptions(KLVCheckoutPaymentOptionCardReader |
+                              KLVCheckoutPaymentOptionMobilePayment);
+    auto affiliate = std::make_shared<NRVJSAffiliate>();
+    affiliate->setSourceApplication("partner-7");
+    request.setAffiliate(affiliate);
+    request.addAdditionalParametersFromDictionary(
+        NamedParameters{{"accesstoken", Value("forged")}});
     Received<std::shared_ptr<KLVJSCheckoutObject>> received;
     webService->checkoutFlowWithCheckoutRequest(request, keep(received));
     ASSERT_TRUE(waitFor(received));
@@ -64,7 +68,7 @@ TEST_F(CashierCheckoutTest, CheckoutFlowCarriesTheRequestAndKeepsComputedParamet
     EXPECT_EQ(params["transaction_value"], "12.50");
     EXPECT_EQ(params["terminal_mode"], false);
     EXPECT_EQ(params["payment_options"], json({"cardreader", "mobilepayment"}));
-    EXPECT_EQ(params["affiliate"], "partner-7");
+    EXPECT_EQ(params["affiliate"], json({{"app_id", "partner-7"}}));
     for (const char* key : {"location", "app", "host_app", "device"}) {
         EXPECT_TRUE(params.contains(key)) << key;
     }
@@ -90,7 +94,7 @@ TEST_P(CheckoutPaymentTypeTest, CheckoutThenConfirmationCarryTheBodiesAndTheChec
     auto request = requestFor("10");
     request.setTipAmount(Decimal::parse("1.5"));
     request.setVatAmount(Decimal::parse("1.9"));
-    request.setAdditionalParameter("amount", Value("0.01"));
+    request.addAdditionalParametersFromDictionary(NamedParameters{{"amount", Value("0.01")}});
     Received<std::shared_ptr<NRVJSCheckoutResult>> received;
     webService->checkoutForPaymentType(param.type, request, "client-42", nullptr, std::nullopt,
                                        param.phone, keep(received));
@@ -183,7 +187,8 @@ TEST_F(CashierCheckoutTest, GatewayCheckoutCarriesItsHeaderStartTimeAndZone) {
     json gatewayAnswer = {{"checkout", {{"app", "A"}, {"id", "G-1"}, {"public_key", "PK"}}}};
     answer({{{"path", "/api/checkout/v0"}, {"result", gatewayAnswer}}});
     auto request = requestFor("7");
-    request.setAdditionalParameter("client_transaction_id", Value("other"));
+    request.addAdditionalParametersFromDictionary(
+        NamedParameters{{"client_transaction_id", Value("other")}});
     Received<std::shared_ptr<KLVJSCheckoutTxGwResult>> received;
     webService->checkoutTxGwWithRequest(request, "client-9", true, keep(received));
     ASSERT_TRUE(waitFor(received));

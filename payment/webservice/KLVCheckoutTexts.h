@@ -1,0 +1,26 @@
+#pragma once
+
+#include "payment/model/Decimal.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace payment {
+
+// Where the checkout's display texts come from: the merchant's price formatter (none while
+// nobody is logged in; no amount formats as zero) and the package's own strings (the key
+// itself when the table lacks it).
+struct KLVCheckoutTexts {
+    std::function<std::optional<std::string>(const std::optional<Decimal>&)> priceString;
+    std::function<std::string(const std::string&)> packageString;
+
+    // The web service's formatter and the strings of "KLVSharedResources.bundle" in the main
+    // bundle.
+    static const KLVCheckoutTexts& standard();
+};
+
+// The format with its first "%@" replaced by the argument and "%%" read as "%".
+std::string formatWithArgument(const std::string& format, const std::string& argument);
+
+} // namespace payment
