@@ -4,6 +4,7 @@
 #include "payment/checkout/KLVMerchantAppURL.h"
 #include "payment/checkout/KLVPaymentRequestConstants.h"
 #include "payment/model/Keyword.h"
+#include "payment/webservice/KLVCheckoutRequest.h"
 #include "payment/webservice/SecretMask.h"
 #include "payment/webservice/URLExtensions.h"
 #include "platform/foundation/Bundle.h"
@@ -164,7 +165,7 @@ KLVPaymentRequest::Ptr KLVPaymentRequest::paymentRequestWithURL(const platform::
         }
     }
     if (asciiLowercased(value("skip-screen-success").value_or("")) == "1") {
-        request->setSkipScreenOptions(request->skipScreenOptions() | kKLVSkipScreenSuccess);
+        request->setSkipScreenOptions(request->skipScreenOptions() | KLVSkipScreenOptionSuccess);
     }
     return request;
 }
@@ -257,7 +258,7 @@ std::optional<std::string> KLVPaymentRequest::launchURLText(const std::string& s
                      callbackURLSuccess() ? callbackURLSuccess()->absoluteString() : "");
     appendIfNotEmpty(url, "receipt-email", receiptEmailAddress());
     appendIfNotEmpty(url, "receipt-mobilephone", receiptPhoneNumber());
-    if (skipScreenOptions() & kKLVSkipScreenSuccess) {
+    if (skipScreenOptions() & KLVSkipScreenOptionSuccess) {
         appendParameter(url, "skip-screen-success", "1");
     }
     appendIfNotEmpty(url, KLVPaymentRequestKeyForeignTransactionID, foreignTransactionID());

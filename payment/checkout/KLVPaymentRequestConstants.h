@@ -29,7 +29,4 @@ inline constexpr std::string_view KLVPaymentRequestKeyForeignTransactionID = "fo
 inline constexpr int32_t kKLVPaymentRequestStatusInvalidState = 1;
 inline constexpr int32_t kKLVPaymentRequestStatusSuccess = 6;
 
-// The skip-screen bit that hides the success screen (the checkout request's skip options).
-inline constexpr uint64_t kKLVSkipScreenSuccess = 1;
-
 } // namespace payment

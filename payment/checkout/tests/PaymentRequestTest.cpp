@@ -1,5 +1,6 @@
 #include "payment/checkout/KLVPaymentRequest.h"
 #include "payment/checkout/KLVRoruvediMigrationRequest.h"
+#include "payment/webservice/KLVCheckoutRequest.h"
 #include "payment/webservice/URLExtensions.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/HeadlessHost.h"
@@ -52,7 +53,7 @@ KLVPaymentRequest::Ptr fullRequest() {
     request->setCallbackURLFailure(url("myapp://failed"));
     request->setReceiptEmailAddress("a+b@example.com");
     request->setReceiptPhoneNumber("+49 170 1234");
-    request->setSkipScreenOptions(1);
+    request->setSkipScreenOptions(KLVSkipScreenOptionSuccess);
     request->setForeignTransactionID("order/17");
     request->addTag("blue", "colour");
     request->addTag("main street", "shop");
