@@ -23,6 +23,8 @@ struct AudioReaderDetection : ascsim::DriverFixture {
     // delegate and hears that the reader is plugged in.
     void startWithMask(unsigned long mask) {
         manager->setSupportedReadersMask(mask);
+        // A DEZ+, when allowed too, would hang on the audio jack.
+        manager->setReaderConfiguration(configurationWithTransport(KLVTransportTypeAudioPPCom));
         manager->startAudioSession();
         ASSERT_TRUE(pumpUntil(
             [&] { return manager->readerType() == ZUDReaderManagerReaderTypeDeterminingReader; }));
