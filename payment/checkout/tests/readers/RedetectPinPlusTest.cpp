@@ -53,6 +53,22 @@ protected:
         return heard;
     }
 
+    // A redetection of a reader that does not answer: the link's time-outs run on the clock.
+    std::shared_ptr<Redetection> redetectSilentReader() {
+        changeKnobs([](dezsim::DezReaderKnobs& k) { k.ignoreCommands = dezsim::kAlways; });
+        auto heard = std::make_shared<Redetection>();
+        manager->redetectPinPlus([heard](bool success, auto information, auto error) {
+            ++heard->calls;
+            heard->success = success;
+            heard->information = information;
+            heard->error = error;
+        });
+        for (int i = 0; i < 40 && heard->calls == 0; ++i) {
+            advance(1);
+        }
+        return heard;
+    }
+
     // The codes of the commands the reader received, in order.
     std::vector<KLVCommandCode> codesReceived() const {
         std::vector<KLVCommandCode> codes;
@@ -167,17 +183,8 @@ TEST_F(RedetectPinPlus, AnUnpluggedAudioReaderIsNotAsked) {
 }
 
 TEST_F(RedetectPinPlus, ASilentReaderFailsWithTheLinkErrorAndLeavesTheTypeUnknown) {
-    changeKnobs([](dezsim::DezReaderKnobs& k) { k.ignoreCommands = dezsim::kAlways; });
     manager->setReaderType(ZUDReaderManagerReaderTypePinPlus);
-    auto heard = std::make_shared<Redetection>();
-    manager->redetectPinPlus([heard](bool success, auto, auto error) {
-        ++heard->calls;
-        heard->success = success;
-        heard->error = error;
-    });
-    for (int i = 0; i < 40 && heard->calls == 0; ++i) {
-        advance(1);
-    }
+    const auto heard = redetectSilentReader();
     EXPECT_EQ(heard->calls, 1);
     EXPECT_FALSE(heard->success);
     ASSERT_TRUE(heard->error);
@@ -208,18 +215,8 @@ TEST_F(RedetectOverManchester, SetsTheLineFrequencyBeforeAskingForTheInformation
 }
 
 TEST_F(RedetectOverManchester, AFailedLineSettingEndsTheRedetectionWithItsErrorAndKeepsTheType) {
-    changeKnobs([](dezsim::DezReaderKnobs& k) { k.ignoreCommands = dezsim::kAlways; });
     manager->setReaderType(ZUDReaderManagerReaderTypePinPlus);
-    auto heard = std::make_shared<Redetection>();
-    manager->redetectPinPlus([heard](bool success, auto information, auto error) {
-        ++heard->calls;
-        heard->success = success;
-        heard->information = information;
-        heard->error = error;
-    });
-    for (int i = 0; i < 40 && heard->calls == 0; ++i) {
-        advance(1);
-    }
+    const auto heard = redetectSilentReader();
     EXPECT_EQ(heard->calls, 1);
     EXPECT_FALSE(heard->success);
     EXPECT_FALSE(heard->information);
