@@ -1,20 +1,16 @@
-#include "payment/ReaderManager/PinPlusReader/KLVPinPlusReader.h"
-#include "payment/ReaderManager/PinPlusReader/KLVSocketManager.h"
-#include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "payment/ReaderManager/PinPlusReader/tests/LinkTime.h"
 #include "payment/checkout/KLVEMVReaderStateMachine.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
 #include "payment/checkout/tests/RecordingEMVDelegate.h"
 #include "payment/checkout/tests/RecordingStepController.h"
+#include "payment/checkout/tests/readers/DezSocketReader.h"
 #include "payment/webservice/PersistentIdentifier.h"
 #include "payment/webservice/tests/CashierFixture.h"
 #include "platform/foundation/Base64.h"
 #include "platform/net/HttpsClient.h"
 #include "tools/audio-reader-sim/tests/PoweredReaderFixture.h"
 #include "tools/backend-double/GatewayRuns.h"
-#include "tools/dez-reader-sim/DezReader.h"
-#include "tools/dez-reader-sim/DezReaderServer.h"
 
 #include <fstream>
 
@@ -109,16 +105,12 @@ class ChipPayment : public test::CashierFixture, public testing::ManagerEnvironm
 protected:
     void SetUp() override {
         CashierFixture::SetUp();
-        ASSERT_TRUE(server.start(0).ok());
-        registry->registerTransport(KLVTransportTypeSocket,
-                                    [weak = std::weak_ptr(socket)] { return weak.lock(); });
-        link = KLVCommandManager::create(*registry, *statistics);
-        facade = KLVPinPlusReader::create(link, statistics);
-        link->setTransportType(KLVTransportTypeSocket);
-        ASSERT_TRUE(socket->connectToIP("127.0.0.1", server.port()));
-        ASSERT_TRUE(server.waitUntil([&] { return server.connected(); }, kPatience));
+        dez.connect();
+        if (HasFatalFailure()) {
+            return;
+        }
         auto readers = environment();
-        readers.pinPlusReader = facade.get();
+        readers.pinPlusReader = dez.facade.get();
         makeManager(readers);
         manager->setSupportedReadersMask(ZUDReaderMaskPinPlus);
         manager->setReaderType(ZUDReaderManagerReaderTypePinPlus);
@@ -129,10 +121,12 @@ protected:
     }
     void TearDown() override {
         delegate->machineHeld.reset();
-        // Past the commands after "stop" and the delay before the running flag is cleared.
-        test::advance(loop, *link, platform::seconds(30.0));
-        socket->reset();
-        test::settle(*link);
+        if (link) {
+            // Past the commands after "stop" and the delay before the running flag is cleared.
+            test::advance(loop, *link, platform::seconds(30.0));
+            dez.socket->reset();
+            test::settle(*link);
+        }
         paymentManager.reset();
         manager.reset();
         CashierFixture::TearDown();
@@ -154,14 +148,9 @@ protected:
     backenddouble::GatewayCheckout& checkout = parties.checkout;
     std::shared_ptr<test::RecordingStepController>& controller = parties.controller;
     std::shared_ptr<test::RecordingEMVDelegate>& delegate = parties.delegate;
-    dezsim::DezReader reader;
-    dezsim::DezReaderServer server{reader};
-    std::shared_ptr<KLVTransportRegistry> registry = std::make_shared<KLVTransportRegistry>();
-    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics =
-        std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
-    std::shared_ptr<KLVSocketManager> socket = std::make_shared<KLVSocketManager>();
-    std::shared_ptr<KLVCommandManager> link;
-    std::unique_ptr<KLVPinPlusReader> facade;
+    test::DezSocketReader dez;
+    dezsim::DezReader& reader = dez.reader;
+    std::shared_ptr<KLVCommandManager>& link = dez.link;
     std::shared_ptr<ZUDPaymentManager> paymentManager;
 };
 
@@ -263,16 +252,33 @@ protected:
         parties.delegate->machineHeld.reset();
         // The machine's end powers the reader off in the background: the jack plays until
         // that is done, so that no reader work outlives this reader.
-        run([] {
-            platform::globalQueue().sync([] {});
-            return true;
-        });
+        run(
+            [] {
+                platform::globalQueue().sync([] {});
+                return true;
+            },
+            2000);
         EXPECT_TRUE(withTimeHeld([] { return platform::HttpsClient::transfersInFlight() == 0; }));
         paymentManager.reset();
         manager.reset();
     }
 
     static BackendDouble& gateway() { return SharedBackend::backend(); }
+
+    // Plays the jack until `done`. While a call to the gateway is on its way, which takes real
+    // time, virtual time is held, so that no time-out of the reader or the machine runs out
+    // meanwhile; otherwise time moves whenever the driver waits on the clock.
+    bool playUntil(const std::function<bool()>& done) {
+        for (size_t block = 0; block < maxBlocks && !done(); ++block) {
+            if (platform::HttpsClient::transfersInFlight() > 0) {
+                withTimeHeld(
+                    [&] { return done() || platform::HttpsClient::transfersInFlight() == 0; });
+            } else {
+                step();
+            }
+        }
+        return done();
+    }
 
     CheckoutParties parties;
     std::unique_ptr<NRVCashierWebService> webService;
@@ -283,11 +289,9 @@ TEST_F(AudioChipPayment, ProtectedModeThenTheGatewaysMessagesUntilTheApproval) {
     gateway().setRules(Json::array(
         {BackendDouble::resultRule("login", loginAnswer()),
          parties.runFor(*paymentManager, backenddouble::audioChipPaymentSteps(parties.checkout))}));
-    // The machine's queue waits on the reader's protected mode while the jack plays; time moves
-    // only while the driver waits on the clock.
     parties.pay(*webService, *paymentManager,
                 {manager.get(), paymentManager.get(), webService.get(), &notifications},
-                [&](const std::function<bool()>& done) { return pumpUntil(done); });
+                [&](const std::function<bool()>& done) { return playUntil(done); });
 
     EXPECT_EQ(parties.delegate->exitedState, KLVEMVReaderStateFinished);
     EXPECT_EQ(parties.controller->firstScreenKeys(),
