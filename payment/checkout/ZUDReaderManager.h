@@ -215,12 +215,27 @@ private:
     std::optional<ZUDReaderManagerCardData> cardDataDictionary_;
     std::optional<std::string> currentMerchantCode_;
     platform::NotificationCenter::ObserverId readerMaskObserver_ = 0;
+    void sendComParametersIfNeeded(std::function<void(std::optional<platform::Error>)> next);
+    void askDeviceInfoForRedetection(bool firstAttempt, DeviceInfoCompletion done);
+    void leaveProtectedMode(const std::optional<platform::Bytes>& stored,
+                            std::function<void()> then);
+    void finishRedetection(bool bluetooth,
+                           std::shared_ptr<KLVCommandPayloadResponseGetDeviceInfo> information,
+                           std::optional<platform::Error> error,
+                           const RedetectCompletion& completion);
 
     // State of the configuration, Bluetooth and audio session.
     platform::NotificationCenter::ObserverId bluetoothConnectObserver_ = 0;
     platform::NotificationCenter::ObserverId bluetoothDisconnectObserver_ = 0;
     std::optional<uint64_t> routeObserver_;
     std::shared_ptr<AudioSmartCardReaderDelegate> audioReaderDelegate_;
+    KLVPinPlusReaderConfiguration defaultReaderConfiguration() const;
+    std::shared_ptr<ZUDCardReader> savedCardReader() const;
+    void observeBluetoothLinks();
+    void attachAudioReaders();
+    void observeAudioRoute();
+    // The peripheral or accessory the facade should wake; empty when the transport has none.
+    std::string wakeIdentifier();
 };
 
 } // namespace payment

@@ -1,29 +1,15 @@
 #include "payment/webservice/JpegEncoding.h"
 
+#include "payment/webservice/JpegFailure.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
-
-#include <jpeglib.h>
 
 namespace payment {
 
 namespace {
-
-// libjpeg ends the process on an error unless its error exit jumps back to the caller.
-struct JpegFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jumpBack(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
-}
-
-void keepQuiet(j_common_ptr) {}
 
 struct Pixels {
     const unsigned char* data;
@@ -37,9 +23,7 @@ struct Pixels {
 bool compress(const Pixels& pixels, int quality, unsigned char** out, unsigned long* size) {
     jpeg_compress_struct info;
     JpegFailure failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = jumpBack;
-    failure.manager.output_message = keepQuiet;
+    info.err = quietJpegErrors(failure);
     if (setjmp(failure.jump)) {
         jpeg_destroy_compress(&info);
         return false;

@@ -172,6 +172,9 @@ platform::Bytes communicationParameters(DezDevice& device, const platform::Bytes
 
 platform::Bytes readerCommand(DezDevice& device, const platform::Bytes& request) {
     payment::KLVCommandCode code{request[0], request[1]};
+    if (device.inProtectedSession) {
+        return response(request, payment::KLVStatusNotAllowed);
+    }
     if (code == payment::KLVCommandDeviceInformation) {
         return deviceInformation(device, request);
     }
@@ -208,6 +211,9 @@ platform::Bytes systemCommand(DezDevice& device, const platform::Bytes& request)
                                                                     : status->second);
     }
     // Leaving protected mode is taken as given.
+    if (code == payment::KLVCommandSystem2) {
+        device.inProtectedSession = false;
+    }
     return response(request, payment::KLVStatusSuccess);
 }
 

@@ -28,6 +28,9 @@ struct DezDevice {
     // Device-information values by tag; a tag asked for and missing here is left out.
     std::map<uint8_t, platform::Bytes> information;
     Card card = Card::None;
+    // A protected session the host never ended: reader commands are not allowed until the
+    // system module's leave request comes.
+    bool inProtectedSession = false;
 
     // Set by the host's commands.
     std::vector<std::string> displayedLines;

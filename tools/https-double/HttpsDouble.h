@@ -41,7 +41,7 @@ public:
     std::string authorityFile() const;
     // The fingerprints of the presented chain, the server's own first ("AB CD ..." SHA-1).
     std::vector<std::string> chainFingerprints() const;
-    // Answers: a list of {"method", "path", "status", "body", "delay", "size"}.
+    // Answers: a list of {"method", "path", "status", "body", "delay", "size", "base64"}.
     void setRules(const nlohmann::json& rules);
     std::vector<nlohmann::json> requests() const;
     void clearRequests();

@@ -6,15 +6,17 @@ It answers each request from a script of rules and writes down every request it 
   https_double.py --cert CERT --key KEY --script RULES.json --record REQUESTS.jsonl
                   [--address 127.0.0.1] [--port 0]
 
-RULES.json is a list of {"method", "path", "status", "body", "delay", "size"}: the first rule
-whose method and path match answers (path without the query). "body" is a JSON value sent as
-JSON (or a string sent as it is); "size" sends that many bytes of filler instead; "delay" waits
+RULES.json is a list of {"method", "path", "status", "body", "delay", "size", "base64"}: the first
+rule whose method and path match answers (path without the query). "body" is a JSON value sent as
+JSON (or a string sent as it is); "size" sends that many bytes of filler instead; "base64" sends
+the bytes it encodes (pictures and other binary replies); "delay" waits
 that many seconds first. Unmatched requests get 404. Each request is appended to the record
 file as one JSON line: method, path, query (decoded pairs), headers, body. The chosen port is
 printed as "listening on PORT" once the server is ready.
 """
 
 import argparse
+import base64
 import http.server
 import json
 import os
@@ -53,6 +55,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         time.sleep(rule.get("delay", 0))
         if "size" in rule:
             payload = b"x" * rule["size"]
+        elif "base64" in rule:
+            payload = base64.b64decode(rule["base64"])
         elif isinstance(rule.get("body"), str):
             payload = rule["body"].encode("utf-8")
         else:
