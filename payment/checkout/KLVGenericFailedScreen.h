@@ -1,0 +1,31 @@
+#pragma once
+
+#include "payment/model/KLVJSSignupScreen.h"
+#include "payment/model/Value.h"
+
+#include <memory>
+
+namespace payment {
+
+// The screen that ends a checkout whose transaction failed: the user can only dismiss it.
+// Warning when the transaction never reached the gateway (no money can have moved), unknown
+// when it did and its outcome cannot be told.
+enum class KLVGenericFailedScreenKind : long {
+    Unknown = 0,
+    Warning = 1,
+};
+
+inline constexpr const char* kKLVGenericFailedScreenRef = "failed_transaction_screen";
+inline constexpr const char* kKLVGenericFailedScreenType = "tx_failed";
+inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss";
+// Under "supp_info": the name of the bundled picture the screen shows.
+inline constexpr const char* kKLVGenericFailedScreenImageKey = "image_name";
+inline constexpr const char* kKLVGenericFailedScreenImageWarning = "payment-warning";
+inline constexpr const char* kKLVGenericFailedScreenImageUnknown = "payment-unknown";
+
+// The screen's JSON, as the step controller takes it; any kind other than Warning is Unknown.
+Json genericFailedScreenJsonForType(long kind);
+std::shared_ptr<KLVJSSignupScreen> genericFailedScreenForType(long kind);
+std::shared_ptr<KLVJSSignupScreen> genericFailedScreen();
+
+} // namespace payment
