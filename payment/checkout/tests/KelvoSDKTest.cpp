@@ -9,6 +9,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/TestLocationProvider.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>
@@ -78,17 +79,21 @@ protected:
         locationManager = ZUDLocationManager::create(*webService);
         std::ofstream(harness.scratch.path / "Info.json")
             << R"({"identifier": "com.example.till"})";
-        state = KelvoSDKState::create(
-            {webService.get(), [this]() -> ZUDReaderManager& { return *readerManager; },
-             [this]() -> ZUDPaymentManager& { return *paymentManager; },
-             [this]() -> ZUDLocationManager& { return *locationManager; },
-             [this] { return screens; }, std::make_shared<platform::Bundle>(harness.scratch.path),
-             std::make_shared<platform::Bundle>(std::filesystem::path(TILL_SOURCE_DIR) /
-                                                "resources/KLVSharedResources.bundle")});
+        state = makeState(std::filesystem::path(TILL_SOURCE_DIR) /
+                          "resources/KLVSharedResources.bundle");
         window->makeKeyAndVisible();
         window->setRootViewController(presenter);
         loop.runPending();
         payment::testing::CapturedLog::lines().clear();
+    }
+
+    std::shared_ptr<KelvoSDKState> makeState(const std::filesystem::path& packageFolder) {
+        return KelvoSDKState::create(
+            {webService.get(), [this]() -> ZUDReaderManager& { return *readerManager; },
+             [this]() -> ZUDPaymentManager& { return *paymentManager; },
+             [this]() -> ZUDLocationManager& { return *locationManager; },
+             [this] { return screens; }, std::make_shared<platform::Bundle>(harness.scratch.path),
+             std::make_shared<platform::Bundle>(packageFolder, std::vector<std::string>{"en"})});
     }
 
     void TearDown() override {
@@ -523,6 +528,57 @@ TEST_F(KelvoSDKTest, PrepareForCheckoutOnlyLogsWhileLoggedOutOrBusy) {
     ASSERT_TRUE(startCheckout(answer, flow));
     state->prepareForCheckout();
     EXPECT_EQ(logLines.back(), "KelvoSDK: Ignoring 'prepareForCheckout'. Checkout is in progress.");
+}
+
+TEST_F(KelvoSDKTest, TheIntegrationCheckLogsEachCheckAndPassesWhenAllPass) {
+    const auto package = harness.scratch.path / "package";
+    std::filesystem::create_directories(package / "en.lproj");
+    std::ofstream(package / "KelvoSDK-Info.json") << R"({"shortVersion": "2.3.1"})";
+    std::ofstream(package / "en.lproj/Localizable.strings")
+        << R"("ZUDCartVC_CheckoutButtonTitle" = "Charge";)";
+    auto picture = platform::ui::Image::render({2, 2}, 1, [](auto&) {})->pngData();
+    std::ofstream(package / "network-success.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+    std::ofstream(harness.scratch.path / "Info.json") << R"({"identifier": "com.example.till",
+               "NSLocationWhenInUseUsageDescription": "Where the sale is made",
+               "NSBluetoothPeripheralUsageDescription": "Card readers",
+               "NSMicrophoneUsageDescription": "Card readers in the audio jack"})";
+    EXPECT_TRUE(makeState(package)->testSDKIntegration());
+    const std::vector<std::string> expected = {
+        "KelvoSDK: Testing integration...",
+        "KelvoSDK: SDK Version 2.3.1",
+        "KelvoSDK: Loading SDK info plist: 1",
+        "KelvoSDK: Loading SDK class: 1",
+        "KelvoSDK: Loading SDK category: 1",
+        "KelvoSDK: Loading bundled resource: 1",
+        "KelvoSDK: Loading localized strings: 1",
+        "KelvoSDK: Loading Sonavex resources: 1",
+        "KelvoSDK: Loading required INFO Plist values (usage descriptions): 1",
+        "KelvoSDK: Loading class from AVFoundation: 1",
+        "KelvoSDK: Loading class from MapKit: 1",
+        "KelvoSDK: Kelvo SDK integration checks succeeded."};
+    EXPECT_EQ(logLines, expected);
+
+    payment::testing::CapturedLog::lines().clear();
+    std::filesystem::remove(package / "en.lproj/Localizable.strings");
+    std::ofstream(harness.scratch.path / "Info.json") << R"({"identifier": "com.example.till"})";
+    EXPECT_FALSE(makeState(package)->testSDKIntegration());
+    EXPECT_EQ(logLines.at(6), "KelvoSDK: Loading localized strings: 0");
+    EXPECT_EQ(logLines.at(8),
+              "KelvoSDK: Loading required INFO Plist values (usage descriptions): 0");
+    EXPECT_EQ(logLines.back(), "KelvoSDK: Kelvo SDK integration checks FAILED!");
+}
+
+TEST_F(KelvoSDKTest, TheIntegrationCheckStopsWithoutThePackagesResources) {
+    EXPECT_FALSE(makeState(harness.scratch.path / "absent")->testSDKIntegration());
+    const std::vector<std::string> expected = {
+        "KelvoSDK: Testing integration...",
+        "KelvoSDK: SDK Version (null)",
+        "KelvoSDK: Loading SDK info plist: 0",
+        "KelvoSDK: Loading SDK class: 1",
+        "KelvoSDK: Loading SDK category: 0",
+        "KelvoSDK: Aborting SDK integration check. Categories required for further checks."};
+    EXPECT_EQ(logLines, expected);
 }
 
 TEST(KelvoSDKInfo, VersionsComeFromThePackagesInformationFile) {
