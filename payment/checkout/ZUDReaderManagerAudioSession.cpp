@@ -28,11 +28,16 @@ void ZUDReaderManager::attachAudioReaders() {
     if (!audioReaderDelegate_) {
         audioReaderDelegate_ = std::make_shared<ZUDAudioReaderPlugRelay>(weak_from_this());
     }
-    environment_.audioReader->setDelegate(audioReaderDelegate_);
+    if (environment_.audioReader) {
+        environment_.audioReader->setDelegate(audioReaderDelegate_);
+    }
 }
 
 // One route observer, however often the session is started.
 void ZUDReaderManager::observeAudioRoute() {
+    if (!environment_.audioSession) {
+        return;
+    }
     auto& session = *environment_.audioSession;
     session.setCategory(platform::audio::SessionCategory::PlayAndRecord);
     if (routeObserver_) {
@@ -52,6 +57,12 @@ void ZUDReaderManager::observeAudioRoute() {
 void ZUDReaderManager::requestRecordingPermissionIfNecessary(
     std::function<void(bool granted)> block) {
     auto* defaults = environment_.defaults;
+    if (!defaults) {
+        if (block) {
+            platform::mainQueue().async([block] { block(false); });
+        }
+        return;
+    }
     platform::audio::RecordPermissionSource(*defaults).requestRecordPermission(
         [defaults, block](bool granted) {
             defaults->setBool(granted, kZUDReaderManagerDidAllowMicrophoneUsage);
@@ -64,11 +75,13 @@ void ZUDReaderManager::requestRecordingPermissionIfNecessary(
 }
 
 bool ZUDReaderManager::didAskForMicrophoneUsage() const {
-    return environment_.defaults->boolForKey(kZUDReaderManagerDidAskForMicrophoneUsage);
+    return environment_.defaults &&
+           environment_.defaults->boolForKey(kZUDReaderManagerDidAskForMicrophoneUsage);
 }
 
 bool ZUDReaderManager::didAllowMicrophoneUsage() const {
-    return environment_.defaults->boolForKey(kZUDReaderManagerDidAllowMicrophoneUsage);
+    return environment_.defaults &&
+           environment_.defaults->boolForKey(kZUDReaderManagerDidAllowMicrophoneUsage);
 }
 
 } // namespace payment

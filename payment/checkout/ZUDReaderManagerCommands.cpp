@@ -58,6 +58,9 @@ void ZUDReaderManager::sendRequestToReader(const std::optional<platform::Bytes>&
                                     });
         return;
     }
+    if (!environment_.audioReader) {
+        return;
+    }
     environment_.audioReader->processMessage(
         command, [completion](int64_t status, std::optional<platform::Bytes> reply) {
             if (!completion) {
@@ -71,6 +74,9 @@ void ZUDReaderManager::sendRequestToReader(const std::optional<platform::Bytes>&
 
 void ZUDReaderManager::enterProtectedModeWithCompletionBlock(ProtectedModeCompletion completion) {
     auto reader = environment_.audioReader;
+    if (!reader) {
+        return;
+    }
     auto fail = [completion] {
         if (completion) {
             completion(false, std::nullopt, std::nullopt);
@@ -100,6 +106,9 @@ void ZUDReaderManager::enterProtectedModeWithCompletionBlock(ProtectedModeComple
 
 void ZUDReaderManager::waitForCardWithTimeout(
     float seconds, std::function<void(bool success, int result)> completion) {
+    if (!environment_.audioReader) {
+        return;
+    }
     environment_.audioReader->waitForCardAndEMVResetTimeout(
         seconds, [completion](int64_t status, CardResetResponse response) {
             if (completion) {
@@ -129,7 +138,7 @@ void ZUDReaderManager::sendDisplayText(const std::string& text, double displayTi
 // The DEZ+ facade is asked whatever the mask says: only DEZ+ readers answer this request.
 void ZUDReaderManager::getDeviceInfoWithPayload(std::shared_ptr<KLVCommandPayload> payload,
                                                 DeviceInfoCompletion completion) {
-    if (!completion) {
+    if (!completion || !environment_.pinPlusReader) {
         return;
     }
     environment_.pinPlusReader->sendCommandWithPayload(
@@ -152,7 +161,9 @@ void ZUDReaderManager::shutdownReader() {
                                        kShutdownTimeout, nullptr);
         return;
     }
-    environment_.audioReader->powerOffWithCompletionBlock(nullptr);
+    if (environment_.audioReader) {
+        environment_.audioReader->powerOffWithCompletionBlock(nullptr);
+    }
 }
 
 void ZUDReaderManager::resetReaderIfNecessary() {
@@ -222,7 +233,7 @@ void ZUDReaderManager::updateDatecsReaderWithFirmware(std::optional<platform::By
     if (!completion) {
         return;
     }
-    if (!firmware || !anyDatecsReaderIsPluggedIn()) {
+    if (!firmware || !anyDatecsReaderIsPluggedIn() || !environment_.audioReader) {
         platform::mainQueue().async([completion] { completion(false, std::nullopt); });
         return;
     }

@@ -50,6 +50,9 @@ KLVPinPlusReaderConfiguration ZUDReaderManager::defaultReaderConfiguration() con
 }
 
 std::shared_ptr<ZUDCardReader> ZUDReaderManager::savedCardReader() const {
+    if (!environment_.defaults) {
+        return nullptr;
+    }
     return ZUDReaderDefaults::savedCardReaderForMerchantCode(
         *environment_.defaults, currentMerchantCode_, supportedReadersMask_);
 }
@@ -89,7 +92,7 @@ void ZUDReaderManager::setReaderConfiguration(
     }
     currentReader_->setReaderConfiguration(std::move(configuration));
     // A reader saved under no merchant would be handed to whoever logs in next.
-    if (currentMerchantCode_) {
+    if (currentMerchantCode_ && environment_.defaults) {
         ZUDReaderDefaults::saveCardReader(*environment_.defaults, currentReader_,
                                           currentMerchantCode_, supportedReadersMask_);
     }
@@ -118,6 +121,9 @@ void ZUDReaderManager::setupForReaderConfiguration(
 
 // Each link notification is observed once, however often the configuration is set up.
 void ZUDReaderManager::observeBluetoothLinks() {
+    if (!environment_.notifications) {
+        return;
+    }
     auto& center = *environment_.notifications;
     center.removeObserver(bluetoothConnectObserver_);
     center.removeObserver(bluetoothDisconnectObserver_);
@@ -159,8 +165,9 @@ bool ZUDReaderManager::isConnectionTypeAudio() {
 }
 
 bool ZUDReaderManager::userHasSavedConnectionType() const {
-    return ZUDReaderDefaults::userHasSavedConnectionTypeForMerchantCode(
-        *environment_.defaults, currentMerchantCode_, supportedReadersMask_);
+    return environment_.defaults &&
+           ZUDReaderDefaults::userHasSavedConnectionTypeForMerchantCode(
+               *environment_.defaults, currentMerchantCode_, supportedReadersMask_);
 }
 
 std::shared_ptr<ZUDCardReader> ZUDReaderManager::lastKnownReader() const {
@@ -172,7 +179,7 @@ std::shared_ptr<ZUDCardReader> ZUDReaderManager::lastKnownReader() const {
 
 void ZUDReaderManager::resetSavedReaderConnection() {
     setReaderConfiguration(std::nullopt);
-    if (currentMerchantCode_) {
+    if (currentMerchantCode_ && environment_.defaults) {
         ZUDReaderDefaults::resetSavedConnectionTypeForMerchantCode(
             *environment_.defaults, *currentMerchantCode_, supportedReadersMask_);
     }
@@ -181,6 +188,9 @@ void ZUDReaderManager::resetSavedReaderConnection() {
 
 // The command may hold protected bytes of the gateway's session: it is stored, never logged.
 std::optional<platform::Bytes> ZUDReaderManager::leaveProtectedModeCommandData() const {
+    if (!environment_.defaults) {
+        return std::nullopt;
+    }
     const auto stored =
         environment_.defaults->objectForKey(kZUDReaderManagerDefaultsDictLeaveProtectedMode);
     if (!stored || !stored->is_object()) {
@@ -197,6 +207,9 @@ std::optional<platform::Bytes> ZUDReaderManager::leaveProtectedModeCommandData()
 
 void ZUDReaderManager::setLeaveProtectedModeCommandData(
     const std::optional<platform::Bytes>& command) {
+    if (!environment_.defaults) {
+        return;
+    }
     auto& defaults = *environment_.defaults;
     if (command) {
         defaults.setObject(
