@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -41,8 +42,15 @@ public:
     }
     const std::string& checkoutAppString() const { return checkoutAppString_; }
     const std::string& checkoutIdString() const { return checkoutIdString_; }
-    const std::string& txId() const { return txId_; }
-    void setTxId(std::string txId) { txId_ = std::move(txId); }
+    // The gateway's answers set it on the main queue while transitions read it on the queue.
+    std::string txId() const {
+        std::lock_guard lock(txIdMutex_);
+        return txId_;
+    }
+    void setTxId(std::string txId) {
+        std::lock_guard lock(txIdMutex_);
+        txId_ = std::move(txId);
+    }
     std::shared_ptr<KLVPaymentDialogStepController> stepController() const {
         return stepController_.lock();
     }
@@ -74,6 +82,7 @@ private:
     std::shared_ptr<platform::SerialQueue> dispatchQueue_;
     std::weak_ptr<KLVEMVReaderStateDelegate> delegate_;
     std::string checkoutAppString_;
+    mutable std::mutex txIdMutex_;
     std::string txId_;
     std::string checkoutIdString_;
     std::weak_ptr<KLVPaymentDialogStepController> stepController_;

@@ -18,7 +18,7 @@ uint32_t bigEndian32(const uint8_t* p) {
 }
 
 bool withinPixelLimit(long long width, long long height) {
-    return width > 0 && height > 0 && width * height <= maxDecodedPixels;
+    return width > 0 && height > 0 && width <= maxDecodedPixels / height;
 }
 
 bool isPng(const platform::Bytes& data) {

@@ -5,6 +5,10 @@
 namespace platform {
 
 std::optional<URL> URL::fromString(const std::string& text) {
+    // The parser stops at a NUL byte; what follows would ride along unchecked in the text.
+    if (text.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri) {
         return std::nullopt;

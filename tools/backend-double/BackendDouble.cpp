@@ -2,6 +2,10 @@
 
 #include "platform/foundation/Base64.h"
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
 namespace backenddouble {
 
 BackendDouble::BackendDouble()
@@ -20,6 +24,31 @@ nlohmann::json BackendDouble::bytesRule(const std::string& path, const std::vect
                                         const std::string& contentType) {
     return {
         {"path", path}, {"bytes", platform::base64Encode(bytes)}, {"content_type", contentType}};
+}
+
+nlohmann::json BackendDouble::runRule(const std::string& transactionId,
+                                      const nlohmann::json& steps) {
+    static std::atomic<int> made{0};
+    const std::string name = "run-" + std::to_string(++made);
+    return {{"run", {{"name", name}, {"transaction_id", transactionId}, {"steps", steps}}}};
+}
+
+std::vector<nlohmann::json> BackendDouble::gatewaySteps(const nlohmann::json& runRule) const {
+    const nlohmann::json name =
+        runRule.is_object() && runRule.contains("run") && runRule["run"].is_object()
+            ? runRule["run"].value("name", nlohmann::json())
+            : nlohmann::json();
+    // The server writes them beside its record of requests.
+    std::ifstream in(std::filesystem::path(certificateFile()).parent_path() /
+                     "requests.jsonl.gateway");
+    std::vector<nlohmann::json> steps;
+    for (std::string line; std::getline(in, line);) {
+        auto step = nlohmann::json::parse(line, nullptr, false);
+        if (step.is_object() && !name.is_null() && step.value("run", nlohmann::json()) == name) {
+            steps.push_back(std::move(step));
+        }
+    }
+    return steps;
 }
 
 std::vector<nlohmann::json> BackendDouble::calls() const {

@@ -28,8 +28,15 @@ public:
     static nlohmann::json bytesRule(const std::string& path, const std::vector<uint8_t>& bytes,
                                     const std::string& contentType);
 
+    // A scripted transaction-gateway run (see backend_double.py): its steps take the gateway's
+    // requests in order, each checked and answered by its step. Each rule made is a run of its
+    // own, played from its first step.
+    static nlohmann::json runRule(const std::string& transactionId, const nlohmann::json& steps);
+
     // The decoded bodies of the JSON-RPC requests received so far, in order.
     std::vector<nlohmann::json> calls() const;
+    // The steps of this run taken so far, in order: {"step", "path", "rpc", "problems": [texts]}.
+    std::vector<nlohmann::json> gatewaySteps(const nlohmann::json& runRule) const;
 };
 
 } // namespace backenddouble

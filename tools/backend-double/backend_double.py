@@ -19,6 +19,24 @@ and answers with
   "status" the HTTP status (200), "delay" seconds to wait first.
 A request no rule matches gets the JSON-RPC error -32601. Every request is recorded as in the
 HTTPS double.
+
+A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
+run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
+next step, checked against it and answered by it (with "result", "error", "body", "status" or
+"drop" as a rule). A step names what it expects:
+  "path", "rpc"      the URL path and the JSON-RPC method,
+  "params"           named parameters that must have exactly these values,
+  "absent"           names of parameters that must not be sent,
+  "reader_keys"      the exact set of keys of the "reader" parameter,
+  "responses"        the reader's answer entries under "reader"."responses", one descriptor each:
+                     {"ok": bool} and, for a successful DEZ+ answer, "module" and "command" of its
+                     general header's payload or "protected": true; for an answer of the audio
+                     reader "emv_cid", the CID of the EMV message it carries.
+Every request must be a POST with the run's "X-Transaction-Id" (any non-empty one when the run
+names none). A request that differs from its step is answered with the JSON-RPC error -32602, so
+the client takes the error path. Each step taken is written to RECORD.gateway as one JSON line:
+{"run": NAME, "step", "path", "rpc", "problems": [texts]}. A run is played once per server:
+give each run a name of its own.
 """
 
 import base64
@@ -45,12 +63,97 @@ def matches(rule, path, rpc):
     return fnmatch.fnmatchcase(path, rule.get("path", "*"))
 
 
+GATEWAY_PATHS = ("/api/checkout/*", "/api/payment/*")
+
+
+def answer_problems(entry, descriptor):
+    """What is wrong with one of the reader's answer entries."""
+    if not isinstance(entry, dict):
+        return ["answer entry is not an object"]
+    if entry.get("is_successful") is not descriptor.get("ok", True):
+        return ["answer entry success is %r" % entry.get("is_successful")]
+    if not descriptor.get("ok", True):
+        return [] if isinstance(entry.get("error"), int) else ["failed entry has no error code"]
+    try:
+        message = base64.b64decode(entry.get("response", ""), validate=True)
+    except (ValueError, TypeError):
+        return ["answer is not Base64"]
+    if "emv_cid" in descriptor:
+        return emv_problems(message, descriptor["emv_cid"])
+    return dez_problems(message, descriptor)
+
+
+def emv_problems(message, cid):
+    if len(message) < 3 or ((message[0] & 0x3F) << 8 | message[1]) != len(message) - 2:
+        return ["EMV answer is malformed"]
+    return [] if message[2] == cid else ["EMV answer has CID %d" % message[2]]
+
+
+def dez_problems(message, descriptor):
+    """A DEZ+ answer with its general header: header word, sequence number, payload."""
+    if len(message) < 3:
+        return ["DEZ+ answer is too short"]
+    protected = bool(message[0] & 0x80)
+    length = (message[0] & 0x3F) << 8 | message[1]
+    if protected != descriptor.get("protected", False):
+        return ["DEZ+ answer protected flag is %r" % protected]
+    if protected:
+        return [] if len(message) == length + 8 else ["protected DEZ+ answer length is wrong"]
+    if len(message) != length + 3 or length < 4:
+        return ["DEZ+ answer length is wrong"]
+    if [message[3], message[4]] != [descriptor.get("module"), descriptor.get("command")]:
+        return ["DEZ+ answer is to %d/%d" % (message[3], message[4])]
+    return []
+
+
+def step_problems(step, run, record, request):
+    problems = []
+    expected_id = run.get("transaction_id")
+    sent_id = record["headers"].get("X-Transaction-Id", "")
+    if record["method"] != "POST":
+        problems.append("HTTP method %s" % record["method"])
+    if not sent_id or (expected_id is not None and sent_id != expected_id):
+        problems.append("X-Transaction-Id %r" % sent_id)
+    if record["path"] != step.get("path"):
+        problems.append("path %s" % record["path"])
+    rpc = request.get("method") if isinstance(request, dict) else None
+    if rpc != step.get("rpc"):
+        problems.append("method %r" % rpc)
+    params = request.get("params") if isinstance(request, dict) else None
+    if not isinstance(params, dict):
+        return problems + ["parameters are not named"]
+    for name, value in step.get("params", {}).items():
+        if params.get(name) != value:
+            problems.append("%s is %r" % (name, params.get(name)))
+    problems += ["%s was sent" % name for name in step.get("absent", []) if name in params]
+    return problems + reader_problems(step, params.get("reader"))
+
+
+def reader_problems(step, reader):
+    if "reader_keys" not in step and "responses" not in step:
+        return []
+    if not isinstance(reader, dict):
+        return ["reader is missing"]
+    problems = []
+    if "reader_keys" in step and sorted(reader) != sorted(step["reader_keys"]):
+        problems.append("reader keys %s" % sorted(reader))
+    if "responses" in step:
+        entries = reader.get("responses")
+        if not isinstance(entries, list) or len(entries) != len(step["responses"]):
+            return problems + ["reader responses %r" % entries]
+        for index, (entry, descriptor) in enumerate(zip(entries, step["responses"])):
+            problems += ["response %d: %s" % (index, p) for p in answer_problems(entry, descriptor)]
+    return problems
+
+
 class BackendHandler(https_double.Handler):
     def answer(self):
         record, rules = self.take_request()
         request = decoded(record["body"])
         rpc = request.get("method") if isinstance(request, dict) else None
-        rule = self.choose(rules, record["path"], rpc)
+        rule = self.run_step(rules, record, request)
+        if rule is None:
+            rule = self.choose(rules, record["path"], rpc)
         if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
@@ -63,11 +166,35 @@ class BackendHandler(https_double.Handler):
             return
         self.reply(rule.get("status", 200), self.payload(rule, request))
 
+    def run_step(self, rules, record, request):
+        """The next step of a scripted gateway run, checked; none outside a run."""
+        if not any(fnmatch.fnmatchcase(record["path"], p) for p in GATEWAY_PATHS):
+            return None
+        with self.server.lock:
+            taken = self.server.__dict__.setdefault("steps_taken", {})
+            for rule in rules:
+                run = rule.get("run")
+                key = json.dumps(run, sort_keys=True)
+                if not isinstance(run, dict) or taken.get(key, 0) >= len(run.get("steps", [])):
+                    continue
+                index = taken.get(key, 0)
+                taken[key] = index + 1
+                step = run["steps"][index]
+                problems = step_problems(step, run, record, request)
+                with open(self.server.record + ".gateway", "a", encoding="utf-8") as f:
+                    f.write(json.dumps({"run": run.get("name"), "step": index, "path": record["path"],
+                                        "rpc": request.get("method") if isinstance(request, dict)
+                                        else None, "problems": problems}) + "\n")
+                if problems:
+                    return {"error": {"code": -32602, "message": "; ".join(problems)}}
+                return step
+        return None
+
     def choose(self, rules, path, rpc):
         with self.server.lock:
             used = self.server.__dict__.setdefault("used", {})
             for rule in rules:
-                if not matches(rule, path, rpc):
+                if "run" in rule or not matches(rule, path, rpc):
                     continue
                 key = json.dumps(rule, sort_keys=True)
                 if "times" in rule and used.get(key, 0) >= rule["times"]:

@@ -297,6 +297,7 @@ class EMVStateMachineTest : public test::CashierFixture {
 protected:
     void SetUp() override {
         CashierFixture::SetUp();
+        webService->setAccessToken("token-1");
         ZUDReaderManager::Environment readers;
         readers.defaults = &defaults;
         readers.notifications = &centre;
@@ -319,6 +320,32 @@ protected:
             controller, delegate, "app-1", "checkout-1",
             {readerManager.get(), paymentManager.get(), webService.get(), &centre});
         delegate->machineHeld = machine;
+    }
+    // A DEZ+ start whose first command no reader answers: the machine waits in 6 and makes no
+    // call of its own.
+    bool makeWaitingForTheReader() {
+        make(ZUDReaderManagerReaderTypePinPlus);
+        const bool waiting =
+            loop.runUntil([&] { return machine->state() == KLVEMVReaderStateReaderRequest; });
+        settle();
+        return waiting && machine->state() == KLVEMVReaderStateReaderRequest;
+    }
+    // A gateway answer with one screen.
+    static Json screensAnswer(const std::string& action, const std::string& ref) {
+        return Json{{"tx_id", "TX-1"},
+                    {"action", action},
+                    {"screens", Json::array({Json{{"type", "info"}, {"ref", ref}}})},
+                    {"show_screen", ref}};
+    }
+    // The parameters of the gateway calls of `method` so far.
+    std::vector<Json> gatewayCalls(const std::string& method) const {
+        std::vector<Json> params;
+        for (const auto& call : calls()) {
+            if (call.value("method", "") == method) {
+                params.push_back(call.value("params", Json::object()));
+            }
+        }
+        return params;
     }
     // The owners let go; the machine is gone once it has told the payment manager.
     void release() {
@@ -383,25 +410,41 @@ TEST_F(EMVStateMachineTest, WithoutAUsableReaderTheWarningScreenEndsTheMachine) 
 }
 
 TEST_F(EMVStateMachineTest, ThreeErrorsAreReportedThenTheUnknownOutcomeScreenEnds) {
-    make(ZUDReaderManagerReaderTypePinPlus);
+    answer({backenddouble::BackendDouble::resultRule("cancel", screensAnswer("show", "c"))});
+    ASSERT_TRUE(makeWaitingForTheReader());
     machine->setTxId("TX-1");
-    const std::optional<Json> reports[] = {std::nullopt, Json{{"reason", "timeout"}},
-                                           Json{{"methodName", "send_responses"}}};
+    const std::optional<Json> reports[] = {
+        std::nullopt, Json{{"reason", "timeout"}},
+        Json{{"methodName", "send_signature"}, {"payload", {{"signature", "abc"}}}}};
+    size_t shown = 0;
     for (const auto& report : reports) {
         machine->handleErrorWithLatestPayloadDictionary(report, std::nullopt);
-        settle();
-        EXPECT_NE(machine->state(), KLVEMVReaderStateFinished);
+        ++shown;
+        // The gateway's answer to the cancel is shown, and the machine waits for the user.
+        ASSERT_TRUE(loop.runUntil([&] {
+            return controller->insertions.size() == shown &&
+                   machine->state() == KLVEMVReaderStateShowingScreens;
+        }));
+    }
+    const auto cancels = gatewayCalls("cancel");
+    ASSERT_EQ(cancels.size(), 3u);
+    const char* reasons[] = {"unknown", "timeout", "unknown"};
+    for (size_t i = 0; i < cancels.size(); ++i) {
+        EXPECT_EQ(cancels[i].value("reason", ""), reasons[i]);
+        EXPECT_EQ(cancels[i].value("tx_id", ""), "TX-1");
     }
     EXPECT_TRUE(failedScreens().empty());
     EXPECT_EQ(delegate->count("readerStateMachineDidExit"), 0u);
+
     machine->handleErrorWithLatestPayloadDictionary(Json{{"reason", "timeout"}}, std::nullopt);
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->count("readerStateMachineDidExit") == 1; }));
     settle();
     EXPECT_EQ(machine->errorCount(), 4);
     EXPECT_EQ(machine->state(), KLVEMVReaderStateFinished);
     const auto failed = failedScreens();
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(imageOf(failed[0]), "payment-unknown");
-    EXPECT_EQ(delegate->count("readerStateMachineDidExit"), 1u);
+    EXPECT_EQ(gatewayCalls("cancel").size(), 3u);
 }
 
 TEST_F(EMVStateMachineTest, AnErrorObjectGoesStraightToTheFailedScreen) {
@@ -445,6 +488,7 @@ struct UnplugCase {
 };
 
 TEST_F(EMVStateMachineTest, OnlyAnUnplugFromAKnownStateMovesTheMachine) {
+    answer({backenddouble::BackendDouble::resultRule("cancel", screensAnswer("show", "c"))});
     const std::string unplugged = "ZUDReaderManagerReaderStateUnplugged";
     const std::string pluggedIn = "ZUDReaderManagerReaderStatePluggedIn";
     const std::string unknown = "ZUDReaderManagerReaderStateUnknown";
@@ -458,9 +502,8 @@ TEST_F(EMVStateMachineTest, OnlyAnUnplugFromAKnownStateMovesTheMachine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        make(ZUDReaderManagerReaderTypePinPlus);
-        settle();
-        ASSERT_EQ(machine->state(), KLVEMVReaderStatePinPlusStart);
+        ASSERT_TRUE(makeWaitingForTheReader());
+        const size_t before = gatewayCalls("cancel").size();
         platform::Notification notification{
             kZUDReaderManagerNotificationNameReaderChange, nullptr, {}};
         if (c.to) {
@@ -470,17 +513,24 @@ TEST_F(EMVStateMachineTest, OnlyAnUnplugFromAKnownStateMovesTheMachine) {
             notification.userInfo[kZUDReaderManagerNotificationKeyReaderStateFrom] = *c.from;
         }
         centre.post(notification);
-        settle();
-        // The unplugged state reports at once, which leaves the machine preparing the cancel.
-        EXPECT_EQ(machine->state(),
-                  c.moves ? KLVEMVReaderStatePrepareServerRequest : KLVEMVReaderStatePinPlusStart);
+        if (c.moves) {
+            ASSERT_TRUE(
+                loop.runUntil([&] { return machine->state() == KLVEMVReaderStateShowingScreens; }));
+            const auto cancels = gatewayCalls("cancel");
+            ASSERT_EQ(cancels.size(), before + 1);
+            EXPECT_EQ(cancels.back().value("reason", ""), "reader_unplugged");
+        } else {
+            settle();
+            EXPECT_EQ(machine->state(), KLVEMVReaderStateReaderRequest);
+            EXPECT_EQ(gatewayCalls("cancel").size(), before);
+        }
         release();
     }
 }
 
 TEST_F(EMVStateMachineTest, TheReaderManagersUnplugReachesTheMachineButNotAfterTheEnd) {
-    make(ZUDReaderManagerReaderTypePinPlus);
-    settle();
+    answer({backenddouble::BackendDouble::resultRule("cancel", screensAnswer("show", "c"))});
+    ASSERT_TRUE(makeWaitingForTheReader());
     machine->presentScreens(Json::array({Json{{"type", "info"}, {"ref", "s1"}}}), "s1");
     ASSERT_TRUE(controller->direct(true));
     settle();
@@ -488,24 +538,22 @@ TEST_F(EMVStateMachineTest, TheReaderManagersUnplugReachesTheMachineButNotAfterT
     readerManager->setReaderType(ZUDReaderManagerReaderTypeDeviceUnplugged);
     settle();
     EXPECT_EQ(machine->state(), KLVEMVReaderStateFinished);
+    EXPECT_TRUE(calls().empty());
 
     release();
     readerManager->setReaderType(ZUDReaderManagerReaderTypePinPlus);
-    make(ZUDReaderManagerReaderTypePinPlus);
-    settle();
+    ASSERT_TRUE(makeWaitingForTheReader());
     readerManager->setReaderType(ZUDReaderManagerReaderTypeDeviceUnplugged);
-    settle();
-    EXPECT_EQ(machine->state(), KLVEMVReaderStatePrepareServerRequest);
+    ASSERT_TRUE(loop.runUntil([&] { return machine->state() == KLVEMVReaderStateShowingScreens; }));
+    const auto cancels = gatewayCalls("cancel");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0].value("reason", ""), "reader_unplugged");
 }
 
 TEST_F(EMVStateMachineTest, ScreensGoToTheStepControllerAndTheUserDecides) {
-    make(ZUDReaderManagerReaderTypePinPlus);
-    settle();
-    // A command is at the reader, which is where a decision may come.
-    machine->performTransition(t10, s5, std::nullopt);
-    machine->performTransition(t9, s6, std::nullopt);
-    settle();
-    ASSERT_EQ(machine->state(), s6);
+    answer({backenddouble::BackendDouble::resultRule("send_signature",
+                                                     screensAnswer("stop", "done"))});
+    ASSERT_TRUE(makeWaitingForTheReader());
     delegate->calls.clear();
     const Json screens = Json::array({Json{{"type", "signature"}, {"ref", "sign"}}});
     machine->presentScreens(screens, "sign");
@@ -518,33 +566,43 @@ TEST_F(EMVStateMachineTest, ScreensGoToTheStepControllerAndTheUserDecides) {
 
     delegate->calls.clear();
     ASSERT_TRUE(controller->direct(false, Json{{"tx", {{"signature", "abc"}}}}, "send_signature"));
-    settle();
-    EXPECT_EQ(delegate->calls, std::vector<std::string>{"startActivityIndicator"});
-    EXPECT_EQ(machine->state(), KLVEMVReaderStatePrepareServerRequest);
+    ASSERT_FALSE(delegate->calls.empty());
+    EXPECT_EQ(delegate->calls[0], "startActivityIndicator");
+    // The decision goes to the gateway as its method with its parameters; its "stop" with a
+    // screen ends the machine on that screen.
+    ASSERT_TRUE(loop.runUntil([&] { return delegate->count("readerStateMachineDidExit") == 1; }));
+    const auto sent = gatewayCalls("send_signature");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["tx"], (Json{{"signature", "abc"}}));
+    EXPECT_EQ(controller->firstScreenKeys(), (std::vector<std::string>{"sign", "done"}));
+    EXPECT_EQ(delegate->exitedState, KLVEMVReaderStateFinished);
 
     // Nothing to show: neither the controller nor the error path hears of it.
     machine->presentScreens(Json::array(), "sign");
     machine->presentScreens(screens, "");
     settle();
-    EXPECT_EQ(controller->insertions.size(), 1u);
+    EXPECT_EQ(controller->insertions.size(), 2u);
     EXPECT_EQ(machine->errorCount(), 0);
 }
 
+// The user leaves twice while something else still holds the machine: its exit actions run
+// once, and the card reader screen's release ends it.
 TEST_F(EMVStateMachineTest, LeavingTheScreensEndsTheMachineOnce) {
     make(ZUDReaderManagerReaderTypePinPlus);
     settle();
     machine->presentScreens(Json::array({Json{{"type", "info"}, {"ref", "s1"}}}), "s1");
     settle();
     delegate->calls.clear();
-    std::weak_ptr<KLVEMVReaderStateMachine> watched = machine;
-    machine.reset();
     ASSERT_TRUE(controller->direct(true));
     ASSERT_TRUE(controller->direct(true));
-    ASSERT_TRUE(loop.runUntil([&] { return !paymentManager->stateMachineIsRunning(); }));
-    EXPECT_TRUE(watched.expired());
+    settle();
+    EXPECT_EQ(machine->state(), KLVEMVReaderStateFinished);
     EXPECT_EQ(delegate->calls,
               (std::vector<std::string>{"readerStateMachineDidExit", "stopActivityIndicator"}));
     EXPECT_EQ(delegate->exitedState, KLVEMVReaderStateFinished);
+    EXPECT_EQ(delegate->machineHeld, nullptr);
+    EXPECT_TRUE(paymentManager->stateMachineIsRunning());
+    release();
     EXPECT_FALSE(paymentManager->stateMachineIsRunning());
 }
 

@@ -102,10 +102,14 @@ private:
 // main queue's loop: settings of the test, an audio session on a test route, a centre of its
 // own and ears on it.
 struct ManagerHarness {
+    // The fixture's own settings and audio session, when it has them, stand in for these.
     std::shared_ptr<ZUDReaderManager> create(KLVPinPlusReader* facade,
-                                             std::shared_ptr<AudioSmartCardReader> audioReader) {
-        auto manager = ZUDReaderManager::create(
-            {facade, std::move(audioReader), &defaults, &centre, &session});
+                                             std::shared_ptr<AudioSmartCardReader> audioReader,
+                                             platform::UserDefaults* ownDefaults = nullptr,
+                                             platform::audio::AudioSession* ownSession = nullptr) {
+        auto manager = ZUDReaderManager::create({facade, std::move(audioReader),
+                                                 ownDefaults ? ownDefaults : &defaults, &centre,
+                                                 ownSession ? ownSession : &session});
         manager->setDelegate(delegate);
         return manager;
     }

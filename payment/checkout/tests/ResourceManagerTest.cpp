@@ -1,4 +1,5 @@
 #include "payment/checkout/ZUDImageDecoding.h"
+#include "payment/checkout/ZUDImageMemoryCache.h"
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/model/tests/CapturedLog.h"
 #include "payment/webservice/JpegEncoding.h"
@@ -63,6 +64,9 @@ private:
     std::optional<std::string> url_;
 };
 
+// How long a test waits for the background queue or the server before it calls it a failure.
+constexpr auto patience = std::chrono::seconds(30);
+
 class ResourceManagerTest : public ::testing::Test {
 protected:
     ZUDResourceManager& manager(platform::HttpsClient loader = platform::HttpsClient()) {
@@ -73,7 +77,8 @@ protected:
     fs::path folder() const { return dir / "caches" / "ZUDResources"; }
     // Disk writes run on the global queue; waits for the file to appear.
     bool waitForFile(const std::string& url) {
-        return loop.runUntil([&] { return manager().cachedImageExistsForURLString(url); });
+        return loop.runUntil([&] { return manager().cachedImageExistsForURLString(url); },
+                             patience);
     }
     std::vector<fs::path> filesOnDisk() const {
         std::vector<fs::path> names;
@@ -110,7 +115,7 @@ protected:
             result = image;
             done = true;
         }));
-        EXPECT_TRUE(loop.runUntil([&] { return done; }));
+        EXPECT_TRUE(loop.runUntil([&] { return done; }, patience));
         return result;
     }
 
@@ -268,12 +273,15 @@ TEST(ImageDecodingTest, OnlyReadablePicturesWithinThePixelLimitDecode) {
     auto png = picture()->pngData();
     auto hugePng = png;
     hugePng[16] = hugePng[20] = 0x7f; // a header claiming 2^30 x 2^30 pixels
+    auto widestPng = png;             // 2^32 - 1 pixels each way: the count overflows
+    std::fill(widestPng.begin() + 16, widestPng.begin() + 24, 0xff);
     auto truncatedJpeg = *jpegRepresentation(*picture(), 0.5);
     truncatedJpeg.resize(20);
     const std::vector<std::pair<platform::Bytes, bool>> cases = {
         {png, true},
         {*jpegRepresentation(*picture(), 0.5), true},
         {hugePng, false},
+        {widestPng, false},
         {platform::Bytes(png.begin(), png.begin() + 30), false},
         {truncatedJpeg, false},
         {platform::Bytes{'h', 'e', 'l', 'l', 'o'}, false},
@@ -351,4 +359,68 @@ TEST_F(ResourceDownloadTest, AServerWithAnotherCertificateIsNotTrusted) {
         {{{"path", "/a.png"}, {"base64", platform::base64Encode(picture()->pngData())}}}));
     EXPECT_EQ(load(other.origin() + "/a.png"), nullptr);
     EXPECT_TRUE(other.requests().empty());
+}
+
+TEST(ImageMemoryCacheTest, PastItsBudgetTheLeastRecentlyUsedImagesGo) {
+    const size_t onePicture = 3 * 2 * 4;
+    ZUDImageMemoryCache cache(2 * onePicture);
+    cache.setObject(picture(1), "a");
+    cache.setObject(picture(2), "a"); // a replaced entry is counted once
+    cache.setObject(picture(3), "b");
+    ASSERT_TRUE(cache.objectForKey("a"));
+    cache.setObject(picture(4), "c");
+    EXPECT_EQ(cache.objectForKey("a")->pixelAt(0, 0).r, 2);
+    EXPECT_EQ(cache.objectForKey("b"), nullptr);
+    EXPECT_TRUE(cache.objectForKey("c"));
+
+    ZUDImageMemoryCache tiny(1);
+    tiny.setObject(picture(), "big");
+    EXPECT_TRUE(tiny.objectForKey("big")) << "the image just added was evicted";
+    tiny.removeObjectForKey("big");
+    EXPECT_EQ(tiny.objectForKey("big"), nullptr);
+}
+
+TEST(ResourceFolderTest, TheCachesFolderFollowsTheBaseDirectoryVariables) {
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const auto cacheHome = saved("XDG_CACHE_HOME"), home = saved("HOME");
+    const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+        {"/srv/cache", "/srv/cache/till/ZUDResources"},
+        {std::nullopt, "/home/till/.cache/till/ZUDResources"},
+        {"", "/home/till/.cache/till/ZUDResources"},
+        {"relative/cache", "/home/till/.cache/till/ZUDResources"},
+    };
+    ::setenv("HOME", "/home/till", 1);
+    for (const auto& [variable, folder] : cases) {
+        restore("XDG_CACHE_HOME", variable);
+        EXPECT_EQ(ZUDResourceManager::defaultFolder(), folder) << variable.value_or("unset");
+    }
+    restore("XDG_CACHE_HOME", cacheHome);
+    restore("HOME", home);
+}
+
+TEST_F(ResourceDownloadTest, ASlowServerDoesNotHoldTheMainQueue) {
+    server.setRules(json::array({{{"path", "/slow.png"},
+                                  {"delay", 3},
+                                  {"base64", platform::base64Encode(picture()->pngData())}}}));
+    bool done = false, mainQueueRan = false;
+    ASSERT_TRUE(manager().loadImageForURLString(url("/slow.png"), [&](Image::Ptr image) {
+        EXPECT_TRUE(image);
+        done = true;
+    }));
+    platform::mainQueue().async([&] { mainQueueRan = true; });
+    loop.runPending();
+    EXPECT_TRUE(mainQueueRan);
+    EXPECT_FALSE(done) << "the download ran on the main queue";
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, patience));
+    EXPECT_TRUE(waitForFile(url("/slow.png")));
 }

@@ -39,6 +39,10 @@ TEST(URL, SplitsSchemeHostAndPort) {
     }
 }
 
+TEST(URL, RefusesTextWithANulByte) {
+    EXPECT_FALSE(URL::fromString(std::string("myapp://done\0https://elsewhere", 30)));
+}
+
 TEST(NumericCompare, DigitRunsCompareByValue) {
     struct Case {
         const char* left;

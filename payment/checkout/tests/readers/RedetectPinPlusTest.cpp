@@ -53,6 +53,22 @@ protected:
         return heard;
     }
 
+    // A redetection of a reader that does not answer: the link's time-outs run on the clock.
+    std::shared_ptr<Redetection> redetectSilentReader() {
+        changeKnobs([](dezsim::DezReaderKnobs& k) { k.ignoreCommands = dezsim::kAlways; });
+        auto heard = std::make_shared<Redetection>();
+        manager->redetectPinPlus([heard](bool success, auto information, auto error) {
+            ++heard->calls;
+            heard->success = success;
+            heard->information = information;
+            heard->error = error;
+        });
+        for (int i = 0; i < 40 && heard->calls == 0; ++i) {
+            advance(1);
+        }
+        return heard;
+    }
+
     // The codes of the commands the reader received, in order.
     std::vector<KLVCommandCode> codesReceived() const {
         std::vector<KLVCommandCode> codes;
@@ -167,22 +183,51 @@ TEST_F(RedetectPinPlus, AnUnpluggedAudioReaderIsNotAsked) {
 }
 
 TEST_F(RedetectPinPlus, ASilentReaderFailsWithTheLinkErrorAndLeavesTheTypeUnknown) {
-    changeKnobs([](dezsim::DezReaderKnobs& k) { k.ignoreCommands = dezsim::kAlways; });
     manager->setReaderType(ZUDReaderManagerReaderTypePinPlus);
-    auto heard = std::make_shared<Redetection>();
-    manager->redetectPinPlus([heard](bool success, auto, auto error) {
-        ++heard->calls;
-        heard->success = success;
-        heard->error = error;
-    });
-    for (int i = 0; i < 40 && heard->calls == 0; ++i) {
-        advance(1);
-    }
+    const auto heard = redetectSilentReader();
     EXPECT_EQ(heard->calls, 1);
     EXPECT_FALSE(heard->success);
     ASSERT_TRUE(heard->error);
     EXPECT_EQ(heard->error->domain, kKLVReaderDomainIdentifier);
     EXPECT_EQ(manager->readerType(), ZUDReaderManagerReaderTypeUnknown);
+}
+
+// The loopback socket carries the frames in place of the Manchester audio line, so that the
+// manager takes the configuration for one.
+class RedetectOverManchester : public RedetectPinPlus {
+protected:
+    void SetUp() override {
+        registry.registerTransport(KLVTransportTypeAudioPPCom,
+                                   [weak = std::weak_ptr(socket)] { return weak.lock(); });
+        RedetectPinPlus::SetUp();
+        auto configuration = configurationOfType(KLVTransportTypeAudioPPCom);
+        configuration.setRecvFrequency(3150.0f);
+        manager->setReaderConfiguration(configuration);
+        reconnect();
+    }
+};
+
+TEST_F(RedetectOverManchester, SetsTheLineFrequencyBeforeAskingForTheInformation) {
+    const auto heard = redetect();
+    EXPECT_TRUE(heard->success);
+    EXPECT_EQ(codesReceived(), (std::vector<KLVCommandCode>{KLVCommandSetComParameters, kInfo}));
+    EXPECT_EQ(reader.device().communicationParameters, (std::vector<uint32_t>{3150000}));
+}
+
+TEST_F(RedetectOverManchester, AFailedLineSettingEndsTheRedetectionWithItsErrorAndKeepsTheType) {
+    manager->setReaderType(ZUDReaderManagerReaderTypePinPlus);
+    const auto heard = redetectSilentReader();
+    EXPECT_EQ(heard->calls, 1);
+    EXPECT_FALSE(heard->success);
+    EXPECT_FALSE(heard->information);
+    ASSERT_TRUE(heard->error);
+    // The link sends the command again before it gives up; nothing else goes out.
+    const auto codes = codesReceived();
+    ASSERT_FALSE(codes.empty());
+    for (const auto& code : codes) {
+        EXPECT_EQ(code, KLVCommandSetComParameters);
+    }
+    EXPECT_EQ(manager->readerType(), ZUDReaderManagerReaderTypePinPlus);
 }
 
 } // namespace
