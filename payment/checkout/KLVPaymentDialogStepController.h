@@ -1,12 +1,17 @@
 #pragma once
 
+#include "payment/model/KLVJSSignupScreen.h"
 #include "payment/model/Value.h"
+#include "platform/ui/ViewController.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace payment {
+
+class KLVCheckoutContainer;
 
 // The step controller of one checkout's server-described screens, as the checkout engine
 // drives it: the engine hands it the gateway's screens and hears the user's decisions back.
@@ -32,6 +37,21 @@ public:
     // Records an error of the facade's domain with the code as the checkout's error and ends
     // the checkout.
     virtual void dismissCheckoutFlowWithSDKErrorCode(long code) = 0;
+
+    // What the checkout facade needs to put a checkout's first screen up. The defaults do
+    // nothing, so that the engine's other users need not know of them.
+
+    // The screen for the record's type, made for this step controller; none for a type that has
+    // no screen.
+    virtual platform::ui::ViewController::Ptr
+    dialogControllerForScreen(const std::shared_ptr<KLVJSSignupScreen>& /*screen*/) {
+        return nullptr;
+    }
+    // Makes the screen the current one.
+    virtual void
+    resetNavigationControllerUpToViewController(const platform::ui::ViewController::Ptr& /*vc*/) {}
+    // The container the step controller's screens are shown in.
+    virtual void setNavController(std::weak_ptr<KLVCheckoutContainer> /*container*/) {}
 };
 
 } // namespace payment

@@ -141,6 +141,10 @@ TEST_F(AudioReaderDetection, ThePaymentManagerWipesTheCardOnceTaken) {
     manager->clearCardDataDictionary();
     EXPECT_FALSE(manager->cardDataDictionary());
     EXPECT_FALSE(manager->sanitizedCardDict());
+    // The read powers the reader off after the card; a power-off left on the background queue
+    // would wait for this test's clock after the test is gone and hold up the next one.
+    EXPECT_TRUE(settleUntil(
+        [&] { return manager->readerState() == ZUDReaderManagerReaderStatePluggedIn; }));
 }
 
 } // namespace

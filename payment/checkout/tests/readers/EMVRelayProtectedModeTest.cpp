@@ -81,7 +81,9 @@ TEST_F(EMVRelayProtectedMode, AReaderThatNeverAnswersEndsTheCheckoutAfterAMinute
         KLVEMVReaderStateMachine::create(controller, delegate, "app-1", "checkout-1",
                                          {manager.get(), payments.get(), nullptr, &notifications});
     delegate->machineHeld = machine;
-    ASSERT_TRUE(loop.runUntil([&] { return delegate->count("startActivityIndicator") == 1; }));
+    // The driver waits for the reader: the request went out and the machine's minute runs.
+    ASSERT_TRUE(loop.runUntil([&] { return driverClock->waiters() > 0; }));
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"startActivityIndicator"});
     loop.advance(std::chrono::milliseconds(59990));
     EXPECT_TRUE(controller->insertions.empty());
     EXPECT_EQ(machine->state(), KLVEMVReaderStateReaderPluggedIn);
