@@ -288,10 +288,7 @@ protected:
     std::shared_ptr<ZUDPaymentManager> paymentManager;
 };
 
-// Off in the whole test program for now: a power-off that AudioReaderDetection's last test
-// leaves on the serial background queue never ends once its jack is gone, and this test's
-// reader work waits behind it. It passes run alone (--gtest_also_run_disabled_tests).
-TEST_F(AudioChipPayment, DISABLED_ProtectedModeThenTheGatewaysMessagesUntilTheApproval) {
+TEST_F(AudioChipPayment, ProtectedModeThenTheGatewaysMessagesUntilTheApproval) {
     gateway().setRules(Json::array(
         {BackendDouble::resultRule("login", loginAnswer()),
          parties.runFor(*paymentManager, backenddouble::audioChipPaymentSteps(parties.checkout))}));
