@@ -438,6 +438,8 @@ TEST_F(EMVRelayTest, AfterAStopWithScreensItsCommandsStillRunThenTheFlagClears) 
     ASSERT_TRUE(loop.runUntil([&] { return namesSent().size() == 2; }));
     EXPECT_EQ(namesSent(), (std::vector<std::string>{"leave", "goodbye"}));
     EXPECT_TRUE(machine->shouldNotResetPaymentManagerRunningState());
+    // The delay counts from the last answer, which may still be on its way back.
+    ASSERT_TRUE(loop.runUntil([&] { return link->state() == KLVCommandManager::Idle; }));
     test::settle(*link);
     EXPECT_TRUE(payments->stateMachineIsRunning());
     test::advance(loop, *link, platform::seconds(1.9));

@@ -63,6 +63,9 @@ protected:
             heard->information = information;
             heard->error = error;
         });
+        // The first command must reach the reader before time moves, or its time-out could run
+        // out before it was even sent.
+        EXPECT_TRUE(loop.runUntil([&] { return !reader.commands().empty() || heard->calls > 0; }));
         for (int i = 0; i < 40 && heard->calls == 0; ++i) {
             advance(1);
         }
