@@ -129,13 +129,14 @@ protected:
             const auto payload = frame && frame->command() && frame->command()->payloadData()
                                      ? frame->command()->payloadData()->payloadData()
                                      : Bytes{};
-            const auto named = names_.find(payload);
+            const auto named = names_.find(std::string(payload.begin(), payload.end()));
             names.push_back(named == names_.end() ? "?" : named->second);
         }
         return names;
     }
     std::string named(const std::string& name, const std::shared_ptr<KLVCommandPayload>& payload) {
-        names_[payload->payloadData()] = name;
+        const Bytes bytes = payload->payloadData();
+        names_[std::string(bytes.begin(), bytes.end())] = name;
         return encoded(payload);
     }
     std::string echo(const std::string& name) {
@@ -174,7 +175,8 @@ protected:
     std::shared_ptr<KLVEMVReaderStateMachine> machine;
 
 private:
-    std::map<Bytes, std::string> names_;
+    // By the payload's bytes as text.
+    std::map<std::string, std::string> names_;
 };
 
 TEST_F(EMVRelayTest, TheStartAsksForDeviceInformationThenStartsAtTheGateway) {
