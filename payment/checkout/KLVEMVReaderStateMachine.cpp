@@ -15,14 +15,6 @@ constexpr const char* kKeyPayload = "payload";
 constexpr const char* kReasonReaderUnplugged = "reader_unplugged";
 constexpr const char* kReasonUnknown = "unknown";
 
-void onMainThread(platform::Task task) {
-    if (platform::mainQueue().isCurrent()) {
-        task();
-        return;
-    }
-    platform::mainQueue().async(std::move(task));
-}
-
 const std::string* userInfoString(const platform::Notification& notification, const char* key) {
     const auto found = notification.userInfo.find(key);
     return found == notification.userInfo.end() ? nullptr
@@ -50,7 +42,7 @@ KLVEMVReaderStateMachine::create(std::weak_ptr<KLVPaymentDialogStepController> s
     std::shared_ptr<KLVEMVReaderStateMachine> machine(
         new KLVEMVReaderStateMachine(std::move(stepController), std::move(delegate),
                                      std::move(checkoutApp), std::move(checkoutId), environment),
-        [](KLVEMVReaderStateMachine* gone) { onMainThread([gone] { delete gone; }); });
+        [](KLVEMVReaderStateMachine* gone) { platform::runOnMainQueue([gone] { delete gone; }); });
     // Observing first: an unplug while state 1 chooses the start is not lost.
     machine->observeReaderChanges();
     if (environment.paymentManager) {
@@ -246,7 +238,7 @@ void KLVEMVReaderStateMachine::showScreens(const Json& screens, const std::strin
         }
     });
     // The step controller is a main-queue object: its handler and its screens are set there.
-    onMainThread([weak, screens, firstScreenKey, failureIsAnError] {
+    platform::runOnMainQueue([weak, screens, firstScreenKey, failureIsAnError] {
         auto machine = weak.lock();
         if (!machine) {
             return;

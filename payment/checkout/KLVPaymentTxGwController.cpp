@@ -37,14 +37,6 @@ NamedParameters namedParameters(const std::optional<Json>& dictionary) {
     return parameters;
 }
 
-void onMainThread(platform::Task task) {
-    if (platform::mainQueue().isCurrent()) {
-        task();
-    } else {
-        platform::mainQueue().async(std::move(task));
-    }
-}
-
 } // namespace
 
 std::optional<std::string> endpointNameForPaymentTxGwType(uint64_t type) {
@@ -283,7 +275,7 @@ void KLVPaymentTxGwController::presentScreens(
     std::weak_ptr<KLVPaymentTxGwController> weak = weak_from_this();
     const Json shown = usable ? *screens : Json::array();
     const std::string key = usable ? *firstScreenKey : std::string();
-    onMainThread([weak, stepController, adyenStart, code, shown, key] {
+    platform::runOnMainQueue([weak, stepController, adyenStart, code, shown, key] {
         auto self = weak.lock();
         if (!self) {
             return;

@@ -53,4 +53,14 @@ inline MainQueue& mainQueue() {
     return MainQueue::shared();
 }
 
+// Runs the task at once when called on the main thread, else posts it to the main queue: for
+// work that must happen on the main thread but need not wait a turn when already there.
+inline void runOnMainQueue(Task task) {
+    if (mainQueue().isCurrent()) {
+        task();
+    } else {
+        mainQueue().async(std::move(task));
+    }
+}
+
 } // namespace platform
