@@ -31,3 +31,21 @@ function(till_bench name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# till_real_window_tests(NAME SOURCES a_test.cpp ... DEPS lib ...)
+# A GoogleTest binary of tests in a real GTK window (platform/host/testing), run as one ctest
+# test on a virtual X server and session bus of its own (scripts/with-xvfb), so that window
+# programs run in parallel with everything else.
+function(till_real_window_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_host_testing GTest::gtest
+                                          GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE TILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                               TILL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    if(TILL_WINDOW_TESTS_RUNNABLE)
+        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb
+                                      $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES LABELS "xvfb" TIMEOUT 600)
+    endif()
+endfunction()

@@ -1,7 +1,7 @@
 // The till page server stopped and started again, in the real window with the desktop's web
 // engine. Run under a virtual X server (see CMakeLists.txt).
 #include "app/MainStoryboard.h"
-#include "app/tests/GtkLoop.h"
+#include "platform/host/testing/GtkLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
@@ -15,7 +15,7 @@
 #include <fstream>
 
 using namespace platform;
-using apptest::runUntil;
+using platform::hosttest::runUntil;
 
 namespace {
 

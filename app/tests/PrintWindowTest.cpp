@@ -4,7 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
-#include "app/tests/GtkLoop.h"
+#include "platform/host/testing/GtkLoop.h"
 #include "app/tests/PrintTestImages.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/foundation/Base64.h"
@@ -29,7 +29,7 @@ using json = nlohmann::json;
 namespace {
 
 bool turnLoopUntil(const std::function<bool()>& done) {
-    return apptest::runUntil(done, std::chrono::seconds(30));
+    return platform::hosttest::runUntil(done, std::chrono::seconds(30));
 }
 
 bool contains(const Bytes& haystack, const Bytes& needle) {

@@ -5,9 +5,9 @@
 #include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
 #include "app/ScannerViewController.h"
-#include "app/tests/GtkLoop.h"
+#include "platform/host/testing/GtkLoop.h"
 #include "app/tests/PrintTestImages.h"
-#include "app/tests/RealInput.h"
+#include "platform/host/testing/RealInput.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
@@ -32,7 +32,7 @@ using json = nlohmann::json;
 namespace {
 
 bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::seconds(30)) {
-    return apptest::runUntil(done, d);
+    return platform::hosttest::runUntil(done, d);
 }
 
 // The till page's header once the app has marked it: what the top rows show when the page
@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(engine);
         window->setWebView(engine);
         window->present();
-        input = std::make_unique<apptest::RealInput>(window->gtkWindow());
+        input = std::make_unique<platform::hosttest::RealInput>(window->gtkWindow());
         ASSERT_TRUE(turnLoopUntil([&] {
             return evaluate("!!window.tillTest && document.readyState === 'complete' && "
                             "window.tillTest.redHeaderCalls > 0") == json(true);
@@ -189,7 +189,7 @@ protected:
     std::unique_ptr<HostWindow> window;
     std::shared_ptr<ViewController> till;
     std::shared_ptr<WebKitWebViewEngine> engine;
-    std::unique_ptr<apptest::RealInput> input;
+    std::unique_ptr<platform::hosttest::RealInput> input;
     std::unique_ptr<printersim::PrinterSim> printer;
 };
 

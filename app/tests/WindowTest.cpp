@@ -2,7 +2,7 @@
 // the test till page served on loopback. Run under a virtual X server (see CMakeLists.txt).
 #include "app/MainStoryboard.h"
 #include "app/escpos-printer/PrinterSDK.h"
-#include "app/tests/GtkLoop.h"
+#include "platform/host/testing/GtkLoop.h"
 #include "app/tests/RecordingViewController.h"
 #include "app/tests/TestDoubles.h"
 #include "platform/bluetooth/SimulatedRadio.h"
@@ -34,7 +34,7 @@ namespace {
 
 using apptest::RecordingOpener;
 
-using apptest::runUntil;
+using platform::hosttest::runUntil;
 
 std::filesystem::path pageFolder() {
     return std::filesystem::path(TILL_SOURCE_DIR) / "resources" / "testpage";

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-MainLoopDriver::MainLoopDriver() {
+MainLoopDriver::MainLoopDriver(std::shared_ptr<Clock> clock) {
     MainQueue& q = mainQueue();
-    q.setClock(std::make_shared<MonotonicClock>());
+    q.setClock(std::move(clock));
     q.bindToCurrentThread();
     q.setWakeHandler([this] { schedule(); });
     schedule();
@@ -54,7 +54,7 @@ void MainLoopDriver::runQueue() {
         timerSource_ = 0;
     }
     auto next = q.nextDeadline();
-    if (!next) {
+    if (!next || (q.clock().isVirtual() && *next > q.clock().now())) {
         return;
     }
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - q.clock().now()).count();

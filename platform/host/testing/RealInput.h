@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace apptest {
+namespace platform::hosttest {
 
 // A person at the keyboard and mouse of a real window on the X server: every event goes in
 // through the server's test extension (the xdotool program), so GTK receives it exactly as it
@@ -19,6 +19,10 @@ public:
     // Gives the window the keyboard, as a click on its title would.
     bool focus();
     bool click(platform::ui::Point p);
+    // The button held down at `p`, and let go (wherever the pointer is): a press the test can
+    // look at while it lasts.
+    bool press(platform::ui::Point p);
+    bool release();
     // Presses at `from`, moves in steps to `to`, releases there.
     bool drag(platform::ui::Point from, platform::ui::Point to);
     // Wheel notches over `p`: positive scrolls down.
@@ -41,4 +45,4 @@ private:
     GtkWindow* window_;
 };
 
-} // namespace apptest
+} // namespace platform::hosttest

@@ -1,4 +1,4 @@
-#include "app/tests/RealInput.h"
+#include "platform/host/testing/RealInput.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace apptest {
+namespace platform::hosttest {
 
 namespace {
 
@@ -34,6 +34,14 @@ bool RealInput::focus() {
 
 bool RealInput::click(platform::ui::Point p) {
     return run("mousemove --window " + windowId() + " " + at(p) + " click 1");
+}
+
+bool RealInput::press(platform::ui::Point p) {
+    return run("mousemove --window " + windowId() + " " + at(p) + " mousedown 1");
+}
+
+bool RealInput::release() {
+    return run("mouseup 1");
 }
 
 bool RealInput::drag(platform::ui::Point from, platform::ui::Point to) {
@@ -105,4 +113,4 @@ bool RealInput::writePng(const std::string& path) {
     return written;
 }
 
-} // namespace apptest
+} // namespace platform::hosttest

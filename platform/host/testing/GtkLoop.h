@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace apptest {
+namespace platform::hosttest {
 
 // Turns the GTK loop (which drives the main queue) until `done` holds or the time is up.
 inline bool runUntil(const std::function<bool()>& done,
@@ -21,4 +21,4 @@ inline bool runUntil(const std::function<bool()>& done,
     return done();
 }
 
-} // namespace apptest
+} // namespace platform::hosttest

@@ -1,0 +1,37 @@
+// The real-window fixture itself: a click sent through the X server reaches a drawn button,
+// a held press is seen while it lasts, and virtual time moves only when the test says.
+#include "platform/host/testing/KitWindow.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/ui/Button.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(KitWindow, AClickThroughTheXServerReachesTheButton) {
+    hosttest::KitWindow kit({400, 300});
+    auto button = ui::make<ui::Button>(ui::ButtonType::System);
+    button->setFrame({{100, 100}, {120, 44}});
+    int taps = 0;
+    button->addAction(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { ++taps; });
+    kit.showView(button);
+
+    ASSERT_TRUE(kit.press(*button));
+    EXPECT_TRUE(kit.runUntil([&] { return button->isHighlighted(); }));
+    EXPECT_EQ(taps, 0);
+    ASSERT_TRUE(kit.release());
+    EXPECT_TRUE(kit.runUntil([&] { return taps == 1; }));
+    EXPECT_FALSE(button->isHighlighted());
+}
+
+TEST(KitWindow, TimersWaitForTheVirtualClock) {
+    hosttest::KitWindow kit({400, 300});
+    bool fired = false;
+    mainQueue().after(seconds(2), [&] { fired = true; });
+    kit.settle();
+    EXPECT_FALSE(fired);
+    kit.advance(seconds(1.9));
+    EXPECT_FALSE(fired);
+    kit.advance(seconds(0.2));
+    EXPECT_TRUE(fired);
+}
