@@ -10,6 +10,22 @@
 
 namespace payment {
 
+// How a result with more decimals than wanted is cut back.
+enum class DecimalRounding {
+    Down,     // toward zero
+    Floor,    // toward minus infinity
+    Up,       // away from zero
+    HalfUp,   // halves away from zero
+    HalfEven, // halves to the even neighbour
+};
+
+// The places and rounding an operation gives its result: always passed explicitly, there is
+// no process-wide default to change.
+struct DecimalContext {
+    int scale = 2;
+    DecimalRounding rounding = DecimalRounding::HalfEven;
+};
+
 // An exact decimal number for money: a signed integer of units of 10^-scale. Amounts are never
 // held in binary floating point, so 0.1 + 0.2 is 0.3 and 1.005 rounds as written.
 class Decimal {
@@ -36,6 +52,19 @@ public:
     Decimal operator-(const Decimal& other) const;
     bool isZero() const { return units_ == 0; }
     bool isNegative() const { return units_ < 0; }
+    // The number of decimals held (trailing zeros included: 1.50 has 2).
+    int scale() const { return scale_; }
+    Decimal negated() const { return Decimal(-units_, scale_); }
+
+    // Arithmetic that cannot overflow silently: none when the exact result (or, for
+    // division, the rounded one) has more than eighteen significant digits or decimals, or
+    // when dividing by zero. Nothing here throws.
+    std::optional<Decimal> multipliedBy(const Decimal& other) const;
+    std::optional<Decimal> dividedBy(const Decimal& divisor, DecimalContext context) const;
+    // × 10^exponent exactly (a negative exponent moves the point left).
+    std::optional<Decimal> multipliedByPowerOf10(int exponent) const;
+    // To `context.scale` decimals; a number with fewer keeps its value.
+    Decimal rounded(DecimalContext context) const;
 
     std::strong_ordering operator<=>(const Decimal& other) const;
     bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }
