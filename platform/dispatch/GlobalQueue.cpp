@@ -4,9 +4,21 @@
 
 namespace platform {
 
-Queue& globalQueue() {
+namespace {
+
+SerialQueue& theGlobalQueue() {
     static SerialQueue* queue = new SerialQueue("global.default");
     return *queue;
+}
+
+} // namespace
+
+Queue& globalQueue() {
+    return theGlobalQueue();
+}
+
+size_t globalQueueOutstandingTasks() {
+    return theGlobalQueue().outstanding();
 }
 
 } // namespace platform

@@ -16,7 +16,14 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(Task task) {
-    core_.post(std::move(task));
+    ++outstanding_;
+    core_.post([this, task = std::move(task)] {
+        struct Finished {
+            std::atomic<size_t>& outstanding;
+            ~Finished() { --outstanding; }
+        } finished{outstanding_};
+        task();
+    });
 }
 
 TimerId SerialQueue::after(Duration delay, Task task) {

@@ -3,6 +3,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/TaskQueueCore.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -23,12 +24,16 @@ public:
     void cancel(TimerId id) override;
     bool isCurrent() const override;
     const std::string& label() const { return label_; }
+    // Tasks posted with async and not yet finished (the one running included): tests that move
+    // virtual time hold it while background work is still to run.
+    size_t outstanding() const { return outstanding_.load(); }
 
 private:
     void run();
 
     std::string label_;
     TaskQueueCore core_;
+    std::atomic<size_t> outstanding_{0};
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/AudioReaderSDK/AudioSmartCardReader.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/keychain/FileKeychain.h"
 #include "tools/audio-reader-sim/tests/AudioStreamPort.h"
 #include "tools/audio-reader-sim/tests/HostJackFixture.h"
@@ -48,6 +49,12 @@ struct DriverFixture : HostJackFixture {
         }
         loop.runPending();
     }
+
+    // Whether work posted to the background queue holds time like the test's own operations:
+    // for tests where the driver is called through its asynchronous operations (which run
+    // there) rather than through start(). Only where every such task waits on the clock or
+    // the jack, or time would wait for it in vain.
+    bool countBackgroundWork = false;
 
     bool pumpUntil(const std::function<bool()>& done, size_t maxBlocks = 20000) {
         for (size_t i = 0; i < maxBlocks; ++i) {
@@ -140,7 +147,9 @@ private:
     void letDriverWait() {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < giveUp) {
-            const int running = operations_.load() + (driver->isKeepAliveRunning() ? 1 : 0);
+            const int running =
+                operations_.load() + (driver->isKeepAliveRunning() ? 1 : 0) +
+                (countBackgroundWork && platform::globalQueueOutstandingTasks() > 0 ? 1 : 0);
             // A writer whose samples have all been played is about to run, not waiting.
             const int writing = output->drained() ? 0 : port->writers();
             const auto waiting = loop.virtualClock()->waiters() + static_cast<size_t>(writing);

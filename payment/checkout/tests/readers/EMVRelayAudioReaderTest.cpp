@@ -27,6 +27,7 @@ const nlohmann::json kStopWithScreens = {
 // jack, the gateway is the back-end double.
 struct EMVRelayAudioReader : ascsim::PoweredReaderFixture, testing::ManagerEnvironment {
     EMVRelayAudioReader() {
+        countBackgroundWork = true;
         auto made = environment();
         made.audioReader = driver;
         made.audioSession = &session;

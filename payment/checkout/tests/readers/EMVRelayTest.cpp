@@ -4,16 +4,15 @@
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReader.h"
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/KLVSocketManager.h"
-#include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "payment/ReaderManager/PinPlusReader/tests/LinkTime.h"
 #include "payment/checkout/KLVEMVReaderStateMachine.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
 #include "payment/checkout/tests/RecordingEMVDelegate.h"
 #include "payment/checkout/tests/RecordingStepController.h"
+#include "payment/checkout/tests/readers/DezSocketReader.h"
 #include "payment/webservice/tests/CashierFixture.h"
 #include "platform/foundation/Base64.h"
 #include "tools/dez-reader-sim/DezReader.h"
-#include "tools/dez-reader-sim/DezReaderServer.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +56,7 @@ protected:
     void SetUp() override {
         CashierFixture::SetUp();
         webService->setAccessToken("token-1");
-        ASSERT_TRUE(server.start(0).ok());
-        registry->registerTransport(KLVTransportTypeSocket,
-                                    [weak = std::weak_ptr(socket)] { return weak.lock(); });
-        link = KLVCommandManager::create(*registry, *statistics);
-        facade = KLVPinPlusReader::create(link, statistics);
-        link->setTransportType(KLVTransportTypeSocket);
-        ASSERT_TRUE(socket->connectToIP("127.0.0.1", server.port()));
-        ASSERT_TRUE(server.waitUntil([&] { return server.connected(); }, kPatience));
+        ASSERT_NO_FATAL_FAILURE(dez.connect());
         auto made = readers.environment();
         made.pinPlusReader = facade.get();
         readers.makeManager(made);
@@ -159,14 +151,12 @@ protected:
         reader.setDevice(device);
     }
 
-    dezsim::DezReader reader;
-    dezsim::DezReaderServer server{reader};
-    std::shared_ptr<KLVTransportRegistry> registry = std::make_shared<KLVTransportRegistry>();
-    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics =
-        std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
-    std::shared_ptr<KLVSocketManager> socket = std::make_shared<KLVSocketManager>();
-    std::shared_ptr<KLVCommandManager> link;
-    std::unique_ptr<KLVPinPlusReader> facade;
+    test::DezSocketReader dez;
+    dezsim::DezReader& reader = dez.reader;
+    dezsim::DezReaderServer& server = dez.server;
+    std::shared_ptr<KLVSocketManager>& socket = dez.socket;
+    std::shared_ptr<KLVCommandManager>& link = dez.link;
+    std::unique_ptr<KLVPinPlusReader>& facade = dez.facade;
     testing::ManagerEnvironment readers;
     std::shared_ptr<ZUDPaymentManager> payments;
     std::shared_ptr<RecordingStepController> controller =
