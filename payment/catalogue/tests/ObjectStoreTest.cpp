@@ -39,6 +39,18 @@ TEST_F(ObjectStoreTest, SavingGivesPermanentIdsThatUrisNameAgain) {
         EXPECT_EQ(manager->managedObjectForURIStringRepresentation(other), nullptr);
     }
     EXPECT_EQ(manager->managedObjectForURIStringRepresentation(std::nullopt), nullptr);
+
+    // Ids taken early stay those of inserted objects until the save writes them.
+    auto food = shelf("Food");
+    ASSERT_TRUE(context()->obtainPermanentIDsForObjects({food}));
+    EXPECT_FALSE(food->objectID().temporary);
+    EXPECT_TRUE(food->isInserted());
+    ASSERT_TRUE(manager->saveChanges());
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto stored =
+        std::dynamic_pointer_cast<ZUDProductShelf>(*other.existingObjectWithID(food->objectID()));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->name(), "Food");
 }
 
 TEST_F(ObjectStoreTest, RelationsKeepTheirInversesInMemoryAndInTheStore) {

@@ -77,6 +77,8 @@ TEST_F(StoreLifecycleTest, ASecondManagerNeitherOpensNorDeletesALiveStore) {
     ASSERT_FALSE(opened);
     EXPECT_TRUE(opened.error().is(kStoreErrorDomain, StoreErrorLocked));
     EXPECT_FALSE(second->deleteCurrentDatabase());
+    EXPECT_FALSE(second->hasValidDatabase());
+    EXPECT_TRUE(manager->hasValidDatabase());
     EXPECT_EQ(second->managedObjectContext(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(manager->dataDocumentsPath()));
     EXPECT_TRUE(manager->hasPendingTransaction());
