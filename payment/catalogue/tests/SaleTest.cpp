@@ -219,5 +219,25 @@ TEST_F(SaleTest, EveryChangeToTheSaleIsSavedAndCatalogueEditsWaitForTheirOwnSave
     EXPECT_EQ(other.countForFetchRequest(items).valueOr(99), 0u);
 }
 
+TEST_F(SaleTest, AnItemOfAnUnsavedPriceGetsItsPriceWrittenByTheNextFullSave) {
+    auto tea = price("Tea", "1.50", nullptr);
+    auto item = manager->addProductPriceToCurrentTransaction(tea, 1);
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(tea->objectID().temporary);
+    auto storedPrice = [&] {
+        ManagedObjectContext other(manager->persistentStoreCoordinator());
+        auto stored = other.existingObjectWithID((*item)->objectID());
+        return stored
+                   ? std::dynamic_pointer_cast<ZUDProductTransactionItem>(*stored)->productPrice()
+                   : nullptr;
+    };
+    EXPECT_EQ(storedPrice(), nullptr);
+    EXPECT_TRUE((*item)->hasChanges());
+    ASSERT_TRUE(manager->saveChanges());
+    auto stored = storedPrice();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->value(), decimal("1.5"));
+}
+
 } // namespace
 } // namespace payment::catalogue::test
