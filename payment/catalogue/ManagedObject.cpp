@@ -146,7 +146,8 @@ void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, 
 
 void ManagedObject::setToOne(const std::string& key, const Ptr& target) {
     const RelationDescription* relation = entity_->relation(key);
-    if (!relation || relation->toMany) {
+    // Objects of two contexts are never linked: each context would name the other's rows.
+    if (!relation || relation->toMany || (target && target->context_ != context_)) {
         return;
     }
     ToOneValue old = toOneId(key);
@@ -172,7 +173,8 @@ void ManagedObject::setToOne(const std::string& key, const Ptr& target) {
 
 void ManagedObject::addToMany(const std::string& key, const Ptr& target) {
     const RelationDescription* relation = entity_->relation(key);
-    if (!relation || !relation->toMany || !target || toManyIds(key).count(target->id_)) {
+    if (!relation || !relation->toMany || !target || target->context_ != context_ ||
+        toManyIds(key).count(target->id_)) {
         return;
     }
     linkInverse(key, target->id_, true);

@@ -33,7 +33,7 @@ ZUDProductShelf::Products ZUDProductShelf::products() const {
 }
 
 void ZUDProductShelf::addProduct(const std::shared_ptr<ZUDProduct>& product) {
-    if (!product) {
+    if (!product || product->managedObjectContext() != managedObjectContext()) {
         return;
     }
     if (auto current = product->shelf()) {

@@ -73,6 +73,10 @@ TEST_F(ObjectStoreTest, RelationsKeepTheirInversesInMemoryAndInTheStore) {
     EXPECT_EQ(stored->shelf()->name(), "Food");
     ASSERT_EQ(stored->prices().size(), 1u);
     EXPECT_EQ(stored->prices()[0]->value(), decimal("2"));
+    stored->setShelf(drinks);
+    stored->shelf()->addProduct(juice);
+    EXPECT_EQ(stored->shelf()->name(), "Food");
+    EXPECT_EQ(juice->shelf(), food);
 
     context()->deleteObject(juice);
     EXPECT_TRUE(food->products().empty());
