@@ -3,6 +3,8 @@
 #include "payment/catalogue/StoreSchema.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <initializer_list>
+
 namespace payment::catalogue {
 
 struct ManagedObjectContext::SavePlan {
@@ -26,6 +28,28 @@ std::optional<ObjectId> permanent(const ObjectId& id, const std::map<ObjectId, O
 
 std::string table(const ManagedObjectModel& model, const std::string& entity) {
     return StoreSchema::quoted(StoreSchema::tableOf(model, entity));
+}
+
+// Runs a statement whose parameters are row keys.
+platform::Result<void> runWithKeys(SqliteConnection& db, const std::string& sql,
+                                   std::initializer_list<long long> keys) {
+    platform::Result<SqliteStatement> statement = db.prepare(sql);
+    if (!statement) {
+        return statement.error();
+    }
+    int index = 1;
+    for (long long key : keys) {
+        statement->bindInteger(index++, key);
+    }
+    return statement->run();
+}
+
+platform::Result<void> clearJoinRows(SqliteConnection& db, const StoreSchema::JoinTable& join,
+                                     long long key) {
+    return runWithKeys(db,
+                       "DELETE FROM " + StoreSchema::quoted(join.name) + " WHERE " +
+                           StoreSchema::quoted(join.ownColumn) + " = ?",
+                       {key});
 }
 
 platform::Result<void> insertRow(SqliteConnection& db, const ManagedObjectModel& model,
@@ -69,6 +93,16 @@ platform::Result<void> ManagedObjectContext::save(const SaveScope& scope) {
     if (plan.inserts.empty() && plan.updates.empty() && plan.deletes.empty()) {
         return {};
     }
+    platform::Result<void> written =
+        inTransaction([&](SqliteConnection& db) { return writeChanges(db, plan); });
+    if (written) {
+        finishSave(plan);
+    }
+    return written;
+}
+
+platform::Result<void> ManagedObjectContext::inTransaction(
+    const std::function<platform::Result<void>(SqliteConnection&)>& work) {
     platform::Result<SqliteConnection*> db = connection();
     if (!db) {
         return db.error();
@@ -77,36 +111,28 @@ platform::Result<void> ManagedObjectContext::save(const SaveScope& scope) {
     if (!transaction) {
         return transaction.error();
     }
-    if (platform::Result<void> written = writeChanges(**db, plan); !written) {
-        return written;
+    if (platform::Result<void> done = work(**db); !done) {
+        return done;
     }
-    if (platform::Result<void> committed = transaction->commit(); !committed) {
-        return committed;
-    }
-    finishSave(plan);
-    return {};
+    return transaction->commit();
 }
 
 platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const Objects& objects) {
-    platform::Result<SqliteConnection*> db = connection();
-    if (!db) {
-        return db.error();
-    }
-    platform::Result<SqliteTransaction> transaction = SqliteTransaction::begin(**db);
-    if (!transaction) {
-        return transaction.error();
-    }
     std::map<ObjectId, ObjectId> renamed;
-    for (const Ptr& object : objects) {
-        if (object && object->context_ == this && object->id_.temporary) {
-            if (platform::Result<void> made = insertRow(**db, model(), object->id_, renamed);
-                !made) {
-                return made;
+    platform::Result<void> reserved =
+        inTransaction([&](SqliteConnection& db) -> platform::Result<void> {
+            for (const Ptr& object : objects) {
+                if (object && object->context_ == this && object->id_.temporary) {
+                    if (platform::Result<void> made = insertRow(db, model(), object->id_, renamed);
+                        !made) {
+                        return made;
+                    }
+                }
             }
-        }
-    }
-    if (platform::Result<void> committed = transaction->commit(); !committed) {
-        return committed;
+            return {};
+        });
+    if (!reserved) {
+        return reserved;
     }
     for (const auto& [from, to] : renamed) {
         renameObject(from, to);
@@ -177,14 +203,7 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
                 continue;
             }
             StoreSchema::JoinTable join = StoreSchema::joinTable(model, self.entity, relation);
-            platform::Result<SqliteStatement> clear =
-                db.prepare("DELETE FROM " + StoreSchema::quoted(join.name) + " WHERE " +
-                           StoreSchema::quoted(join.ownColumn) + " = ?");
-            if (!clear) {
-                return clear.error();
-            }
-            clear->bindInteger(1, self.key);
-            if (platform::Result<void> done = clear->run(); !done) {
+            if (platform::Result<void> done = clearJoinRows(db, join, self.key); !done) {
                 return done;
             }
             for (const ObjectId& target : object->toManyIds(relation.name)) {
@@ -193,15 +212,13 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
                     pending.insert(relation.name);
                     continue;
                 }
-                platform::Result<SqliteStatement> add =
-                    db.prepare("INSERT OR IGNORE INTO " + StoreSchema::quoted(join.name) + " (" +
-                               StoreSchema::quoted(join.ownColumn) + ", " +
-                               StoreSchema::quoted(join.targetColumn) + ") VALUES (?, ?)");
-                if (!add) {
-                    return add.error();
-                }
-                add->bindInteger(1, self.key).bindInteger(2, stored->key);
-                if (platform::Result<void> done = add->run(); !done) {
+                if (platform::Result<void> done =
+                        runWithKeys(db,
+                                    "INSERT OR IGNORE INTO " + StoreSchema::quoted(join.name) +
+                                        " (" + StoreSchema::quoted(join.ownColumn) + ", " +
+                                        StoreSchema::quoted(join.targetColumn) + ") VALUES (?, ?)",
+                                    {self.key, stored->key});
+                    !done) {
                     return done;
                 }
             }
@@ -214,24 +231,14 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
             }
             StoreSchema::JoinTable join =
                 StoreSchema::joinTable(model, object->id_.entity, relation);
-            platform::Result<SqliteStatement> clear =
-                db.prepare("DELETE FROM " + StoreSchema::quoted(join.name) + " WHERE " +
-                           StoreSchema::quoted(join.ownColumn) + " = ?");
-            if (!clear) {
-                return clear.error();
-            }
-            clear->bindInteger(1, object->id_.key);
-            if (platform::Result<void> done = clear->run(); !done) {
+            if (platform::Result<void> done = clearJoinRows(db, join, object->id_.key); !done) {
                 return done;
             }
         }
-        platform::Result<SqliteStatement> remove =
-            db.prepare("DELETE FROM " + table(model, object->id_.entity) + " WHERE \"pk\" = ?");
-        if (!remove) {
-            return remove.error();
-        }
-        remove->bindInteger(1, object->id_.key);
-        if (platform::Result<void> done = remove->run(); !done) {
+        if (platform::Result<void> done = runWithKeys(
+                db, "DELETE FROM " + table(model, object->id_.entity) + " WHERE \"pk\" = ?",
+                {object->id_.key});
+            !done) {
             return done;
         }
     }

@@ -107,6 +107,8 @@ private:
     void renameObject(const ObjectId& from, const ObjectId& to);
     void forget(const ObjectId& id);
     platform::Result<void> reloadCommitted(ManagedObject& object);
+    platform::Result<void>
+    inTransaction(const std::function<platform::Result<void>(SqliteConnection&)>& work);
     platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
     void finishSave(SavePlan& plan);
     platform::Result<std::vector<long long>> storedKeys(const FetchRequest& request);
