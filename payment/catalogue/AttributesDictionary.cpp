@@ -1,0 +1,94 @@
+#include "payment/catalogue/ManagedObject.h"
+
+#include "payment/model/LeadingInteger.h"
+
+namespace payment::catalogue {
+
+namespace {
+
+// A back-end value converted to an attribute's kind; none when it cannot be one.
+std::optional<AttributeValue> fromText(const std::string& text, AttributeKind kind) {
+    switch (kind) {
+    case AttributeKind::Integer:
+        return AttributeValue(leadingIntegerValue(text));
+    case AttributeKind::Boolean:
+        return AttributeValue(leadingIntegerValue(text) != 0);
+    case AttributeKind::Decimal:
+        if (auto number = Decimal::parse(text)) {
+            return AttributeValue(*number);
+        }
+        return std::nullopt;
+    case AttributeKind::String:
+    case AttributeKind::Object:
+        return AttributeValue(text);
+    case AttributeKind::Date:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<AttributeValue> fromNumber(const Json& number, AttributeKind kind) {
+    switch (kind) {
+    case AttributeKind::Integer:
+        if (number.is_number_integer() && !number.is_number_unsigned()) {
+            return AttributeValue(number.get<long long>());
+        }
+        if (number.is_boolean()) {
+            return AttributeValue(static_cast<long long>(number.get<bool>()));
+        }
+        return std::nullopt;
+    case AttributeKind::Boolean:
+        if (number.is_boolean()) {
+            return AttributeValue(number.get<bool>());
+        }
+        if (number.is_number_integer() && !number.is_number_unsigned()) {
+            return AttributeValue(number.get<long long>() != 0);
+        }
+        return std::nullopt;
+    case AttributeKind::Decimal:
+        if (auto decimal = Decimal::fromJson(number)) {
+            return AttributeValue(*decimal);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<AttributeValue> converted(const Value& value, AttributeKind kind) {
+    if (value.isUnset()) {
+        return AttributeValue();
+    }
+    const Json* json = value.json();
+    if (!json) {
+        return std::nullopt;
+    }
+    if (json->is_string()) {
+        return fromText(json->get_ref<const std::string&>(), kind);
+    }
+    if (json->is_number() || json->is_boolean()) {
+        return fromNumber(*json, kind);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string>
+ManagedObject::safeSetValuesForKeysWithDictionary(const std::map<std::string, Value>& values) {
+    std::vector<std::string> refused;
+    for (const AttributeDescription& attribute : entity_->attributes) {
+        auto found = values.find(attribute.name);
+        if (found == values.end()) {
+            continue;
+        }
+        if (std::optional<AttributeValue> value = converted(found->second, attribute.kind)) {
+            setValueForKey(attribute.name, std::move(*value));
+        } else {
+            refused.push_back(attribute.name);
+        }
+    }
+    return refused;
+}
+
+} // namespace payment::catalogue

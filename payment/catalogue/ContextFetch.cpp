@@ -1,0 +1,119 @@
+#include "payment/catalogue/ManagedObjectContext.h"
+
+#include "payment/catalogue/ObjectLoader.h"
+#include "payment/catalogue/TextFolding.h"
+
+#include <algorithm>
+
+namespace payment::catalogue {
+
+namespace {
+
+// Nil sorts first; values of one kind by their order; texts by the descriptor's comparison.
+int compareValues(const AttributeValue& a, const AttributeValue& b, TextComparison comparison) {
+    if (isNil(a) || isNil(b)) {
+        return static_cast<int>(!isNil(a)) - static_cast<int>(!isNil(b));
+    }
+    if (a.index() != b.index()) {
+        return static_cast<int>(a.index()) - static_cast<int>(b.index());
+    }
+    if (const auto* text = std::get_if<std::string>(&a)) {
+        const std::string& other = std::get<std::string>(b);
+        if (comparison == TextComparison::LocalizedStandard) {
+            return TextFolding::localizedStandardCompare(*text, other);
+        }
+        return text->compare(other);
+    }
+    auto order = a <=> b;
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+} // namespace
+
+void ManagedObjectContext::sortObjects(Objects& objects,
+                                       const std::vector<SortDescriptor>& sort) const {
+    if (sort.empty()) {
+        return;
+    }
+    std::stable_sort(objects.begin(), objects.end(), [&](const Ptr& a, const Ptr& b) {
+        for (const SortDescriptor& descriptor : sort) {
+            int order = compareValues(a->valueForKey(descriptor.key),
+                                      b->valueForKey(descriptor.key), descriptor.comparison);
+            if (order != 0) {
+                return descriptor.ascending ? order < 0 : order > 0;
+            }
+        }
+        return false;
+    });
+}
+
+platform::Result<ManagedObjectContext::Objects>
+ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
+    const ManagedObjectModel& model = this->model();
+    if (!model.entity(request.entityName)) {
+        return storeError(StoreErrorQuery, "no entity " + request.entityName);
+    }
+    std::vector<std::string> entities = request.includesSubentities
+                                            ? model.entityAndSubentities(request.entityName)
+                                            : std::vector<std::string>{request.entityName};
+    std::vector<ObjectId> ids;
+    if (coordinator_) {
+        platform::Result<SqliteConnection*> db = connection();
+        if (!db) {
+            return db.error();
+        }
+        platform::Result<std::vector<ObjectId>> stored =
+            ObjectLoader(*this, **db).storedIds(entities);
+        if (!stored) {
+            return stored.error();
+        }
+        ids = std::move(*stored);
+    }
+    for (const ObjectId& id : inserted_) {
+        if (std::find(entities.begin(), entities.end(), id.entity) != entities.end() &&
+            std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    Objects objects;
+    for (const ObjectId& id : ids) {
+        if (deleted_.count(id)) {
+            continue;
+        }
+        platform::Result<Ptr> object = existingObjectWithID(id);
+        if (!object) {
+            return object.error();
+        }
+        if (!request.predicate || request.predicate->evaluate(**object)) {
+            objects.push_back(*object);
+        }
+    }
+    sortObjects(objects, request.sortDescriptors);
+    if (request.fetchLimit > 0 && objects.size() > request.fetchLimit) {
+        objects.resize(request.fetchLimit);
+    }
+    return objects;
+}
+
+platform::Result<std::vector<ObjectId>>
+ManagedObjectContext::fetchObjectIDs(const FetchRequest& request) {
+    platform::Result<Objects> objects = executeFetchRequest(request);
+    if (!objects) {
+        return objects.error();
+    }
+    std::vector<ObjectId> ids;
+    for (const Ptr& object : *objects) {
+        ids.push_back(object->objectID());
+    }
+    return ids;
+}
+
+platform::Result<size_t> ManagedObjectContext::countForFetchRequest(const FetchRequest& request) {
+    platform::Result<Objects> objects = executeFetchRequest(request);
+    if (!objects) {
+        return objects.error();
+    }
+    return objects->size();
+}
+
+} // namespace payment::catalogue

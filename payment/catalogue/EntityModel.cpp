@@ -1,0 +1,62 @@
+#include "payment/catalogue/EntityModel.h"
+
+#include <algorithm>
+
+namespace payment::catalogue {
+
+const AttributeDescription* EntityDescription::attribute(const std::string& key) const {
+    auto found = std::find_if(attributes.begin(), attributes.end(),
+                              [&](const AttributeDescription& a) { return a.name == key; });
+    return found == attributes.end() ? nullptr : &*found;
+}
+
+const RelationDescription* EntityDescription::relation(const std::string& key) const {
+    auto found = std::find_if(relations.begin(), relations.end(),
+                              [&](const RelationDescription& r) { return r.name == key; });
+    return found == relations.end() ? nullptr : &*found;
+}
+
+void ManagedObjectModel::addEntity(EntityDescription entity) {
+    if (const EntityDescription* parent = this->entity(entity.parent)) {
+        entity.attributes.insert(entity.attributes.begin(), parent->attributes.begin(),
+                                 parent->attributes.end());
+        entity.relations.insert(entity.relations.begin(), parent->relations.begin(),
+                                parent->relations.end());
+    }
+    index_[entity.name] = entities_.size();
+    entities_.push_back(std::move(entity));
+}
+
+const EntityDescription* ManagedObjectModel::entity(const std::string& name) const {
+    auto found = index_.find(name);
+    return found == index_.end() ? nullptr : &entities_[found->second];
+}
+
+bool ManagedObjectModel::isKindOf(const std::string& name, const std::string& ancestor) const {
+    for (const EntityDescription* e = entity(name); e; e = entity(e->parent)) {
+        if (e->name == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ManagedObjectModel::entityAndSubentities(const std::string& name) const {
+    std::vector<std::string> names;
+    for (const EntityDescription& e : entities_) {
+        if (isKindOf(e.name, name)) {
+            names.push_back(e.name);
+        }
+    }
+    return names;
+}
+
+std::string ManagedObjectModel::rootEntity(const std::string& name) const {
+    const EntityDescription* e = entity(name);
+    while (e && !e->parent.empty()) {
+        e = entity(e->parent);
+    }
+    return e ? e->name : name;
+}
+
+} // namespace payment::catalogue

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "payment/catalogue/StoreValue.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace payment::catalogue {
+
+class ManagedObject;
+
+struct AttributeDescription {
+    std::string name;
+    AttributeKind kind = AttributeKind::String;
+};
+
+// What deleting the source does to the targets of a relation: nullify clears the inverse,
+// cascade deletes the targets too.
+enum class DeleteRule { Nullify, Cascade };
+
+struct RelationDescription {
+    std::string name;
+    std::string target;
+    bool toMany = false;
+    std::string inverse;
+    DeleteRule deleteRule = DeleteRule::Nullify;
+};
+
+// An entity with its inherited properties already merged in. Sub-entities share their root
+// entity's table, told apart by an entity column.
+struct EntityDescription {
+    std::string name;
+    std::string parent;
+    bool abstract = false;
+    std::vector<AttributeDescription> attributes;
+    std::vector<RelationDescription> relations;
+    std::function<std::shared_ptr<ManagedObject>()> make;
+
+    const AttributeDescription* attribute(const std::string& key) const;
+    const RelationDescription* relation(const std::string& key) const;
+};
+
+class ManagedObjectModel {
+public:
+    // Entities must be added parents first.
+    void addEntity(EntityDescription entity);
+
+    const EntityDescription* entity(const std::string& name) const;
+    const std::vector<EntityDescription>& entities() const { return entities_; }
+    // True when `name` is `ancestor` or one of its sub-entities.
+    bool isKindOf(const std::string& name, const std::string& ancestor) const;
+    // The entity and all its sub-entities, the entity first.
+    std::vector<std::string> entityAndSubentities(const std::string& name) const;
+    // The entity whose table holds rows of `name`.
+    std::string rootEntity(const std::string& name) const;
+
+private:
+    std::vector<EntityDescription> entities_;
+    std::map<std::string, size_t> index_;
+};
+
+// The catalogue's entities, relations and inverses; built once.
+const ManagedObjectModel& catalogueModel();
+
+} // namespace payment::catalogue

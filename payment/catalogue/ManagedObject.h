@@ -1,0 +1,117 @@
+#pragma once
+
+#include "payment/catalogue/EntityModel.h"
+#include "payment/catalogue/StoreValue.h"
+#include "payment/model/Value.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace payment::catalogue {
+
+class ManagedObjectContext;
+
+// An object of the store as one context sees it: current values, the values last committed
+// (read from or written to the store) and the keys written since. Relations hold ids; the
+// context resolves them, loading targets from the store on demand. Confined to its context's
+// thread.
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+public:
+    using Ptr = std::shared_ptr<ManagedObject>;
+    using Values = std::map<std::string, PropertyValue>;
+
+    virtual ~ManagedObject() = default;
+
+    const EntityDescription& entity() const { return *entity_; }
+    const ObjectId& objectID() const { return id_; }
+    // None once the object was deleted and saved, or its context was reset or gone.
+    ManagedObjectContext* managedObjectContext() const { return context_; }
+    bool isInserted() const;
+    bool isUpdated() const;
+    bool isDeleted() const;
+    bool hasChanges() const { return !changedKeys_.empty() || isInserted() || isDeleted(); }
+
+    // Attributes.
+    const AttributeValue& valueForKey(const std::string& key) const;
+    void setValueForKey(const std::string& key, AttributeValue value);
+    std::optional<long long> integerValue(const std::string& key) const;
+    std::optional<bool> boolValue(const std::string& key) const;
+    std::optional<Decimal> decimalValue(const std::string& key) const;
+    std::optional<std::string> stringValue(const std::string& key) const;
+    std::optional<Date> dateValue(const std::string& key) const;
+
+    // Relations; setting one side keeps the inverse in step.
+    Ptr toOne(const std::string& key) const;
+    void setToOne(const std::string& key, const Ptr& target);
+    std::vector<Ptr> toMany(const std::string& key) const;
+    const ToManyValue& toManyIds(const std::string& key) const;
+    ToOneValue toOneId(const std::string& key) const;
+    void addToMany(const std::string& key, const Ptr& target);
+    void removeFromMany(const std::string& key, const Ptr& target);
+
+    // Change inspection.
+    // The keys written since the last commit, with their current values.
+    Values changedValues() const;
+    const Values& committedValues() const { return committed_; }
+    bool allValuesAreAsCommitted() const { return changedKeys_.empty(); }
+    bool allAttributeAreAsCommitted() const;
+    bool allRelationsAreAsCommitted() const;
+    // Written and now different from the committed value.
+    bool valueChangedForKey(const std::string& key) const;
+    // None for an empty or unknown key.
+    std::optional<PropertyValue> committedValueForKey(const std::string& key) const;
+    // The committed target of a to-one relation, resolved in this object's context.
+    Ptr committedToOne(const std::string& key) const;
+
+    // Attribute import and export through dictionaries of back-end records.
+    // Sets every attribute named in `values`; text is converted by the attribute's kind. A text
+    // amount that does not parse is refused: the attribute keeps its value and the key is
+    // answered in the list of refused keys.
+    std::vector<std::string>
+    safeSetValuesForKeysWithDictionary(const std::map<std::string, Value>& values);
+    std::map<std::string, AttributeValue> dictionaryOfAttributes() const;
+
+protected:
+    ManagedObject() = default;
+    // Called when the object's values are thrown away and read again (a refresh without
+    // merge, a reset): transient caches are cleared here.
+    virtual void didTurnIntoFault() {}
+    // Typed look-up of a related object.
+    template <class T> std::shared_ptr<T> toOneAs(const std::string& key) const {
+        return std::dynamic_pointer_cast<T>(toOne(key));
+    }
+    template <class T> std::vector<std::shared_ptr<T>> toManyAs(const std::string& key) const {
+        std::vector<std::shared_ptr<T>> targets;
+        for (const Ptr& object : toMany(key)) {
+            if (auto target = std::dynamic_pointer_cast<T>(object)) {
+                targets.push_back(std::move(target));
+            }
+        }
+        return targets;
+    }
+    template <class T> void setOptional(const std::string& key, const std::optional<T>& value) {
+        setValueForKey(key, value ? AttributeValue(*value) : AttributeValue());
+    }
+
+private:
+    friend class ManagedObjectContext;
+    friend class ObjectLoader;
+
+    const PropertyValue& property(const std::string& key) const;
+    void writeProperty(const std::string& key, PropertyValue value);
+    // Inverse bookkeeping: changes this side only.
+    void linkInverse(const std::string& key, const ObjectId& target, bool add);
+
+    const EntityDescription* entity_ = nullptr;
+    ObjectId id_;
+    ManagedObjectContext* context_ = nullptr;
+    Values values_;
+    Values committed_;
+    std::set<std::string> changedKeys_;
+};
+
+} // namespace payment::catalogue

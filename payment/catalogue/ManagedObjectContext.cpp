@@ -1,0 +1,255 @@
+#include "payment/catalogue/ManagedObjectContext.h"
+
+#include "payment/catalogue/ObjectLoader.h"
+#include "payment/catalogue/TextFolding.h"
+
+#include <algorithm>
+
+namespace payment::catalogue {
+
+ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator)
+    : coordinator_(std::move(coordinator)) {}
+
+ManagedObjectContext::~ManagedObjectContext() {
+    for (auto& [id, object] : registered_) {
+        object->context_ = nullptr;
+    }
+}
+
+const ManagedObjectModel& ManagedObjectContext::model() const {
+    return coordinator_ ? coordinator_->model() : catalogueModel();
+}
+
+platform::Result<SqliteConnection*> ManagedObjectContext::connection() {
+    if (!coordinator_) {
+        return storeError(StoreErrorNoStore, "the context has no store");
+    }
+    if (!connection_) {
+        platform::Result<std::unique_ptr<SqliteConnection>> opened = coordinator_->openConnection();
+        if (!opened) {
+            return opened.error();
+        }
+        connection_ = std::move(*opened);
+    }
+    return connection_.get();
+}
+
+ManagedObjectContext::Ptr ManagedObjectContext::registerObject(const Ptr& object) {
+    object->context_ = this;
+    registered_[object->id_] = object;
+    return object;
+}
+
+ManagedObjectContext::Ptr
+ManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityName) {
+    const EntityDescription* entity = model().entity(entityName);
+    if (!entity || entity->abstract || !entity->make) {
+        return nullptr;
+    }
+    Ptr object = entity->make();
+    object->entity_ = entity;
+    object->id_ = ObjectId{entityName, nextTemporaryKey_++, true};
+    ObjectLoader::initialiseEmpty(*object);
+    inserted_.insert(object->id_);
+    return registerObject(object);
+}
+
+void ManagedObjectContext::noteChanged(ManagedObject& object) {
+    if (!inserted_.count(object.id_) && !deleted_.count(object.id_)) {
+        updated_.insert(object.id_);
+    }
+}
+
+ManagedObjectContext::Ptr ManagedObjectContext::objectRegisteredForID(const ObjectId& id) const {
+    auto found = registered_.find(id);
+    return found == registered_.end() ? nullptr : found->second;
+}
+
+ManagedObjectContext::Ptr ManagedObjectContext::resolve(const ObjectId& id) {
+    if (Ptr registered = objectRegisteredForID(id)) {
+        return registered;
+    }
+    platform::Result<Ptr> loaded = existingObjectWithID(id);
+    return loaded ? *loaded : nullptr;
+}
+
+platform::Result<ManagedObjectContext::Ptr>
+ManagedObjectContext::existingObjectWithID(const ObjectId& id) {
+    if (Ptr registered = objectRegisteredForID(id)) {
+        return registered;
+    }
+    if (id.temporary) {
+        return storeError(StoreErrorNotFound, "no object with a temporary id of another context");
+    }
+    platform::Result<SqliteConnection*> db = connection();
+    if (!db) {
+        return db.error();
+    }
+    return ObjectLoader(*this, **db).load(id);
+}
+
+void ManagedObjectContext::deleteObject(const Ptr& object) {
+    if (!object || object->context_ != this || deleted_.count(object->id_)) {
+        return;
+    }
+    std::vector<Ptr> cascade;
+    for (const RelationDescription& relation : object->entity().relations) {
+        if (!relation.toMany) {
+            object->setToOne(relation.name, nullptr);
+            continue;
+        }
+        for (const Ptr& target : object->toMany(relation.name)) {
+            if (relation.deleteRule == DeleteRule::Cascade) {
+                cascade.push_back(target);
+            }
+            object->removeFromMany(relation.name, target);
+        }
+    }
+    updated_.erase(object->id_);
+    if (inserted_.erase(object->id_)) {
+        forget(object->id_);
+    } else {
+        deleted_.insert(object->id_);
+    }
+    for (const Ptr& target : cascade) {
+        deleteObject(target);
+    }
+}
+
+void ManagedObjectContext::forget(const ObjectId& id) {
+    auto found = registered_.find(id);
+    if (found == registered_.end()) {
+        return;
+    }
+    found->second->context_ = nullptr;
+    registered_.erase(found);
+    inserted_.erase(id);
+    updated_.erase(id);
+    deleted_.erase(id);
+}
+
+bool ManagedObjectContext::hasChanges() const {
+    return !inserted_.empty() || !updated_.empty() || !deleted_.empty();
+}
+
+namespace {
+
+ManagedObjectContext::Objects
+collect(const std::set<ObjectId>& ids,
+        const std::function<ManagedObjectContext::Ptr(const ObjectId&)>& lookup) {
+    ManagedObjectContext::Objects objects;
+    for (const ObjectId& id : ids) {
+        if (auto object = lookup(id)) {
+            objects.push_back(std::move(object));
+        }
+    }
+    return objects;
+}
+
+} // namespace
+
+ManagedObjectContext::Objects ManagedObjectContext::insertedObjects() const {
+    return collect(inserted_, [this](const ObjectId& id) { return objectRegisteredForID(id); });
+}
+ManagedObjectContext::Objects ManagedObjectContext::updatedObjects() const {
+    return collect(updated_, [this](const ObjectId& id) { return objectRegisteredForID(id); });
+}
+ManagedObjectContext::Objects ManagedObjectContext::deletedObjects() const {
+    return collect(deleted_, [this](const ObjectId& id) { return objectRegisteredForID(id); });
+}
+ManagedObjectContext::Objects ManagedObjectContext::registeredObjects() const {
+    Objects objects;
+    for (const auto& [id, object] : registered_) {
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+platform::Result<void> ManagedObjectContext::reloadCommitted(ManagedObject& object) {
+    platform::Result<SqliteConnection*> db = connection();
+    if (!db) {
+        return db.error();
+    }
+    platform::Result<std::optional<ManagedObject::Values>> stored =
+        ObjectLoader(*this, **db).storedValues(object.id_);
+    if (!stored) {
+        return stored.error();
+    }
+    if (!*stored) {
+        return storeError(StoreErrorNotFound, "the object is no longer stored");
+    }
+    object.committed_ = std::move(**stored);
+    return {};
+}
+
+void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
+    if (!object || object->context_ != this || inserted_.count(object->id_)) {
+        return;
+    }
+    if (!reloadCommitted(*object)) {
+        return;
+    }
+    ManagedObject::Values values = object->committed_;
+    if (mergeChanges) {
+        for (const std::string& key : object->changedKeys_) {
+            values[key] = object->values_[key];
+        }
+    } else {
+        object->changedKeys_.clear();
+        updated_.erase(object->id_);
+    }
+    object->values_ = std::move(values);
+    object->didTurnIntoFault();
+}
+
+void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& changes) {
+    if (changes.context == this || !coordinator_ ||
+        changes.storeIdentifier != coordinator_->storeIdentifier()) {
+        return;
+    }
+    for (const ObjectId& id : changes.deleted) {
+        if (!objectRegisteredForID(id)) {
+            continue;
+        }
+        forget(id);
+        for (auto& [otherId, object] : registered_) {
+            for (auto& [key, value] : object->values_) {
+                if (auto* targets = std::get_if<ToManyValue>(&value)) {
+                    targets->erase(id);
+                } else if (auto* target = std::get_if<ToOneValue>(&value);
+                           target && *target == id) {
+                    target->reset();
+                }
+            }
+        }
+    }
+    std::set<ObjectId> touched = changes.updated;
+    touched.insert(changes.inserted.begin(), changes.inserted.end());
+    for (const ObjectId& id : touched) {
+        if (Ptr object = objectRegisteredForID(id)) {
+            refreshObject(object, true);
+        }
+    }
+}
+
+void ManagedObjectContext::reset() {
+    for (auto& [id, object] : registered_) {
+        object->context_ = nullptr;
+        object->didTurnIntoFault();
+    }
+    registered_.clear();
+    inserted_.clear();
+    updated_.clear();
+    deleted_.clear();
+}
+
+std::string ManagedObjectContext::uriRepresentation(const ObjectId& id) const {
+    return coordinator_ ? coordinator_->uriRepresentation(id) : std::string();
+}
+
+std::optional<ObjectId>
+ManagedObjectContext::managedObjectIDForURIRepresentation(const std::string& uri) const {
+    return coordinator_ ? coordinator_->objectIdForURIRepresentation(uri) : std::nullopt;
+}
+
+} // namespace payment::catalogue

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "payment/catalogue/FetchRequest.h"
+#include "payment/catalogue/ManagedObject.h"
+#include "payment/catalogue/PersistentStoreCoordinator.h"
+#include "platform/foundation/Result.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace payment::catalogue {
+
+// Name of the notification a context posts on the default centre after each successful save;
+// its userInfo holds "changes": a ContextDidSave.
+inline constexpr const char* kManagedObjectContextDidSaveNotification =
+    "ManagedObjectContextDidSaveNotification";
+
+// What one save wrote, by permanent id.
+struct ContextDidSave {
+    const void* context = nullptr;
+    std::string storeIdentifier;
+    std::set<ObjectId> inserted;
+    std::set<ObjectId> updated;
+    std::set<ObjectId> deleted;
+};
+
+// Which objects a partial save writes.
+using SaveScope = std::function<bool(const ManagedObject&)>;
+
+// A scratch pad over the store: an identity map (one object per id), the sets of inserted,
+// updated and deleted objects, save, refresh, merge of another context's save, and reset. A
+// context and its objects belong to the thread that uses them; it has its own connection.
+class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
+public:
+    using Ptr = std::shared_ptr<ManagedObject>;
+    using Objects = std::vector<Ptr>;
+
+    // Without a coordinator the context works in memory only and cannot save or fetch stored
+    // rows.
+    explicit ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator);
+    virtual ~ManagedObjectContext();
+    ManagedObjectContext(const ManagedObjectContext&) = delete;
+    ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+
+    const std::shared_ptr<PersistentStoreCoordinator>& persistentStoreCoordinator() const {
+        return coordinator_;
+    }
+    const ManagedObjectModel& model() const;
+
+    // A new object of the entity, with a temporary id; none for an unknown or abstract entity.
+    Ptr insertNewObjectForEntityForName(const std::string& entityName);
+    template <class T> std::shared_ptr<T> insertNew(const std::string& entityName) {
+        return std::dynamic_pointer_cast<T>(insertNewObjectForEntityForName(entityName));
+    }
+    // Marks the object deleted: relations to it are cleared on both sides, cascade targets are
+    // deleted too. An inserted object simply leaves the context.
+    void deleteObject(const Ptr& object);
+
+    Ptr objectRegisteredForID(const ObjectId& id) const;
+    // The registered object, else the stored row read into this context.
+    platform::Result<Ptr> existingObjectWithID(const ObjectId& id);
+
+    platform::Result<Objects> executeFetchRequest(const FetchRequest& request);
+    platform::Result<std::vector<ObjectId>> fetchObjectIDs(const FetchRequest& request);
+    platform::Result<size_t> countForFetchRequest(const FetchRequest& request);
+
+    bool hasChanges() const;
+    Objects insertedObjects() const;
+    Objects updatedObjects() const;
+    Objects deletedObjects() const;
+    Objects registeredObjects() const;
+
+    // Writes every change in one transaction; on failure nothing is written and the context
+    // keeps its changes.
+    platform::Result<void> save();
+    // Writes the changes of the objects in scope only; the others stay pending. A relation
+    // from an object in scope to an object not yet saved stays pending too.
+    platform::Result<void> save(const SaveScope& scope);
+    // Gives the inserted objects their permanent ids now (rows are reserved in the store).
+    platform::Result<void> obtainPermanentIDsForObjects(const Objects& objects);
+
+    // Reads the object's stored values again. Without merge its changes are dropped; with merge
+    // they are kept on top of the stored values.
+    virtual void refreshObject(const Ptr& object, bool mergeChanges);
+    // Takes in what another context saved: deleted objects leave, the others are refreshed with
+    // merge.
+    void mergeChangesFromContextDidSave(const ContextDidSave& changes);
+    // Forgets every object and change.
+    void reset();
+
+    std::string uriRepresentation(const ObjectId& id) const;
+    std::optional<ObjectId> managedObjectIDForURIRepresentation(const std::string& uri) const;
+
+private:
+    friend class ManagedObject;
+    friend class ObjectLoader;
+    struct SavePlan;
+
+    platform::Result<SqliteConnection*> connection();
+    void noteChanged(ManagedObject& object);
+    Ptr registerObject(const Ptr& object);
+    Ptr resolve(const ObjectId& id);
+    void renameObject(const ObjectId& from, const ObjectId& to);
+    void forget(const ObjectId& id);
+    platform::Result<void> reloadCommitted(ManagedObject& object);
+    platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
+    void finishSave(SavePlan& plan);
+    platform::Result<std::vector<long long>> storedKeys(const FetchRequest& request);
+    void sortObjects(Objects& objects, const std::vector<SortDescriptor>& sort) const;
+
+    std::shared_ptr<PersistentStoreCoordinator> coordinator_;
+    std::unique_ptr<SqliteConnection> connection_;
+    std::map<ObjectId, Ptr> registered_;
+    std::set<ObjectId> inserted_;
+    std::set<ObjectId> updated_;
+    std::set<ObjectId> deleted_;
+    long long nextTemporaryKey_ = 1;
+};
+
+} // namespace payment::catalogue

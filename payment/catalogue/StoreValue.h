@@ -1,0 +1,44 @@
+#pragma once
+
+#include "payment/model/Date.h"
+#include "payment/model/Decimal.h"
+
+#include <compare>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+namespace payment::catalogue {
+
+// The kinds of stored attribute. Object attributes hold free text (a path, a serialised value).
+enum class AttributeKind { Integer, Boolean, Decimal, String, Date, Object };
+
+// One attribute's value; monostate is nil.
+using AttributeValue = std::variant<std::monostate, long long, bool, Decimal, std::string, Date>;
+
+inline bool isNil(const AttributeValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
+
+// Which row an object is: its entity and a key. A temporary id names an object inserted in a
+// context and not saved yet; saving gives it a permanent one (the row's key).
+struct ObjectId {
+    std::string entity;
+    long long key = 0;
+    bool temporary = false;
+
+    auto operator<=>(const ObjectId&) const = default;
+    bool operator==(const ObjectId&) const = default;
+};
+
+using ToOneValue = std::optional<ObjectId>;
+using ToManyValue = std::set<ObjectId>;
+// What a property holds: an attribute value, the id of a to-one target or the ids of a to-many
+// relation.
+using PropertyValue = std::variant<AttributeValue, ToOneValue, ToManyValue>;
+
+// Nil for an attribute, no target for a to-one, an empty set for a to-many.
+bool isEmptyValue(const PropertyValue& value);
+
+} // namespace payment::catalogue
