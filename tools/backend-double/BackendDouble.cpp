@@ -40,9 +40,12 @@ nlohmann::json BackendDouble::catalogueRule(nlohmann::json seed) {
 }
 
 nlohmann::json BackendDouble::servedRule(const std::string& method, const nlohmann::json& effects) {
+    static std::atomic<int> made{0};
     nlohmann::json rule = effects.is_object() ? effects : nlohmann::json::object();
     rule["rpc"] = method;
     rule["serve"] = true;
+    // Answers are counted by the rule's text: a tag keeps each rule's count its own.
+    rule["tag"] = ++made;
     return rule;
 }
 

@@ -13,9 +13,13 @@ namespace {
 
 using ContextSyncTest = SyncFixture;
 
+// The double counts a rule's answers by its text across tests: each refusal gets a tag of
+// its own.
 json refusal(const char* method, int times) {
+    static int made = 0;
     json rule = BackendDouble::errorRule(method, {{"code", 409}, {"message", "refused"}});
     rule["times"] = times;
+    rule["tag"] = ++made;
     return rule;
 }
 
