@@ -3,6 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include <any>
+#include <cstdlib>
 
 using namespace payment::catalogue;
 using namespace payment::catalogue::test;
@@ -166,6 +167,31 @@ TEST_F(ContextSyncTest, ATimedOutCreateIsReadBackInsteadOfSentAgain) {
     EXPECT_EQ(std::count(all.begin(), all.end(), "createShelf"), 1);
     EXPECT_EQ(all.back(), "getShelfDetails");
     EXPECT_TRUE(stored<ZUDProductShelf>(ZUDEntityTypeProductShelf, 100));
+}
+
+// The back end confirmed the new name but the store cannot take it: the commit fails as a whole
+// and the merchant's edit stays, to be sent again.
+TEST_F(ContextSyncTest, AStoreThatCannotSaveTheConfirmedChangesFailsTheCommit) {
+    download();
+    const std::string store = (folder / "store" / ZUDDataManager::kStoreFileName).string();
+    ASSERT_EQ(std::system(("sqlite3 '" + store +
+                           "' \"CREATE TRIGGER full BEFORE UPDATE ON ProductShelf "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END;\"")
+                              .c_str()),
+              0);
+    auto drinks = std::dynamic_pointer_cast<ZUDProductShelf>(
+        access->objectOfEntityType(ZUDEntityTypeProductShelf, 3));
+    drinks->setName("Cold drinks");
+
+    NRVContextSyncCommitResult result = commit();
+
+    ASSERT_TRUE(result.error);
+    EXPECT_TRUE(result.error->is(kNRVContextSyncManagerErrorDomain, NRVContextSyncErrorCleanSave));
+    EXPECT_EQ(result.failed, ObjectIds{drinks->objectID()});
+    EXPECT_TRUE(result.dirtyToClean.empty());
+    EXPECT_EQ(drinks->name(), "Cold drinks");
+    EXPECT_EQ(stored<ZUDProductShelf>(ZUDEntityTypeProductShelf, 3)->name(), "Drinks");
+    EXPECT_EQ(sync->outboxStateForObject(drinks), OutboxState::Failed);
 }
 
 TEST_F(ContextSyncTest, AChangeLeftInTheOutboxIsResumedAfterARestart) {
