@@ -93,7 +93,8 @@ void NRVContextSyncManager::replaceConfirmedInsertions(Commit& commit) {
 
 void NRVContextSyncManager::refreshConfirmedObjects(Commit& commit, const ObjectIds& cleanUpdated,
                                                     const ObjectIds& cleanDeleted) {
-    for (const ObjectIds* ids : std::initializer_list<const ObjectIds*>{&cleanUpdated, &cleanDeleted, &commit.refresh}) {
+    for (const ObjectIds* ids :
+         std::initializer_list<const ObjectIds*>{&cleanUpdated, &cleanDeleted, &commit.refresh}) {
         for (const ObjectId& id : *ids) {
             if (Ptr dirty = dirtyContext_->objectRegisteredForID(id)) {
                 dirtyContext_->refreshObject(dirty, false);

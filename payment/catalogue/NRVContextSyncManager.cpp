@@ -91,7 +91,8 @@ NRVContextSyncManager::Ptr NRVContextSyncManager::objectFromContext(ManagedObjec
     return existing ? *existing : nullptr;
 }
 
-NRVContextSyncManager::Ptr NRVContextSyncManager::cleanObjectForDirtyObject(const Ptr& dirtyObject) {
+NRVContextSyncManager::Ptr
+NRVContextSyncManager::cleanObjectForDirtyObject(const Ptr& dirtyObject) {
     if (Ptr clean = objectFromContext(cleanContext_.get(), dirtyObject)) {
         return clean;
     }
@@ -102,12 +103,13 @@ NRVContextSyncManager::Ptr NRVContextSyncManager::cleanObjectForDirtyObject(cons
     return made == running_->cleanInsertions.end() ? nullptr : made->second;
 }
 
-NRVContextSyncManager::Ptr NRVContextSyncManager::dirtyObjectForCleanObject(const Ptr& cleanObject) {
+NRVContextSyncManager::Ptr
+NRVContextSyncManager::dirtyObjectForCleanObject(const Ptr& cleanObject) {
     return objectFromContext(dirtyContext_.get(), cleanObject);
 }
 
-NRVContextSyncManager::Ptr NRVContextSyncManager::cleanObjectOfEntityType(long type,
-                                                                          std::optional<long long> identifier) {
+NRVContextSyncManager::Ptr
+NRVContextSyncManager::cleanObjectOfEntityType(long type, std::optional<long long> identifier) {
     return objectOfEntityType(*cleanContext_, type, identifier);
 }
 
@@ -115,7 +117,8 @@ bool NRVContextSyncManager::insertionMayHaveReachedServer(const Ptr& dirtyObject
     return dirtyObject && uncertainInsertions_.count(dirtyObject->objectID()) > 0;
 }
 
-std::optional<OutboxState> NRVContextSyncManager::outboxStateForObject(const Ptr& dirtyObject) const {
+std::optional<OutboxState>
+NRVContextSyncManager::outboxStateForObject(const Ptr& dirtyObject) const {
     auto found = dirtyObject ? entries_.find(dirtyObject->objectID()) : entries_.end();
     return found == entries_.end() ? std::nullopt : std::optional(found->second.state);
 }
@@ -228,14 +231,17 @@ void NRVContextSyncManager::runCommitJob(const std::shared_ptr<Commit>& commit,
 
 void NRVContextSyncManager::postCommitStarted() {
     platform::Notification notification{kNRVContextSyncManagerNotificationCommitStarted, this, {}};
-    notification.userInfo[kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting] =
+    notification
+        .userInfo[kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting] =
         ObjectIds(inSync_);
     platform::NotificationCenter::defaultCenter().post(notification);
 }
 
 void NRVContextSyncManager::postCommitCompleted(const Commit& commit) {
-    platform::Notification notification{kNRVContextSyncManagerNotificationCommitCompleted, this, {}};
-    notification.userInfo[kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting] =
+    platform::Notification notification{
+        kNRVContextSyncManagerNotificationCommitCompleted, this, {}};
+    notification
+        .userInfo[kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting] =
         ObjectIds(inSync_);
     notification.userInfo[kNRVContextSyncManagerNotificationUserInfoSetOfObjectIDsInCommit] =
         ObjectIds(commit.committed);

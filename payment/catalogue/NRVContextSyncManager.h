@@ -25,8 +25,9 @@ inline constexpr const char* kNRVContextSyncManagerNotificationCommitStarted =
     "kNRVContextSyncManagerNotificationCommitStarted";
 inline constexpr const char* kNRVContextSyncManagerNotificationCommitCompleted =
     "kNRVContextSyncManagerNotificationCommitCompleted";
-inline constexpr const char* kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting =
-    "kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting";
+inline constexpr const char*
+    kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting =
+        "kNRVContextSyncManagerNotificationUserInfoSetOfAllObjectIDsInSyncOrWaiting";
 inline constexpr const char* kNRVContextSyncManagerNotificationUserInfoSetOfObjectIDsInCommit =
     "kNRVContextSyncManagerNotificationUserInfoSetOfObjectIDsInCommit";
 inline constexpr const char* kNRVContextSyncManagerNotificationUserInfoSetOfObjectIDsRefreshed =

@@ -92,8 +92,8 @@ void NRVContextSyncManager::writeEntry(const ObjectId& id) {
         entry.payload["uncertain"] = true;
     }
     if (auto written = outbox_->put(entry); !written) {
-        platform::log("sync: the outbox could not keep a " + id.entity + " change: " +
-                      written.error().description);
+        platform::log("sync: the outbox could not keep a " + id.entity +
+                      " change: " + written.error().description);
     }
 }
 
@@ -122,7 +122,8 @@ platform::Result<size_t> NRVContextSyncManager::resumePendingChanges() {
         if (entry.operation == OutboxOperation::Insert) {
             object = dirtyContext_->insertNewObjectForEntityForName(entry.entity);
         } else if (entry.objectKey) {
-            auto stored = dirtyContext_->existingObjectWithID({entry.entity, *entry.objectKey, false});
+            auto stored =
+                dirtyContext_->existingObjectWithID({entry.entity, *entry.objectKey, false});
             object = stored ? *stored : nullptr;
         }
         if (!object) {
@@ -171,7 +172,8 @@ void NRVContextSyncManager::restoreEntry(OutboxEntry& entry, std::map<long long,
         }
     }
     const ObjectId& id = object->objectID();
-    bool uncertain = entry.state == OutboxState::InFlight || entry.payload.value("uncertain", false);
+    bool uncertain =
+        entry.state == OutboxState::InFlight || entry.payload.value("uncertain", false);
     if (entry.operation == OutboxOperation::Insert && uncertain) {
         uncertainInsertions_.insert(id);
     }

@@ -113,9 +113,9 @@ void NRVContextSyncManager::callServer(const std::shared_ptr<Commit>& commit, co
     }
 }
 
-void NRVContextSyncManager::finalizeSyncForInsertedObject(Commit& commit, const Ptr& dirtyObject,
-                                                          const std::optional<ServerAnswer>& answer,
-                                                          const std::optional<platform::Error>& error) {
+void NRVContextSyncManager::finalizeSyncForInsertedObject(
+    Commit& commit, const Ptr& dirtyObject, const std::optional<ServerAnswer>& answer,
+    const std::optional<platform::Error>& error) {
     if (!answer || error) {
         bool refused = error && error->domain == kServerRefusalDomain;
         noteFailure(commit, dirtyObject, error.value_or(platform::Error()), !refused);
@@ -139,8 +139,8 @@ void NRVContextSyncManager::finalizeSyncForInsertedObject(Commit& commit, const 
     commit.cleanInsertions[dirtyObject->objectID()] = clean;
 }
 
-void NRVContextSyncManager::finalizeSyncForDeletedObject(Commit& commit, const Ptr& dirtyObject,
-                                                         const std::optional<platform::Error>& error) {
+void NRVContextSyncManager::finalizeSyncForDeletedObject(
+    Commit& commit, const Ptr& dirtyObject, const std::optional<platform::Error>& error) {
     if (error) {
         noteFailure(commit, dirtyObject, *error, false);
         return;
@@ -153,9 +153,9 @@ void NRVContextSyncManager::finalizeSyncForDeletedObject(Commit& commit, const P
     }
 }
 
-void NRVContextSyncManager::finalizeSyncForUpdatedObject(Commit& commit, const Ptr& dirtyObject,
-                                                         const std::optional<ServerAnswer>& answer,
-                                                         const std::optional<platform::Error>& error) {
+void NRVContextSyncManager::finalizeSyncForUpdatedObject(
+    Commit& commit, const Ptr& dirtyObject, const std::optional<ServerAnswer>& answer,
+    const std::optional<platform::Error>& error) {
     Ptr clean = answer && !error ? cleanObjectForDirtyObject(dirtyObject) : nullptr;
     if (!clean) {
         noteFailure(commit, dirtyObject,

@@ -27,8 +27,9 @@ class NRVContextSyncServerDelegate {
 public:
     virtual ~NRVContextSyncServerDelegate() = default;
 
-    virtual NRVContextSyncPolicy syncManagerSyncPolicyForObject(NRVContextSyncManager& manager,
-                                                                const ManagedObject::Ptr& object) = 0;
+    virtual NRVContextSyncPolicy
+    syncManagerSyncPolicyForObject(NRVContextSyncManager& manager,
+                                   const ManagedObject::Ptr& object) = 0;
     virtual void syncManagerSyncInsertionOfNewObject(NRVContextSyncManager& manager,
                                                      const ManagedObject::Ptr& object,
                                                      ServerAnswerCompletion completion) = 0;

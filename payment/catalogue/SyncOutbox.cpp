@@ -32,8 +32,7 @@ const char* outboxStateName(OutboxState state) {
 }
 
 SchemaExtension SyncOutbox::schemaExtension() {
-    return {"sync_outbox",
-            [](SqliteConnection& db) { return db.exec(createTable); },
+    return {"sync_outbox", [](SqliteConnection& db) { return db.exec(createTable); },
             [](SqliteConnection& db) -> platform::Result<bool> {
                 auto query = db.prepare("SELECT COUNT(*) FROM sync_outbox");
                 if (!query) {

@@ -12,7 +12,8 @@ namespace {
 
 using Error = std::optional<platform::Error>;
 
-template <class T> std::vector<std::shared_ptr<T>> typed(const ManagedObjectContext::Objects& objects) {
+template <class T>
+std::vector<std::shared_ptr<T>> typed(const ManagedObjectContext::Objects& objects) {
     std::vector<std::shared_ptr<T>> out;
     for (const auto& object : objects) {
         if (auto cast = std::dynamic_pointer_cast<T>(object)) {
@@ -34,7 +35,8 @@ struct ZUDCatalogueAccess::Download {
     ~Download() { platform::NotificationCenter::defaultCenter().removeObserver(saveObserver); }
 };
 
-ZUDCatalogueAccess::ZUDCatalogueAccess(std::shared_ptr<ZUDDataManager> dataManager, Services services)
+ZUDCatalogueAccess::ZUDCatalogueAccess(std::shared_ptr<ZUDDataManager> dataManager,
+                                       Services services)
     : dataManager_(std::move(dataManager)), services_(std::move(services)) {}
 
 ZUDCatalogueAccess::~ZUDCatalogueAccess() = default;
@@ -64,12 +66,15 @@ std::optional<std::vector<std::shared_ptr<ZUDProductShelf>>> ZUDCatalogueAccess:
     return typed<ZUDProductShelf>(*shelves);
 }
 
-std::vector<std::shared_ptr<ZUDValueAddedTax>> ZUDCatalogueAccess::valueAddedTaxesIncludingUnSynced(bool unsynced) {
+std::vector<std::shared_ptr<ZUDValueAddedTax>>
+ZUDCatalogueAccess::valueAddedTaxesIncludingUnSynced(bool unsynced) {
     FetchRequest request{ZUDValueAddedTax::kEntityName,
-                         unsynced ? nullptr : where::negation(where::equals("identifier", std::monostate{})),
+                         unsynced ? nullptr
+                                  : where::negation(where::equals("identifier", std::monostate{})),
                          {{"identifier", true, TextComparison::Plain}}};
     auto rates = dataManager_->managedObjectContext()->executeFetchRequest(request);
-    return rates ? typed<ZUDValueAddedTax>(*rates) : std::vector<std::shared_ptr<ZUDValueAddedTax>>{};
+    return rates ? typed<ZUDValueAddedTax>(*rates)
+                 : std::vector<std::shared_ptr<ZUDValueAddedTax>>{};
 }
 
 std::shared_ptr<ZUDValueAddedTax> ZUDCatalogueAccess::defaultVAT() {
@@ -118,8 +123,8 @@ void ZUDCatalogueAccess::setValueAddedTax(const std::shared_ptr<ZUDValueAddedTax
     if (dataManager_->displayPricesIncludingVAT()) {
         // Computed under the old rate before the product takes the new one.
         for (const auto& price : std::vector(product->sortedPrices())) {
-            auto net = dataManager_->netValueForDisplayedValue(dataManager_->displayedValueForPrice(price),
-                                                               vat);
+            auto net = dataManager_->netValueForDisplayedValue(
+                dataManager_->displayedValueForPrice(price), vat);
             if (net) {
                 price->setValue(*net);
             }
@@ -129,11 +134,29 @@ void ZUDCatalogueAccess::setValueAddedTax(const std::shared_ptr<ZUDValueAddedTax
     product->setValueAddedTax(vat);
 }
 
-ManagedObject::Ptr ZUDCatalogueAccess::objectOfEntityType(long type, std::optional<long long> identifier) {
+ManagedObject::Ptr ZUDCatalogueAccess::objectOfEntityType(long type,
+                                                          std::optional<long long> identifier) {
     return catalogue::objectOfEntityType(*dataManager_->managedObjectContext(), type, identifier);
 }
 
 // Download.
+
+// A step's answer while the download's owner is still there: an error ends the download, a
+// result (none read as empty) goes on with `next`.
+template <class Next> auto ZUDCatalogueAccess::step(Next next) {
+    std::weak_ptr<ZUDCatalogueAccess> weak = weak_from_this();
+    return [weak, next](auto result, const Error& error) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (error) {
+            self->finishedInitialDownloadWithError(error);
+            return;
+        }
+        next(*self, result.value_or(typename decltype(result)::value_type{}));
+    };
+}
 
 void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadCompletion completion) {
     if (downloading_) {
@@ -155,7 +178,8 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
     const void* context = downloading_->context.get();
     auto main = dataManager_->managedObjectContext();
     downloading_->saveObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        kManagedObjectContextDidSaveNotification, [context, main](const platform::Notification& note) {
+        kManagedObjectContextDidSaveNotification,
+        [context, main](const platform::Notification& note) {
             auto changes = note.userInfo.find("changes");
             const auto* saved = changes == note.userInfo.end()
                                     ? nullptr
@@ -164,26 +188,19 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
                 main->mergeChangesFromContextDidSave(*saved);
             }
         });
-    std::weak_ptr<ZUDCatalogueAccess> weak = weak_from_this();
-    services_.webService().getVatsWithCompletionBlock([weak](auto vats, const Error& error) {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        if (error) {
-            self->finishedInitialDownloadWithError(error);
-            return;
-        }
-        self->storeVats(vats.value_or(typename decltype(vats)::value_type{}));
-        self->startShelfDownload();
-    });
+    services_.webService().getVatsWithCompletionBlock(
+        step([](ZUDCatalogueAccess& self, const auto& vats) {
+            self.storeVats(vats);
+            self.startShelfDownload();
+        }));
 }
 
 template <class T>
 std::shared_ptr<T> ZUDCatalogueAccess::upsert(long type, std::optional<long long> identifier,
                                               const char* entityName) {
     ManagedObjectContext& context = *downloading_->context;
-    if (auto stored = std::dynamic_pointer_cast<T>(catalogue::objectOfEntityType(context, type, identifier))) {
+    if (auto stored = std::dynamic_pointer_cast<T>(
+            catalogue::objectOfEntityType(context, type, identifier))) {
         return stored;
     }
     return context.insertNew<T>(entityName);
@@ -208,20 +225,12 @@ void ZUDCatalogueAccess::startShelfDownload() {
             }
         }
     }
-    std::weak_ptr<ZUDCatalogueAccess> weak = weak_from_this();
-    services_.webService().getShelfDetailsForIds(std::nullopt, [weak](auto shelves, const Error& error) {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        if (error) {
-            self->finishedInitialDownloadWithError(error);
-            return;
-        }
-        self->storeShelves(shelves.value_or(typename decltype(shelves)::value_type{}));
-        auto saved = self->downloading_->context->save();
-        self->finishedInitialDownloadWithError(saved ? Error() : Error(catalogueSaveError()));
-    });
+    services_.webService().getShelfDetailsForIds(
+        std::nullopt, step([](ZUDCatalogueAccess& self, const auto& shelves) {
+            self.storeShelves(shelves);
+            auto saved = self.downloading_->context->save();
+            self.finishedInitialDownloadWithError(saved ? Error() : Error(catalogueSaveError()));
+        }));
 }
 
 // A shelf without an order (or with -1) takes its place in the answer, counted from 1.
@@ -246,7 +255,8 @@ void ZUDCatalogueAccess::storeShelves(const std::vector<std::shared_ptr<NRVJSShe
 
 void ZUDCatalogueAccess::storeProduct(const NRVJSProduct& record,
                                       const std::shared_ptr<ZUDProductShelf>& shelf) {
-    auto product = upsert<ZUDProduct>(ZUDEntityTypeProduct, record.identifier(), ZUDProduct::kEntityName);
+    auto product =
+        upsert<ZUDProduct>(ZUDEntityTypeProduct, record.identifier(), ZUDProduct::kEntityName);
     if (!product) {
         return;
     }
@@ -259,7 +269,8 @@ void ZUDCatalogueAccess::storeProduct(const NRVJSProduct& record,
         product->setValueAddedTax(vat->second);
     }
     for (const auto& priceRecord : record.prices()) {
-        auto price = upsert<ZUDPrice>(ZUDEntityTypePrice, priceRecord->identifier(), ZUDPrice::kEntityName);
+        auto price =
+            upsert<ZUDPrice>(ZUDEntityTypePrice, priceRecord->identifier(), ZUDPrice::kEntityName);
         if (!price) {
             continue;
         }

@@ -22,7 +22,8 @@ class ZUDResourceManager;
 
 namespace payment::catalogue {
 
-inline constexpr const char* kZUDDataManagerCatalogueErrorDomain = "com.kelvo.datamanager.errorDomain";
+inline constexpr const char* kZUDDataManagerCatalogueErrorDomain =
+    "com.kelvo.datamanager.errorDomain";
 enum ZUDDataManagerCatalogueErrorCode : long {
     // The downloaded catalogue could not be saved.
     ZUDDataManagerCatalogueErrorSaveFailed = 100,
@@ -83,8 +84,10 @@ private:
     void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
     void finishedInitialDownloadWithError(std::optional<platform::Error> error);
     void callInitialCompletionBlockWithError(std::optional<platform::Error> error);
-    template <class T> std::shared_ptr<T> upsert(long type, std::optional<long long> identifier,
-                                                 const char* entityName);
+    template <class Next> auto step(Next next);
+    template <class T>
+    std::shared_ptr<T> upsert(long type, std::optional<long long> identifier,
+                              const char* entityName);
 
     std::shared_ptr<ZUDDataManager> dataManager_;
     Services services_;

@@ -49,18 +49,21 @@ void ZUDServerSyncManager::syncManagerSyncInsertionOfNewObject(NRVContextSyncMan
     } else if (auto vat = std::dynamic_pointer_cast<ZUDValueAddedTax>(object)) {
         insertVat(*vat, std::move(completion));
     } else {
-        platform::mainQueue().async([completion] { completion(std::nullopt, errorForErrorCode(1)); });
+        platform::mainQueue().async(
+            [completion] { completion(std::nullopt, errorForErrorCode(1)); });
     }
 }
 
-void ZUDServerSyncManager::insertShelf(const ZUDProductShelf& shelf, ServerAnswerCompletion completion) {
+void ZUDServerSyncManager::insertShelf(const ZUDProductShelf& shelf,
+                                       ServerAnswerCompletion completion) {
     webService().createShelfWithName(shelf.name().value_or(""),
                                      answering<NRVJSShelf>(std::move(completion), 1));
 }
 
 // The product is made without its picture; a local picture is uploaded once the product has
 // its server id.
-void ZUDServerSyncManager::insertProduct(const ZUDProduct& product, ServerAnswerCompletion completion) {
+void ZUDServerSyncManager::insertProduct(const ZUDProduct& product,
+                                         ServerAnswerCompletion completion) {
     auto record = jsonProductFromZUDProduct(product, false);
     std::optional<std::string> picture = product.imageUrl();
     if (picture && !picture->empty()) {
@@ -82,20 +85,22 @@ void ZUDServerSyncManager::insertProduct(const ZUDProduct& product, ServerAnswer
 
 void ZUDServerSyncManager::insertPrice(const ZUDPrice& price, ServerAnswerCompletion completion) {
     auto product = price.product();
-    auto productRecord = product ? jsonProductFromZUDProduct(*product, true)
-                                 : std::make_shared<NRVJSProduct>();
+    auto productRecord =
+        product ? jsonProductFromZUDProduct(*product, true) : std::make_shared<NRVJSProduct>();
     std::optional<long long> productId = committedOrObtainedIdentifierForObject(product);
     productRecord->setIdentifier(productId);
-    webService().createPrice(jsonPriceFromZUDPrice(price), productRecord,
-                             [completion, productId](std::shared_ptr<NRVJSPrice> created, const Error& error) {
-                                 if (created) {
-                                     created->setProductId(productId);
-                                 }
-                                 answering<NRVJSPrice>(completion, 1)(created, error);
-                             });
+    webService().createPrice(
+        jsonPriceFromZUDPrice(price), productRecord,
+        [completion, productId](std::shared_ptr<NRVJSPrice> created, const Error& error) {
+            if (created) {
+                created->setProductId(productId);
+            }
+            answering<NRVJSPrice>(completion, 1)(created, error);
+        });
 }
 
-void ZUDServerSyncManager::insertVat(const ZUDValueAddedTax& vat, ServerAnswerCompletion completion) {
+void ZUDServerSyncManager::insertVat(const ZUDValueAddedTax& vat,
+                                     ServerAnswerCompletion completion) {
     webService().createVat(jsonVatFromZUDVat(vat), answering<NRVJSVat>(std::move(completion), 1));
 }
 
@@ -111,7 +116,8 @@ void ZUDServerSyncManager::syncManagerSyncChangesOfObject(NRVContextSyncManager&
         webService().updatePrice(jsonPriceFromZUDPrice(*price),
                                  answering<NRVJSPrice>(std::move(completion), 2));
     } else if (auto vat = std::dynamic_pointer_cast<ZUDValueAddedTax>(object)) {
-        webService().updateVat(jsonVatFromZUDVat(*vat), answering<NRVJSVat>(std::move(completion), 2));
+        webService().updateVat(jsonVatFromZUDVat(*vat),
+                               answering<NRVJSVat>(std::move(completion), 2));
     } else {
         auto values = object->dictionaryOfAttributes();
         ServerAnswer answer;
@@ -128,7 +134,8 @@ void ZUDServerSyncManager::syncManagerSyncChangesOfObject(NRVContextSyncManager&
 void ZUDServerSyncManager::changeShelf(const std::shared_ptr<ZUDProductShelf>& shelf,
                                        ServerAnswerCompletion completion) {
     if (!attributesChanged(*shelf)) {
-        auto clean = std::dynamic_pointer_cast<ZUDProductShelf>(manager_->cleanObjectForDirtyObject(shelf));
+        auto clean =
+            std::dynamic_pointer_cast<ZUDProductShelf>(manager_->cleanObjectForDirtyObject(shelf));
         completion(jsonShelfFromZUDProductShelf(clean ? *clean : *shelf)->dictRepresentation(),
                    std::nullopt);
         return;
@@ -137,7 +144,8 @@ void ZUDServerSyncManager::changeShelf(const std::shared_ptr<ZUDProductShelf>& s
                              answering<NRVJSShelf>(std::move(completion), 2));
 }
 
-void ZUDServerSyncManager::changeProduct(const ZUDProduct& product, ServerAnswerCompletion completion) {
+void ZUDServerSyncManager::changeProduct(const ZUDProduct& product,
+                                         ServerAnswerCompletion completion) {
     bool attributes = attributesChanged(product);
     if (!attributes && !product.vatRelationChanged() && !product.shelfRelationChanged()) {
         completion(jsonProductFromZUDProduct(product, true)->dictRepresentation(), std::nullopt);
@@ -154,8 +162,9 @@ void ZUDServerSyncManager::changeProduct(const ZUDProduct& product, ServerAnswer
         record->setImageUrl(committedPicture);
     }
     auto self = shared_from_this();
-    webService().updateProduct(record, [self, newPicture, committedPicture, completion](
-                                           std::shared_ptr<NRVJSProduct> updated, const Error& error) {
+    webService().updateProduct(record, [self, newPicture, committedPicture,
+                                        completion](std::shared_ptr<NRVJSProduct> updated,
+                                                    const Error& error) {
         if (error || !updated) {
             completion(std::nullopt, error ? error : errorForErrorCode(2));
             return;
@@ -175,34 +184,37 @@ void ZUDServerSyncManager::changeProduct(const ZUDProduct& product, ServerAnswer
 void ZUDServerSyncManager::syncImageWithImageUrlString(const std::string& localUrl,
                                                        const std::shared_ptr<NRVJSProduct>& product,
                                                        ServerAnswerCompletion completion) {
-    auto data = services_.resourceManager ? services_.resourceManager->savedImageDataForUrlString(localUrl)
-                                          : std::nullopt;
+    auto data = services_.resourceManager
+                    ? services_.resourceManager->savedImageDataForUrlString(localUrl)
+                    : std::nullopt;
     if (!data) {
         completion(product->dictRepresentation(), std::nullopt);
         return;
     }
     auto self = shared_from_this();
     std::optional<std::string> previous = product->imageUrl();
-    webService().addImageData(*data, product->identifier(), [self, localUrl, previous, product, completion](
-                                                                std::optional<std::string> url,
-                                                                const Error& error) {
-        auto& cache = *self->services_.resourceManager;
-        auto id = product->identifier().value_or(0);
-        if (!error && url && !url->empty() && cache.moveCachedImage(localUrl, *url)) {
-            product->setImageUrl(*url);
-            if (previous && !previous->empty() && *previous != *url) {
-                cache.removeCachedImageForUrlString(*previous);
-            }
-            self->pendingPictures_.erase(id);
-        } else {
-            // The product stands; its picture stays on this till until an upload works.
-            product->setImageUrl(localUrl);
-            self->pendingPictures_.insert(id);
-            platform::log("sync: the picture of product " + std::to_string(id) +
-                          " is not uploaded yet");
-        }
-        completion(product->dictRepresentation(), std::nullopt);
-    });
+    webService().addImageData(*data, product->identifier(),
+                              [self, localUrl, previous, product,
+                               completion](std::optional<std::string> url, const Error& error) {
+                                  auto& cache = *self->services_.resourceManager;
+                                  auto id = product->identifier().value_or(0);
+                                  if (!error && url && !url->empty() &&
+                                      cache.moveCachedImage(localUrl, *url)) {
+                                      product->setImageUrl(*url);
+                                      if (previous && !previous->empty() && *previous != *url) {
+                                          cache.removeCachedImageForUrlString(*previous);
+                                      }
+                                      self->pendingPictures_.erase(id);
+                                  } else {
+                                      // The product stands; its picture stays on this till until an
+                                      // upload works.
+                                      product->setImageUrl(localUrl);
+                                      self->pendingPictures_.insert(id);
+                                      platform::log("sync: the picture of product " +
+                                                    std::to_string(id) + " is not uploaded yet");
+                                  }
+                                  completion(product->dictRepresentation(), std::nullopt);
+                              });
 }
 
 void ZUDServerSyncManager::syncManagerSyncDeletionOfObject(NRVContextSyncManager& manager,
@@ -230,12 +242,13 @@ void ZUDServerSyncManager::deleteProduct(const ManagedObject::Ptr& clean,
     std::optional<long long> id = clean ? clean->integerValue("identifier") : std::nullopt;
     std::optional<std::string> picture = clean ? clean->stringValue("imageUrl") : std::nullopt;
     auto self = shared_from_this();
-    webService().deleteProductWithId(id, [self, picture, completion](bool done, const Error& error) {
-        if (!error && done && picture && self->services_.resourceManager) {
-            self->services_.resourceManager->removeCachedImageForUrlString(*picture);
-        }
-        deleting(completion)(done, error);
-    });
+    webService().deleteProductWithId(
+        id, [self, picture, completion](bool done, const Error& error) {
+            if (!error && done && picture && self->services_.resourceManager) {
+                self->services_.resourceManager->removeCachedImageForUrlString(*picture);
+            }
+            deleting(completion)(done, error);
+        });
 }
 
 } // namespace payment::catalogue

@@ -27,7 +27,8 @@ bool attributesChanged(const ManagedObject& object) {
 
 // Records.
 
-std::shared_ptr<NRVJSShelf> ZUDServerSyncManager::jsonShelfFromZUDProductShelf(const ZUDProductShelf& shelf) {
+std::shared_ptr<NRVJSShelf>
+ZUDServerSyncManager::jsonShelfFromZUDProductShelf(const ZUDProductShelf& shelf) {
     auto record = std::make_shared<NRVJSShelf>();
     record->setIdentifier(shelf.identifier());
     record->setName(shelf.name());
@@ -37,8 +38,9 @@ std::shared_ptr<NRVJSShelf> ZUDServerSyncManager::jsonShelfFromZUDProductShelf(c
 
 // The shelf and rate ids are the ones the back end knows now: a parent made earlier in the
 // same commit has its new id only in the clean context.
-std::shared_ptr<NRVJSProduct> ZUDServerSyncManager::jsonProductFromZUDProduct(const ZUDProduct& product,
-                                                                              bool includingPrices) const {
+std::shared_ptr<NRVJSProduct>
+ZUDServerSyncManager::jsonProductFromZUDProduct(const ZUDProduct& product,
+                                                bool includingPrices) const {
     auto record = NRVJSProduct::productWithTitle(product.title().value_or(""),
                                                  product.subtitle().value_or(""));
     record->setIdentifier(product.identifier());
@@ -77,13 +79,14 @@ platform::Error ZUDServerSyncManager::errorForErrorCode(unsigned long code) {
                           : code == 2 ? "update failed"
                           : code == 3 ? "deletion failed"
                                       : "unknown commit error";
-    return cashierWebService::errorWithDomain(kZUDServerSyncErrorDomain, long(code),
-                                              "Commit error", message);
+    return cashierWebService::errorWithDomain(kZUDServerSyncErrorDomain, long(code), "Commit error",
+                                              message);
 }
 
 // Identifiers.
 
-std::optional<long long> ZUDServerSyncManager::committedIdentifierForObject(const ManagedObject::Ptr& object) {
+std::optional<long long>
+ZUDServerSyncManager::committedIdentifierForObject(const ManagedObject::Ptr& object) {
     if (!object || !object->entity().attribute("identifier")) {
         return std::nullopt;
     }
@@ -93,7 +96,8 @@ std::optional<long long> ZUDServerSyncManager::committedIdentifierForObject(cons
     return number ? std::optional(*number) : std::nullopt;
 }
 
-std::optional<long long> ZUDServerSyncManager::obtainedIdentifierForObject(const ManagedObject::Ptr& object) const {
+std::optional<long long>
+ZUDServerSyncManager::obtainedIdentifierForObject(const ManagedObject::Ptr& object) const {
     if (!object || !object->entity().attribute("identifier")) {
         return std::nullopt;
     }
@@ -103,8 +107,8 @@ std::optional<long long> ZUDServerSyncManager::obtainedIdentifierForObject(const
     return manager_ ? identifierOf(manager_->cleanObjectForDirtyObject(object)) : std::nullopt;
 }
 
-std::optional<long long>
-ZUDServerSyncManager::committedOrObtainedIdentifierForObject(const ManagedObject::Ptr& object) const {
+std::optional<long long> ZUDServerSyncManager::committedOrObtainedIdentifierForObject(
+    const ManagedObject::Ptr& object) const {
     if (!object) {
         return std::nullopt;
     }
@@ -114,8 +118,9 @@ ZUDServerSyncManager::committedOrObtainedIdentifierForObject(const ManagedObject
 
 // Policies.
 
-NRVContextSyncPolicy ZUDServerSyncManager::syncManagerSyncPolicyForObject(NRVContextSyncManager& manager,
-                                                                          const ManagedObject::Ptr& object) {
+NRVContextSyncPolicy
+ZUDServerSyncManager::syncManagerSyncPolicyForObject(NRVContextSyncManager& manager,
+                                                     const ManagedObject::Ptr& object) {
     manager_ = &manager;
     if (auto product = std::dynamic_pointer_cast<ZUDProduct>(object)) {
         return policyForProduct(*product);

@@ -75,9 +75,9 @@ void ZUDServerSyncManager::repairPrice(ZUDPrice& price, const ServerAnswer& answ
     }
 }
 
-void ZUDServerSyncManager::syncManagerReconcileInsertionOfObject(NRVContextSyncManager& manager,
-                                                                 const ManagedObject::Ptr& object,
-                                                                 ServerAnswerCompletion completion) {
+void ZUDServerSyncManager::syncManagerReconcileInsertionOfObject(
+    NRVContextSyncManager& manager, const ManagedObject::Ptr& object,
+    ServerAnswerCompletion completion) {
     manager_ = &manager;
     auto self = shared_from_this();
     findCreatedRecord(object, completion, [self, object, completion] {
@@ -130,10 +130,11 @@ void ZUDServerSyncManager::findCreatedRecord(const ManagedObject::Ptr& object,
                 return found(candidate->dictRepresentation(), std::nullopt);
             }
             for (const auto& made : candidate->products()) {
-                bool sameProduct = sentProduct && made->title() == sentProduct->title() &&
-                                   made->subtitle().value_or("") == sentProduct->subtitle().value_or("") &&
-                                   candidate->identifier() == sentProduct->shelfId() &&
-                                   unknown(ZUDEntityTypeProduct, made->identifier());
+                bool sameProduct =
+                    sentProduct && made->title() == sentProduct->title() &&
+                    made->subtitle().value_or("") == sentProduct->subtitle().value_or("") &&
+                    candidate->identifier() == sentProduct->shelfId() &&
+                    unknown(ZUDEntityTypeProduct, made->identifier());
                 if (sameProduct) {
                     made->setShelfId(candidate->identifier());
                     if (ZUDResourceManager::isTemporaryUrlString(picture.value_or(""))) {

@@ -12,7 +12,8 @@ class CatalogueDownloadTest : public SyncFixture {
 protected:
     std::shared_ptr<std::optional<std::optional<platform::Error>>> startDownload() {
         auto outcome = std::make_shared<std::optional<std::optional<platform::Error>>>();
-        access->startInitialDownloadWithCompletionBlock([outcome](auto error) { *outcome = error; });
+        access->startInitialDownloadWithCompletionBlock(
+            [outcome](auto error) { *outcome = error; });
         return outcome;
     }
     std::optional<platform::Error> downloadNow() {
@@ -22,8 +23,10 @@ protected:
     }
     std::vector<std::string> shelfNames() {
         std::vector<std::string> names;
-        for (const auto& shelf : access->sortedShelfs().value_or(std::vector<std::shared_ptr<ZUDProductShelf>>{})) {
-            names.push_back(shelf->name().value_or("") + "@" + std::to_string(shelf->order().value_or(0)));
+        for (const auto& shelf :
+             access->sortedShelfs().value_or(std::vector<std::shared_ptr<ZUDProductShelf>>{})) {
+            names.push_back(shelf->name().value_or("") + "@" +
+                            std::to_string(shelf->order().value_or(0)));
         }
         return names;
     }
@@ -42,7 +45,9 @@ json withShelves(json shelves, const char* standardName = "Standard") {
 }
 
 TEST_F(CatalogueDownloadTest, RatesComeFirstThenShelvesInTheirOrderWithProductsAndPrices) {
-    json apple = {{"id", 12}, {"title", "Apple"}, {"vat_id", 2},
+    json apple = {{"id", 12},
+                  {"title", "Apple"},
+                  {"vat_id", 2},
                   {"prices", {{{"id", 22}, {"description", "kg"}, {"net", "2.80"}}}}};
     json pear = {{"id", 13}, {"title", "Pear"}, {"vat_id", 9}};
     answer({BackendDouble::catalogueRule(withShelves(
@@ -68,8 +73,9 @@ TEST_F(CatalogueDownloadTest, RatesComeFirstThenShelvesInTheirOrderWithProductsA
 
 TEST_F(CatalogueDownloadTest, AFailureLogsOutAndLeavesTheEarlierCatalogue) {
     ASSERT_FALSE(downloadNow());
-    answer({BackendDouble::errorRule("getShelfDetails", {{"code", 503}, {"message", "down"}}),
-            BackendDouble::catalogueRule(withShelves({{{"id", 4}, {"name", "Bakery"}}}, "Changed"))});
+    answer(
+        {BackendDouble::errorRule("getShelfDetails", {{"code", 503}, {"message", "down"}}),
+         BackendDouble::catalogueRule(withShelves({{{"id", 4}, {"name", "Bakery"}}}, "Changed"))});
 
     std::optional<platform::Error> error = downloadNow();
 
@@ -99,7 +105,8 @@ TEST_F(CatalogueDownloadTest, OneDownloadAtATimeUpdatingWhatTheStoreHoldsById) {
 }
 
 TEST(CatalogueSaveErrorTest, KeepsItsDomainAndCode) {
-    EXPECT_TRUE(ZUDCatalogueAccess::catalogueSaveError().is("com.kelvo.datamanager.errorDomain", 100));
+    EXPECT_TRUE(
+        ZUDCatalogueAccess::catalogueSaveError().is("com.kelvo.datamanager.errorDomain", 100));
 }
 
 // With prices shown gross, moving a product from 19 % to 7 % keeps the price the customer sees.

@@ -24,11 +24,6 @@ json refusal(const char* method, int times) {
     return rule;
 }
 
-std::vector<json> withCatalogue(std::vector<json> rules) {
-    rules.push_back(BackendDouble::catalogueRule(catalogueSeed()));
-    return rules;
-}
-
 // A new shelf "Snacks" with "Crisps" on it at 1.20.
 struct NewShelf {
     std::shared_ptr<ZUDProductShelf> shelf;
@@ -49,16 +44,18 @@ TEST_F(ContextSyncTest, AParentIsCreatedOnePassBeforeItsChildren) {
     std::vector<std::string> seen;
     std::vector<std::set<ObjectId>> inCommit;
     auto& centre = platform::NotificationCenter::defaultCenter();
-    auto started = centre.addObserver(kNRVContextSyncManagerNotificationCommitStarted, [&](const auto&) {
-        EXPECT_TRUE(platform::mainQueue().isCurrent());
-        seen.push_back("started");
-    });
-    auto completed = centre.addObserver(kNRVContextSyncManagerNotificationCommitCompleted, [&](const auto& n) {
-        EXPECT_TRUE(platform::mainQueue().isCurrent());
-        seen.push_back("completed");
-        inCommit.push_back(std::any_cast<ObjectIds>(
-            n.userInfo.at(kNRVContextSyncManagerNotificationUserInfoSetOfObjectIDsInCommit)));
-    });
+    auto started =
+        centre.addObserver(kNRVContextSyncManagerNotificationCommitStarted, [&](const auto&) {
+            EXPECT_TRUE(platform::mainQueue().isCurrent());
+            seen.push_back("started");
+        });
+    auto completed =
+        centre.addObserver(kNRVContextSyncManagerNotificationCommitCompleted, [&](const auto& n) {
+            EXPECT_TRUE(platform::mainQueue().isCurrent());
+            seen.push_back("completed");
+            inCommit.push_back(std::any_cast<ObjectIds>(
+                n.userInfo.at(kNRVContextSyncManagerNotificationUserInfoSetOfObjectIDsInCommit)));
+        });
     NewShelf made = newShelfWithProduct(*context());
 
     NRVContextSyncCommitResult result = commit();
@@ -92,7 +89,8 @@ TEST_F(ContextSyncTest, AParentIsCreatedOnePassBeforeItsChildren) {
 TEST_F(ContextSyncTest, ATitleSetBackToItsCommittedValueSendsNothing) {
     download();
     backend().clearRequests();
-    auto tea = std::dynamic_pointer_cast<ZUDProduct>(access->objectOfEntityType(ZUDEntityTypeProduct, 11));
+    auto tea =
+        std::dynamic_pointer_cast<ZUDProduct>(access->objectOfEntityType(ZUDEntityTypeProduct, 11));
     ASSERT_TRUE(tea);
     tea->setTitle("Green tea");
     tea->setTitle("Tea");

@@ -13,11 +13,6 @@ namespace {
 
 using ServerSyncTest = SyncFixture;
 
-std::vector<json> withCatalogue(std::vector<json> rules) {
-    rules.push_back(BackendDouble::catalogueRule(catalogueSeed()));
-    return rules;
-}
-
 TEST(ServerSyncRecordsTest, CommitErrorsCarryTheirAlertTexts) {
     struct Case {
         unsigned long code;
@@ -35,7 +30,8 @@ TEST(ServerSyncRecordsTest, CommitErrorsCarryTheirAlertTexts) {
 
 TEST_F(ServerSyncTest, RecordsCarryTheFieldsAndKeysTheBackEndReads) {
     download();
-    auto tea = std::dynamic_pointer_cast<ZUDProduct>(access->objectOfEntityType(ZUDEntityTypeProduct, 11));
+    auto tea =
+        std::dynamic_pointer_cast<ZUDProduct>(access->objectOfEntityType(ZUDEntityTypeProduct, 11));
     ASSERT_TRUE(tea);
     tea->setStock(5);
     tea->setOrder(2);
@@ -50,7 +46,9 @@ TEST_F(ServerSyncTest, RecordsCarryTheFieldsAndKeysTheBackEndReads) {
     // Stock and order stay at the till: the record writes its own defaults, never the product's.
     EXPECT_NE(product.value("stock", json()), 5);
     EXPECT_FALSE(product.contains("order"));
-    EXPECT_EQ(server->jsonProductFromZUDProduct(*tea, false)->proxyForJson().value("prices", json::array()),
+    EXPECT_EQ(server->jsonProductFromZUDProduct(*tea, false)
+                  ->proxyForJson()
+                  .value("prices", json::array()),
               json::array());
 
     auto drinks = tea->shelf();
@@ -74,7 +72,8 @@ TEST_F(ServerSyncTest, PicturesAreUploadedAfterTheProductIsMade) {
         SCOPED_TRACE(c.name);
         std::vector<json> rules;
         if (c.uploadRefused) {
-            rules.push_back(BackendDouble::errorRule("addProductPicture", {{"code", 500}, {"message", "full"}}));
+            rules.push_back(BackendDouble::errorRule("addProductPicture",
+                                                     {{"code", 500}, {"message", "full"}}));
         }
         answer(withCatalogue(rules));
         backend().clearRequests();
@@ -117,9 +116,11 @@ TEST_F(ServerSyncTest, RelationsAreRepairedFromTheAnswer) {
     download();
     ZUDProductShelf::productShelfInContext(context().get(), "Snacks", std::nullopt);
     ASSERT_TRUE(commit().failed.empty());
-    json answered = {{"id", 11}, {"title", "Green tea"}, {"shelf_id", 100}, {"prices", json::array()}};
+    json answered = {
+        {"id", 11}, {"title", "Green tea"}, {"shelf_id", 100}, {"prices", json::array()}};
     answer(withCatalogue({BackendDouble::resultRule("updateProduct", answered)}));
-    auto tea = std::dynamic_pointer_cast<ZUDProduct>(access->objectOfEntityType(ZUDEntityTypeProduct, 11));
+    auto tea =
+        std::dynamic_pointer_cast<ZUDProduct>(access->objectOfEntityType(ZUDEntityTypeProduct, 11));
     tea->setTitle("Green tea");
 
     ASSERT_TRUE(commit().failed.empty());

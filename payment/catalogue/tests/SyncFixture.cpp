@@ -19,6 +19,11 @@ json catalogueSeed() {
             {"first_id", 100}};
 }
 
+std::vector<json> withCatalogue(std::vector<json> rules) {
+    rules.push_back(BackendDouble::catalogueRule(catalogueSeed()));
+    return rules;
+}
+
 void SyncFixture::SetUp() {
     CatalogueFixture::SetUp();
     answer({BackendDouble::catalogueRule(catalogueSeed())});
@@ -45,13 +50,18 @@ void SyncFixture::open() {
     data = ZUDDataManager::create(storeOptions);
     auto opened = data->openStore();
     ASSERT_TRUE(opened.ok()) << opened.error().description;
-    auto webServiceOf = [this]() -> NRVCashierWebService& { return *webService; };
-    server = std::make_shared<ZUDServerSyncManager>(ZUDServerSyncManager::Services{webServiceOf, pictures});
-    auto made = NRVContextSyncManager::initWithDirtyContext(data->managedObjectContext(), server, options);
+    auto webServiceOf = [this]() -> NRVCashierWebService& {
+        return *webService;
+    };
+    server = std::make_shared<ZUDServerSyncManager>(
+        ZUDServerSyncManager::Services{webServiceOf, pictures});
+    auto made =
+        NRVContextSyncManager::initWithDirtyContext(data->managedObjectContext(), server, options);
     ASSERT_TRUE(made.ok()) << made.error().description;
     sync = *made;
     data->setSyncManager(sync);
-    access = std::make_shared<ZUDCatalogueAccess>(data, ZUDCatalogueAccess::Services{webServiceOf, pictures});
+    access = std::make_shared<ZUDCatalogueAccess>(
+        data, ZUDCatalogueAccess::Services{webServiceOf, pictures});
 }
 
 void SyncFixture::close() {

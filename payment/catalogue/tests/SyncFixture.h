@@ -17,6 +17,8 @@ namespace payment::catalogue::test {
 // The merchant's catalogue at the double: the rates 19 % (id 1) and 7 % (id 2), and the shelf
 // "Drinks" (id 3) with "Tea" (id 11, 19 %) at 10.00 net (id 21). New ids count from 100.
 nlohmann::json catalogueSeed();
+// `rules` first, then a fresh catalogue of that seed.
+std::vector<nlohmann::json> withCatalogue(std::vector<nlohmann::json> rules);
 
 // A store in a folder of its own with the outbox, the sync managers on the back-end double's
 // catalogue (logged in), and a picture cache of its own. Prices are shown gross.
