@@ -25,6 +25,9 @@ TEST_F(SyncCrashTest, ACreateConfirmedBeforeACrashIsReadBackNotSentAgain) {
     pid_t child = fork();
     if (child == 0) {
         open();
+        if (!sync) {
+            _exit(4);
+        }
         ZUDProductShelf::productShelfInContext(context().get(), "Snacks", std::nullopt);
         sync->commitChangesWithCompletionBlock(nullptr);
         loop.runUntil([] { return false; }, std::chrono::seconds(60));

@@ -2,6 +2,10 @@
 
 #include "payment/webservice/tests/SettingsFixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace payment::catalogue::test {
 
 using backenddouble::BackendDouble;
@@ -72,8 +76,20 @@ void SyncFixture::close() {
         data->releaseCoreDataStack();
     }
     data.reset();
-    // Queued answers of the managers just dropped find them gone.
-    loop.runPending();
+    // Queued answers of the managers just dropped find them gone; work the store's owner left
+    // on other queues may hold the store a moment longer.
+    EXPECT_TRUE(loop.runUntil([this] { return storeIsFree(); }));
+}
+
+bool SyncFixture::storeIsFree() const {
+    const std::string lock = (folder / "store" / ZUDDataManager::kStoreFileName).string() + ".lock";
+    int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return true;
+    }
+    bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 void SyncFixture::download() {

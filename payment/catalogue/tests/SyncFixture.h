@@ -30,6 +30,7 @@ protected:
     // Opens the store and the managers on it (again, after close()).
     void open();
     void close();
+    bool storeIsFree() const;
     // Fills the store from the double's catalogue.
     void download();
     NRVContextSyncCommitResult commit();
