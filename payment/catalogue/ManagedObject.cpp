@@ -43,7 +43,7 @@ template <class T> std::optional<T> get(const AttributeValue& value) {
 } // namespace
 
 bool ManagedObject::isInserted() const {
-    return context_ && id_.temporary && !isDeleted();
+    return context_ && context_->inserted_.count(id_) > 0;
 }
 
 bool ManagedObject::isUpdated() const {

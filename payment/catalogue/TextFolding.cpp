@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <string>
 
 namespace payment::catalogue {
 
@@ -40,8 +41,12 @@ icu::UnicodeString withoutMarks(const icu::UnicodeString& text) {
 const icu::Collator* standardCollator() {
     thread_local std::unique_ptr<icu::Collator> collator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(
-            icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        // The C locale's collation is byte order, which would sort every capital first.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string(locale.getVariant()) == "POSIX") {
+            locale = icu::Locale::getRoot();
+        }
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(locale, status));
         if (U_FAILURE(status) || !made) {
             return std::unique_ptr<icu::Collator>();
         }

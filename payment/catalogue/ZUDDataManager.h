@@ -123,6 +123,7 @@ public:
     addCustomItemToCurrentTransactionWithTitle(const std::string& title,
                                                const std::string& typedPrice,
                                                const std::shared_ptr<ZUDValueAddedTax>& vat);
+    // Saved at once; a failed save is logged and the next change to the sale saves it again.
     void addItemToCurrentOrNewTransaction(const std::shared_ptr<ZUDTransactionItem>& item);
     static PredicatePtr predicateForCustomItemComparingPrice(const Decimal& price,
                                                              const Decimal& tax);

@@ -103,6 +103,7 @@ void ZUDDataManager::addItemToCurrentOrNewTransaction(
         postNotification(kZUDDataManagerNotificationWillAddFirstItemToTransaction);
     }
     sale->addItemsObject(item);
+    (void)saveSale();
 }
 
 platform::Result<std::shared_ptr<ZUDProductTransactionItem>>

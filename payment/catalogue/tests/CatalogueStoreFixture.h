@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/catalogue/ZUDDataManager.h"
+#include "payment/catalogue/ZUDProductShelf.h"
 #include "platform/dispatch/HeadlessLoop.h"
 
 #include <gtest/gtest.h>

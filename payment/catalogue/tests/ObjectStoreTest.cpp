@@ -1,0 +1,278 @@
+#include "payment/catalogue/tests/CatalogueStoreFixture.h"
+
+#include "payment/catalogue/IdentifierFetches.h"
+#include "payment/catalogue/ModelOnlyEntities.h"
+#include "payment/model/JsonAccess.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace payment::catalogue::test {
+namespace {
+
+class ObjectStoreTest : public CatalogueStoreFixture {
+protected:
+    std::shared_ptr<ZUDProductShelf> shelf(const char* name) {
+        return ZUDProductShelf::productShelfInContext(context().get(), name, std::nullopt);
+    }
+    std::shared_ptr<ZUDProduct> product(const char* title) {
+        return ZUDProduct::productInContext(context().get(), title, std::nullopt);
+    }
+    template <class T>
+    static bool contains(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& x) {
+        return std::find(list.begin(), list.end(), x) != list.end();
+    }
+};
+
+TEST_F(ObjectStoreTest, SavingGivesPermanentIdsThatUrisNameAgain) {
+    auto drinks = shelf("Drinks");
+    EXPECT_TRUE(drinks->objectID().temporary);
+    EXPECT_TRUE(drinks->isInserted());
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_FALSE(drinks->objectID().temporary);
+    EXPECT_FALSE(drinks->isInserted());
+    EXPECT_FALSE(context()->hasChanges());
+    std::string uri = context()->uriRepresentation(drinks->objectID());
+    EXPECT_EQ(manager->managedObjectForURIStringRepresentation(uri), drinks);
+    for (const std::string& other :
+         {std::string("catalogue://elsewhere/ProductShelf/p1"), std::string("garbage"),
+          uri + "0000000000000000000000", uri.substr(0, uri.size() - 2) + "x1"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(manager->managedObjectForURIStringRepresentation(other), nullptr);
+    }
+    EXPECT_EQ(manager->managedObjectForURIStringRepresentation(std::nullopt), nullptr);
+
+    // Ids taken early stay those of inserted objects until the save writes them.
+    auto food = shelf("Food");
+    ASSERT_TRUE(context()->obtainPermanentIDsForObjects({food}));
+    EXPECT_FALSE(food->objectID().temporary);
+    EXPECT_TRUE(food->isInserted());
+    ASSERT_TRUE(manager->saveChanges());
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto stored =
+        std::dynamic_pointer_cast<ZUDProductShelf>(*other.existingObjectWithID(food->objectID()));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->name(), "Food");
+}
+
+TEST_F(ObjectStoreTest, RelationsKeepTheirInversesInMemoryAndInTheStore) {
+    auto drinks = shelf("Drinks");
+    auto food = shelf("Food");
+    auto juice = product("Juice");
+    auto price = juice->addPriceWithLabel("small", decimal("2"));
+    juice->setShelf(drinks);
+    EXPECT_TRUE(contains(drinks->products(), juice));
+    food->addProduct(juice);
+    EXPECT_TRUE(drinks->products().empty());
+    EXPECT_EQ(juice->shelf(), food);
+    EXPECT_EQ(price->product(), juice);
+    ASSERT_TRUE(manager->saveChanges());
+
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto stored =
+        std::dynamic_pointer_cast<ZUDProduct>(*other.existingObjectWithID(juice->objectID()));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->shelf()->name(), "Food");
+    ASSERT_EQ(stored->prices().size(), 1u);
+    EXPECT_EQ(stored->prices()[0]->value(), decimal("2"));
+
+    context()->deleteObject(juice);
+    EXPECT_TRUE(food->products().empty());
+    EXPECT_EQ(price->product(), nullptr);
+    EXPECT_EQ(juice->committedShelf(), food);
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_EQ(juice->managedObjectContext(), nullptr);
+}
+
+TEST_F(ObjectStoreTest, ChangeInspectionComparesWithTheCommittedValues) {
+    auto drinks = shelf("Drinks");
+    auto juice = product("Juice");
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_TRUE(juice->allValuesAreAsCommitted());
+
+    juice->setTitle("Juice");
+    EXPECT_EQ(juice->changedValues().count("title"), 1u);
+    EXPECT_FALSE(juice->valueChangedForKey("title"));
+    juice->setTitle("Orange juice");
+    EXPECT_TRUE(juice->valueChangedForKey("title"));
+    EXPECT_EQ(std::get<AttributeValue>(*juice->committedValueForKey("title")),
+              AttributeValue(std::string("Juice")));
+    EXPECT_FALSE(juice->valueChangedForKey(""));
+    EXPECT_FALSE(juice->committedValueForKey(""));
+
+    ASSERT_TRUE(manager->saveChanges());
+    juice->setShelf(drinks);
+    EXPECT_TRUE(juice->allAttributeAreAsCommitted());
+    EXPECT_FALSE(juice->allRelationsAreAsCommitted());
+    EXPECT_TRUE(juice->shelfRelationChanged());
+    EXPECT_TRUE(drinks->productsRelationChanged());
+    EXPECT_EQ(juice->committedShelf(), nullptr);
+}
+
+TEST_F(ObjectStoreTest, RefreshingAMovedProductPutsItBackOnItsShelf) {
+    auto a = shelf("A");
+    auto b = shelf("B");
+    auto juice = product("Juice");
+    a->addProduct(juice);
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_EQ(a->sortedProducts().size(), 1u);
+    EXPECT_TRUE(b->sortedProducts().empty());
+    b->addProduct(juice);
+    context()->refreshObject(juice, false);
+    EXPECT_EQ(juice->shelf(), a);
+    EXPECT_TRUE(contains(a->sortedProducts(), juice));
+    EXPECT_TRUE(b->sortedProducts().empty());
+    EXPECT_FALSE(juice->hasChanges());
+}
+
+TEST_F(ObjectStoreTest, AnotherContextTakesInWhatASaveWrote) {
+    auto juice = product("Juice");
+    auto water = product("Water");
+    ASSERT_TRUE(manager->saveChanges());
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto theirJuice =
+        std::dynamic_pointer_cast<ZUDProduct>(*other.existingObjectWithID(juice->objectID()));
+    auto theirWater = *other.existingObjectWithID(water->objectID());
+    theirJuice->setSubtitle("fresh");
+
+    std::optional<ContextDidSave> saved;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        kManagedObjectContextDidSaveNotification, [&](const platform::Notification& note) {
+            saved = std::any_cast<ContextDidSave>(note.userInfo.at("changes"));
+        });
+    juice->setTitle("Orange juice");
+    juice->addPriceWithLabel("large", decimal("3.5"));
+    context()->deleteObject(water);
+    ASSERT_TRUE(manager->saveChanges());
+    platform::NotificationCenter::defaultCenter().removeObserver(observer);
+    ASSERT_TRUE(saved);
+    other.mergeChangesFromContextDidSave(*saved);
+
+    EXPECT_EQ(theirJuice->title(), "Orange juice");
+    EXPECT_EQ(theirJuice->subtitle(), "fresh");
+    ASSERT_EQ(theirJuice->prices().size(), 1u);
+    EXPECT_EQ(theirJuice->prices()[0]->value(), decimal("3.5"));
+    EXPECT_EQ(other.objectRegisteredForID(water->objectID()), nullptr);
+    EXPECT_EQ(theirWater->managedObjectContext(), nullptr);
+
+    other.reset();
+    EXPECT_FALSE(other.hasChanges());
+    EXPECT_TRUE(other.registeredObjects().empty());
+    EXPECT_EQ(theirJuice->managedObjectContext(), nullptr);
+}
+
+TEST_F(ObjectStoreTest, BackEndRecordsAreWrittenIntoAttributesByName) {
+    auto juice = product("Juice");
+    auto price = juice->addPriceWithLabel("small", decimal("1"));
+    auto refused = price->safeSetValuesForKeysWithDictionary(
+        {{"value", Value("2.50")}, {"identifier", Value("12abc")}, {"productId", Value(Json(7))}});
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(price->value(), decimal("2.5"));
+    EXPECT_EQ(price->identifier(), 12);
+    juice->safeSetValuesForKeysWithDictionary(
+        {{"title", Value()}, {"shelfId", Value(Json(4))}, {"temporary", Value(Json(true))}});
+    EXPECT_EQ(juice->title(), std::nullopt);
+    EXPECT_EQ(juice->shelf(), nullptr);
+    EXPECT_TRUE(juice->isTemporaryProduct());
+    refused = price->safeSetValuesForKeysWithDictionary(
+        {{"value", Value("two")}, {"label", Value("large")}});
+    EXPECT_EQ(refused, std::vector<std::string>{"value"});
+    EXPECT_EQ(price->value(), decimal("2.5"));
+    EXPECT_EQ(price->label(), "large");
+    EXPECT_EQ(price->dictionaryOfAttributes().size(), 3u);
+}
+
+TEST_F(ObjectStoreTest, ObjectsAreFoundByTheirBackEndIdentifier) {
+    auto juice = ZUDProduct::productInContext(context().get(), "Juice", 31);
+    ZUDProduct::productInContext(context().get(), "Water", 32);
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_EQ(objectOfEntityType(*context(), ZUDEntityTypeProduct, 31), juice);
+    EXPECT_EQ(objectOfEntityType(*context(), ZUDEntityTypeProduct, 33), nullptr);
+    EXPECT_EQ(objectOfEntityType(*context(), ZUDEntityTypeProduct, std::nullopt), nullptr);
+    EXPECT_EQ(objectOfEntityType(*context(), 4, 31), nullptr);
+    EXPECT_EQ(entityDescriptionForEntityType(*context(), ZUDEntityTypeValueAddedTax)->name,
+              "ValueAddedTax");
+}
+
+TEST_F(ObjectStoreTest, ShelvesListProductsByTitleInFileOrderLeavingOutTemporaryOnes) {
+    auto drinks = shelf("Drinks");
+    for (const char* title : {"Item 10", "Item 9", "Hidden", "item 2"}) {
+        auto item = product(title);
+        drinks->addProduct(item);
+        if (std::string(title) != "Item 10") {
+            item->addPriceWithLabel("", decimal("1"));
+        }
+        item->setIsTemporaryProduct(std::string(title) == "Hidden");
+    }
+    std::vector<std::string> titles;
+    for (const auto& item : drinks->sortedProducts()) {
+        titles.push_back(*item->title());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"item 2", "Item 9", "Item 10"}));
+    EXPECT_EQ(drinks->sortedProductsWithPrices().size(), 2u);
+}
+
+TEST_F(ObjectStoreTest, TileLettersColoursAndTexts) {
+    for (auto [text, letter] :
+         std::vector<std::pair<std::optional<std::string>, std::string>>{{"  apple", "A"},
+                                                                         {"   ", "?"},
+                                                                         {std::nullopt, "?"},
+                                                                         {"\tétoile", "É"},
+                                                                         {"Zebra", "Z"}}) {
+        EXPECT_EQ(ZUDProduct::stringForShelfDisplay(text), letter) << text.value_or("none");
+    }
+    EXPECT_EQ(ProductColors::iconicColor(0), platform::ui::Color::gray());
+    EXPECT_EQ(ProductColors::iconicColor(std::nullopt), platform::ui::Color::gray());
+    EXPECT_EQ(ProductColors::iconicColor(1), colorWithRGB(228, 0, 102));
+    for (long long beyond : {12LL, 40LL, -3LL}) {
+        EXPECT_EQ(ProductColors::iconicColor(beyond), colorWithRGB(163, 163, 163)) << beyond;
+    }
+    EXPECT_EQ(ProductColors::iconicSmallGradientPatternColor(2).imageName,
+              "gradient-pattern-small-2");
+    auto juice = product("Juice");
+    juice->setIconicColor(colorWithRGB(1, 2, 3));
+    EXPECT_EQ(juice->color(), std::nullopt);
+    juice->setIconicColor(colorWithRGB(20, 154, 138));
+    EXPECT_EQ(juice->colorClass(), 8u);
+
+    auto item = ZUDCustomTransactionItem::customTransactionItemInContext(context().get(), "x",
+                                                                         std::nullopt, "EUR");
+    for (auto [rate, percentage] : std::vector<std::pair<std::optional<std::string>, std::string>>{
+             {"0.19", "19%"}, {"0.055", "5.5%"}, {std::nullopt, "0%"}}) {
+        item->setValueAddedTax(rate ? std::optional<Decimal>(decimal(rate->c_str()))
+                                    : std::nullopt);
+        EXPECT_EQ(item->valueAddedTaxPercentage(), percentage);
+    }
+    for (auto [price, text] :
+         std::vector<std::pair<const char*, const char*>>{{"3", "3.00"},
+                                                          {"12.5", "12.50"},
+                                                          {"0.125", "0.125"},
+                                                          {"1.500", "1.50"},
+                                                          {"1234567.1", "1234567.10"}}) {
+        item->setPrice(decimal(price));
+        EXPECT_EQ(item->priceString(), text);
+    }
+    EXPECT_EQ(ZUDValueAddedTax::valueAddedTaxWithLabel("none", std::nullopt, context().get())
+                  ->multiplier(),
+              decimal("1"));
+}
+
+TEST_F(ObjectStoreTest, SaleItemsByKindAndPermissionBits) {
+    auto sale = ZUDTransaction::transactionInContext(context().get());
+    EXPECT_FALSE(sale->productItems());
+    sale->addItemsObject(ZUDCustomTransactionItem::customTransactionItemInContext(
+        context().get(), "x", decimal("1"), "EUR"));
+    ASSERT_TRUE(sale->productItems());
+    EXPECT_TRUE(sale->productItems()->empty());
+    EXPECT_EQ(sale->itemsOfEntity(ZUDTransactionItem::kEntityName)->size(), 1u);
+    EXPECT_EQ(context()->insertNewObjectForEntityForName(ZUDTransactionItem::kEntityName), nullptr);
+
+    auto agent = context()->insertNew<ZUDSalesAgent>("SalesAgent");
+    agent->addPermissionsFlag(0b101);
+    agent->removePermissionsFlag(0b001);
+    agent->togglePermissionsFlag(0b110);
+    EXPECT_EQ(agent->myPermissions(), 0b010u);
+    EXPECT_TRUE(agent->hasPermission(0b011));
+    EXPECT_FALSE(agent->hasPermission(0b100));
+}
+
+} // namespace
+} // namespace payment::catalogue::test
