@@ -2,6 +2,8 @@
 
 #include "payment/model/LeadingInteger.h"
 
+#include <climits>
+
 namespace payment::catalogue {
 
 namespace {
@@ -27,10 +29,18 @@ std::optional<AttributeValue> fromText(const std::string& text, AttributeKind ki
     return std::nullopt;
 }
 
+// Parsed JSON holds 0 and above as unsigned: those up to the largest signed value are whole
+// numbers all the same.
+bool isWholeNumber(const Json& number) {
+    return number.is_number_integer() &&
+           (!number.is_number_unsigned() ||
+            number.get<unsigned long long>() <= static_cast<unsigned long long>(LLONG_MAX));
+}
+
 std::optional<AttributeValue> fromNumber(const Json& number, AttributeKind kind) {
     switch (kind) {
     case AttributeKind::Integer:
-        if (number.is_number_integer() && !number.is_number_unsigned()) {
+        if (isWholeNumber(number)) {
             return AttributeValue(number.get<long long>());
         }
         if (number.is_boolean()) {
@@ -41,7 +51,7 @@ std::optional<AttributeValue> fromNumber(const Json& number, AttributeKind kind)
         if (number.is_boolean()) {
             return AttributeValue(number.get<bool>());
         }
-        if (number.is_number_integer() && !number.is_number_unsigned()) {
+        if (isWholeNumber(number)) {
             return AttributeValue(number.get<long long>() != 0);
         }
         return std::nullopt;

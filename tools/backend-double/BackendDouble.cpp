@@ -33,6 +33,22 @@ nlohmann::json BackendDouble::runRule(const std::string& transactionId,
     return {{"run", {{"name", name}, {"transaction_id", transactionId}, {"steps", steps}}}};
 }
 
+nlohmann::json BackendDouble::catalogueRule(nlohmann::json seed) {
+    static std::atomic<int> made{0};
+    seed["name"] = "catalogue-" + std::to_string(++made);
+    return {{"catalogue", std::move(seed)}};
+}
+
+nlohmann::json BackendDouble::servedRule(const std::string& method, const nlohmann::json& effects) {
+    static std::atomic<int> made{0};
+    nlohmann::json rule = effects.is_object() ? effects : nlohmann::json::object();
+    rule["rpc"] = method;
+    rule["serve"] = true;
+    // Answers are counted by the rule's text: a tag keeps each rule's count its own.
+    rule["tag"] = ++made;
+    return rule;
+}
+
 std::vector<nlohmann::json> BackendDouble::gatewaySteps(const nlohmann::json& runRule) const {
     const nlohmann::json name =
         runRule.is_object() && runRule.contains("run") && runRule["run"].is_object()

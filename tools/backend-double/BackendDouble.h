@@ -33,6 +33,14 @@ public:
     // own, played from its first step.
     static nlohmann::json runRule(const std::string& transactionId, const nlohmann::json& steps);
 
+    // A catalogue the double keeps and serves the catalogue calls from (see catalogue.py):
+    // `seed` holds "vats" and "shelves" as the back end writes them, and may set "first_id".
+    // Each rule made is a catalogue of its own, starting from its seed.
+    static nlohmann::json catalogueRule(nlohmann::json seed);
+    // A rule that lets the catalogue answer `method` and then applies `effects` ("delay",
+    // "drop", "status", "times"): {"drop": true} makes the change and loses the answer.
+    static nlohmann::json servedRule(const std::string& method, const nlohmann::json& effects);
+
     // The decoded bodies of the JSON-RPC requests received so far, in order.
     std::vector<nlohmann::json> calls() const;
     // The steps of this run taken so far, in order: {"step", "path", "rpc", "problems": [texts]}.

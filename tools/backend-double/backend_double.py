@@ -20,6 +20,12 @@ and answers with
 A request no rule matches gets the JSON-RPC error -32601. Every request is recorded as in the
 HTTPS double.
 
+A rule {"catalogue": {...}} makes the double serve the catalogue calls from a catalogue of its
+own (see catalogue.py): a catalogue call no other rule takes is answered from it. A rule with
+"serve": true lets the catalogue answer the calls it matches and then applies its own "delay",
+"drop" or "status": {"rpc": "createShelf", "serve": true, "drop": true, "times": 1} makes the
+shelf and loses the answer, as a connection that breaks after the back end confirmed.
+
 A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
 run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
 next step, checked against it and answered by it (with "result", "error", "body", "status" or
@@ -48,6 +54,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "https-double"))
 import https_double  # noqa: E402
+import catalogue  # noqa: E402
 
 
 def decoded(text):
@@ -154,6 +161,8 @@ class BackendHandler(https_double.Handler):
         rule = self.run_step(rules, record, request)
         if rule is None:
             rule = self.choose(rules, record["path"], rpc)
+        if rule is None or rule.get("serve"):
+            rule = self.served(rules, record["path"], request, rule)
         if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
@@ -190,11 +199,30 @@ class BackendHandler(https_double.Handler):
                 return step
         return None
 
+    def served(self, rules, path, request, rule):
+        """The catalogue's answer under `rule`'s delay and drop; `rule` when it serves none."""
+        rpc = request.get("method") if isinstance(request, dict) else None
+        seed = next((r["catalogue"] for r in rules if isinstance(r.get("catalogue"), dict)), None)
+        if seed is None or not catalogue.serves(path, rpc):
+            return rule
+        with self.server.lock:
+            held = self.server.__dict__.setdefault("catalogues", {})
+            key = json.dumps(seed, sort_keys=True)
+            if key not in held:
+                held.clear()
+                held[key] = catalogue.Catalogue(seed)
+            try:
+                answer = {"result": held[key].call(rpc, request.get("params"))}
+            except catalogue.Refused as refused:
+                answer = {"error": refused.error}
+        kept = {k: v for k, v in (rule or {}).items() if k in ("delay", "drop", "status")}
+        return dict(kept, **answer)
+
     def choose(self, rules, path, rpc):
         with self.server.lock:
             used = self.server.__dict__.setdefault("used", {})
             for rule in rules:
-                if "run" in rule or not matches(rule, path, rpc):
+                if "run" in rule or "catalogue" in rule or not matches(rule, path, rpc):
                     continue
                 key = json.dumps(rule, sort_keys=True)
                 if "times" in rule and used.get(key, 0) >= rule["times"]:
