@@ -49,30 +49,34 @@ HoursMinutes hoursMinutes(double t) {
     return {static_cast<int>(h), static_cast<int>(mm)};
 }
 
+// The three forms of a style, by the leading unit, and the steps per second of the last one.
+struct SpanForms {
+    const char* hours;
+    const char* minutes;
+    const char* seconds;
+    double secondsOnlyPrecision;
+};
+
+std::string formatSpan(double t, const SpanForms& forms) {
+    bool secondsOnly = false;
+    Split s = split(t, forms.secondsOnlyPrecision, secondsOnly);
+    if (!secondsOnly && s.hours > 0) {
+        return format(forms.hours, s.hours, s.minutes, s.seconds);
+    }
+    if (!secondsOnly && s.minutes > 0) {
+        return format(forms.minutes, s.minutes, s.seconds);
+    }
+    return format(forms.seconds, s.seconds);
+}
+
 } // namespace
 
 std::string stringByFormattingTimeInterval(double seconds) {
-    bool secondsOnly = false;
-    Split s = split(seconds, 100, secondsOnly);
-    if (!secondsOnly && s.hours > 0) {
-        return format("%.0f\u00b0 %02.0f' %02.0f\"", s.hours, s.minutes, s.seconds);
-    }
-    if (!secondsOnly && s.minutes > 0) {
-        return format("%.0f' %02.0f\"", s.minutes, s.seconds);
-    }
-    return format("%02.2f\"", s.seconds);
+    return formatSpan(seconds, {"%.0f\u00b0 %02.0f' %02.0f\"", "%.0f' %02.0f\"", "%02.2f\"", 100});
 }
 
 std::string stringForHMSFromTimeInterval(double seconds) {
-    bool secondsOnly = false;
-    Split s = split(seconds, 1, secondsOnly);
-    if (!secondsOnly && s.hours > 0) {
-        return format("%.0f:%02.0f:%02.0f", s.hours, s.minutes, s.seconds);
-    }
-    if (!secondsOnly && s.minutes > 0) {
-        return format("%.0f:%02.0f", s.minutes, s.seconds);
-    }
-    return format("%02.0fs", s.seconds);
+    return formatSpan(seconds, {"%.0f:%02.0f:%02.0f", "%.0f:%02.0f", "%02.0fs", 1});
 }
 
 std::string stringForHoursAndMinutesFromTimeInterval(double seconds) {

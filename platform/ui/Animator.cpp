@@ -9,8 +9,6 @@ namespace platform::ui {
 
 namespace {
 
-constexpr Duration frameInterval = std::chrono::microseconds(16667);
-
 double curveAt(AnimationCurve c, double t) {
     switch (c) {
     case AnimationCurve::Linear:
@@ -166,16 +164,10 @@ void Animator::withoutAnimation(const std::function<void()>& changes) {
     --withoutAnimation_;
 }
 
-// A main queue cleared for a fresh start (a new test loop) drops the pending frame with it;
-// without a check the animations would stand still from then on.
 void Animator::scheduleTick() {
-    if (tracks_.empty() || (tick_ && mainQueue().core().hasTimer(*tick_))) {
-        return;
+    if (!tracks_.empty()) {
+        ticker_.request();
     }
-    tick_ = mainQueue().after(frameInterval, [this] {
-        tick_.reset();
-        tick();
-    });
 }
 
 void Animator::tick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dispatch/Queue.h"
+#include "platform/ui/FrameTicker.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -71,7 +72,9 @@ private:
     std::vector<Collecting> collecting_;
     int withoutAnimation_ = 0;
     std::vector<Track> tracks_;
-    std::optional<TimerId> tick_;
+    FrameTicker ticker_{[this] {
+        tick();
+    }};
 };
 
 } // namespace platform::ui

@@ -7,12 +7,6 @@
 
 namespace platform::ui {
 
-namespace {
-
-constexpr Duration frameInterval = std::chrono::microseconds(16667);
-
-} // namespace
-
 LayerAnimator& LayerAnimator::shared() {
     static LayerAnimator* animator = new LayerAnimator();
     return *animator;
@@ -31,16 +25,10 @@ void LayerAnimator::track(View& view) {
     scheduleTick();
 }
 
-// As with block animations, a main queue cleared for a fresh test loop drops the pending frame;
-// the check keeps the animations going after that.
 void LayerAnimator::scheduleTick() {
-    if (views_.empty() || (tick_ && mainQueue().core().hasTimer(*tick_))) {
-        return;
+    if (!views_.empty()) {
+        ticker_.request();
     }
-    tick_ = mainQueue().after(frameInterval, [this] {
-        tick_.reset();
-        tick();
-    });
 }
 
 void LayerAnimator::tick() {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/dispatch/Queue.h"
+#include "platform/ui/FrameTicker.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -24,7 +23,9 @@ private:
     void tick();
 
     std::vector<std::weak_ptr<View>> views_;
-    std::optional<TimerId> tick_;
+    FrameTicker ticker_{[this] {
+        tick();
+    }};
 };
 
 } // namespace platform::ui
