@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/TransitionAnimator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -205,7 +206,10 @@ bool View::isDescendantOf(const View* ancestor) const {
 }
 
 Window* View::window() const {
-    return superview_ ? superview_->window() : nullptr;
+    if (superview_) {
+        return superview_->window();
+    }
+    return maskedView_ ? maskedView_->window() : nullptr;
 }
 
 bool View::isHiddenInTree() const {
@@ -274,7 +278,7 @@ View* View::paintedViewAt(Point p) {
 }
 
 bool View::paintsItself() const {
-    return !backgroundColor_.isClear() || typeid(*this) != typeid(View);
+    return !backgroundColor_.isClear() || layer_.gradient() || typeid(*this) != typeid(View);
 }
 
 bool View::pointInside(Point p) const {
@@ -370,6 +374,11 @@ void View::animate(Duration duration, Duration delay, AnimationCurve curve,
 
 void View::performWithoutAnimation(const std::function<void()>& changes) {
     Animator::shared().withoutAnimation(changes);
+}
+
+void View::transition(View& view, Duration duration, Transition kind,
+                      const std::function<void()>& changes, std::function<void(bool)> done) {
+    TransitionAnimator::shared().run(view, duration, kind, changes, std::move(done));
 }
 
 } // namespace platform::ui
