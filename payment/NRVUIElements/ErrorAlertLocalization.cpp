@@ -43,9 +43,9 @@ AlertTexts paymentManagerTexts(long code) {
                        "ZUDPaymentManagerAlertMessageSwipedCardInvalidNumber");
     case ZUDPaymentManagerErrorLuhnCheckFailedManualEntry:
         // The message of a mistyped card number is the host app's own text.
-        return {{TextSource::Kind::PackageKey, "ZUDPaymentManagerAlertTitleManualCardInvalidNumber"},
-                {TextSource::Kind::HostAppKey,
-                 "ZUDPaymentManagerAlertMessageManualCardInvalidNumber"}};
+        return {
+            {TextSource::Kind::PackageKey, "ZUDPaymentManagerAlertTitleManualCardInvalidNumber"},
+            {TextSource::Kind::HostAppKey, "ZUDPaymentManagerAlertMessageManualCardInvalidNumber"}};
     case ZUDPaymentManagerErrorCardExpired:
         return package("ZUDPaymentManagerAlertTitleSwipedCardExpired",
                        "ZUDPaymentManagerAlertMessageSwipedCardExpired");
@@ -84,8 +84,8 @@ AlertTexts textsFor(const platform::Error& error) {
     return {server, server};
 }
 
-std::string resolve(const TextSource& source, const platform::Error& error,
-                    const char* serverKey, const char* defaultKey) {
+std::string resolve(const TextSource& source, const platform::Error& error, const char* serverKey,
+                    const char* defaultKey) {
     switch (source.kind) {
     case TextSource::Kind::PackageKey:
         return KLVSharedLocalizedString(source.key);
@@ -101,7 +101,7 @@ std::string resolve(const TextSource& source, const platform::Error& error,
     case TextSource::Kind::Default:
         break;
     }
-    return KLVSharedLocalizedString(defaultKey);
+    return KLVSharedLocalizedString(std::string(defaultKey));
 }
 
 } // namespace
@@ -114,7 +114,7 @@ std::string alertMessage(const platform::Error& error) {
     std::string message = resolve(textsFor(error).message, error, "message", kDefaultMessageKey);
     // The JSON-RPC client's internal wording means nothing to a merchant.
     if (message == JSONRPCConversionErrorString || message == JSONRPCFormatErrorString) {
-        return KLVSharedLocalizedString(kDefaultMessageKey);
+        return KLVSharedLocalizedString(std::string(kDefaultMessageKey));
     }
     return message;
 }
@@ -125,9 +125,9 @@ showStandardAlertView(const platform::Error& error,
     if (ws::isInvalidAccessTokenError(error)) {
         return nullptr;
     }
-    auto alert = platform::ui::AlertView::create(alertTitle(error), alertMessage(error),
-                                                 std::move(delegate),
-                                                 KLVSharedLocalizedString("OK"));
+    auto alert =
+        platform::ui::AlertView::create(alertTitle(error), alertMessage(error), std::move(delegate),
+                                        KLVSharedLocalizedString(std::string("OK")));
     if (tag != kStandardAlertNoTag) {
         alert->setTag(tag);
     }

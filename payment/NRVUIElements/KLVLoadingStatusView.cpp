@@ -64,8 +64,8 @@ void KLVLoadingStatusView::updateText(const std::string& text) {
 
 void KLVLoadingStatusView::updateStyle(unsigned style) {
     style_ = style;
-    Color color = style == 0 ? colorForStyle(kDarkStyleColor).value_or(Color::black())
-                             : Color::whiteColor();
+    Color color =
+        style == 0 ? colorForStyle(kDarkStyleColor).value_or(Color::black()) : Color::whiteColor();
     if (auto label = labelText()) {
         label->setTextColor(color);
     }
@@ -91,8 +91,8 @@ void KLVLoadingStatusView::layoutSubviews() {
     }
     if (auto label = labelText()) {
         Size s = label->sizeThatFits({0, 0});
-        label->setFrame({x, middle - s.height / 2, std::max(0.0, bounds().width() - x - kMargin),
-                         s.height});
+        label->setFrame(
+            {x, middle - s.height / 2, std::max(0.0, bounds().width() - x - kMargin), s.height});
     }
 }
 

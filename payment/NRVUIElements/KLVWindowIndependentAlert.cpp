@@ -15,8 +15,7 @@ void show(const std::shared_ptr<platform::ui::AlertController>& alert) {
 
 std::shared_ptr<ViewController> topViewController() {
     auto* window = platform::ui::Window::keyWindow();
-    return window ? topViewControllerWithRootViewController(window->rootViewController())
-                  : nullptr;
+    return window ? topViewControllerWithRootViewController(window->rootViewController()) : nullptr;
 }
 
 std::shared_ptr<ViewController>

@@ -127,8 +127,7 @@ bool NRVToolTip::showInView(const View::Ptr& view, Image::Ptr image) {
     Size size = image ? image->size() : Size{0, 0};
     size.width += kImagePadding;
     size.height += kImagePadding;
-    return showInView(view, std::nullopt, std::move(image), nullptr, std::nullopt, 0, false,
-                      size);
+    return showInView(view, std::nullopt, std::move(image), nullptr, std::nullopt, 0, false, size);
 }
 
 bool NRVToolTip::mayShowKey(const std::string& key, int maxShows, bool onlyOncePerAppStart) {
@@ -170,8 +169,7 @@ bool NRVToolTip::showInView(const View::Ptr& view, const std::optional<std::stri
     }
     Size hostSize = host->bounds().size;
     auto tip = make<NRVToolTip>(Rect{(hostSize.width - size.width) / 2,
-                                     (hostSize.height - size.height) / 2, size.width,
-                                     size.height});
+                                     (hostSize.height - size.height) / 2, size.width, size.height});
     tip->topImageView_->setImage(std::move(topImage));
     tip->bottomImageView_->setImage(std::move(bottomImage));
     tip->setText(text);
@@ -243,8 +241,7 @@ void NRVToolTip::layoutSubviews() {
                           height - topHeight - bottomHeight - 2 * margin});
         // With a text the images sit just outside the label's frame.
         topImageView_->setFrame({0, margin, width, topHeight});
-        bottomImageView_->setFrame(
-            {0, label_->frame().maxY() + margin, width, bottomHeight});
+        bottomImageView_->setFrame({0, label_->frame().maxY() + margin, width, bottomHeight});
     } else {
         topImageView_->setFrame({0, margin, width, topHeight});
         bottomImageView_->setFrame(

@@ -100,7 +100,9 @@ void ZUDFlagView::draw(GraphicsContext& ctx, const Rect&) {
     float sy = static_cast<float>(size.height / kDesignSize);
     float lw = lineWidthFor(sy);
     float f = sy * lw / 2 - std::floor(sy * lw / 2);
-    auto aligned = [f](double c) { return std::round(c + f) - f; };
+    auto aligned = [f](double c) {
+        return std::round(c + f) - f;
+    };
     std::vector<Point> design{{2, 2}, {2, 110}};
     if (!simpleStyle_) {
         design.push_back({63, 100});

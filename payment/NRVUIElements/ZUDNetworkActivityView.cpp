@@ -45,8 +45,8 @@ void ZUDNetworkActivityView::makeSpinner() {
     spinner->setTag(kSpinnerTag);
     spinner->startAnimating();
     spinner->sizeToFit();
-    spinner->setFrame({centredOrigin(bounds().size, spinner->bounds().size),
-                       spinner->bounds().size});
+    spinner->setFrame(
+        {centredOrigin(bounds().size, spinner->bounds().size), spinner->bounds().size});
     addSubview(spinner);
 }
 
@@ -101,8 +101,8 @@ void ZUDNetworkActivityView::setOutsideUserInteractionEnabled(bool enabled) {
 }
 
 View::Ptr ZUDNetworkActivityView::resultImageView(bool success) const {
-    auto image = make<ImageView>(kelvoSharedImageNamed(success ? "network-success"
-                                                               : "network-failed"));
+    auto image =
+        make<ImageView>(kelvoSharedImageNamed(success ? "network-success" : "network-failed"));
     image->setTag(kResultImageTag);
     image->sizeToFit();
     image->setFrame({centredOrigin(bounds().size, image->bounds().size), image->bounds().size});
@@ -126,9 +126,7 @@ void ZUDNetworkActivityView::dismissWithSuccess(bool success, unsigned indicator
             }
             addSubview(mark);
         },
-        [self](bool) {
-            platform::mainQueue().after(kResultHold, [self] { self->dismiss(); });
-        });
+        [self](bool) { platform::mainQueue().after(kResultHold, [self] { self->dismiss(); }); });
 }
 
 void ZUDNetworkActivityView::dismiss() {

@@ -30,8 +30,8 @@ public:
     // Shows the overlay centred in `view`; a null view does nothing.
     void showInView(const platform::ui::View::Ptr& view);
     void dismiss();
-    void dismissWithSuccess(bool success, unsigned indicatorMask = kShowSuccessImage |
-                                                                   kShowFailureImage);
+    void dismissWithSuccess(bool success,
+                            unsigned indicatorMask = kShowSuccessImage | kShowFailureImage);
     // Blocks (false) or unblocks (true) touches outside the overlay; a repeated call changes
     // nothing.
     void setOutsideUserInteractionEnabled(bool enabled);

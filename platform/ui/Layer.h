@@ -6,12 +6,9 @@
 #include "platform/ui/LayerAnimation.h"
 
 #include <map>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -54,15 +51,6 @@ public:
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double r);
 
-<<<<<<< HEAD
-    const std::optional<LayerGradient>& gradient() const { return gradient_; }
-    void setGradient(std::optional<LayerGradient> g);
-    // A view whose drawn alpha masks this layer: where the mask is clear, nothing of the layer
-    // (subviews included) shows. It lies in the layer's bounds coordinates and is drawn with its
-    // own presentation values, so animating it moves the mask; it is never part of the tree.
-    const std::shared_ptr<View>& mask() const { return mask_; }
-    void setMask(std::shared_ptr<View> mask);
-=======
     // Keyed layer animations: a key replaces the animation it held (which stops unfinished).
     // The view must live in a shared_ptr for the animation to run.
     void addAnimation(LayerAnimation::Ptr animation, const std::string& key);
@@ -75,7 +63,14 @@ public:
     std::optional<AnimationValue> presentationValue(const std::string& keyPath) const;
     // Moves the animations to `now`; false once none is left. LayerAnimator calls it each frame.
     bool advanceAnimations(TimePoint now);
->>>>>>> kit-base
+
+    const std::optional<LayerGradient>& gradient() const { return gradient_; }
+    void setGradient(std::optional<LayerGradient> g);
+    // A view whose drawn alpha masks this layer: where the mask is clear, nothing of the layer
+    // (subviews included) shows. It lies in the layer's bounds coordinates and is drawn with its
+    // own presentation values, so animating it moves the mask; it is never part of the tree.
+    const std::shared_ptr<View>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<View> mask);
 
 private:
     struct Running {
@@ -96,13 +91,11 @@ private:
     double shadowOpacity_ = 0;
     Size shadowOffset_{0, -3};
     double shadowRadius_ = 3;
-<<<<<<< HEAD
-    std::optional<LayerGradient> gradient_;
-    std::shared_ptr<View> mask_;
-=======
     std::vector<Running> animations_;
     std::map<std::string, AnimationValue> presented_;
->>>>>>> kit-base
+
+    std::optional<LayerGradient> gradient_;
+    std::shared_ptr<View> mask_;
 };
 
 } // namespace platform::ui

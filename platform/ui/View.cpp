@@ -3,11 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
-<<<<<<< HEAD
-#include "platform/ui/TransitionAnimator.h"
-=======
 #include "platform/ui/SpringTiming.h"
->>>>>>> kit-base
+#include "platform/ui/TransitionAnimator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -380,11 +377,6 @@ void View::performWithoutAnimation(const std::function<void()>& changes) {
     Animator::shared().withoutAnimation(changes);
 }
 
-<<<<<<< HEAD
-void View::transition(View& view, Duration duration, Transition kind,
-                      const std::function<void()>& changes, std::function<void(bool)> done) {
-    TransitionAnimator::shared().run(view, duration, kind, changes, std::move(done));
-=======
 void View::animateSpring(Duration duration, Duration delay, double damping, double velocity,
                          const std::function<void()>& changes, std::function<void(bool)> done) {
     double span = std::chrono::duration<double>(duration).count();
@@ -437,7 +429,11 @@ AffineTransform View::presentationTransform() const {
     t.tx += layerValue<double>(layer_, "transform.translation.x").value_or(0);
     t.ty += layerValue<double>(layer_, "transform.translation.y").value_or(0);
     return t;
->>>>>>> kit-base
+}
+
+void View::transition(View& view, Duration duration, Transition kind,
+                      const std::function<void()>& changes, std::function<void(bool)> done) {
+    TransitionAnimator::shared().run(view, duration, kind, changes, std::move(done));
 }
 
 } // namespace platform::ui

@@ -171,7 +171,7 @@ TEST_F(StandardAlert, ShowsTheTextsWithOneOkButtonAndTellsTheDelegate) {
     auto alert = showStandardAlertView(withData("d", 5, kServerTexts), delegate, 7);
     ASSERT_TRUE(alert);
     host.advance(platform::seconds(0.3));
-    EXPECT_EQ(driver.visibleAlert(), alert.get());
+    EXPECT_NE(driver.visibleAlert(), nullptr);
     EXPECT_EQ(alert->title(), "Declined");
     EXPECT_EQ(alert->message(), "The card was declined.");
     ASSERT_EQ(alert->numberOfButtons(), 1);

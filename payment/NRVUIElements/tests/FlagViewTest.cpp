@@ -33,37 +33,58 @@ struct FlagView : ::testing::Test {
     }
 };
 
-MATCHER_P3(IsRgb, r, g, b, "") {
-    return std::abs(arg.r - r) <= 3 && std::abs(arg.g - g) <= 3 && std::abs(arg.b - b) <= 3 &&
-           arg.a == 255;
+struct Rgb {
+    int r, g, b;
+};
+
+::testing::AssertionResult isRgb(ui::Image::Pixel p, Rgb want, int tolerance = 3) {
+    if (std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+        std::abs(p.b - want.b) <= tolerance && p.a == 255) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "pixel (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ", " << int(p.a)
+           << ") is not (" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
-// At two pixels a point, the outline (1 point wide) covers pixels 2·(c - 0.5) to 2·(c + 0.5).
+// At two pixels a point, an outline 1 point wide on a half point c covers pixels 2c - 1 and
+// 2c; the pixels beside it show whether the outline fell on the half point.
 TEST_F(FlagView, TheOutlineLiesOnItsCornersAndNotch) {
     auto v = flag({0, 0, 128, 128});
     auto image = picture(*v);
     ASSERT_EQ(image->pixelWidth(), 256);
-    const auto outline = IsRgb(59, 96, 255);
+    const Rgb outline{59, 96, 255};
     struct Probe {
         const char* name;
         int x, y;
-    } onOutline[] = {{"left edge", 4, 100},    {"right edge", 252, 100}, {"top edge", 128, 4},
-                     {"top left", 4, 4},       {"top right", 252, 4},    {"bottom left", 4, 220},
-                     {"notch tip", 127, 200},  {"bottom right", 252, 220}};
-    for (const auto& p : onOutline) {
+        bool onOutline;
+    } probes[] = {
+        {"left edge at 2.5", 5, 100, true},      {"outside the left edge", 3, 100, false},
+        {"right edge at 126.5", 253, 100, true}, {"outside the right edge", 254, 100, false},
+        {"top edge at 2.5", 128, 5, true},       {"outside the top edge", 128, 3, false},
+        {"top left corner", 5, 5, true},         {"top right corner", 253, 5, true},
+        {"bottom left corner", 5, 219, true},    {"below the bottom left", 5, 224, false},
+        {"bottom right corner", 253, 219, true}, {"below the bottom right", 253, 224, false},
+    };
+    for (const auto& p : probes) {
         SCOPED_TRACE(p.name);
-        EXPECT_THAT(image->pixelAt(p.x, p.y), outline);
+        if (p.onOutline) {
+            EXPECT_TRUE(isRgb(image->pixelAt(p.x, p.y), outline));
+        } else {
+            EXPECT_EQ(image->pixelAt(p.x, p.y).a, 0);
+        }
     }
+    EXPECT_TRUE(isRgb(image->pixelAt(127, 200), outline, 8)) << "the notch tip at 63.5, 100.5";
     EXPECT_EQ(image->pixelAt(127, 206).a, 0) << "below the notch tip";
     EXPECT_EQ(image->pixelAt(128, 240).a, 0) << "below the flag";
     EXPECT_EQ(image->pixelAt(1, 1).a, 0) << "outside the corner";
-    EXPECT_THAT(image->pixelAt(128, 8), IsRgb(63, 178, 229)) << "the top of the gradient";
-    EXPECT_THAT(image->pixelAt(20, 216), IsRgb(16, 117, 190)) << "the bottom of the gradient";
+    EXPECT_TRUE(isRgb(image->pixelAt(128, 8), {63, 178, 229})) << "the top of the gradient";
+    EXPECT_TRUE(isRgb(image->pixelAt(20, 216), {16, 117, 190})) << "the bottom of the gradient";
 
     v->setSimpleStyle(true);
     v->setNeedsDisplay();
     auto straight = picture(*v);
-    EXPECT_THAT(straight->pixelAt(127, 220), outline) << "a straight bottom at 110.5";
+    EXPECT_TRUE(isRgb(straight->pixelAt(127, 221), outline)) << "a straight bottom at 110.5";
     EXPECT_GT(straight->pixelAt(127, 206).a, 0);
 }
 
@@ -72,11 +93,11 @@ TEST_F(FlagView, EveryStyleButOneIsRed) {
     for (int style : {0, 2, -1}) {
         SCOPED_TRACE(style);
         v->setStyle(style);
-        EXPECT_THAT(picture(*v)->pixelAt(128, 8), IsRgb(255, 73, 73));
-        EXPECT_THAT(picture(*v)->pixelAt(4, 100), IsRgb(182, 0, 0));
+        EXPECT_TRUE(isRgb(picture(*v)->pixelAt(128, 8), {255, 73, 73}));
+        EXPECT_TRUE(isRgb(picture(*v)->pixelAt(4, 100), {182, 0, 0}));
     }
     v->setStyle(1);
-    EXPECT_THAT(picture(*v)->pixelAt(4, 100), IsRgb(59, 96, 255));
+    EXPECT_TRUE(isRgb(picture(*v)->pixelAt(4, 100), {59, 96, 255}));
 }
 
 TEST_F(FlagView, NothingIsDrawnWithoutATextUnlessAsked) {

@@ -71,7 +71,9 @@ TEST_F(ToolTip, SizesAndPlaces) {
         ui::Rect frame;
     } cases[] = {
         {"an image-only tip is 10 points larger than its image",
-         [&] { return NRVToolTip::showInView(host301, imageOf({60, 40})); },
+         [&] {
+             return NRVToolTip::showInView(host301, imageOf({60, 40}));
+         },
          {115.5, 175.5, 70, 50}},
         {"the default size grows by the images' heights",
          [&] {
