@@ -194,24 +194,26 @@ TEST_F(ToolTip, ALongTextShrinksOnePointAtATimeDownToTen) {
     for (int i = 0; i < 40; ++i) {
         longText += "reader ";
     }
+    // None: some whole size between the two.
     struct Case {
         std::string text;
         ui::Size size;
-        double expected;
-    } cases[] = {{"Hi", {250, 150}, 18}, {longText, {250, 150}, 12}, {longText, {120, 60}, 10}};
+        std::optional<double> exact;
+    } cases[] = {
+        {"Hi", {250, 150}, 18}, {longText, {250, 150}, std::nullopt}, {longText, {120, 60}, 10}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
+        SCOPED_TRACE(c.text.size());
         ASSERT_TRUE(NRVToolTip::showInView(screen->view().shared_from_this(), c.text, nullptr,
                                            nullptr, std::nullopt, 2, true, c.size));
         auto tip = NRVToolTip::currentToolTip();
         tip->layoutIfNeeded();
         double size = tip->textLabel().font().size();
-        if (c.expected == 10 || c.expected == 18) {
-            EXPECT_EQ(size, c.expected);
+        if (c.exact) {
+            EXPECT_EQ(size, *c.exact);
         } else {
             EXPECT_LT(size, 18);
             EXPECT_GT(size, 10);
-            EXPECT_EQ(size, std::floor(size)) << "whole points";
+            EXPECT_EQ(size, std::floor(size));
         }
         hideNow();
     }
