@@ -8,6 +8,12 @@
 
 namespace platform::ui {
 
+Layer::~Layer() {
+    if (mask_ && mask_->maskedView_ == &owner_) {
+        mask_->maskedView_ = nullptr;
+    }
+}
+
 void Layer::changed() {
     owner_.setNeedsDisplay();
 }
@@ -52,6 +58,22 @@ void Layer::setShadowOffset(Size s) {
 
 void Layer::setShadowRadius(double r) {
     shadowRadius_ = r;
+    changed();
+}
+
+void Layer::setGradient(std::optional<LayerGradient> g) {
+    gradient_ = std::move(g);
+    changed();
+}
+
+void Layer::setMask(std::shared_ptr<View> mask) {
+    if (mask_ && mask_->maskedView_ == &owner_) {
+        mask_->maskedView_ = nullptr;
+    }
+    mask_ = std::move(mask);
+    if (mask_) {
+        mask_->maskedView_ = &owner_;
+    }
     changed();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/LayerAnimation.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +15,23 @@ namespace platform::ui {
 
 class View;
 
+// A linear gradient painted over the background, in the unit square of the layer's bounds:
+// (0, 0) is the top left corner. Without locations the colours are spaced evenly; the end
+// colours carry on beyond the end points.
+struct LayerGradient {
+    std::vector<Color> colors;
+    std::vector<double> locations;
+    Point startPoint{0.5, 0};
+    Point endPoint{0.5, 1};
+};
+
 // The look of a view's backing: one per view, no tree of its own.
 class Layer {
 public:
     explicit Layer(View& owner) : owner_(owner) {}
+    ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
 
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double r);
@@ -50,6 +64,14 @@ public:
     // Moves the animations to `now`; false once none is left. LayerAnimator calls it each frame.
     bool advanceAnimations(TimePoint now);
 
+    const std::optional<LayerGradient>& gradient() const { return gradient_; }
+    void setGradient(std::optional<LayerGradient> g);
+    // A view whose drawn alpha masks this layer: where the mask is clear, nothing of the layer
+    // (subviews included) shows. It lies in the layer's bounds coordinates and is drawn with its
+    // own presentation values, so animating it moves the mask; it is never part of the tree.
+    const std::shared_ptr<View>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<View> mask);
+
 private:
     struct Running {
         std::string key;
@@ -71,6 +93,9 @@ private:
     double shadowRadius_ = 3;
     std::vector<Running> animations_;
     std::map<std::string, AnimationValue> presented_;
+
+    std::optional<LayerGradient> gradient_;
+    std::shared_ptr<View> mask_;
 };
 
 } // namespace platform::ui

@@ -4,6 +4,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SpringTiming.h"
+#include "platform/ui/TransitionAnimator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -206,7 +207,10 @@ bool View::isDescendantOf(const View* ancestor) const {
 }
 
 Window* View::window() const {
-    return superview_ ? superview_->window() : nullptr;
+    if (superview_) {
+        return superview_->window();
+    }
+    return maskedView_ ? maskedView_->window() : nullptr;
 }
 
 bool View::isHiddenInTree() const {
@@ -275,7 +279,7 @@ View* View::paintedViewAt(Point p) {
 }
 
 bool View::paintsItself() const {
-    return !backgroundColor_.isClear() || typeid(*this) != typeid(View);
+    return !backgroundColor_.isClear() || layer_.gradient() || typeid(*this) != typeid(View);
 }
 
 bool View::pointInside(Point p) const {
@@ -425,6 +429,11 @@ AffineTransform View::presentationTransform() const {
     t.tx += layerValue<double>(layer_, "transform.translation.x").value_or(0);
     t.ty += layerValue<double>(layer_, "transform.translation.y").value_or(0);
     return t;
+}
+
+void View::transition(View& view, Duration duration, Transition kind,
+                      const std::function<void()>& changes, std::function<void(bool)> done) {
+    TransitionAnimator::shared().run(view, duration, kind, changes, std::move(done));
 }
 
 } // namespace platform::ui

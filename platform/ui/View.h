@@ -20,6 +20,9 @@ class Window;
 
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 
+// How View::transition swaps a view's old look for its new one.
+enum class Transition { FlipFromLeft, FlipFromRight, CrossDissolve };
+
 // A rectangle of the screen in a retained tree. Views live in shared_ptrs (make<T>()); a view
 // owns its subviews, the link to its superview is a plain pointer that the superview keeps
 // valid. Geometry follows the model values; running animations only change what is drawn.
@@ -143,6 +146,13 @@ public:
     static void animateSpring(Duration duration, Duration delay, double damping, double velocity,
                               const std::function<void()>& changes,
                               std::function<void(bool finished)> done = {});
+    // Runs `changes` at once (adding or removing subviews, say) and shows `view` going from its
+    // look before them to its look after them over `duration`: turned about its vertical axis
+    // or cross-faded. `done` runs on the main queue at the end, with false when another
+    // transition of the same view cut this one short.
+    static void transition(View& view, Duration duration, Transition kind,
+                           const std::function<void()>& changes,
+                           std::function<void(bool finished)> done = {});
 
 protected:
     // Called when the view joins or leaves a window (window() tells which).
@@ -150,6 +160,7 @@ protected:
 
 private:
     friend class Animator;
+    friend class Layer;
     friend class ViewController;
 
     struct Presentation {
@@ -179,6 +190,8 @@ private:
     std::vector<Ptr> subviews_;
     ViewController* viewController_ = nullptr;
     Presentation presentation_;
+    // The view this one masks (Layer::setMask): its changes redraw that view's window.
+    View* maskedView_ = nullptr;
 };
 
 template <typename T, typename... Args> std::shared_ptr<T> make(Args&&... args) {

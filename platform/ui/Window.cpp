@@ -192,6 +192,11 @@ View* Window::hitTest(Point p) {
 }
 
 bool Window::capturesPointAt(Point p) {
+    // While input is ignored the drawn layer takes every pointer event, so the page below
+    // does not get them either.
+    if (Application::isIgnoringInteraction()) {
+        return true;
+    }
     layoutTree();
     View* top = paintedViewAt(p);
     return top && top != this && !dynamic_cast<WebView*>(top);
@@ -290,6 +295,9 @@ bool Window::tapAt(Point p) {
 bool Window::sendScroll(Point p, Point delta) {
     if (!capturesPointAt(p)) {
         return false;
+    }
+    if (Application::isIgnoringInteraction()) {
+        return true;
     }
     for (View* v = hitTest(p); v; v = v->superview()) {
         if (v->scrollBy(delta)) {
