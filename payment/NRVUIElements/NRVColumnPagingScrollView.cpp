@@ -90,14 +90,17 @@ void NRVColumnPagingScrollView::reloadData() {
     setShowsHorizontalScrollIndicator(false);
     auto ds = dataSource_.lock();
     numberOfColumns_ = ds ? ds->numberOfColumnsInColumPagingView(*this) : 0;
-    if (numberOfColumns_ > 0 && currentColumnIndex_ >= numberOfColumns_) {
-        setCurrentColumnIndex(numberOfColumns_ - 1, !firstLoad_);
-    }
+    bool beyondLast = numberOfColumns_ > 0 && currentColumnIndex_ >= numberOfColumns_;
     if (pageControl_) {
         updatePageControl();
         pageControl_->updateCurrentPageDisplay();
     }
     updateContentSizeForBounds(bounds());
+    // The move to the last column comes after the new content size, which would otherwise
+    // stop its animation half way and leave the offset past the end of the content.
+    if (beyondLast) {
+        setCurrentColumnIndex(numberOfColumns_ - 1, !firstLoad_);
+    }
     setNeedsLayout();
     firstLoad_ = false;
 }
