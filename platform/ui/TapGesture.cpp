@@ -18,18 +18,28 @@ void TapGesture::touchesBegan(const Touch& t) {
     failAfter(maximumTapSeconds);
 }
 
+bool TapGesture::wandered(const Touch& t) const {
+    Point p = t.windowLocation;
+    return std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement;
+}
+
 void TapGesture::touchesMoved(const Touch& t) {
     GestureRecognizer::touchesMoved(t);
-    Point p = t.windowLocation;
-    if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement) {
+    if (wandered(t)) {
         stopTimer();
         setState(GestureState::Failed);
     }
 }
 
+// The host may hand over a quick drag as a press and a release with no moves between: where
+// the finger lifted tells it from a tap.
 void TapGesture::touchesEnded(const Touch& t) {
     GestureRecognizer::touchesEnded(t);
     stopTimer();
+    if (wandered(t)) {
+        setState(GestureState::Failed);
+        return;
+    }
     ++taps_;
     if (taps_ >= tapsRequired_) {
         setState(GestureState::Ended);

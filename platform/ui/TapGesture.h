@@ -29,6 +29,7 @@ public:
     void reset() override;
 
 private:
+    bool wandered(const Touch& t) const;
     void failAfter(double seconds);
     void stopTimer();
 

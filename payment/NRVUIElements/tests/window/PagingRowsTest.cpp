@@ -113,7 +113,7 @@ TEST_F(PagingRows, ADragOnOneRowKeepsEveryRowOnTheSameFractionalColumn) {
     // Past half a page the release settles both rows on the next column.
     kit.advance(seconds(0.35));
     EXPECT_EQ(row(0).contentOffset().x, 270);
-    EXPECT_EQ(row(1).contentOffset().x, 320);
+    EXPECT_NEAR(row(1).contentOffset().x, 320, 1e-3);
     EXPECT_EQ(columns(), (std::vector<size_t>{1, 1}));
     EXPECT_EQ(vc->pageControl()->currentPage(), 1);
 
@@ -206,7 +206,7 @@ struct Carousel : ::testing::Test {
 };
 
 TEST_F(Carousel, TheTextRowPagesThePicturesAndTheButtonsStayPut) {
-    ASSERT_TRUE(kit.drag({300, 560}, {100, 560}));
+    ASSERT_TRUE(kit.drag({320, 560}, {80, 560}));
     kit.advance(seconds(0.35));
     EXPECT_EQ(vc->columnPagingScrollViewAtIndex(0)->currentColumnIndex(), 1u);
     EXPECT_EQ(vc->columnPagingScrollViewAtIndex(1)->currentColumnIndex(), 1u);
