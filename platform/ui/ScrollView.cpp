@@ -291,8 +291,14 @@ void ScrollView::stopMotion() {
     motion_ = {};
 }
 
+// An ease-out's last frame lands on its end, so that it takes exactly its time.
 void ScrollView::scheduleTick() {
-    motion_.timer = mainQueue().after(seconds(frameSeconds), [this] {
+    Duration delay = seconds(frameSeconds);
+    if (motion_.curve == Curve::EaseOut) {
+        Duration left = motion_.start + seconds(settleSeconds) - mainQueue().clock().now();
+        delay = std::clamp(left, Duration::zero(), delay);
+    }
+    motion_.timer = mainQueue().after(delay, [this] {
         motion_.timer.reset();
         tick();
     });
