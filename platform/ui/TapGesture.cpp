@@ -1,21 +1,15 @@
 #include "platform/ui/TapGesture.h"
 
-#include "platform/dispatch/MainQueue.h"
-
 #include <cmath>
 
 namespace platform::ui {
-
-TapGesture::~TapGesture() {
-    stopTimer();
-}
 
 void TapGesture::touchesBegan(const Touch& t) {
     GestureRecognizer::touchesBegan(t);
     if (taps_ == 0) {
         start_ = t.windowLocation;
     }
-    failAfter(maximumTapSeconds);
+    stateAfter(maximumTapSeconds, GestureState::Failed);
 }
 
 bool TapGesture::wandered(const Touch& t) const {
@@ -44,7 +38,7 @@ void TapGesture::touchesEnded(const Touch& t) {
     if (taps_ >= tapsRequired_) {
         setState(GestureState::Ended);
     } else {
-        failAfter(maximumTapSeconds);
+        stateAfter(maximumTapSeconds, GestureState::Failed);
     }
 }
 
@@ -55,26 +49,7 @@ void TapGesture::touchesCancelled(const Touch& t) {
 
 void TapGesture::reset() {
     GestureRecognizer::reset();
-    stopTimer();
     taps_ = 0;
-}
-
-void TapGesture::failAfter(double s) {
-    stopTimer();
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    timer_ = mainQueue().after(seconds(s), [this, weak] {
-        if (weak.lock() && state() == GestureState::Possible) {
-            timer_.reset();
-            setState(GestureState::Failed);
-        }
-    });
-}
-
-void TapGesture::stopTimer() {
-    if (timer_) {
-        mainQueue().cancel(*timer_);
-        timer_.reset();
-    }
 }
 
 } // namespace platform::ui
