@@ -150,6 +150,34 @@ TEST_F(RowStack, ScrollToColumnMovesEveryRowWithoutEchoes) {
     EXPECT_EQ(vc->indexForColumnPagingScrollView(row(1)), std::optional<size_t>(1));
 }
 
+// Rows that repeat their columns endlessly.
+class EndlessRows : public NRVMultipleScrollViewController {
+public:
+    std::shared_ptr<NRVColumnPagingScrollView> newColumnPagingScrollView() override {
+        auto row = NRVMultipleScrollViewController::newColumnPagingScrollView();
+        row->setInfiniteScrolling(true);
+        return row;
+    }
+};
+
+TEST_F(RowStack, ALeftEdgeTapOnTheFirstColumnStaysUnlessTheColumnsRepeat) {
+    show();
+    host.window().tapAt({10, 200});
+    host.advance(platform::seconds(0.35));
+    EXPECT_EQ(row(1).currentColumnIndex(), 0u);
+    EXPECT_EQ(row(1).contentOffset().x, 0);
+
+    auto endless = std::make_shared<EndlessRows>();
+    endless->setDataSource(source);
+    host.setRootViewController(endless);
+    host.window().layoutTree();
+    ASSERT_TRUE(endless->scrollViews().back()->infiniteScrolling());
+    host.window().tapAt({10, 200});
+    host.advance(platform::seconds(0.35));
+    EXPECT_EQ(endless->scrollViews().back()->currentColumnIndex(), 3u);
+    EXPECT_EQ(endless->scrollViews().front()->currentColumnIndex(), 3u);
+}
+
 struct CarouselMetrics : ::testing::Test {
     static void SetUpTestSuite() { platform::ui::test::pinTestFonts(); }
     ui::HeadlessHost host{ui::DeviceProfile::window({375, 667})};

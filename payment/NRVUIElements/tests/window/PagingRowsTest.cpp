@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/test/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,33 @@ TEST_F(PagingRows, TheWheelPagesTheRowsAndThePageControlFollows) {
     kit.advance(seconds(0.35));
     EXPECT_TRUE(matchesReference(kit.snapshotPNG(),
                                  "payment/NRVUIElements/tests/references/paging-rows.png"));
+}
+
+TEST(ColumnPagingRow, TheWheelAndThePageControlPageIt) {
+    platform::hosttest::KitWindow kit{{320, 260}};
+    auto columns = std::make_shared<ColouredColumns>();
+    auto row = ui::make<NRVColumnPagingScrollView>();
+    row->setDataSource(columns);
+    row->setInfiniteScrolling(true);
+    row->setColumnInset({10, 10, 10, 10});
+    row->setFrame({10, 10, 300, 200});
+    auto pc = ui::make<ui::PageControl>(ui::Rect{10, 215, 300, 37});
+    pc->setBackgroundColor(ui::Color::darkGray());
+    row->setPageControl(pc);
+    auto vc = kit.showView(row);
+    vc->view().addSubview(pc);
+    ASSERT_EQ(row->contentSize().width, 300.0 * 5 * 50);
+
+    ASSERT_TRUE(kit.wheel({160, 100}, 1));
+    kit.advance(seconds(0.5));
+    EXPECT_EQ(row->currentColumnIndex(), 1u);
+    EXPECT_EQ(pc->currentPage(), 1);
+    ASSERT_TRUE(kit.clickAt({250, 233}));
+    kit.advance(seconds(0.35));
+    EXPECT_EQ(row->currentColumnIndex(), 2u);
+    EXPECT_EQ(row->contentOffset().x, 600);
+    EXPECT_TRUE(matchesReference(kit.snapshotPNG(),
+                                 "payment/NRVUIElements/tests/references/column-paging.png"));
 }
 
 ui::Image::Ptr picture(const ui::Color& colour) {
