@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/GestureArena.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SpringTiming.h"
 #include "platform/ui/TransitionAnimator.h"
@@ -23,6 +25,9 @@ View::View(const Rect& frame) : layer_(*this) {
 View::~View() {
     for (auto& s : subviews_) {
         s->superview_ = nullptr;
+    }
+    for (auto& r : gestureRecognizers_) {
+        r->view_ = nullptr;
     }
 }
 
@@ -132,8 +137,11 @@ void View::attach(Ptr view, size_t index) {
     if (view->superview_ == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(it);
-    } else if (view->superview_) {
-        view->removeFromSuperview();
+    } else {
+        if (view->superview_) {
+            view->removeFromSuperview();
+        }
+        view->willMoveToSuperview(this);
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
@@ -157,6 +165,7 @@ void View::removeFromSuperview() {
         w->setFirstResponder(nullptr);
     }
     Ptr self = shared_from_this();
+    willMoveToSuperview(nullptr);
     parent->setNeedsDisplay();
     auto it = std::find(parent->subviews_.begin(), parent->subviews_.end(), self);
     parent->subviews_.erase(it);
@@ -229,7 +238,13 @@ void View::setNeedsLayout() {
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
+        if (viewController_) {
+            viewController_->viewWillLayoutSubviews();
+        }
         layoutSubviews();
+        if (viewController_) {
+            viewController_->viewDidLayoutSubviews();
+        }
         // What the layout itself changed is part of this pass.
         needsLayout_ = false;
     }
@@ -434,6 +449,31 @@ AffineTransform View::presentationTransform() const {
 void View::transition(View& view, Duration duration, Transition kind,
                       const std::function<void()>& changes, std::function<void(bool)> done) {
     TransitionAnimator::shared().run(view, duration, kind, changes, std::move(done));
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer || recognizer->view_ == this) {
+        return;
+    }
+    if (recognizer->view_) {
+        recognizer->view_->removeGestureRecognizer(recognizer.get());
+    }
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) {
+        return;
+    }
+    auto kept = *it;
+    gestureRecognizers_.erase(it);
+    if (kept->arena_) {
+        kept->arena_->forget(*kept);
+    }
+    kept->view_ = nullptr;
 }
 
 } // namespace platform::ui

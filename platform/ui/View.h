@@ -14,6 +14,7 @@
 
 namespace platform::ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class ViewController;
 class Window;
@@ -154,9 +155,18 @@ public:
                            const std::function<void()>& changes,
                            std::function<void(bool finished)> done = {});
 
+    // Gesture recognizers see the touches of this view and of the views inside it first.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+
 protected:
     // Called when the view joins or leaves a window (window() tells which).
     virtual void didMoveToWindow() {}
+    // Called before the view joins a superview (or leaves its own: null).
+    virtual void willMoveToSuperview(View*) {}
 
 private:
     friend class Animator;
@@ -192,6 +202,7 @@ private:
     Presentation presentation_;
     // The view this one masks (Layer::setMask): its changes redraw that view's window.
     View* maskedView_ = nullptr;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };
 
 template <typename T, typename... Args> std::shared_ptr<T> make(Args&&... args) {
