@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/GestureArena.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -21,6 +23,9 @@ View::View(const Rect& frame) : layer_(*this) {
 View::~View() {
     for (auto& s : subviews_) {
         s->superview_ = nullptr;
+    }
+    for (auto& r : gestureRecognizers_) {
+        r->view_ = nullptr;
     }
 }
 
@@ -130,8 +135,11 @@ void View::attach(Ptr view, size_t index) {
     if (view->superview_ == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(it);
-    } else if (view->superview_) {
-        view->removeFromSuperview();
+    } else {
+        if (view->superview_) {
+            view->removeFromSuperview();
+        }
+        view->willMoveToSuperview(this);
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
@@ -155,6 +163,7 @@ void View::removeFromSuperview() {
         w->setFirstResponder(nullptr);
     }
     Ptr self = shared_from_this();
+    willMoveToSuperview(nullptr);
     parent->setNeedsDisplay();
     auto it = std::find(parent->subviews_.begin(), parent->subviews_.end(), self);
     parent->subviews_.erase(it);
@@ -224,7 +233,13 @@ void View::setNeedsLayout() {
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
+        if (viewController_) {
+            viewController_->viewWillLayoutSubviews();
+        }
         layoutSubviews();
+        if (viewController_) {
+            viewController_->viewDidLayoutSubviews();
+        }
         // What the layout itself changed is part of this pass.
         needsLayout_ = false;
     }
@@ -370,6 +385,31 @@ void View::animate(Duration duration, Duration delay, AnimationCurve curve,
 
 void View::performWithoutAnimation(const std::function<void()>& changes) {
     Animator::shared().withoutAnimation(changes);
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer || recognizer->view_ == this) {
+        return;
+    }
+    if (recognizer->view_) {
+        recognizer->view_->removeGestureRecognizer(recognizer.get());
+    }
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) {
+        return;
+    }
+    auto kept = *it;
+    gestureRecognizers_.erase(it);
+    if (kept->arena_) {
+        kept->arena_->forget(*kept);
+    }
+    kept->view_ = nullptr;
 }
 
 } // namespace platform::ui

@@ -14,6 +14,7 @@
 
 namespace platform::ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class ViewController;
 class Window;
@@ -142,9 +143,18 @@ public:
                         std::function<void(bool finished)> done = {});
     static void performWithoutAnimation(const std::function<void()>& changes);
 
+    // Gesture recognizers see the touches of this view and of the views inside it first.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+
 protected:
     // Called when the view joins or leaves a window (window() tells which).
     virtual void didMoveToWindow() {}
+    // Called before the view joins a superview (or leaves its own: null).
+    virtual void willMoveToSuperview(View*) {}
 
 private:
     friend class Animator;
@@ -177,6 +187,7 @@ private:
     std::vector<Ptr> subviews_;
     ViewController* viewController_ = nullptr;
     Presentation presentation_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };
 
 template <typename T, typename... Args> std::shared_ptr<T> make(Args&&... args) {
