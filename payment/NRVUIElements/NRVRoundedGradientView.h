@@ -26,9 +26,7 @@ public:
     void setRoundedCornerRadius(double r);
     int cornerPositionsMask() const { return cornerPositionsMask_; }
     void setCornerPositionsMask(int mask);
-    const std::vector<std::shared_ptr<NRVCornerView>>& cornerViews() const {
-        return cornerViews_;
-    }
+    const std::vector<std::shared_ptr<NRVCornerView>>& cornerViews() const { return cornerViews_; }
     void setCornerViews(std::vector<std::shared_ptr<NRVCornerView>> views);
 
     void layoutSubviews() override;

@@ -47,8 +47,8 @@ void NRVSectionedTableViewController::viewDidLoad() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     textSizeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         contentSizeCategoryDidChangeNotification, [weak](const platform::Notification&) {
-            if (auto self = std::dynamic_pointer_cast<NRVSectionedTableViewController>(
-                    weak.lock())) {
+            if (auto self =
+                    std::dynamic_pointer_cast<NRVSectionedTableViewController>(weak.lock())) {
                 self->applyFonts();
             }
         });
@@ -157,8 +157,7 @@ void NRVSectionedTableViewController::configureCell(TableViewCell& cell, NRVTabl
     }
 }
 
-void NRVSectionedTableViewController::tableViewDidSelectRowAtIndexPath(TableView&,
-                                                                       IndexPath path) {
+void NRVSectionedTableViewController::tableViewDidSelectRowAtIndexPath(TableView&, IndexPath path) {
     auto row = rowAtIndexPath(path);
     if (!row) {
         return;
@@ -244,7 +243,7 @@ void NRVSectionedTableViewController::tableViewWillDisplayHeaderView(TableView&,
 }
 
 double NRVSectionedTableViewController::tableViewHeightForFooterInSection(TableView& table,
-                                                                           long section) {
+                                                                          long section) {
     auto s = sectionAt(section);
     if (!s || !s->footerText || s->footerText->empty()) {
         return 0;

@@ -23,9 +23,7 @@ public:
 
     platform::ui::TableView& tableView();
 
-    const std::vector<std::shared_ptr<NRVTableViewSection>>& sections() const {
-        return sections_;
-    }
+    const std::vector<std::shared_ptr<NRVTableViewSection>>& sections() const { return sections_; }
     void setDelegate(std::weak_ptr<NRVSectionedTableViewControllerDelegate> delegate);
     double headerAndFooterTextPadding() const { return headerAndFooterTextPadding_; }
     void setHeaderAndFooterTextPadding(double p) { headerAndFooterTextPadding_ = p; }
@@ -68,8 +66,7 @@ public:
                                         long section) override;
     void tableViewWillDisplayHeaderView(platform::ui::TableView&, platform::ui::View& view,
                                         long section) override;
-    double tableViewHeightForFooterInSection(platform::ui::TableView& table,
-                                             long section) override;
+    double tableViewHeightForFooterInSection(platform::ui::TableView& table, long section) override;
 
 private:
     std::shared_ptr<NRVTableViewSection> sectionAt(long section) const;

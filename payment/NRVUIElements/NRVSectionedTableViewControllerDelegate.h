@@ -27,20 +27,19 @@ public:
     // is set.
     virtual bool implementsDidConfigureCell() const { return false; }
     virtual void tableViewControllerDidConfigureCell(NRVSectionedTableViewController&,
-                                                     platform::ui::TableViewCell&,
-                                                     NRVTableViewRow&, platform::ui::IndexPath) {}
-    virtual void tableViewControllerDidSelectRow(NRVSectionedTableViewController&,
-                                                 NRVTableViewRow&, platform::ui::IndexPath) {}
+                                                     platform::ui::TableViewCell&, NRVTableViewRow&,
+                                                     platform::ui::IndexPath) {}
+    virtual void tableViewControllerDidSelectRow(NRVSectionedTableViewController&, NRVTableViewRow&,
+                                                 platform::ui::IndexPath) {}
     // False vetoes the push; none means "not answered", which lets it happen.
-    virtual std::optional<bool>
-    tableViewControllerShouldPresentSubviewControllerForRow(NRVSectionedTableViewController&,
-                                                            NRVTableViewRow&,
-                                                            platform::ui::IndexPath) {
+    virtual std::optional<bool> tableViewControllerShouldPresentSubviewControllerForRow(
+        NRVSectionedTableViewController&, NRVTableViewRow&, platform::ui::IndexPath) {
         return std::nullopt;
     }
-    virtual void tableViewControllerWillPresentSubviewController(
-        NRVSectionedTableViewController&, platform::ui::ViewController&, NRVTableViewRow&,
-        platform::ui::IndexPath) {}
+    virtual void tableViewControllerWillPresentSubviewController(NRVSectionedTableViewController&,
+                                                                 platform::ui::ViewController&,
+                                                                 NRVTableViewRow&,
+                                                                 platform::ui::IndexPath) {}
 };
 
 } // namespace payment

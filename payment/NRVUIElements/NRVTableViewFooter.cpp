@@ -18,9 +18,8 @@ NRVTableViewFooter::NRVTableViewFooter(std::string reuseIdentifier, double paddi
 }
 
 double NRVTableViewFooter::heightForFooterWithText(const std::string& text,
-                                                   const std::optional<Font>& font,
-                                                   TextAlignment, double screenWidth,
-                                                   double padding) {
+                                                   const std::optional<Font>& font, TextAlignment,
+                                                   double screenWidth, double padding) {
     if (screenWidth == 0 || !font || text.empty()) {
         return 0;
     }

@@ -25,8 +25,8 @@ public:
     // whole point; 0 without a width, a font or a text.
     static double heightForFooterWithText(const std::string& text,
                                           const std::optional<platform::ui::Font>& font,
-                                          platform::ui::TextAlignment alignment,
-                                          double screenWidth, double padding);
+                                          platform::ui::TextAlignment alignment, double screenWidth,
+                                          double padding);
 
     void layoutSubviews() override;
 

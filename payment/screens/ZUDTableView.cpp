@@ -55,8 +55,8 @@ View::Ptr ZUDTableView::setFooterWithText(const std::string& text, const Font& f
 View::Ptr ZUDTableView::wrappedLabelViewWithText(const std::string& text, const Font& font,
                                                  const Color& color, TextAlignment alignment) {
     double width = std::max(frame().width(), minimumEndViewWidth);
-    auto container = make<WrappedLabelContainer>(Rect{0, 0, width, initialEndViewHeight},
-                                                 insetForEndLabels_);
+    auto container =
+        make<WrappedLabelContainer>(Rect{0, 0, width, initialEndViewHeight}, insetForEndLabels_);
     container->setBackgroundColor(Color::clear());
     auto label = make<Label>(container->bounds().inset(insetForEndLabels_));
     label->setTag(endLabelTag);
