@@ -46,9 +46,14 @@ public:
     // A copy whose opaque parts take `tint`: template images follow the button's colour.
     Ptr tinted(const Color& tint) const;
 
+    // Template pictures are shapes meant to be drawn in their viewer's tint colour.
+    bool isTemplate() const { return template_; }
+    Ptr asTemplate() const;
+
 private:
     cairo_surface_t* surface_;
     double scale_;
+    bool template_ = false;
 };
 
 } // namespace platform::ui
