@@ -84,6 +84,7 @@ void TableView::computeRows() {
     }
     auto d = delegate_.lock();
     double width = bounds().width();
+    rowsWidth_ = width;
     double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     long sections = std::max(0L, ds->numberOfSectionsInTableView(*this));
     for (long s = 0; s < sections; ++s) {
@@ -135,7 +136,8 @@ void TableView::reloadData() {
 }
 
 void TableView::layoutSubviews() {
-    if (!loaded_) {
+    // Footers wrap their text to the width: a new width measures them again.
+    if (!loaded_ || bounds().width() != rowsWidth_) {
         reloadData();
         return;
     }

@@ -150,6 +150,7 @@ private:
     std::vector<View::Ptr> footerViews_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> endViewPool_;
     double rowsEnd_ = 0;
+    double rowsWidth_ = -1;
 };
 
 } // namespace platform::ui
