@@ -15,7 +15,9 @@ GestureRecognizer::GestureRecognizer(Action action) {
 }
 
 // The arena holds the recognizers it plays with, so none goes away while it is in there.
-GestureRecognizer::~GestureRecognizer() = default;
+GestureRecognizer::~GestureRecognizer() {
+    stopTimer();
+}
 
 void GestureRecognizer::addTarget(Action action) {
     if (action) {
@@ -68,7 +70,25 @@ void GestureRecognizer::touchesCancelled(const Touch&) {
 }
 
 void GestureRecognizer::reset() {
+    stopTimer();
     state_ = GestureState::Possible;
+}
+
+void GestureRecognizer::stateAfter(double s, GestureState next) {
+    stopTimer();
+    timer_ = mainQueue().after(seconds(s), [this, next] {
+        timer_.reset();
+        if (state_ == GestureState::Possible) {
+            setState(next);
+        }
+    });
+}
+
+void GestureRecognizer::stopTimer() {
+    if (timer_) {
+        mainQueue().cancel(*timer_);
+        timer_.reset();
+    }
 }
 
 void GestureRecognizer::setState(GestureState s) {

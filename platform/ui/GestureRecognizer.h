@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -68,6 +70,10 @@ protected:
     // Moves the state on; recognition, failure and the actions go through the window's arena.
     void setState(GestureState s);
     static TimePoint now();
+    // Moves to `s` after `seconds` on the main queue's clock, unless the gesture has left
+    // Possible by then or the timer is stopped (one timer at a time).
+    void stateAfter(double seconds, GestureState s);
+    void stopTimer();
 
 private:
     friend class GestureArena;
@@ -84,6 +90,7 @@ private:
     std::vector<std::weak_ptr<GestureRecognizer>> mustFail_;
     Point lastLocation_;
     GestureArena* arena_ = nullptr;
+    std::optional<TimerId> timer_;
 };
 
 } // namespace platform::ui

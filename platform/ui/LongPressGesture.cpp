@@ -1,26 +1,13 @@
 #include "platform/ui/LongPressGesture.h"
 
-#include "platform/dispatch/MainQueue.h"
-
 #include <cmath>
 
 namespace platform::ui {
 
-LongPressGesture::~LongPressGesture() {
-    stopTimer();
-}
-
 void LongPressGesture::touchesBegan(const Touch& t) {
     GestureRecognizer::touchesBegan(t);
     start_ = t.windowLocation;
-    stopTimer();
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    timer_ = mainQueue().after(seconds(minimumPressDuration_), [this, weak] {
-        if (weak.lock() && state() == GestureState::Possible) {
-            timer_.reset();
-            setState(GestureState::Began);
-        }
-    });
+    stateAfter(minimumPressDuration_, GestureState::Began);
 }
 
 void LongPressGesture::touchesMoved(const Touch& t) {
@@ -46,18 +33,6 @@ void LongPressGesture::touchesEnded(const Touch& t) {
 void LongPressGesture::touchesCancelled(const Touch& t) {
     stopTimer();
     GestureRecognizer::touchesCancelled(t);
-}
-
-void LongPressGesture::reset() {
-    GestureRecognizer::reset();
-    stopTimer();
-}
-
-void LongPressGesture::stopTimer() {
-    if (timer_) {
-        mainQueue().cancel(*timer_);
-        timer_.reset();
-    }
 }
 
 } // namespace platform::ui

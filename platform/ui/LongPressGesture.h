@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/dispatch/Queue.h"
 #include "platform/ui/GestureRecognizer.h"
-
-#include <optional>
 
 namespace platform::ui {
 
@@ -12,7 +9,6 @@ namespace platform::ui {
 class LongPressGesture : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    ~LongPressGesture() override;
 
     double minimumPressDuration() const { return minimumPressDuration_; }
     void setMinimumPressDuration(double seconds) { minimumPressDuration_ = seconds; }
@@ -23,15 +19,11 @@ public:
     void touchesMoved(const Touch& t) override;
     void touchesEnded(const Touch& t) override;
     void touchesCancelled(const Touch& t) override;
-    void reset() override;
 
 private:
-    void stopTimer();
-
     double minimumPressDuration_ = 0.5;
     double allowableMovement_ = 10;
     Point start_;
-    std::optional<TimerId> timer_;
 };
 
 } // namespace platform::ui

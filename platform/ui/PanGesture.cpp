@@ -57,7 +57,7 @@ void PanGesture::touchesMoved(const Touch& t) {
     current_ = t.windowLocation;
     record(current_);
     if (state() == GestureState::Possible) {
-        if (std::hypot(current_.x - start_.x, current_.y - start_.y) >= minimumDistance) {
+        if (farEnough()) {
             setState(GestureState::Began);
         }
     } else if (state() == GestureState::Began || state() == GestureState::Changed) {
@@ -69,8 +69,16 @@ void PanGesture::touchesEnded(const Touch& t) {
     GestureRecognizer::touchesEnded(t);
     current_ = t.windowLocation;
     record(current_);
+    // A drag whose moves the host folded into the release still counts.
+    if (state() == GestureState::Possible && farEnough()) {
+        setState(GestureState::Began);
+    }
     bool running = state() == GestureState::Began || state() == GestureState::Changed;
     setState(running ? GestureState::Ended : GestureState::Failed);
+}
+
+bool PanGesture::farEnough() const {
+    return std::hypot(current_.x - start_.x, current_.y - start_.y) >= minimumDistance;
 }
 
 void PanGesture::touchesCancelled(const Touch& t) {

@@ -32,6 +32,7 @@ private:
         Point location;
     };
     void record(Point location);
+    bool farEnough() const;
 
     Point start_;
     Point current_;

@@ -173,20 +173,25 @@ void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {
 
 void ScrollView::panned(PanGesture& pan) {
     switch (pan.state()) {
-    case GestureState::Began:
+    case GestureState::Began: {
         tracking_ = true;
-        pan.setTranslation({}, nullptr);
-        beginDrag();
-        break;
-    case GestureState::Changed: {
+        // The distance the gesture needed to begin is not taken out of the content's move.
         Point t = pan.translationIn(nullptr);
-        Point target{scrollsHorizontally() ? dragStartOffset_.x - t.x : contentOffset().x,
-                     scrollsVertically() ? dragStartOffset_.y - t.y : contentOffset().y};
-        applyOffset(rubberBanded(target));
+        double length = std::hypot(t.x, t.y);
+        double kept = length > 0 ? std::max(0.0, length - PanGesture::minimumDistance) / length : 0;
+        pan.setTranslation({t.x * kept, t.y * kept}, nullptr);
+        beginDrag();
+        followFinger(pan);
         break;
     }
+    case GestureState::Changed:
+        followFinger(pan);
+        break;
     case GestureState::Ended:
     case GestureState::Cancelled: {
+        if (pan.state() == GestureState::Ended) {
+            followFinger(pan);
+        }
         tracking_ = false;
         Point v = pan.state() == GestureState::Ended ? pan.velocityIn(nullptr) : Point{};
         Point velocity{scrollsHorizontally() ? -v.x : 0, scrollsVertically() ? -v.y : 0};
@@ -199,6 +204,13 @@ void ScrollView::panned(PanGesture& pan) {
     default:
         break;
     }
+}
+
+void ScrollView::followFinger(PanGesture& pan) {
+    Point t = pan.translationIn(nullptr);
+    Point target{scrollsHorizontally() ? dragStartOffset_.x - t.x : contentOffset().x,
+                 scrollsVertically() ? dragStartOffset_.y - t.y : contentOffset().y};
+    applyOffset(rubberBanded(target));
 }
 
 void ScrollView::beginDrag() {
@@ -279,8 +291,14 @@ void ScrollView::stopMotion() {
     motion_ = {};
 }
 
+// An ease-out's last frame lands on its end, so that it takes exactly its time.
 void ScrollView::scheduleTick() {
-    motion_.timer = mainQueue().after(seconds(frameSeconds), [this] {
+    Duration delay = seconds(frameSeconds);
+    if (motion_.curve == Curve::EaseOut) {
+        Duration left = motion_.start + seconds(settleSeconds) - mainQueue().clock().now();
+        delay = std::clamp(left, Duration::zero(), delay);
+    }
+    motion_.timer = mainQueue().after(delay, [this] {
         motion_.timer.reset();
         tick();
     });

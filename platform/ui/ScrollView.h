@@ -95,6 +95,7 @@ private:
     bool scrollsVertically() const;
     Point rubberBanded(Point p) const;
     void panned(PanGesture& pan);
+    void followFinger(PanGesture& pan);
     void beginDrag();
     // `direction` per axis: +1, −1, or 0 for the nearest page.
     void endDrag(Point velocity, Point direction);

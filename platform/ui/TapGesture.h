@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/dispatch/Queue.h"
 #include "platform/ui/GestureRecognizer.h"
-
-#include <optional>
 
 namespace platform::ui {
 
@@ -17,7 +14,6 @@ public:
     static constexpr double allowableMovement = 10;
 
     using GestureRecognizer::GestureRecognizer;
-    ~TapGesture() override;
 
     int numberOfTapsRequired() const { return tapsRequired_; }
     void setNumberOfTapsRequired(int n) { tapsRequired_ = n < 1 ? 1 : n; }
@@ -29,13 +25,11 @@ public:
     void reset() override;
 
 private:
-    void failAfter(double seconds);
-    void stopTimer();
+    bool wandered(const Touch& t) const;
 
     int tapsRequired_ = 1;
     int taps_ = 0;
     Point start_;
-    std::optional<TimerId> timer_;
 };
 
 } // namespace platform::ui
