@@ -82,12 +82,16 @@ void NRVCornerView::draw(GraphicsContext& ctx, const Rect&) {
     cairo_t* cr = ctx.cairo();
     double w = bounds().width();
     Point c = circleCentre();
+    double h = bounds().height();
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_arc(cr, c.x, c.y, w, 0, 2 * std::numbers::pi);
     cairo_close_path(cr);
-    cairo_rectangle(cr, 0, 0, w, bounds().height());
+    cairo_rectangle(cr, 0, 0, w, h);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    // Only the rectangle is filled: the parts of the circle outside it stay unpainted.
+    cairo_rectangle(cr, 0, 0, w, h);
     ctx.setColor(cornerColor_);
     cairo_fill(cr);
     cairo_restore(cr);
