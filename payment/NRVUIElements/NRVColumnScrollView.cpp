@@ -1,8 +1,6 @@
 #include "payment/NRVUIElements/NRVColumnScrollView.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/LongPressGesture.h"
-#include "platform/ui/TapGesture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,37 +11,21 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr double labelPadding = 8;
 // Where a title waits while its section is scrolled past, kept for its return.
 constexpr double outOfSight = -100000;
 
 } // namespace
 
-NRVColumnScrollView::NRVColumnScrollView(const Rect& frame) : ScrollView(frame) {
-    ScrollView::setDelegate(&relay_);
-    tap_ = make<TapGesture>([this](GestureRecognizer& r) { handleTap(r); });
-    tap_->setDelegate(this);
-    longPress_ = make<LongPressGesture>([this](GestureRecognizer& r) { handleLongPress(r); });
-    longPress_->setDelegate(this);
-    longPress_->requireToFail(tap_);
-    addGestureRecognizer(tap_);
-    addGestureRecognizer(longPress_);
-}
-
-NRVColumnScrollView::~NRVColumnScrollView() {
-    ScrollView::setDelegate(nullptr);
-    tap_->setDelegate(nullptr);
-    longPress_->setDelegate(nullptr);
-}
+NRVColumnScrollView::NRVColumnScrollView(const Rect& frame) : NRVCellScrollView(frame) {}
 
 void NRVColumnScrollView::setDelegate(std::weak_ptr<NRVColumnScrollViewDelegate> d) {
     delegate_ = d;
-    relay_.setTarget(std::move(d));
+    setScrollDelegate(std::move(d));
 }
 
 void NRVColumnScrollView::setLabelFont(const std::optional<Font>& font) {
     labelFont_ = font;
-    labelHeight_ = font ? font->measureText("pÜ").height + labelPadding : 0;
+    labelHeight_ = labelHeightFor(font);
     if (font && !labelTextColor) {
         labelTextColor = Color::darkGray();
     }
@@ -85,11 +67,6 @@ long NRVColumnScrollView::numberOfCellsInSection(long section) const {
         return 0;
     }
     return std::max(0L, cells_[static_cast<size_t>(section)]);
-}
-
-void NRVColumnScrollView::pool(const std::shared_ptr<NRVGridCellView>& cell) {
-    queuedCells_[cell->reuseIdentifier()].push_back(cell);
-    cell->removeFromSuperview();
 }
 
 void NRVColumnScrollView::layoutSubviews() {
@@ -200,23 +177,6 @@ void NRVColumnScrollView::layoutTitle(long s, double x0, const Rect& seen) {
     }
 }
 
-std::shared_ptr<NRVGridCellView>
-NRVColumnScrollView::dequeueReusableCellWithIdentifier(const std::string& id) {
-    auto it = queuedCells_.find(id);
-    if (it == queuedCells_.end() || it->second.empty()) {
-        return nullptr;
-    }
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
-}
-
-NRVGridCellView* NRVColumnScrollView::cellAtIndexPath(IndexPath path) const {
-    auto it = visibleCells_.find(path);
-    return it == visibleCells_.end() ? nullptr : it->second.get();
-}
-
 Label* NRVColumnScrollView::titleLabelForSection(long section) const {
     auto it = visibleLabels_.find(section);
     return it == visibleLabels_.end() ? nullptr : it->second.get();
@@ -246,30 +206,15 @@ void NRVColumnScrollView::scrollToCellAtIndexPath(IndexPath path, bool animated)
     setContentOffset({x, 0}, animated);
 }
 
-std::optional<IndexPath> NRVColumnScrollView::indexPathAtPoint(Point p) const {
-    for (auto& [path, cell] : visibleCells_) {
-        if (cell->frame().contains(p)) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
-
-void NRVColumnScrollView::handleTap(GestureRecognizer& r) {
-    auto d = delegate_.lock();
-    if (r.state() != GestureState::Ended || !d) {
-        return;
-    }
-    if (auto path = indexPathAtPoint(r.locationIn(this))) {
-        d->columnViewDidSelectCellAtIndexPath(*this, *path);
-    }
-}
-
-void NRVColumnScrollView::handleLongPress(GestureRecognizer& r) {
+void NRVColumnScrollView::didTapCell(IndexPath path) {
     if (auto d = delegate_.lock()) {
-        if (auto path = indexPathAtPoint(r.locationIn(this))) {
-            d->columnViewDidLongPressCellAtIndexPath(*this, *path);
-        }
+        d->columnViewDidSelectCellAtIndexPath(*this, path);
+    }
+}
+
+void NRVColumnScrollView::didLongPressCell(IndexPath path) {
+    if (auto d = delegate_.lock()) {
+        d->columnViewDidLongPressCellAtIndexPath(*this, path);
     }
 }
 

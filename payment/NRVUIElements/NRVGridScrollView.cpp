@@ -1,8 +1,6 @@
 #include "payment/NRVUIElements/NRVGridScrollView.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/LongPressGesture.h"
-#include "platform/ui/TapGesture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +11,6 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr double labelPadding = 8;
 constexpr double labelSideInset = 5;
 
 // Whole points, halves away from zero.
@@ -41,34 +38,24 @@ private:
     GestureRecognizerDelegate* inner_;
 };
 
-NRVGridScrollView::NRVGridScrollView(const Rect& frame) : ScrollView(frame) {
+NRVGridScrollView::NRVGridScrollView(const Rect& frame) : NRVCellScrollView(frame) {
     setBackgroundColor(Color::whiteColor());
-    ScrollView::setDelegate(&relay_);
-    tap_ = make<TapGesture>([this](GestureRecognizer& r) { handleSingleTap(r); });
-    tap_->setDelegate(this);
-    longPress_ = make<LongPressGesture>([this](GestureRecognizer& r) { handleLongPress(r); });
-    longPress_->setDelegate(this);
-    longPress_->requireToFail(tap_);
-    addGestureRecognizer(tap_);
-    addGestureRecognizer(longPress_);
     panFilter_ = std::make_unique<PanFilter>(*this, panGestureRecognizer().delegate());
     panGestureRecognizer().setDelegate(panFilter_.get());
 }
 
 NRVGridScrollView::~NRVGridScrollView() {
-    ScrollView::setDelegate(nullptr);
-    tap_->setDelegate(nullptr);
-    longPress_->setDelegate(nullptr);
+    panGestureRecognizer().setDelegate(nullptr);
 }
 
 void NRVGridScrollView::setDelegate(std::weak_ptr<NRVGridScrollViewDelegate> d) {
     delegate_ = d;
-    relay_.setTarget(std::move(d));
+    setScrollDelegate(std::move(d));
 }
 
 void NRVGridScrollView::setLabelFont(const std::optional<Font>& font) {
     labelFont_ = font;
-    labelHeight_ = font ? font->measureText("pÜ").height + labelPadding : 0;
+    labelHeight_ = labelHeightFor(font);
     if (font && !labelTextColor) {
         labelTextColor = Color::darkGray();
     }
@@ -231,8 +218,7 @@ void NRVGridScrollView::unload(IndexPath path) {
     if (auto it = visibleCells_.find(path); it != visibleCells_.end()) {
         auto cell = it->second;
         visibleCells_.erase(it);
-        queuedCells_[cell->reuseIdentifier()].push_back(cell);
-        cell->removeFromSuperview();
+        pool(cell);
     }
     if (auto it = visibleLabels_.find(path); it != visibleLabels_.end()) {
         it->second->removeFromSuperview();
@@ -349,15 +335,6 @@ void NRVGridScrollView::placeBackground() {
     sendSubviewToBack(background_.get());
 }
 
-std::optional<IndexPath> NRVGridScrollView::indexPathAtPoint(Point p) const {
-    for (auto& [path, cell] : visibleCells_) {
-        if (cell->frame().contains(p)) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
-
 Rect NRVGridScrollView::rectForCellAtIndexPath(IndexPath path) const {
     if (path.section < 0 || path.section >= numberOfSections_ ||
         static_cast<long>(rowsPerSection_.size()) != numberOfSections_ || numberOfColumns_ < 1) {
@@ -372,31 +349,6 @@ Rect NRVGridScrollView::rectForCellAtIndexPath(IndexPath path) const {
     long column = path.row - row * numberOfColumns_;
     return {roundPoint(leftMargin_ + static_cast<double>(column) * (cellSize_.width + margin_)),
             roundPoint(y + static_cast<double>(row) * pitch), cellSize_.width, cellSize_.height};
-}
-
-std::shared_ptr<NRVGridCellView>
-NRVGridScrollView::dequeueReusableCellWithIdentifier(const std::string& id) {
-    auto it = queuedCells_.find(id);
-    if (it == queuedCells_.end() || it->second.empty()) {
-        return nullptr;
-    }
-    auto cell = it->second.back();
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
-}
-
-std::vector<NRVGridCellView*> NRVGridScrollView::visibleCells() const {
-    std::vector<NRVGridCellView*> out;
-    for (auto& [path, cell] : visibleCells_) {
-        out.push_back(cell.get());
-    }
-    return out;
-}
-
-NRVGridCellView* NRVGridScrollView::cellAtIndexPath(IndexPath path) const {
-    auto it = visibleCells_.find(path);
-    return it == visibleCells_.end() ? nullptr : it->second.get();
 }
 
 Label* NRVGridScrollView::labelAtIndexPath(IndexPath path) const {
@@ -426,23 +378,15 @@ bool NRVGridScrollView::shouldReceiveTouch(GestureRecognizer&, const Touch& t) {
     return true;
 }
 
-void NRVGridScrollView::handleSingleTap(GestureRecognizer& r) {
-    auto d = delegate_.lock();
-    if (r.state() != GestureState::Ended || !d) {
-        return;
-    }
-    if (auto path = indexPathAtPoint(r.locationIn(this))) {
-        d->gridViewDidSelectCellAtIndexPath(*this, *path);
+void NRVGridScrollView::didTapCell(IndexPath path) {
+    if (auto d = delegate_.lock()) {
+        d->gridViewDidSelectCellAtIndexPath(*this, path);
     }
 }
 
-void NRVGridScrollView::handleLongPress(GestureRecognizer& r) {
-    auto d = delegate_.lock();
-    if (r.state() != GestureState::Began || !d) {
-        return;
-    }
-    if (auto path = indexPathAtPoint(r.locationIn(this))) {
-        d->gridViewDidLongPressCellAtIndexPath(*this, *path);
+void NRVGridScrollView::didLongPressCell(IndexPath path) {
+    if (auto d = delegate_.lock()) {
+        d->gridViewDidLongPressCellAtIndexPath(*this, path);
     }
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "payment/NRVUIElements/NRVGridCellView.h"
+#include "payment/NRVUIElements/NRVCellScrollView.h"
 #include "payment/NRVUIElements/NRVGridScrollViewDataSource.h"
-#include "payment/NRVUIElements/NRVScrollDelegateRelay.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 
 #include <map>
 #include <memory>
@@ -20,8 +17,7 @@ namespace payment {
 // A vertically scrolling grid of same-sized cells in sections, each section starting on a new
 // row, with optional labels under the cells, a header above and a footer below. Only cells in
 // the load rectangle exist; the others wait in reuse pools.
-class NRVGridScrollView : public platform::ui::ScrollView,
-                          public platform::ui::GestureRecognizerDelegate {
+class NRVGridScrollView : public NRVCellScrollView {
 public:
     explicit NRVGridScrollView(const platform::ui::Rect& frame);
     ~NRVGridScrollView() override;
@@ -69,26 +65,26 @@ public:
     double leftMargin() const { return leftMargin_; }
     double topMargin() const { return topMargin_; }
     double rowHeight() const { return rowHeight_; }
-    double labelHeight() const { return labelHeight_; }
 
-    std::optional<platform::ui::IndexPath> indexPathAtPoint(platform::ui::Point p) const;
     void resetVisibleCells();
     void reloadData();
     void updateContentSizeForBounds(const platform::ui::Rect& bounds);
     platform::ui::Rect rectForCellAtIndexPath(platform::ui::IndexPath path) const;
-    std::shared_ptr<NRVGridCellView> dequeueReusableCellWithIdentifier(const std::string& id);
-    std::vector<NRVGridCellView*> visibleCells() const;
-    NRVGridCellView* cellAtIndexPath(platform::ui::IndexPath path) const;
     platform::ui::Label* labelAtIndexPath(platform::ui::IndexPath path) const;
     void scrollToCellAtIndexPath(platform::ui::IndexPath path, bool animated);
-    platform::ui::GestureRecognizer& singleTapGestureRecognizer() { return *tap_; }
-    platform::ui::GestureRecognizer& longPressGestureRecognizer() { return *longPress_; }
 
     bool shouldReceiveTouch(platform::ui::GestureRecognizer&, const platform::ui::Touch&) override;
     void willMoveToSuperview(platform::ui::View* superview) override;
     void setBounds(const platform::ui::Rect& bounds) override;
     void setFrame(const platform::ui::Rect& frame) override;
     void layoutSubviews() override;
+
+protected:
+    void didTapCell(platform::ui::IndexPath path) override;
+    void didLongPressCell(platform::ui::IndexPath path) override;
+    bool reportsLongPress(platform::ui::GestureState state) const override {
+        return state == platform::ui::GestureState::Began;
+    }
 
 private:
     class PanFilter;
@@ -99,12 +95,9 @@ private:
     void unload(platform::ui::IndexPath path);
     void placeFooter(double y0);
     void placeBackground();
-    void handleSingleTap(platform::ui::GestureRecognizer& r);
-    void handleLongPress(platform::ui::GestureRecognizer& r);
 
     std::weak_ptr<NRVGridScrollViewDataSource> dataSource_;
     std::weak_ptr<NRVGridScrollViewDelegate> delegate_;
-    NRVScrollDelegateRelay relay_;
     platform::ui::Size cellSize_;
     int maximumNumberOfColumns_ = 0;
     platform::ui::EdgeInsets paddingInset_;
@@ -125,13 +118,8 @@ private:
     double leftMargin_ = 0;
     double topMargin_ = 0;
     double rowHeight_ = 0;
-    double labelHeight_ = 0;
     bool loaded_ = false;
-    std::map<platform::ui::IndexPath, std::shared_ptr<NRVGridCellView>> visibleCells_;
     std::map<platform::ui::IndexPath, std::shared_ptr<platform::ui::Label>> visibleLabels_;
-    std::map<std::string, std::vector<std::shared_ptr<NRVGridCellView>>> queuedCells_;
-    std::shared_ptr<platform::ui::GestureRecognizer> tap_;
-    std::shared_ptr<platform::ui::GestureRecognizer> longPress_;
     std::unique_ptr<PanFilter> panFilter_;
 };
 
