@@ -38,17 +38,22 @@ ZUDTableView::ZUDTableView(const Rect& frame, TableViewStyle style) : TableView(
 
 View::Ptr ZUDTableView::setHeaderWithText(const std::string& text, const Font& font,
                                           const Color& color, TextAlignment alignment) {
-    auto view = wrappedLabelViewWithText(text, font, color, alignment);
-    adjustBoundOfEndContainerView(view.get());
+    auto view = sizedLabelView(text, font, color, alignment);
     setTableHeaderView(view);
     return view;
 }
 
 View::Ptr ZUDTableView::setFooterWithText(const std::string& text, const Font& font,
                                           const Color& color, TextAlignment alignment) {
+    auto view = sizedLabelView(text, font, color, alignment);
+    setTableFooterView(view);
+    return view;
+}
+
+View::Ptr ZUDTableView::sizedLabelView(const std::string& text, const Font& font,
+                                       const Color& color, TextAlignment alignment) {
     auto view = wrappedLabelViewWithText(text, font, color, alignment);
     adjustBoundOfEndContainerView(view.get());
-    setTableFooterView(view);
     return view;
 }
 

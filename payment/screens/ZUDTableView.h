@@ -43,6 +43,10 @@ public:
     void adjustBoundOfEndContainerView(platform::ui::View* view);
 
 private:
+    platform::ui::View::Ptr sizedLabelView(const std::string& text, const platform::ui::Font& font,
+                                           const platform::ui::Color& color,
+                                           platform::ui::TextAlignment alignment);
+
     platform::ui::EdgeInsets insetForEndLabels_{10, 10, 10, 10};
 };
 
