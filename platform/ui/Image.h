@@ -45,9 +45,9 @@ public:
 
     // A copy whose opaque parts take `tint`: template images follow the button's colour.
     Ptr tinted(const Color& tint) const;
-
-    // Template pictures are shapes meant to be drawn in their viewer's tint colour.
+    // Template images are drawn as a shape in the tint of the view that shows them.
     bool isTemplate() const { return template_; }
+    // The same picture marked as a template.
     Ptr asTemplate() const;
 
 private:

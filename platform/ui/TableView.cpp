@@ -77,6 +77,7 @@ void TableView::computeRows() {
     rows_.clear();
     headers_.clear();
     footers_.clear();
+    rowsWidth_ = bounds().width();
     rowsEnd_ = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     auto ds = dataSource_.lock();
     if (!ds) {
@@ -84,7 +85,6 @@ void TableView::computeRows() {
     }
     auto d = delegate_.lock();
     double width = bounds().width();
-    rowsWidth_ = width;
     double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     long sections = std::max(0L, ds->numberOfSectionsInTableView(*this));
     for (long s = 0; s < sections; ++s) {
@@ -403,9 +403,10 @@ Size TableView::contentSize() const {
 }
 
 void TableView::setContentOffset(Point p) {
-    double maxY = std::max(0.0, contentSize().height - bounds().height());
+    double minY = -contentInset_.top;
+    double maxY = std::max(minY, contentSize().height + contentInset_.bottom - bounds().height());
     Rect b = bounds();
-    b.origin = {0, std::clamp(p.y, 0.0, maxY)};
+    b.origin = {0, p.y < minY && dragging_ ? p.y : std::clamp(p.y, minY, maxY)};
     setBounds(b);
     setNeedsLayout();
 }
@@ -447,7 +448,16 @@ void TableView::touchesMoved(const Touch& t) {
 
 void TableView::touchesEnded(const Touch&) {
     dragStart_.reset();
+    bool pulled = dragging_;
     dragging_ = false;
+    if (pulled) {
+        setContentOffset(contentOffset());
+    }
+}
+
+void TableView::setContentInset(const EdgeInsets& insets) {
+    contentInset_ = insets;
+    setContentOffset(contentOffset());
 }
 
 void TableView::cellTapped(TableViewCell& cell) {

@@ -86,7 +86,12 @@ public:
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
 
     Point contentOffset() const { return bounds().origin; }
+    // Limited to the content and its insets, except that a drag may pull past the top; the
+    // release brings it back.
     void setContentOffset(Point p);
+    // Room around the content: the offset at rest at the top is minus the top inset.
+    const EdgeInsets& contentInset() const { return contentInset_; }
+    virtual void setContentInset(const EdgeInsets& insets);
     Size contentSize() const;
     void scrollToRowAtIndexPath(IndexPath path);
     bool scrollBy(Point delta) override;
@@ -151,6 +156,7 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> endViewPool_;
     double rowsEnd_ = 0;
     double rowsWidth_ = -1;
+    EdgeInsets contentInset_;
 };
 
 } // namespace platform::ui
