@@ -1,6 +1,7 @@
 #include "payment/NRVUIElements/NRVActionSheetCollectionViewController.h"
 
 #include "payment/NRVUIElements/NRVActionSheetViewControllerCell.h"
+#include "payment/NRVUIElements/NRVColorMixing.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageExposure.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 constexpr double highlightExposure = -0.9;
 constexpr double highlightDarkening = 0.4;
-
-Color mixed(const Color& a, double f, const Color& b) {
-    return {(1 - f) * a.r + f * b.r, (1 - f) * a.g + f * b.g, (1 - f) * a.b + f * b.b,
-            (1 - f) * a.a + f * b.a};
-}
 
 } // namespace
 
@@ -155,7 +151,7 @@ void NRVActionSheetCollectionViewController::setSelected(bool selected, IndexPat
         return;
     }
     Color labelColor = textColorForActionLabels.value_or(Label().textColor());
-    cell->label().setTextColor(selected ? mixed(labelColor, highlightDarkening, Color::black())
+    cell->label().setTextColor(selected ? mixedBy(labelColor, highlightDarkening, Color::black())
                                         : labelColor);
     ImageView& image = cell->imageView();
     auto item = itemAt(path.row);
