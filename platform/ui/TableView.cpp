@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PreferredFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr double headerTextInset = 15;
 constexpr double dragThreshold = 8;
+constexpr double footerTextPadding = 8;
+const std::string standardFooterIdentifier = "TableViewStandardFooter";
 
 } // namespace
 
@@ -73,13 +76,16 @@ void TableView::computeRows() {
     rowsPerSection_.clear();
     rows_.clear();
     headers_.clear();
+    footers_.clear();
+    rowsWidth_ = bounds().width();
+    rowsEnd_ = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     auto ds = dataSource_.lock();
     if (!ds) {
         return;
     }
     auto d = delegate_.lock();
     double width = bounds().width();
-    double y = 0;
+    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     long sections = std::max(0L, ds->numberOfSectionsInTableView(*this));
     for (long s = 0; s < sections; ++s) {
         if (ds->tableViewTitleForHeaderInSection(*this, s)) {
@@ -95,7 +101,12 @@ void TableView::computeRows() {
             rows_.push_back({p, {0, y, width, h}});
             y += h;
         }
+        if (double f = footerHeight(s); f > 0) {
+            footers_.emplace_back(s, Rect{0, y, width, f});
+            y += f;
+        }
     }
+    rowsEnd_ = y;
     if (selected_ && (selected_->section >= numberOfSections() ||
                       selected_->row >= numberOfRowsInSection(selected_->section))) {
         selected_.reset();
@@ -120,11 +131,13 @@ void TableView::reloadData() {
     computeRows();
     loaded_ = true;
     makeHeaders();
+    makeFooters();
     layoutSubviews();
 }
 
 void TableView::layoutSubviews() {
-    if (!loaded_) {
+    // Footers wrap their text to the width: a new width measures them again.
+    if (!loaded_ || bounds().width() != rowsWidth_) {
         reloadData();
         return;
     }
@@ -166,30 +179,155 @@ void TableView::layoutSubviews() {
             cell->setFrame(row.rect);
         }
     }
-    for (size_t i = 0; i < headers_.size() && i < headerLabels_.size(); ++i) {
+    for (size_t i = 0; i < headers_.size() && i < headerViews_.size(); ++i) {
         Rect r = headers_[i].second;
-        headerLabels_[i]->setFrame(
-            {headerTextInset, r.y(), r.width() - headerTextInset, r.height()});
+        headerViews_[i]->setFrame({r.x(), r.y(), seen.width(), r.height()});
+        headerViews_[i]->textLabel()->setFrame(
+            {headerTextInset, 0, seen.width() - headerTextInset, r.height()});
+    }
+    for (size_t i = 0; i < footers_.size() && i < footerViews_.size(); ++i) {
+        Rect r = footers_[i].second;
+        footerViews_[i]->setFrame({r.x(), r.y(), seen.width(), r.height()});
+    }
+    placeEndViews();
+}
+
+void TableView::placeEndViews() {
+    double width = bounds().width();
+    if (tableHeaderView_) {
+        tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().height()});
+    }
+    if (tableFooterView_) {
+        tableFooterView_->setFrame({0, rowsEnd_, width, tableFooterView_->frame().height()});
     }
 }
 
 void TableView::makeHeaders() {
-    for (auto& l : headerLabels_) {
-        l->removeFromSuperview();
+    for (auto& h : headerViews_) {
+        h->removeFromSuperview();
     }
-    headerLabels_.clear();
+    headerViews_.clear();
     auto ds = dataSource_.lock();
     if (!ds) {
         return;
     }
+    auto d = delegate_.lock();
     for (auto& [section, rect] : headers_) {
-        auto label = make<Label>();
+        auto header = make<TableViewHeaderFooterView>("");
+        Label* label = header->textLabel();
         label->setText(ds->tableViewTitleForHeaderInSection(*this, section).value_or(""));
         label->setFont(Font::system(15, FontWeight::Semibold));
         label->setTextColor(Color::white(0.3));
         label->setTag(static_cast<int>(section));
-        headerLabels_.push_back(label);
-        addSubview(label);
+        headerViews_.push_back(header);
+        addSubview(header);
+        if (d) {
+            d->tableViewWillDisplayHeaderView(*this, *header, section);
+        }
+    }
+}
+
+double TableView::footerHeight(long section) {
+    if (auto d = delegate_.lock()) {
+        if (double h = d->tableViewHeightForFooterInSection(*this, section); h >= 0) {
+            return h;
+        }
+    }
+    auto ds = dataSource_.lock();
+    auto title = ds ? ds->tableViewTitleForFooterInSection(*this, section) : std::nullopt;
+    if (!title || title->empty()) {
+        return 0;
+    }
+    double textWidth = std::max(0.0, bounds().width() - 2 * headerTextInset);
+    double text = preferredFont(FontTextStyle::Footnote).measureText(*title, textWidth).height;
+    return std::ceil(text) + 2 * footerTextPadding;
+}
+
+void TableView::makeFooters() {
+    for (auto& f : footerViews_) {
+        f->removeFromSuperview();
+        if (auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(f)) {
+            endViewPool_[reusable->reuseIdentifier()].push_back(reusable);
+        }
+    }
+    footerViews_.clear();
+    auto ds = dataSource_.lock();
+    auto d = delegate_.lock();
+    for (auto& [section, rect] : footers_) {
+        View::Ptr footer = d ? d->tableViewViewForFooterInSection(*this, section) : nullptr;
+        auto title = ds ? ds->tableViewTitleForFooterInSection(*this, section) : std::nullopt;
+        if (!footer) {
+            auto standard = dequeueReusableHeaderFooterView(standardFooterIdentifier);
+            if (!standard) {
+                standard = make<TableViewHeaderFooterView>(standardFooterIdentifier);
+            }
+            standard->textLabel()->setFont(preferredFont(FontTextStyle::Footnote));
+            standard->textLabel()->setTextColor(Color::white(0.43));
+            standard->textLabel()->setNumberOfLines(0);
+            footer = standard;
+        }
+        auto* withLabel = dynamic_cast<TableViewHeaderFooterView*>(footer.get());
+        if (withLabel && withLabel->textLabel() && title) {
+            withLabel->textLabel()->setText(*title);
+        }
+        footerViews_.push_back(footer);
+        addSubview(footer);
+        if (d) {
+            d->tableViewWillDisplayFooterView(*this, *footer, section);
+        }
+    }
+}
+
+View* TableView::footerViewForSection(long section) const {
+    for (size_t i = 0; i < footers_.size() && i < footerViews_.size(); ++i) {
+        if (footers_[i].first == section) {
+            return footerViews_[i].get();
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TableViewHeaderFooterView>
+TableView::dequeueReusableHeaderFooterView(const std::string& identifier) {
+    auto& pool = endViewPool_[identifier];
+    if (pool.empty()) {
+        return nullptr;
+    }
+    auto view = pool.back();
+    pool.pop_back();
+    return view;
+}
+
+void TableView::setTableHeaderView(View::Ptr view) {
+    if (tableHeaderView_) {
+        tableHeaderView_->removeFromSuperview();
+    }
+    tableHeaderView_ = std::move(view);
+    if (tableHeaderView_) {
+        addSubview(tableHeaderView_);
+    }
+    loaded_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(View::Ptr view) {
+    if (tableFooterView_) {
+        tableFooterView_->removeFromSuperview();
+    }
+    tableFooterView_ = std::move(view);
+    if (tableFooterView_) {
+        addSubview(tableFooterView_);
+    }
+    loaded_ = false;
+    setNeedsLayout();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
+    for (const auto& p : paths) {
+        recycle(p);
+    }
+    if (loaded_) {
+        layoutSubviews();
     }
 }
 
@@ -201,8 +339,8 @@ void TableView::draw(GraphicsContext& ctx, const Rect&) {
 
 Label* TableView::headerLabelForSection(long section) const {
     for (size_t i = 0; i < headers_.size(); ++i) {
-        if (headers_[i].first == section && i < headerLabels_.size()) {
-            return headerLabels_[i].get();
+        if (headers_[i].first == section && i < headerViews_.size()) {
+            return headerViews_[i]->textLabel();
         }
     }
     return nullptr;
@@ -260,11 +398,8 @@ void TableView::deselectRowAtIndexPath(IndexPath path, bool) {
 }
 
 Size TableView::contentSize() const {
-    double h = rows_.empty() ? 0 : rows_.back().rect.maxY();
-    if (!headers_.empty()) {
-        h = std::max(h, headers_.back().second.maxY());
-    }
-    return {bounds().width(), h};
+    double footer = tableFooterView_ ? tableFooterView_->frame().height() : 0;
+    return {bounds().width(), rowsEnd_ + footer};
 }
 
 void TableView::setContentOffset(Point p) {

@@ -3,6 +3,7 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
     virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, long) {
         return std::nullopt;
     }
+    virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView&, long) {
+        return std::nullopt;
+    }
 };
 
 class TableViewDelegate {
@@ -35,6 +39,12 @@ public:
     virtual void tableViewDidDeselectRowAtIndexPath(TableView&, IndexPath) {}
     // A negative height means the table's rowHeight.
     virtual double tableViewHeightForRowAtIndexPath(TableView&, IndexPath) { return -1; }
+    // Null: the standard footer showing the section's footer title, if any.
+    virtual View::Ptr tableViewViewForFooterInSection(TableView&, long) { return nullptr; }
+    // A negative height means the standard one: the footer title's wrapped height, or 0.
+    virtual double tableViewHeightForFooterInSection(TableView&, long) { return -1; }
+    virtual void tableViewWillDisplayHeaderView(TableView&, View&, long) {}
+    virtual void tableViewWillDisplayFooterView(TableView&, View&, long) {}
 };
 
 enum class TableViewStyle { Plain, Grouped };
@@ -96,6 +106,19 @@ public:
     void cellTapped(TableViewCell& cell);
     bool isDragging() const { return dragging_; }
 
+    // Views above the first section and below the last; their frame height is kept.
+    const View::Ptr& tableHeaderView() const { return tableHeaderView_; }
+    void setTableHeaderView(View::Ptr view);
+    const View::Ptr& tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(View::Ptr view);
+    // The footer shown under a section, null when it has none.
+    View* footerViewForSection(long section) const;
+    // A header or footer view put aside by an earlier reload, else null.
+    std::shared_ptr<TableViewHeaderFooterView>
+    dequeueReusableHeaderFooterView(const std::string& identifier);
+    // Asks the data source again for the cells of those rows (the visible ones).
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+
 private:
     struct Row {
         IndexPath path;
@@ -104,6 +127,9 @@ private:
     void computeRows();
     void recycle(const IndexPath& path);
     void makeHeaders();
+    void makeFooters();
+    double footerHeight(long section);
+    void placeEndViews();
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -115,7 +141,7 @@ private:
     std::vector<long> rowsPerSection_;
     std::vector<Row> rows_;
     std::vector<std::pair<long, Rect>> headers_;
-    std::vector<std::shared_ptr<Label>> headerLabels_;
+    std::vector<std::shared_ptr<TableViewHeaderFooterView>> headerViews_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
@@ -123,6 +149,13 @@ private:
     std::optional<Point> dragStart_;
     Point offsetAtDragStart_;
     bool dragging_ = false;
+    View::Ptr tableHeaderView_;
+    View::Ptr tableFooterView_;
+    std::vector<std::pair<long, Rect>> footers_;
+    std::vector<View::Ptr> footerViews_;
+    std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> endViewPool_;
+    double rowsEnd_ = 0;
+    double rowsWidth_ = -1;
     EdgeInsets contentInset_;
 };
 

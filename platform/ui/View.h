@@ -39,9 +39,9 @@ public:
 
     // Geometry. The frame is derived from centre, bounds size and transform.
     Rect frame() const;
-    void setFrame(const Rect& frame);
+    virtual void setFrame(const Rect& frame);
     const Rect& bounds() const { return bounds_; }
-    void setBounds(const Rect& bounds);
+    virtual void setBounds(const Rect& bounds);
     Point center() const { return center_; }
     void setCenter(Point c);
     const AffineTransform& transform() const { return transform_; }
