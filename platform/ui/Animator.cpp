@@ -127,6 +127,12 @@ void Animator::cancelTracks(const View& view, Property property) {
 
 void Animator::run(Duration duration, Duration delay, AnimationCurve curve,
                    const std::function<void()>& changes, std::function<void(bool)> done) {
+    run(
+        duration, delay, [curve](double t) { return curveAt(curve, t); }, changes, std::move(done));
+}
+
+void Animator::run(Duration duration, Duration delay, Progress progress,
+                   const std::function<void()>& changes, std::function<void(bool)> done) {
     collecting_.push_back({});
     if (changes) {
         changes();
@@ -143,7 +149,7 @@ void Animator::run(Duration duration, Duration delay, AnimationCurve curve,
         }
         cancelTracks(*v, c.property);
         Value to = model(*v);
-        tracks_.push_back({c.view, c.property, c.from, to, start, duration, curve, group});
+        tracks_.push_back({c.view, c.property, c.from, to, start, duration, progress, group});
         show(*v, c.property, interpolate(c.property, c.from, to, 0));
     }
     scheduleTick();
@@ -188,7 +194,7 @@ void Animator::tick() {
             it = tracks_.erase(it);
             continue;
         }
-        show(*v, it->property, interpolate(it->property, it->from, it->to, curveAt(it->curve, t)));
+        show(*v, it->property, interpolate(it->property, it->from, it->to, it->progress(t)));
         ++it;
     }
     scheduleTick();

@@ -23,6 +23,10 @@ public:
 
     void run(Duration duration, Duration delay, AnimationCurve curve,
              const std::function<void()>& changes, std::function<void(bool)> done);
+    // Progress 0..1 at a fraction 0..1 of the duration; a spring overshoots past 1 on the way.
+    using Progress = std::function<double(double)>;
+    void run(Duration duration, Duration delay, Progress progress,
+             const std::function<void()>& changes, std::function<void(bool)> done);
     void withoutAnimation(const std::function<void()>& changes);
 
 private:
@@ -44,7 +48,7 @@ private:
         Value to;
         TimePoint start;
         Duration duration;
-        AnimationCurve curve;
+        Progress progress;
         std::shared_ptr<Group> group;
     };
     struct Change {
