@@ -79,6 +79,13 @@ public:
     // Told when the keys start or stop going to a view of this window (null: to none).
     void setFirstResponderHandler(std::function<void(View*)> handler);
 
+    // The first responder's input view (a keypad), along the window's bottom edge above the
+    // content and below alerts; its height is its own frame's, else the profile's keyboard
+    // height. Showing and hiding post the keyboard notifications of Keyboard.h.
+    void showInputView(const View::Ptr& view);
+    void hideInputView(const View* view);
+    const View::Ptr& currentInputView() const { return inputView_; }
+
     // The frames, in window points, of web view placeholders that are on screen.
     std::vector<Rect> visibleWebViewFrames();
 
@@ -114,6 +121,7 @@ private:
     std::function<void(View*)> firstResponderHandler_;
     bool needsDisplay_ = true;
     std::function<void()> needsDisplayHandler_;
+    View::Ptr inputView_;
 };
 
 } // namespace platform::ui
