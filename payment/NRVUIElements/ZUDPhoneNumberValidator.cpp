@@ -1,6 +1,7 @@
 #include "payment/NRVUIElements/ZUDPhoneNumberValidator.h"
 
 #include "payment/NRVUIElements/CountryName.h"
+#include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/model/Keyword.h"
 #include "payment/webservice/KLVCheckoutTexts.h"
 
@@ -91,9 +92,11 @@ ZUDPhoneNumberValidator::ZUDPhoneNumberValidator(
 }
 
 const platform::Bundle& ZUDPhoneNumberValidator::packageResources() {
-    static const platform::Bundle bundle(platform::Bundle::mainBundle().resourcePath() /
-                                         "KLVSharedResources.bundle");
-    return bundle;
+    // Without the package bundle the rules file is missing, as the validator expects.
+    static const platform::Bundle missing(platform::Bundle::mainBundle().resourcePath() /
+                                          "KLVSharedResources.bundle");
+    const platform::Bundle* package = KLVSharedResourcesBundle();
+    return package ? *package : missing;
 }
 
 ZUDPhoneNumberValidator& ZUDPhoneNumberValidator::sharedInstance() {
@@ -267,8 +270,8 @@ ZUDPhoneNumberValidator::alertViewForPhoneNumberString(const std::string& number
     bool domestic = !isPhoneNumberWithInternationalDialPrefixFromString(number, country) ||
                     isPhoneNumberWithInternationalPrefixFromString(number, country);
     auto text = [&](const std::string& key) {
-        return resources_.localizedString(domestic ? key + "-NoInternationDialPrefix" : key,
-                                          "KLVSharedLocalizable");
+        return KLVSharedLocalizedString(domestic ? key + "-NoInternationDialPrefix" : key,
+                                        &resources_);
     };
     const std::string& language = resources_.languages().front();
     std::string message = formatWithArguments(
