@@ -108,23 +108,24 @@ void NumberFormatter::setUsesGroupingSeparator(bool uses) {
 }
 
 std::string NumberFormatter::decimalSeparator() const {
-    if (!format_) {
-        return ".";
-    }
-    auto which = style_ == NumberFormatterStyle::Currency
-                     ? icu::DecimalFormatSymbols::kMonetarySeparatorSymbol
-                     : icu::DecimalFormatSymbols::kDecimalSeparatorSymbol;
-    return utf8(format_->getDecimalFormatSymbols()->getSymbol(which));
+    return symbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol,
+                  icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, ".");
 }
 
 std::string NumberFormatter::groupingSeparator() const {
+    return symbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol,
+                  icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, "");
+}
+
+// Money has its own separators in some locales; the style picks which.
+std::string NumberFormatter::symbol(int currencyStyle, int decimalStyle,
+                                    const char* fallback) const {
     if (!format_) {
-        return "";
+        return fallback;
     }
-    auto which = style_ == NumberFormatterStyle::Currency
-                     ? icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol
-                     : icu::DecimalFormatSymbols::kGroupingSeparatorSymbol;
-    return utf8(format_->getDecimalFormatSymbols()->getSymbol(which));
+    int which = style_ == NumberFormatterStyle::Currency ? currencyStyle : decimalStyle;
+    return utf8(format_->getDecimalFormatSymbols()->getSymbol(
+        static_cast<icu::DecimalFormatSymbols::ENumberFormatSymbol>(which)));
 }
 
 std::optional<std::string> NumberFormatter::stringFromNumber(const Decimal& number) const {

@@ -57,6 +57,7 @@ public:
 
 private:
     void rebuild();
+    std::string symbol(int currencyStyle, int decimalStyle, const char* fallback) const;
 
     NumberFormatterStyle style_;
     std::string locale_;
