@@ -36,20 +36,19 @@ std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& regex,
     return U_SUCCESS(status) ? std::move(matcher) : nullptr;
 }
 
-// Whether a step of matching went well; a time-out is logged.
-bool succeeded(UErrorCode status, const std::string& pattern) {
-    if (status == U_REGEX_TIME_OUT) {
-        platform::log("server pattern took too long and counts as no match: " + pattern);
-    }
-    return U_SUCCESS(status);
-}
-
 } // namespace
 
 ServerPattern::ServerPattern(std::string pattern, std::unique_ptr<Impl> impl)
     : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
 
 ServerPattern::~ServerPattern() = default;
+
+bool ServerPattern::succeeded(int status) const {
+    if (status == U_REGEX_TIME_OUT && !timeOutLogged_.exchange(true)) {
+        platform::log("server pattern took too long and counts as no match: " + pattern_);
+    }
+    return U_SUCCESS(static_cast<UErrorCode>(status));
+}
 
 std::shared_ptr<const ServerPattern> ServerPattern::compile(const std::string& pattern,
                                                             bool caseInsensitive) {
@@ -73,7 +72,7 @@ bool ServerPattern::matchesWhole(std::string_view text) const {
     }
     UErrorCode status = U_ZERO_ERROR;
     bool matched = matcher->matches(status);
-    return succeeded(status, pattern_) && matched;
+    return succeeded(status) && matched;
 }
 
 bool ServerPattern::find(std::string_view text) const {
@@ -88,7 +87,7 @@ std::optional<std::string> ServerPattern::firstMatch(std::string_view text) cons
     }
     UErrorCode status = U_ZERO_ERROR;
     bool found = matcher->find(0, status);
-    if (!succeeded(status, pattern_) || !found) {
+    if (!succeeded(status) || !found) {
         return std::nullopt;
     }
     icu::UnicodeString match = matcher->group(status);
@@ -106,7 +105,7 @@ int ServerPattern::numberOfMatches(std::string_view text) const {
     while (matcher->find(status) && U_SUCCESS(status)) {
         ++count;
     }
-    return succeeded(status, pattern_) ? count : 0;
+    return succeeded(status) ? count : 0;
 }
 
 std::string ServerPattern::replaceAll(std::string_view text, std::string_view replacement) const {
@@ -117,7 +116,7 @@ std::string ServerPattern::replaceAll(std::string_view text, std::string_view re
     }
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString replaced = matcher->replaceAll(utf16(replacement), status);
-    return succeeded(status, pattern_) ? utf8(replaced) : std::string(text);
+    return succeeded(status) ? utf8(replaced) : std::string(text);
 }
 
 } // namespace payment

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,8 @@ namespace payment {
 // A regular expression the back end sent (card schemes, field accessories, phone rules), in
 // ICU syntax. One that does not compile is never made; matching has a step limit, and a match
 // that runs past it counts as no match. Neither throws; each failure writes one log line with
-// the pattern (never the text it was matched against, which may be a card number).
+// the pattern (never the text it was matched against, which may be a card number), a pattern
+// that keeps running out of steps only the first time.
 class ServerPattern {
 public:
     ~ServerPattern();
@@ -39,9 +41,12 @@ public:
 private:
     struct Impl;
     ServerPattern(std::string pattern, std::unique_ptr<Impl> impl);
+    // Whether a step of matching went well; the first time-out is logged.
+    bool succeeded(int status) const;
 
     std::string pattern_;
     std::unique_ptr<Impl> impl_;
+    mutable std::atomic<bool> timeOutLogged_{false};
 };
 
 } // namespace payment

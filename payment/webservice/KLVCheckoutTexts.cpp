@@ -19,23 +19,46 @@ const KLVCheckoutTexts& KLVCheckoutTexts::standard() {
 }
 
 std::string formatWithArgument(const std::string& format, const std::string& argument) {
+    return formatWithArguments(format, {argument});
+}
+
+namespace {
+
+// The length of a "%N$@" placeholder at `at` (0 when there is none) and its argument number.
+std::pair<size_t, size_t> positionalPlaceholder(const std::string& format, size_t at) {
+    size_t end = at + 1;
+    size_t number = 0;
+    while (end < format.size() && format[end] >= '0' && format[end] <= '9' && number < 100) {
+        number = number * 10 + static_cast<size_t>(format[end] - '0');
+        ++end;
+    }
+    bool whole = end > at + 1 && format.compare(end, 2, "$@") == 0 && number > 0;
+    return whole ? std::pair<size_t, size_t>{end + 2 - at, number}
+                 : std::pair<size_t, size_t>{0, 0};
+}
+
+} // namespace
+
+std::string formatWithArguments(const std::string& format,
+                                const std::vector<std::string>& arguments) {
     std::string text;
-    bool used = false;
+    size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                text += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '@' && !used) {
-                text += argument;
-                used = true;
-                ++i;
-                continue;
-            }
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            text += format[i];
+        } else if (format[i + 1] == '%') {
+            text += '%';
+            ++i;
+        } else if (format[i + 1] == '@' && next < arguments.size()) {
+            text += arguments[next++];
+            ++i;
+        } else if (auto [length, number] = positionalPlaceholder(format, i);
+                   length > 0 && number <= arguments.size()) {
+            text += arguments[number - 1];
+            i += length - 1;
+        } else {
+            text += format[i];
         }
-        text += format[i];
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace payment {
 
@@ -22,5 +23,9 @@ struct KLVCheckoutTexts {
 
 // The format with its first "%@" replaced by the argument and "%%" read as "%".
 std::string formatWithArgument(const std::string& format, const std::string& argument);
+// The format with each "%@" replaced by the next argument, "%N$@" by the Nth (a translation
+// may reorder them) and "%%" read as "%"; a placeholder without its argument stays as it is.
+std::string formatWithArguments(const std::string& format,
+                                const std::vector<std::string>& arguments);
 
 } // namespace payment

@@ -1,6 +1,8 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -100,6 +102,9 @@ bool TextField::canBecomeFirstResponder() const {
 
 void TextField::didBecomeFirstResponder() {
     setNeedsDisplay();
+    if (inputView_ && window()) {
+        window()->showInputView(inputView_);
+    }
     if (auto d = delegate_.lock()) {
         d->textFieldDidBeginEditing(*this);
     }
@@ -108,6 +113,9 @@ void TextField::didBecomeFirstResponder() {
 
 void TextField::didResignFirstResponder() {
     setNeedsDisplay();
+    if (inputView_ && window()) {
+        window()->hideInputView(inputView_.get());
+    }
     if (auto d = delegate_.lock()) {
         d->textFieldDidEndEditing(*this);
     }
@@ -142,6 +150,14 @@ bool TextField::pressKey(Key key) {
         }
         size_t n = lastCodePointBytes(text_);
         return replace(text_.size() - n, n, "");
+    }
+    case Key::Delete: {
+        // The caret stays at the end, so nothing follows it; the delegate still sees the key.
+        if (auto d = delegate_.lock()) {
+            d->textFieldShouldChangeCharactersInRange(*this, {utf16Length(text_), 0},
+                                                      forwardDeleteKeyText);
+        }
+        return true;
     }
     case Key::Return: {
         auto d = delegate_.lock();

@@ -57,6 +57,9 @@ public:
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     bool isEditing() const { return isFirstResponder(); }
+    // A view (a keypad) the window shows in place of a keyboard while the field takes the keys.
+    const std::shared_ptr<View>& inputView() const { return inputView_; }
+    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
 
     bool canBecomeFirstResponder() const override;
     void didBecomeFirstResponder() override;
@@ -80,6 +83,7 @@ private:
     bool secure_ = false;
     TextBorderStyle border_ = TextBorderStyle::None;
     std::weak_ptr<TextFieldDelegate> delegate_;
+    std::shared_ptr<View> inputView_;
 };
 
 } // namespace platform::ui

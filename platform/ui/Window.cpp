@@ -1,10 +1,12 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureArena.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollArea.h"
 #include "platform/ui/ScrollView.h"
@@ -105,6 +107,40 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
 void Window::addPresentedView(const View::Ptr& view) {
     auto it = std::find(subviews().begin(), subviews().end(), alertLayer_);
     insertSubview(view, static_cast<size_t>(it - subviews().begin()));
+}
+
+void Window::showInputView(const View::Ptr& view) {
+    if (!view || view == inputView_) {
+        return;
+    }
+    hideInputView(inputView_.get());
+    double height = view->frame().height() > 0 ? view->frame().height() : profile_.keyboardHeight;
+    Rect frame{0, bounds().height() - height, bounds().width(), height};
+    auto post = [&](const char* name) {
+        NotificationCenter::defaultCenter().post(
+            Notification{name, this, {{keyboardFrameEndUserInfoKey, frame}}});
+    };
+    post(keyboardWillShowNotification);
+    inputView_ = view;
+    view->setFrame(frame);
+    addPresentedView(view);
+    post(keyboardDidShowNotification);
+}
+
+void Window::hideInputView(const View* view) {
+    if (!inputView_ || inputView_.get() != view) {
+        return;
+    }
+    Rect frame = inputView_->frame();
+    frame.origin.y = bounds().height();
+    auto post = [&](const char* name) {
+        NotificationCenter::defaultCenter().post(
+            Notification{name, this, {{keyboardFrameEndUserInfoKey, frame}}});
+    };
+    post(keyboardWillHideNotification);
+    View::Ptr gone = std::exchange(inputView_, nullptr);
+    gone->removeFromSuperview();
+    post(keyboardDidHideNotification);
 }
 
 void Window::enqueueAlert(const std::shared_ptr<AlertView>& alert) {

@@ -80,6 +80,13 @@ public:
     // Told when the keys start or stop going to a view of this window (null: to none).
     void setFirstResponderHandler(std::function<void(View*)> handler);
 
+    // The first responder's input view (a keypad), along the window's bottom edge above the
+    // content and below alerts; its height is its own frame's, else the profile's keyboard
+    // height. Showing and hiding post the keyboard notifications of Keyboard.h.
+    void showInputView(const View::Ptr& view);
+    void hideInputView(const View* view);
+    const View::Ptr& currentInputView() const { return inputView_; }
+
     // The frames, in window points, of web view placeholders that are on screen.
     std::vector<Rect> visibleWebViewFrames();
 
@@ -118,6 +125,7 @@ private:
     // Gesture recognizers see each touch before the touched view does.
     std::unique_ptr<GestureArena> gestures_;
     Point lastTouch_;
+    View::Ptr inputView_;
 };
 
 } // namespace platform::ui

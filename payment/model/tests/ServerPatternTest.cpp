@@ -41,7 +41,8 @@ TEST(ServerPattern, BadPatternsAndRunawayMatchesNeverThrow) {
     logged.clear();
     EXPECT_FALSE(runaway->matchesWhole(subject));
     EXPECT_FALSE(runaway->find(subject));
-    EXPECT_EQ(logged.size(), 2u);
+    // A pattern that keeps running away is reported once, not at every keystroke.
+    EXPECT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].find(subject), std::string::npos);
     platform::setLogSink(nullptr);
 }

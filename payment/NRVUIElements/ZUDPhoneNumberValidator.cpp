@@ -1,6 +1,11 @@
-#include "payment/model/ZUDPhoneNumberValidator.h"
+#include "payment/NRVUIElements/ZUDPhoneNumberValidator.h"
 
+#include "payment/NRVUIElements/CountryName.h"
+#include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/model/Keyword.h"
+#include "payment/webservice/KLVCheckoutTexts.h"
+
+#include "platform/foundation/Log.h"
 
 #include <fstream>
 
@@ -86,6 +91,14 @@ ZUDPhoneNumberValidator::ZUDPhoneNumberValidator(
     setupWithValidationRules(validationRules);
 }
 
+const platform::Bundle& ZUDPhoneNumberValidator::packageResources() {
+    // Without the package bundle the rules file is missing, as the validator expects.
+    static const platform::Bundle missing(platform::Bundle::mainBundle().resourcePath() /
+                                          "KLVSharedResources.bundle");
+    const platform::Bundle* package = KLVSharedResourcesBundle();
+    return package ? *package : missing;
+}
+
 ZUDPhoneNumberValidator& ZUDPhoneNumberValidator::sharedInstance() {
     static ZUDPhoneNumberValidator shared(nullptr);
     return shared;
@@ -107,7 +120,7 @@ void ZUDPhoneNumberValidator::setupWithValidationRules(
             // A list with a rule that names no country is not trusted at all.
             return;
         }
-        rules[asciiLowercased(code)] = rule;
+        rules.put(asciiLowercased(code), rule);
     }
     rules_ = std::move(rules);
     auto local = validationRules->localPhoneValidationRule();
@@ -117,17 +130,24 @@ void ZUDPhoneNumberValidator::setupWithValidationRules(
 void ZUDPhoneNumberValidator::readRulesFile() {
     std::optional<std::filesystem::path> path = resources_.pathForResource("phonespec", "json");
     if (!path) {
+        platform::log("phone rules: no phonespec.json in " + resources_.resourcePath().string() +
+                      "; no phone number is valid");
         return;
     }
     std::ifstream in(*path, std::ios::binary);
     Json json = Json::parse(in, nullptr, false);
-    if (json.is_discarded()) {
-        return;
+    std::shared_ptr<KLVJSSignupPhoneSpec> spec;
+    if (!json.is_discarded()) {
+        spec = KLVJSSignupPhoneSpec::initWithJson(&json);
     }
-    if (auto spec = KLVJSSignupPhoneSpec::initWithJson(&json)) {
+    if (spec) {
         // The file's own country is a sample; the user's country is the merchant's.
         spec->setLocalPhoneValidationRule(nullptr);
         setupWithValidationRules(spec);
+    }
+    if (!rules_) {
+        platform::log("phone rules: " + path->string() +
+                      " holds no usable rules; no phone number is valid");
     }
 }
 
@@ -145,9 +165,7 @@ std::shared_ptr<KLVJSPhoneValidationRule> ZUDPhoneNumberValidator::ruleFor(Numbe
     if (!countryCode) {
         return nullptr;
     }
-    const Rules& rules = phoneNumberValidatorRules();
-    auto it = rules.find(asciiLowercased(*countryCode));
-    return it == rules.end() ? nullptr : it->second;
+    return phoneNumberValidatorRules().find(asciiLowercased(*countryCode));
 }
 
 std::optional<std::string> ZUDPhoneNumberValidator::countryCode() const {
@@ -242,6 +260,28 @@ bool ZUDPhoneNumberValidator::isValidPhoneNumberStringFromString(Number number,
     auto expression = rule->nationalNumberRegularExpression();
     return expression &&
            expression->numberOfMatches(sanitized.substr(dialling.fullPrefix.size())) == 1;
+}
+
+platform::ui::AlertView::Ptr
+ZUDPhoneNumberValidator::alertViewForPhoneNumberString(const std::string& number, bool isReceipt) {
+    std::optional<std::string> country = countryCode();
+    // A number dialled abroad to another country gets the plain wording; anything dialled at
+    // home, or abroad with the user's own prefix, the domestic one.
+    bool domestic = !isPhoneNumberWithInternationalDialPrefixFromString(number, country) ||
+                    isPhoneNumberWithInternationalPrefixFromString(number, country);
+    auto text = [&](const std::string& key) {
+        return KLVSharedLocalizedString(domestic ? key + "-NoInternationDialPrefix" : key,
+                                        &resources_);
+    };
+    const std::string& language = resources_.languages().front();
+    std::string message = formatWithArguments(
+        text(isReceipt ? "ZUDPaymentSendTextVerifyPhoneAlertMessageReceipt"
+                       : "ZUDPaymentSendTextVerifyPhoneAlertMessageVISA"),
+        {number, country ? countryDisplayName(*country, language) : std::string()});
+    return platform::ui::AlertView::create(
+        text("ZUDPaymentSendTextVerifyPhoneAlertTitle"), message, {},
+        text("ZUDPaymentSendTextVerifyPhoneAlertButtonEdit"),
+        {text("ZUDPaymentSendTextVerifyPhoneAlertButtonConfirm")});
 }
 
 } // namespace payment
