@@ -38,7 +38,10 @@ std::set<std::string> environmentNamesInSources() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(
                  std::filesystem::path(TILL_SOURCE_DIR) / folder)) {
             auto path = entry.path().string();
+            // Tests and the libraries only tests link are not the program.
             if (path.find("/tests/") != std::string::npos ||
+                path.find("/test/") != std::string::npos ||
+                path.find("/testing/") != std::string::npos ||
                 (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")) {
                 continue;
             }

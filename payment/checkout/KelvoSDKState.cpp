@@ -75,7 +75,9 @@ std::shared_ptr<KLVCheckoutScreens> KelvoSDKState::screens() const {
 }
 
 std::string KelvoSDKState::packageString(const std::string& key) const {
-    return environment_.packageBundle ? environment_.packageBundle->localizedString(key) : key;
+    return environment_.packageBundle
+               ? environment_.packageBundle->localizedString(key, "KLVSharedLocalizable")
+               : key;
 }
 
 bool KelvoSDKState::setupWithAPIKey(const std::optional<std::string>& apiKey) {

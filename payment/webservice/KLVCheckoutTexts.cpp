@@ -13,7 +13,7 @@ const KLVCheckoutTexts& KLVCheckoutTexts::standard() {
         [](const std::string& key) {
             static const platform::Bundle package(platform::Bundle::mainBundle().resourcePath() /
                                                   "KLVSharedResources.bundle");
-            return package.localizedString(key);
+            return package.localizedString(key, "KLVSharedLocalizable");
         }};
     return texts;
 }

@@ -400,7 +400,7 @@ TEST_F(KelvoSDKTest, TokenLoginThenCheckoutRunAgainstTheBackEnd) {
                                                {"currency", "EUR"},
                                                {"foreign_transaction_id", "sale-7"}}));
     EXPECT_EQ(lastParams()["transaction_value"], "10.00");
-    EXPECT_EQ(readerManager->readerDetectionDisplayText(), "PinPlusSetupSucessReaderMessage");
+    EXPECT_EQ(readerManager->readerDetectionDisplayText(), "Card reader connected and ready");
     EXPECT_EQ(paymentManager->checkoutRequest()->foreignTransactionID(), "sale-7");
     EXPECT_EQ(paymentManager->checkoutReaders().size(), 2u);
     ASSERT_TRUE(paymentManager->unmatchedReaderNotification());
@@ -534,7 +534,7 @@ TEST_F(KelvoSDKTest, TheIntegrationCheckLogsEachCheckAndPassesWhenAllPass) {
     const auto package = harness.scratch.path / "package";
     std::filesystem::create_directories(package / "en.lproj");
     std::ofstream(package / "KelvoSDK-Info.json") << R"({"shortVersion": "2.3.1"})";
-    std::ofstream(package / "en.lproj/Localizable.strings")
+    std::ofstream(package / "en.lproj/KLVSharedLocalizable.strings")
         << R"("ZUDCartVC_CheckoutButtonTitle" = "Charge";)";
     auto picture = platform::ui::Image::render({2, 2}, 1, [](auto&) {})->pngData();
     std::ofstream(package / "network-success.png", std::ios::binary)
@@ -560,7 +560,7 @@ TEST_F(KelvoSDKTest, TheIntegrationCheckLogsEachCheckAndPassesWhenAllPass) {
     EXPECT_EQ(logLines, expected);
 
     payment::testing::CapturedLog::lines().clear();
-    std::filesystem::remove(package / "en.lproj/Localizable.strings");
+    std::filesystem::remove(package / "en.lproj/KLVSharedLocalizable.strings");
     std::ofstream(harness.scratch.path / "Info.json") << R"({"identifier": "com.example.till"})";
     EXPECT_FALSE(makeState(package)->testSDKIntegration());
     EXPECT_EQ(logLines.at(6), "KelvoSDK: Loading localized strings: 0");

@@ -1,5 +1,6 @@
 #include "payment/model/tests/CapturedLog.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
+#include "payment/webservice/KLVCheckoutTexts.h"
 #include "payment/webservice/NRVCurrencyFormatter.h"
 #include "platform/foundation/StringsTable.h"
 
@@ -279,6 +280,16 @@ TEST_F(CheckoutRequestTextsTest, MissingTextsShowTheirKeysAndNoFormatterShowsNot
     EXPECT_EQ(request->formattedTotalAmountIncludingTip(loggedOut), std::nullopt);
     EXPECT_EQ(request->tippingFlapHint(loggedOut), std::nullopt);
     EXPECT_EQ(request->formattedTotalAmountIncludingTipVerbose(loggedOut), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckoutStandardTexts, ComeFromThePackagesOwnTable) {
+    const auto& package = payment::KLVCheckoutTexts::standard().packageString;
+    EXPECT_NE(package("kelvo_tipping_tip_added"), "kelvo_tipping_tip_added");
+    EXPECT_EQ(package("no_such_key"), "no_such_key");
 }
 
 } // namespace
