@@ -1,7 +1,14 @@
 #pragma once
 
+#include "platform/dispatch/Clock.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LayerAnimation.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -30,8 +37,29 @@ public:
     double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double r);
 
+    // Keyed layer animations: a key replaces the animation it held (which stops unfinished).
+    // The view must live in a shared_ptr for the animation to run.
+    void addAnimation(LayerAnimation::Ptr animation, const std::string& key);
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    LayerAnimation::Ptr animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    // The value a running animation draws for the key path at this frame; none when no
+    // animation moves it.
+    std::optional<AnimationValue> presentationValue(const std::string& keyPath) const;
+    // Moves the animations to `now`; false once none is left. LayerAnimator calls it each frame.
+    bool advanceAnimations(TimePoint now);
+
 private:
+    struct Running {
+        std::string key;
+        LayerAnimation::Ptr animation;
+        TimePoint start;
+        bool reported = false;
+    };
+
     void changed();
+    void stop(Running running, bool finished);
 
     View& owner_;
     double cornerRadius_ = 0;
@@ -41,6 +69,8 @@ private:
     double shadowOpacity_ = 0;
     Size shadowOffset_{0, -3};
     double shadowRadius_ = 3;
+    std::vector<Running> animations_;
+    std::map<std::string, AnimationValue> presented_;
 };
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/SpringTiming.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -370,6 +371,60 @@ void View::animate(Duration duration, Duration delay, AnimationCurve curve,
 
 void View::performWithoutAnimation(const std::function<void()>& changes) {
     Animator::shared().withoutAnimation(changes);
+}
+
+void View::animateSpring(Duration duration, Duration delay, double damping, double velocity,
+                         const std::function<void()>& changes, std::function<void(bool)> done) {
+    double span = std::chrono::duration<double>(duration).count();
+    Animator::shared().run(duration, delay, springProgress(damping, velocity, span), changes,
+                           std::move(done));
+}
+
+namespace {
+
+template <typename T> std::optional<T> layerValue(const Layer& layer, const std::string& keyPath) {
+    auto value = layer.presentationValue(keyPath);
+    if (value && std::holds_alternative<T>(*value)) {
+        return std::get<T>(*value);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double View::presentationAlpha() const {
+    return layerValue<double>(layer_, "opacity").value_or(presentation_.alpha.value_or(alpha_));
+}
+
+Point View::presentationCenter() const {
+    Point p =
+        layerValue<Point>(layer_, "position").value_or(presentation_.center.value_or(center_));
+    p.x = layerValue<double>(layer_, "position.x").value_or(p.x);
+    p.y = layerValue<double>(layer_, "position.y").value_or(p.y);
+    return p;
+}
+
+Color View::presentationBackgroundColor() const {
+    return layerValue<Color>(layer_, "backgroundColor")
+        .value_or(presentation_.backgroundColor.value_or(backgroundColor_));
+}
+
+// Sub-paths act within the (possibly animated) transform: a scale or rotation about the
+// centre first, a translation added last.
+AffineTransform View::presentationTransform() const {
+    AffineTransform t = layerValue<AffineTransform>(layer_, "transform")
+                            .value_or(presentation_.transform.value_or(transform_));
+    if (auto s = layerValue<double>(layer_, "transform.scale")) {
+        t = AffineTransform::scale(*s, *s).concat(t);
+    }
+    for (const char* path : {"transform.rotation", "transform.rotation.z"}) {
+        if (auto r = layerValue<double>(layer_, path)) {
+            t = AffineTransform::rotation(*r).concat(t);
+        }
+    }
+    t.tx += layerValue<double>(layer_, "transform.translation.x").value_or(0);
+    t.ty += layerValue<double>(layer_, "transform.translation.y").value_or(0);
+    return t;
 }
 
 } // namespace platform::ui

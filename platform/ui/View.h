@@ -122,15 +122,12 @@ public:
     virtual void didResignFirstResponder() {}
 
     // What is drawn while an animation runs; equal to the model otherwise.
-    double presentationAlpha() const { return presentation_.alpha.value_or(alpha_); }
-    Point presentationCenter() const { return presentation_.center.value_or(center_); }
+    // Layer animations (Layer::addAnimation) draw over both model and block animations.
+    double presentationAlpha() const;
+    Point presentationCenter() const;
     Size presentationSize() const { return presentation_.size.value_or(bounds_.size); }
-    Color presentationBackgroundColor() const {
-        return presentation_.backgroundColor.value_or(backgroundColor_);
-    }
-    AffineTransform presentationTransform() const {
-        return presentation_.transform.value_or(transform_);
-    }
+    Color presentationBackgroundColor() const;
+    AffineTransform presentationTransform() const;
 
     // Changes made in `changes` move there over `duration` on the main queue's clock; `done`
     // runs on the main queue at delay + duration, with false when a later animation took one
@@ -141,6 +138,11 @@ public:
                         const std::function<void()>& changes,
                         std::function<void(bool finished)> done = {});
     static void performWithoutAnimation(const std::function<void()>& changes);
+    // A spring: a damped oscillator fitted to `duration` (damping ratio 0..1, 1 without
+    // overshoot); `velocity` is the start speed in whole distances per second.
+    static void animateSpring(Duration duration, Duration delay, double damping, double velocity,
+                              const std::function<void()>& changes,
+                              std::function<void(bool finished)> done = {});
 
 protected:
     // Called when the view joins or leaves a window (window() tells which).
