@@ -12,11 +12,9 @@ void QBooleanElement::fetchValueIntoObject(Json& object) const {
 }
 
 void QBooleanElement::bindToObject(const Json& object) {
-    if (!key() || !object.is_object())
-        return;
-    auto found = object.find(*key());
-    if (found != object.end() && found->is_boolean())
-        value_ = found->get<bool>();
+    const Json* value = valueForKeyIn(object);
+    if (value && value->is_boolean())
+        value_ = value->get<bool>();
 }
 
 std::shared_ptr<ui::TableViewCell> QBooleanElement::getCellForTableView(ui::TableView& table,

@@ -30,11 +30,9 @@ void QDateTimeInlineElement::fetchValueIntoObject(Json& object) const {
 }
 
 void QDateTimeInlineElement::bindToObject(const Json& object) {
-    if (!key() || !object.is_object())
-        return;
-    auto found = object.find(*key());
-    if (found != object.end() && found->is_string())
-        date_ = NRVCashierDateFormatter2::sharedInstance().dateForString(found->get<std::string>(),
+    const Json* value = valueForKeyIn(object);
+    if (value && value->is_string())
+        date_ = NRVCashierDateFormatter2::sharedInstance().dateForString(value->get<std::string>(),
                                                                          NRVCashierDateTypeDayOnly);
 }
 

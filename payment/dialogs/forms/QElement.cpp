@@ -30,4 +30,11 @@ void QElement::handleElementSelected(QuickDialogController* controller) {
         controller->performAction(*controllerAction_, *this);
 }
 
+const Json* QElement::valueForKeyIn(const Json& object) const {
+    if (!key_ || !object.is_object())
+        return nullptr;
+    auto found = object.find(*key_);
+    return found == object.end() ? nullptr : &*found;
+}
+
 } // namespace payment

@@ -57,6 +57,10 @@ public:
     // Takes the element's value from under its key, when it is there.
     virtual void bindToObject(const Json&) {}
 
+protected:
+    // The value under the element's key in a dictionary; none without a key or a value.
+    const Json* valueForKeyIn(const Json& object) const;
+
 private:
     std::optional<std::string> key_;
     RecordPtr object_;

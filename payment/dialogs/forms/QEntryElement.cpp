@@ -62,11 +62,9 @@ void QEntryElement::fetchValueIntoObject(Json& object) const {
 }
 
 void QEntryElement::bindToObject(const Json& object) {
-    if (!key() || !object.is_object())
-        return;
-    auto found = object.find(*key());
-    if (found != object.end() && found->is_string())
-        text_ = found->get<std::string>();
+    const Json* value = valueForKeyIn(object);
+    if (value && value->is_string())
+        text_ = value->get<std::string>();
 }
 
 std::shared_ptr<ui::TableViewCell> QEntryElement::getCellForTableView(ui::TableView& table,

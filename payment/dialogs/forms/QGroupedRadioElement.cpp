@@ -64,14 +64,12 @@ void QGroupedRadioElement::fetchValueIntoObject(Json& object) const {
 }
 
 void QGroupedRadioElement::bindToObject(const Json& object) {
-    if (!key() || !object.is_object())
-        return;
-    auto found = object.find(*key());
-    if (found == object.end() || !found->is_string())
+    const Json* value = valueForKeyIn(object);
+    if (!value || !value->is_string())
         return;
     for (size_t group = 0; group < items_.size(); ++group)
         for (size_t index = 0; index < items_[group].size(); ++index)
-            if (items_[group][index].key == found->get_ref<const std::string&>())
+            if (items_[group][index].key == value->get_ref<const std::string&>())
                 setSelected(Choice{group, index});
 }
 

@@ -1,7 +1,9 @@
 // The checks of a text entry and of a date entry, and the values they deliver.
 #include "payment/dialogs/forms/NRVCashierDateFormatter2.h"
+#include "payment/dialogs/forms/QBooleanElement.h"
 #include "payment/dialogs/forms/QDateTimeInlineElement.h"
 #include "payment/dialogs/forms/QEntryElement.h"
+#include "payment/dialogs/forms/QGroupedRadioElement.h"
 #include "payment/dialogs/forms/QHashValue.h"
 #include "payment/dialogs/forms/QRootElement.h"
 
@@ -228,6 +230,49 @@ TEST(EntryValues, TheFormDateFormatterAnswersDayAndTimestampTypesOnly) {
     }
     EXPECT_EQ(formatter.stringForDate(std::nullopt, 2), std::nullopt);
     EXPECT_EQ(NRVCashierDateFormatter2::dateAtMidnightWithGMT(at(86400 + 7000)), at(86400));
+}
+
+TEST(EntryValues, AFormBindsFromADictionaryAndFetchesTheSameBack) {
+    auto root = std::make_shared<QRootElement>();
+    auto section = std::make_shared<QSection>();
+    auto name = entry(std::nullopt);
+    auto day = std::make_shared<QDateTimeInlineElement>(std::nullopt, std::nullopt);
+    day->setKey(std::string("day"));
+    auto agree = std::make_shared<QBooleanElement>(std::nullopt, false);
+    agree->setKey(std::string("agree"));
+    auto kind = std::make_shared<QGroupedRadioElement>(
+        QGroupedRadioElement::Groups{{{"a", "A"}}, {{"b", "B"}, {"c", "C"}}},
+        std::vector<std::optional<std::string>>{std::nullopt, std::string("More")}, std::nullopt,
+        std::nullopt);
+    kind->setKey(std::string("kind"));
+    for (const QElement::Ptr& element : std::vector<QElement::Ptr>{name, day, agree, kind})
+        section->addElement(element);
+    root->addSection(section);
+
+    const Json given = {{"field", "Ada"}, {"day", "2020-01-02"}, {"agree", true}, {"kind", "c"}};
+    root->bindToObject(given);
+    EXPECT_EQ(kind->selected(), (QGroupedRadioElement::Choice{1, 1}));
+    Json fetched = Json::object();
+    root->fetchValueIntoObject(fetched);
+    EXPECT_EQ(fetched, given);
+}
+
+TEST(EntryValues, ADigestArchiveShorterThanTheBufferKeepsZeros) {
+    auto sha = QHashValue::sha256HashWithData({'a', 'b', 'c'});
+    EXPECT_EQ(sha.description(),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    auto md5 = QHashValue::md5HashWithData({'a', 'b', 'c'});
+    EXPECT_EQ(md5.description(), "900150983cd24fb0d6963f7d28e17f72");
+    auto same = QHashValue::initWithBuffer(platform::Bytes(sha.value().begin(), sha.value().end()),
+                                           HashValueTypeMD5);
+    ASSERT_TRUE(same);
+    EXPECT_NE(*same, sha); // equal bytes, another type
+
+    auto decoded = QHashValue::initWithCoder(Json{{"value", "AQID"}, {"type", 1}});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->value()[2], 3);
+    for (size_t i = 3; i < QHashValue::kBufferSize; ++i)
+        EXPECT_EQ(decoded->value()[i], 0) << i;
 }
 
 } // namespace
