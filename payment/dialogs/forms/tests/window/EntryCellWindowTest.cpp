@@ -8,6 +8,7 @@
 #include "payment/dialogs/forms/QuickDialogController.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/test/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,9 @@ TEST_F(EntryCellWindowTest, ACellShownWithAnInvalidValueIsRedAtOnce) {
     show({rejected, fine});
     EXPECT_TRUE(drawsRed(cellAt(0)));
     EXPECT_FALSE(drawsRed(cellAt(1)));
+    EXPECT_TRUE(platform::ui::test::matchesReference(
+        kit.snapshotPNG(*controller->quickDialogTableView()),
+        "payment/dialogs/forms/tests/references/rejected-and-valid-rows.png"));
     EXPECT_TRUE(controller->messages.empty());
     EXPECT_FALSE(wobbling(cellAt(0)));
 }
