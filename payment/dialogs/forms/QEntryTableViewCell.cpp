@@ -16,6 +16,7 @@ public:
                                                 const std::string& replacement) override {
         return cell_.textFieldShouldChangeCharactersInRange(field, range, replacement);
     }
+    void textFieldDidBeginEditing(ui::TextField&) override { cell_.textFieldDidBeginEditing(); }
     void textFieldDidEndEditing(ui::TextField& field) override {
         cell_.textFieldDidEndEditing(field);
     }
@@ -95,6 +96,12 @@ bool QEntryTableViewCell::textFieldShouldChangeCharactersInRange(ui::TextField& 
         element_->setTextValue(previous);
     }
     return accepted;
+}
+
+void QEntryTableViewCell::textFieldDidBeginEditing() {
+    auto controller = std::dynamic_pointer_cast<QuickDialogController>(controller_.lock());
+    if (element_ && controller)
+        controller->entryDidBeginEditing(*element_);
 }
 
 void QEntryTableViewCell::textFieldDidEndEditing(ui::TextField& field) {

@@ -31,6 +31,8 @@ public:
                                                 platform::ui::TextRange range,
                                                 const std::string& replacement);
     void textFieldDidEndEditing(platform::ui::TextField& field);
+    // Shows the form's previous/next/done bar.
+    void textFieldDidBeginEditing();
 
     std::string sanitizedStringValue() const { return textField_->text(); }
     void colorTextField(platform::ui::TextField& field, bool valid);

@@ -1,8 +1,10 @@
 #include "payment/dialogs/forms/QuickDialogController.h"
 
+#include "payment/dialogs/forms/QEntryTableViewCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/MainScreen.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace payment {
 
@@ -119,6 +121,87 @@ QuickDialogController::controllerForRoot(const QRootElement::Ptr& root) {
             return found->second(root);
     }
     return std::make_shared<QuickDialogController>(root);
+}
+
+std::vector<std::shared_ptr<QEntryElement>> QuickDialogController::visibleEntries() const {
+    std::vector<std::shared_ptr<QEntryElement>> entries;
+    for (const auto& section : root_->visibleSections())
+        for (const auto& element : section->visibleElements())
+            if (auto entry = std::dynamic_pointer_cast<QEntryElement>(element);
+                entry && entry->className() == "QEntryElement")
+                entries.push_back(entry);
+    return entries;
+}
+
+std::optional<ui::IndexPath> QuickDialogController::indexPathOf(const QElement& element) const {
+    auto sections = root_->visibleSections();
+    for (size_t s = 0; s < sections.size(); ++s) {
+        auto elements = sections[s]->visibleElements();
+        for (size_t r = 0; r < elements.size(); ++r)
+            if (elements[r].get() == &element)
+                return ui::IndexPath::forRow(static_cast<long>(r), static_cast<long>(s));
+    }
+    return std::nullopt;
+}
+
+void QuickDialogController::entryDidBeginEditing(QEntryElement& element) {
+    if (!table_)
+        return;
+    editing_ = std::static_pointer_cast<QEntryElement>(element.shared_from_this());
+    if (!keyboardBar_) {
+        keyboardBar_ = ui::make<ui::KeyboardNavigationBar>();
+        // The bar may outlive the controller inside its table: it holds the controller weakly.
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        auto self = [weak] {
+            return std::dynamic_pointer_cast<QuickDialogController>(weak.lock());
+        };
+        auto move = [self](int step) {
+            auto controller = self();
+            auto current = controller ? controller->editing_.lock() : nullptr;
+            if (current)
+                controller->moveToEntry(*current, step);
+        };
+        keyboardBar_->setOnPrevious([move] { move(-1); });
+        keyboardBar_->setOnNext([move] { move(1); });
+        keyboardBar_->setOnDone([self] {
+            auto controller = self();
+            if (!controller)
+                return;
+            auto* window = controller->table_->window();
+            if (auto* responder = window ? window->firstResponder() : nullptr)
+                responder->resignFirstResponder();
+            controller->keyboardBar_->removeFromSuperview();
+        });
+    }
+    auto entries = visibleEntries();
+    keyboardBar_->previousButton().setEnabled(!entries.empty() &&
+                                              entries.front().get() != &element);
+    keyboardBar_->nextButton().setEnabled(!entries.empty() && entries.back().get() != &element);
+    ui::Rect box = table_->bounds();
+    double height = ui::KeyboardNavigationBar::kHeight;
+    keyboardBar_->setFrame(
+        {{box.origin.x, box.origin.y + box.size.height - height}, {box.size.width, height}});
+    if (keyboardBar_->superview() != table_.get())
+        table_->addSubview(keyboardBar_);
+}
+
+bool QuickDialogController::moveToEntry(QEntryElement& from, int step) {
+    auto entries = visibleEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].get() != &from)
+            continue;
+        long target = static_cast<long>(i) + step;
+        if (target < 0 || target >= static_cast<long>(entries.size()))
+            return false;
+        auto path = indexPathOf(*entries[static_cast<size_t>(target)]);
+        if (!path)
+            return false;
+        table_->scrollToRowAtIndexPath(*path);
+        table_->layoutIfNeeded();
+        auto* cell = dynamic_cast<QEntryTableViewCell*>(table_->cellForRowAtIndexPath(*path));
+        return cell && cell->textField().becomeFirstResponder();
+    }
+    return false;
 }
 
 void QuickDialogController::loadView() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "payment/dialogs/forms/QEntryElement.h"
 #include "payment/dialogs/forms/QRootElement.h"
+#include "platform/ui/KeyboardNavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -37,6 +39,12 @@ public:
     static void registerControllerClass(const std::string& name, Factory factory);
     static std::shared_ptr<QuickDialogController> controllerForRoot(const QRootElement::Ptr& root);
 
+    // The previous/next/done bar shows while an entry of the form is being typed in.
+    void entryDidBeginEditing(QEntryElement& element);
+    platform::ui::KeyboardNavigationBar* keyboardBar() const { return keyboardBar_.get(); }
+    // Moves typing to the entry `step` places away (-1 previous, +1 next); false when none.
+    bool moveToEntry(QEntryElement& from, int step);
+
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void reloadData();
@@ -47,6 +55,10 @@ private:
     std::shared_ptr<platform::ui::TableView> table_;
     std::shared_ptr<Source> source_;
     std::map<std::string, Handler> handlers_;
+    std::shared_ptr<platform::ui::KeyboardNavigationBar> keyboardBar_;
+    std::weak_ptr<QEntryElement> editing_;
+    std::optional<platform::ui::IndexPath> indexPathOf(const QElement& element) const;
+    std::vector<std::shared_ptr<QEntryElement>> visibleEntries() const;
 };
 
 } // namespace payment

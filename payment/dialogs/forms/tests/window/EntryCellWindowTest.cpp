@@ -243,5 +243,28 @@ TEST_F(EntryCellWindowTest, ButtonRowsFollowTheirLookAndActForTheElementShown) {
     EXPECT_EQ(pressed[1], "b4");
 }
 
+TEST_F(EntryCellWindowTest, TheKeyboardBarMovesBetweenEntriesAndCloses) {
+    show({entry("first", std::nullopt), entry("second", std::nullopt)});
+    ASSERT_TRUE(kit.click(cellAt(0).textField()));
+    ASSERT_TRUE(kit.runUntil([&] { return cellAt(0).textField().isEditing(); }));
+    auto* bar = controller->keyboardBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->previousButton().isEnabled());
+    EXPECT_TRUE(bar->nextButton().isEnabled());
+
+    ASSERT_TRUE(kit.click(bar->nextButton()));
+    ASSERT_TRUE(kit.runUntil([&] { return cellAt(1).textField().isEditing(); }));
+    EXPECT_TRUE(bar->previousButton().isEnabled());
+    EXPECT_FALSE(bar->nextButton().isEnabled());
+    EXPECT_EQ(changed, std::vector<std::string>{"first"}); // leaving the first ran its action
+
+    ASSERT_TRUE(kit.click(bar->previousButton()));
+    ASSERT_TRUE(kit.runUntil([&] { return cellAt(0).textField().isEditing(); }));
+
+    ASSERT_TRUE(kit.click(bar->doneButton()));
+    ASSERT_TRUE(kit.runUntil([&] { return !cellAt(0).textField().isEditing(); }));
+    EXPECT_EQ(bar->superview(), nullptr);
+}
+
 } // namespace
 } // namespace payment
