@@ -4,10 +4,12 @@
 #include "payment/NRVUIElements/NRVButton.h"
 #include "payment/dialogs/forms/QAppearance.h"
 #include "payment/dialogs/forms/QEntryTableViewCell.h"
+#include "payment/dialogs/forms/QGroupedRadioElement.h"
 #include "payment/dialogs/forms/QPECButtonElement.h"
 #include "payment/dialogs/forms/QuickDialogController.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/test/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +266,46 @@ TEST_F(EntryCellWindowTest, TheKeyboardBarMovesBetweenEntriesAndCloses) {
     ASSERT_TRUE(kit.click(bar->doneButton()));
     ASSERT_TRUE(kit.runUntil([&] { return !cellAt(0).textField().isEditing(); }));
     EXPECT_EQ(bar->superview(), nullptr);
+}
+
+TEST_F(EntryCellWindowTest, PickingAChoiceFromItsListWritesTheItemsRef) {
+    auto kind = std::make_shared<QGroupedRadioElement>(
+        QGroupedRadioElement::Groups{{{"sole", "Sole trader"}}, {{"gmbh", "GmbH"}}},
+        std::vector<std::optional<std::string>>{std::nullopt, std::string("Companies")},
+        std::nullopt, std::string("Legal form"));
+    kind->setKey(std::string("legal_form"));
+    auto root = std::make_shared<QRootElement>();
+    auto section = std::make_shared<QSection>();
+    section->addElement(kind);
+    root->addSection(section);
+    controller = std::make_shared<CountingController>(root);
+    auto navigation = std::make_shared<ui::NavigationController>(controller);
+    kit.setRootViewController(navigation);
+    kit.settle();
+
+    auto* row = controller->quickDialogTableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(kit.click(*row));
+    kit.advance(seconds(1));
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto choices =
+        std::dynamic_pointer_cast<QuickDialogController>(navigation->viewControllers()[1]);
+    ASSERT_TRUE(choices);
+    auto* gmbh = choices->quickDialogTableView()->cellForRowAtIndexPath({1, 0});
+    ASSERT_TRUE(gmbh);
+    EXPECT_EQ(choices->quickDialogTableView()->headerLabelForSection(1)->text(), "Companies");
+    ASSERT_TRUE(kit.click(*gmbh));
+    kit.advance(seconds(1));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(controller->quickDialogTableView()
+                  ->cellForRowAtIndexPath({0, 0})
+                  ->detailTextLabel()
+                  ->text(),
+              "GmbH");
+
+    Json values = Json::object();
+    root->fetchValueIntoObject(values);
+    EXPECT_EQ(values, (Json{{"legal_form", "gmbh"}}));
 }
 
 } // namespace
