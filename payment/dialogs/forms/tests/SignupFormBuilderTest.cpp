@@ -5,6 +5,7 @@
 #include "payment/dialogs/forms/QDateTimeInlineElement.h"
 #include "payment/dialogs/forms/QGroupedRadioElement.h"
 #include "payment/dialogs/forms/QMultilineElement.h"
+#include "payment/model/KLVJSSignupOwnerScreen.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/model/KLVJSSignupTableFieldSetCreditCard.h"
 #include "payment/model/KLVJSSignupTableSection.h"
@@ -100,6 +101,12 @@ constexpr const char* kSignupForm = R"({
     {"ref": "next2", "name": "Continue", "prominent": true}
   ]
 })";
+
+constexpr const char* kOwnerScreen =
+    R"({"type": "owner", "title": "Owners", "edit_owner_text": "Owners so far",
+        "max_number_of_owners": 4, "min_number_of_owners": 1, "delete_button_text": "Delete",
+        "add_button_text": "Add", "edit_owner_header": "Owner", "field_title_format": "%@",
+        "sections": [], "buttons": [{"ref": "go", "name": "Go"}]})";
 
 TEST_F(SignupFormBuilderTest, AGenericTableGivesOneSectionPerScreenSectionThenTheButtons) {
     auto root = build(kSignupForm);
@@ -272,7 +279,7 @@ TEST_F(SignupFormBuilderTest, ScreenTypesChooseTheirForm) {
         {R"({"type": "upload_image", "sections": []})", true, std::nullopt},
         {R"({"type": "reader_payment", "sections": []})", true, std::nullopt},
         // No owner controls are plugged in: no half-built form.
-        {R"({"type": "owner"})", false, std::nullopt},
+        {kOwnerScreen, false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -325,6 +332,23 @@ TEST_F(SignupFormBuilderTest, ReaderDetailsCollectTheImageFieldsAndTheirButtons)
     EXPECT_EQ(build(R"({"type": "reader_details", "sections": [
         {"ref": "s", "fields": [{"ref": "t", "type": "text"}]}]})"),
               nullptr);
+}
+
+TEST_F(SignupFormBuilderTest, AnOwnerScreenListsOwnersAboveTheControls) {
+    std::shared_ptr<KLVJSSignupOwnerScreen> given;
+    KLVFormElementPlugins::shared().ownerControlsElement = [&](const auto& screen) {
+        given = screen;
+        return std::make_shared<PluggedElement>("owner controls");
+    };
+    auto root = build(kOwnerScreen);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(given);
+    EXPECT_EQ(root->controllerName(), "KLVOwnerDialogController");
+    ASSERT_EQ(root->sections().size(), 3u);
+    EXPECT_EQ(root->sections()[0]->title(), "Owners so far");
+    EXPECT_TRUE(root->sections()[0]->elements().empty());
+    EXPECT_EQ(root->sections()[1]->elements()[0]->className(), "owner controls");
+    EXPECT_EQ(root->sections()[2]->elements()[0]->key(), "go");
 }
 
 TEST(SignupFormDefaultDate, DaysSecondsAndRefusals) {
