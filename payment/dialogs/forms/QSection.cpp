@@ -1,0 +1,20 @@
+#include "payment/dialogs/forms/QSection.h"
+
+namespace payment {
+
+void QSection::addElement(const QElement::Ptr& element) {
+    if (!element)
+        return;
+    element->setParentSection(this);
+    elements_.push_back(element);
+}
+
+std::vector<QElement::Ptr> QSection::visibleElements() const {
+    std::vector<QElement::Ptr> shown;
+    for (const auto& element : elements_)
+        if (!element->hidden())
+            shown.push_back(element);
+    return shown;
+}
+
+} // namespace payment
