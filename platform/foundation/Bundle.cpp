@@ -106,11 +106,13 @@ const StringsTable& Bundle::table(const fs::path& file) const {
     if (auto it = tables_.find(file); it != tables_.end()) {
         return it->second;
     }
-    auto loaded = StringsTable::load(file);
-    if (!loaded) {
-        log("Bundle: " + loaded.error().description);
+    // A broken entry costs only itself; the table is read once, so the report comes once.
+    std::optional<Error> problem;
+    auto loaded = StringsTable::loadSalvaging(file, &problem);
+    if (problem) {
+        log("Bundle: " + problem->description);
     }
-    return tables_.emplace(file, loaded.valueOr(StringsTable())).first->second;
+    return tables_.emplace(file, std::move(loaded)).first->second;
 }
 
 std::string Bundle::localizedString(const std::string& key, const std::string& tableName) const {

@@ -22,6 +22,8 @@ public:
     explicit Bundle(std::filesystem::path root, std::vector<std::string> languages = {});
 
     const std::filesystem::path& resourcePath() const { return root_; }
+    // The languages looked up, most preferred first.
+    const std::vector<std::string>& languages() const { return languages_; }
     // The file in a language folder (preferred language first) or at the root; none if absent.
     std::optional<std::filesystem::path> pathForResource(const std::string& name,
                                                          const std::string& type) const;

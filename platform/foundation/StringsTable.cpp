@@ -63,8 +63,16 @@ public:
         }
         return std::nullopt;
     }
-    size_t line() const {
-        return static_cast<size_t>(std::count(text_.begin(), text_.begin() + pos_, '\n')) + 1;
+    size_t position() const { return pos_; }
+    // Resumes reading at the line after the one holding `start`: what a broken entry spoils
+    // ends there, and the entries below still count.
+    void skipLineFrom(size_t start) {
+        size_t end = text_.find('\n', start);
+        pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+    }
+    size_t lineAt(size_t pos) const {
+        auto end = text_.begin() + static_cast<std::ptrdiff_t>(pos);
+        return static_cast<size_t>(std::count(text_.begin(), end, '\n')) + 1;
     }
 
 private:
@@ -151,34 +159,67 @@ private:
     size_t pos_ = 0;
 };
 
+std::optional<std::string> readTextFile(const std::filesystem::path& file);
+
 } // namespace
 
-Result<StringsTable> StringsTable::parse(std::string_view text) {
+StringsTable StringsTable::parseSalvaging(std::string_view text,
+                                          std::optional<size_t>* firstBadLine) {
     StringsTable table;
     Reader reader(text);
     while (!reader.atEnd()) {
+        size_t start = reader.position();
         auto key = reader.quoted();
         bool assigned = key && reader.expect('=');
         auto value = assigned ? reader.quoted() : std::nullopt;
-        if (!value || !reader.expect(';')) {
-            return Error("StringsTable", 1,
-                         "strings table syntax error at line " + std::to_string(reader.line()));
+        if (value && reader.expect(';')) {
+            table.entries_[*key] = *value;
+            continue;
         }
-        table.entries_[*key] = *value;
+        if (firstBadLine && !*firstBadLine) {
+            *firstBadLine = reader.lineAt(start);
+        }
+        reader.skipLineFrom(start);
     }
     return table;
 }
 
-Result<StringsTable> StringsTable::load(const std::filesystem::path& file) {
+Result<StringsTable> StringsTable::parse(std::string_view text) {
+    std::optional<size_t> badLine;
+    StringsTable table = parseSalvaging(text, &badLine);
+    if (badLine) {
+        return Error("StringsTable", 1,
+                     "strings table syntax error at line " + std::to_string(*badLine));
+    }
+    return table;
+}
+
+namespace {
+
+std::optional<std::string> readTextFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return StringsTable();
+        return std::nullopt;
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto table = parse(text.str());
-    if (!table) {
-        return Error("StringsTable", 1, file.string() + ": " + table.error().description);
+    return text.str();
+}
+
+} // namespace
+
+StringsTable StringsTable::loadSalvaging(const std::filesystem::path& file,
+                                         std::optional<Error>* problem) {
+    auto text = readTextFile(file);
+    if (!text) {
+        return StringsTable();
+    }
+    std::optional<size_t> badLine;
+    StringsTable table = parseSalvaging(*text, &badLine);
+    if (badLine && problem) {
+        *problem = Error("StringsTable", 1,
+                         file.string() + ": strings table syntax error at line " +
+                             std::to_string(*badLine));
     }
     return table;
 }

@@ -17,8 +17,13 @@ public:
     StringsTable() = default;
 
     static Result<StringsTable> parse(std::string_view text);
-    // A missing file is an empty table; a file that does not parse is an error.
-    static Result<StringsTable> load(const std::filesystem::path& file);
+    // Every entry that parses; an entry that does not is skipped to the end of the line it
+    // starts on, and the first such line is told through `firstBadLine`.
+    static StringsTable parseSalvaging(std::string_view text, std::optional<size_t>* firstBadLine);
+    // The same from a file (a missing one is an empty table); `problem` names the file and the
+    // line.
+    static StringsTable loadSalvaging(const std::filesystem::path& file,
+                                      std::optional<Error>* problem);
 
     std::optional<std::string> find(const std::string& key) const;
     size_t size() const { return entries_.size(); }

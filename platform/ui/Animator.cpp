@@ -9,8 +9,6 @@ namespace platform::ui {
 
 namespace {
 
-constexpr Duration frameInterval = std::chrono::microseconds(16667);
-
 double curveAt(AnimationCurve c, double t) {
     switch (c) {
     case AnimationCurve::Linear:
@@ -127,6 +125,12 @@ void Animator::cancelTracks(const View& view, Property property) {
 
 void Animator::run(Duration duration, Duration delay, AnimationCurve curve,
                    const std::function<void()>& changes, std::function<void(bool)> done) {
+    run(
+        duration, delay, [curve](double t) { return curveAt(curve, t); }, changes, std::move(done));
+}
+
+void Animator::run(Duration duration, Duration delay, Progress progress,
+                   const std::function<void()>& changes, std::function<void(bool)> done) {
     collecting_.push_back({});
     if (changes) {
         changes();
@@ -143,7 +147,7 @@ void Animator::run(Duration duration, Duration delay, AnimationCurve curve,
         }
         cancelTracks(*v, c.property);
         Value to = model(*v);
-        tracks_.push_back({c.view, c.property, c.from, to, start, duration, curve, group});
+        tracks_.push_back({c.view, c.property, c.from, to, start, duration, progress, group});
         show(*v, c.property, interpolate(c.property, c.from, to, 0));
     }
     scheduleTick();
@@ -160,16 +164,10 @@ void Animator::withoutAnimation(const std::function<void()>& changes) {
     --withoutAnimation_;
 }
 
-// A main queue cleared for a fresh start (a new test loop) drops the pending frame with it;
-// without a check the animations would stand still from then on.
 void Animator::scheduleTick() {
-    if (tracks_.empty() || (tick_ && mainQueue().core().hasTimer(*tick_))) {
-        return;
+    if (!tracks_.empty()) {
+        ticker_.request();
     }
-    tick_ = mainQueue().after(frameInterval, [this] {
-        tick_.reset();
-        tick();
-    });
 }
 
 void Animator::tick() {
@@ -188,7 +186,7 @@ void Animator::tick() {
             it = tracks_.erase(it);
             continue;
         }
-        show(*v, it->property, interpolate(it->property, it->from, it->to, curveAt(it->curve, t)));
+        show(*v, it->property, interpolate(it->property, it->from, it->to, it->progress(t)));
         ++it;
     }
     scheduleTick();

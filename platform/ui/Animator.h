@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dispatch/Queue.h"
+#include "platform/ui/FrameTicker.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -23,6 +24,10 @@ public:
 
     void run(Duration duration, Duration delay, AnimationCurve curve,
              const std::function<void()>& changes, std::function<void(bool)> done);
+    // Progress 0..1 at a fraction 0..1 of the duration; a spring overshoots past 1 on the way.
+    using Progress = std::function<double(double)>;
+    void run(Duration duration, Duration delay, Progress progress,
+             const std::function<void()>& changes, std::function<void(bool)> done);
     void withoutAnimation(const std::function<void()>& changes);
 
 private:
@@ -44,7 +49,7 @@ private:
         Value to;
         TimePoint start;
         Duration duration;
-        AnimationCurve curve;
+        Progress progress;
         std::shared_ptr<Group> group;
     };
     struct Change {
@@ -67,7 +72,9 @@ private:
     std::vector<Collecting> collecting_;
     int withoutAnimation_ = 0;
     std::vector<Track> tracks_;
-    std::optional<TimerId> tick_;
+    FrameTicker ticker_{[this] {
+        tick();
+    }};
 };
 
 } // namespace platform::ui

@@ -113,8 +113,13 @@ void Button::refresh() {
     titleLabel_->setText(currentTitle());
     titleLabel_->setTextColor(titleColor(s));
     imageView_->setImage(image(s));
-    imageView_->setTintColor(type_ == ButtonType::System ? std::optional(titleColor(s))
-                                                         : std::nullopt);
+    std::optional<Color> imageTint;
+    if (type_ == ButtonType::System) {
+        imageTint = titleColor(s);
+    } else if (imageView_->image() && imageView_->image()->isTemplate()) {
+        imageTint = tint_;
+    }
+    imageView_->setTintColor(imageTint);
     setNeedsLayout();
 }
 

@@ -16,8 +16,9 @@ cairo_t* measuringContext() {
 } // namespace
 
 std::string Font::description() const {
-    static const char* weights[] = {"", " Medium", " Semi-Bold", " Bold"};
-    return family_ + weights[static_cast<int>(weight_)] + " " +
+    static const char* weights[] = {"",       " Medium",      " Semi-Bold", " Bold",
+                                    " Light", " Ultra-Light", " Black"};
+    return family_ + weights[static_cast<int>(weight_)] + (italic_ ? " Italic" : "") + " " +
            std::to_string(static_cast<int>(size_)) + "px";
 }
 

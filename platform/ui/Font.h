@@ -6,7 +6,7 @@
 
 namespace platform::ui {
 
-enum class FontWeight { Regular, Medium, Semibold, Bold };
+enum class FontWeight { Regular, Medium, Semibold, Bold, Light, UltraLight, Black };
 
 enum class TextAlignment { Left, Center, Right };
 
@@ -27,7 +27,13 @@ public:
     const std::string& family() const { return family_; }
     double size() const { return size_; }
     FontWeight weight() const { return weight_; }
-    Font withSize(double size) const { return {family_, size, weight_}; }
+    Font withSize(double size) const { return Font(family_, size, weight_).withItalic(italic_); }
+    bool isItalic() const { return italic_; }
+    Font withItalic(bool italic) const {
+        Font f = *this;
+        f.italic_ = italic;
+        return f;
+    }
 
     // Pango's description text, e.g. "Sans Bold 17px".
     std::string description() const;
@@ -41,6 +47,7 @@ private:
     std::string family_ = "Sans";
     double size_ = 17;
     FontWeight weight_ = FontWeight::Regular;
+    bool italic_ = false;
 };
 
 } // namespace platform::ui

@@ -101,4 +101,10 @@ Image::Ptr Image::tinted(const Color& tint) const {
     });
 }
 
+Image::Ptr Image::asTemplate() const {
+    auto copy = std::make_shared<Image>(cairo_surface_reference(surface_), scale_);
+    copy->template_ = true;
+    return copy;
+}
+
 } // namespace platform::ui

@@ -45,10 +45,15 @@ public:
 
     // A copy whose opaque parts take `tint`: template images follow the button's colour.
     Ptr tinted(const Color& tint) const;
+    // Template images are drawn as a shape in the tint of the view that shows them.
+    bool isTemplate() const { return template_; }
+    // The same picture marked as a template.
+    Ptr asTemplate() const;
 
 private:
     cairo_surface_t* surface_;
     double scale_;
+    bool template_ = false;
 };
 
 } // namespace platform::ui

@@ -68,7 +68,11 @@ void ImageView::draw(GraphicsContext& ctx, const Rect& rect) {
     if (!shown) {
         return;
     }
-    Image::Ptr painted = tint_ ? shown->tinted(*tint_) : shown;
+    std::optional<Color> tint = tint_;
+    if (!tint && shown->isTemplate()) {
+        tint = Color::systemBlue();
+    }
+    Image::Ptr painted = tint ? shown->tinted(*tint) : shown;
     ctx.drawImage(*painted, placement(painted->size(), rect, contentMode_));
 }
 

@@ -80,7 +80,23 @@ void Label::draw(GraphicsContext& ctx, const Rect& rect) {
     if (text_.empty()) {
         return;
     }
+    if (shadowColor_ && !shadowColor_->isClear()) {
+        Rect shadowRect = rect;
+        shadowRect.origin.x += shadowOffset_.width;
+        shadowRect.origin.y += shadowOffset_.height;
+        ctx.drawText(text_, shadowRect, {fittingFont(), alignment_, numberOfLines_}, *shadowColor_);
+    }
     ctx.drawText(text_, rect, {fittingFont(), alignment_, numberOfLines_}, textColor_);
+}
+
+void Label::setShadowColor(std::optional<Color> c) {
+    shadowColor_ = c;
+    setNeedsDisplay();
+}
+
+void Label::setShadowOffset(Size s) {
+    shadowOffset_ = s;
+    setNeedsDisplay();
 }
 
 } // namespace platform::ui

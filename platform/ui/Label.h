@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
 
+#include <optional>
 #include <string>
 
 namespace platform::ui {
@@ -28,6 +29,11 @@ public:
     void setAdjustsFontSizeToFitWidth(bool s);
     double minimumScaleFactor() const { return minimumScale_; }
     void setMinimumScaleFactor(double f);
+    // A copy of the text drawn behind it at the offset; none by default.
+    const std::optional<Color>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<Color> c);
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size s);
 
     Size sizeThatFits(Size available) const override;
     void draw(GraphicsContext& ctx, const Rect& rect) override;
@@ -43,6 +49,8 @@ private:
     int numberOfLines_ = 1;
     bool shrinkToFit_ = false;
     double minimumScale_ = 0;
+    std::optional<Color> shadowColor_;
+    Size shadowOffset_{0, -1};
 };
 
 } // namespace platform::ui

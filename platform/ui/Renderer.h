@@ -15,10 +15,17 @@ public:
     static void render(View& root, cairo_t* cr, bool offscreen);
     // One view and its subviews alone, offscreen, on a transparent ground.
     static Image::Ptr snapshot(View& view, double scale);
+    // What the view itself paints (background, content, subviews) in its own bounds, without
+    // its transform or alpha.
+    static Image::Ptr contentSnapshot(View& view, double scale);
 
 private:
     static void renderView(View& v, cairo_t* cr, bool offscreen);
     static void renderContent(View& v, cairo_t* cr, bool offscreen, const Rect& local);
+    // The content, or its running transition, cut out by the layer's mask when it has one.
+    static void renderMaskedContent(View& v, cairo_t* cr, bool offscreen, const Rect& local);
+    static void renderGradient(const LayerGradient& gradient, cairo_t* cr, const Rect& local,
+                               double radius);
 };
 
 } // namespace platform::ui

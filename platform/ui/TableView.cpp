@@ -268,9 +268,10 @@ Size TableView::contentSize() const {
 }
 
 void TableView::setContentOffset(Point p) {
-    double maxY = std::max(0.0, contentSize().height - bounds().height());
+    double minY = -contentInset_.top;
+    double maxY = std::max(minY, contentSize().height + contentInset_.bottom - bounds().height());
     Rect b = bounds();
-    b.origin = {0, std::clamp(p.y, 0.0, maxY)};
+    b.origin = {0, p.y < minY && dragging_ ? p.y : std::clamp(p.y, minY, maxY)};
     setBounds(b);
     setNeedsLayout();
 }
@@ -312,7 +313,16 @@ void TableView::touchesMoved(const Touch& t) {
 
 void TableView::touchesEnded(const Touch&) {
     dragStart_.reset();
+    bool pulled = dragging_;
     dragging_ = false;
+    if (pulled) {
+        setContentOffset(contentOffset());
+    }
+}
+
+void TableView::setContentInset(const EdgeInsets& insets) {
+    contentInset_ = insets;
+    setContentOffset(contentOffset());
 }
 
 void TableView::cellTapped(TableViewCell& cell) {

@@ -76,7 +76,12 @@ public:
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
 
     Point contentOffset() const { return bounds().origin; }
+    // Limited to the content and its insets, except that a drag may pull past the top; the
+    // release brings it back.
     void setContentOffset(Point p);
+    // Room around the content: the offset at rest at the top is minus the top inset.
+    const EdgeInsets& contentInset() const { return contentInset_; }
+    virtual void setContentInset(const EdgeInsets& insets);
     Size contentSize() const;
     void scrollToRowAtIndexPath(IndexPath path);
     bool scrollBy(Point delta) override;
@@ -118,6 +123,7 @@ private:
     std::optional<Point> dragStart_;
     Point offsetAtDragStart_;
     bool dragging_ = false;
+    EdgeInsets contentInset_;
 };
 
 } // namespace platform::ui

@@ -12,6 +12,12 @@ PangoWeight pangoWeight(FontWeight w) {
         return PANGO_WEIGHT_SEMIBOLD;
     case FontWeight::Bold:
         return PANGO_WEIGHT_BOLD;
+    case FontWeight::Light:
+        return PANGO_WEIGHT_LIGHT;
+    case FontWeight::UltraLight:
+        return PANGO_WEIGHT_ULTRALIGHT;
+    case FontWeight::Black:
+        return PANGO_WEIGHT_HEAVY;
     case FontWeight::Regular:
         break;
     }
@@ -45,6 +51,9 @@ TextLayout::TextLayout(cairo_t* cr, const std::string& text, const TextStyle& st
     pango_font_description_set_family(desc, style.font.family().c_str());
     pango_font_description_set_absolute_size(desc, style.font.size() * PANGO_SCALE);
     pango_font_description_set_weight(desc, pangoWeight(style.font.weight()));
+    if (style.font.isItalic()) {
+        pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
+    }
     pango_layout_set_font_description(layout_, desc);
     pango_font_description_free(desc);
     pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));

@@ -2,7 +2,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/GestureArena.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/SpringTiming.h"
+#include "platform/ui/TransitionAnimator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -21,6 +25,9 @@ View::View(const Rect& frame) : layer_(*this) {
 View::~View() {
     for (auto& s : subviews_) {
         s->superview_ = nullptr;
+    }
+    for (auto& r : gestureRecognizers_) {
+        r->view_ = nullptr;
     }
 }
 
@@ -130,8 +137,11 @@ void View::attach(Ptr view, size_t index) {
     if (view->superview_ == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(it);
-    } else if (view->superview_) {
-        view->removeFromSuperview();
+    } else {
+        if (view->superview_) {
+            view->removeFromSuperview();
+        }
+        view->willMoveToSuperview(this);
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
@@ -155,6 +165,7 @@ void View::removeFromSuperview() {
         w->setFirstResponder(nullptr);
     }
     Ptr self = shared_from_this();
+    willMoveToSuperview(nullptr);
     parent->setNeedsDisplay();
     auto it = std::find(parent->subviews_.begin(), parent->subviews_.end(), self);
     parent->subviews_.erase(it);
@@ -205,7 +216,10 @@ bool View::isDescendantOf(const View* ancestor) const {
 }
 
 Window* View::window() const {
-    return superview_ ? superview_->window() : nullptr;
+    if (superview_) {
+        return superview_->window();
+    }
+    return maskedView_ ? maskedView_->window() : nullptr;
 }
 
 bool View::isHiddenInTree() const {
@@ -224,7 +238,13 @@ void View::setNeedsLayout() {
 
 void View::layoutIfNeeded() {
     if (needsLayout_) {
+        if (viewController_) {
+            viewController_->viewWillLayoutSubviews();
+        }
         layoutSubviews();
+        if (viewController_) {
+            viewController_->viewDidLayoutSubviews();
+        }
         // What the layout itself changed is part of this pass.
         needsLayout_ = false;
     }
@@ -274,7 +294,7 @@ View* View::paintedViewAt(Point p) {
 }
 
 bool View::paintsItself() const {
-    return !backgroundColor_.isClear() || typeid(*this) != typeid(View);
+    return !backgroundColor_.isClear() || layer_.gradient() || typeid(*this) != typeid(View);
 }
 
 bool View::pointInside(Point p) const {
@@ -370,6 +390,90 @@ void View::animate(Duration duration, Duration delay, AnimationCurve curve,
 
 void View::performWithoutAnimation(const std::function<void()>& changes) {
     Animator::shared().withoutAnimation(changes);
+}
+
+void View::animateSpring(Duration duration, Duration delay, double damping, double velocity,
+                         const std::function<void()>& changes, std::function<void(bool)> done) {
+    double span = std::chrono::duration<double>(duration).count();
+    Animator::shared().run(duration, delay, springProgress(damping, velocity, span), changes,
+                           std::move(done));
+}
+
+namespace {
+
+template <typename T> std::optional<T> layerValue(const Layer& layer, const std::string& keyPath) {
+    auto value = layer.presentationValue(keyPath);
+    if (value && std::holds_alternative<T>(*value)) {
+        return std::get<T>(*value);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double View::presentationAlpha() const {
+    return layerValue<double>(layer_, "opacity").value_or(presentation_.alpha.value_or(alpha_));
+}
+
+Point View::presentationCenter() const {
+    Point p =
+        layerValue<Point>(layer_, "position").value_or(presentation_.center.value_or(center_));
+    p.x = layerValue<double>(layer_, "position.x").value_or(p.x);
+    p.y = layerValue<double>(layer_, "position.y").value_or(p.y);
+    return p;
+}
+
+Color View::presentationBackgroundColor() const {
+    return layerValue<Color>(layer_, "backgroundColor")
+        .value_or(presentation_.backgroundColor.value_or(backgroundColor_));
+}
+
+// Sub-paths act within the (possibly animated) transform: a scale or rotation about the
+// centre first, a translation added last.
+AffineTransform View::presentationTransform() const {
+    AffineTransform t = layerValue<AffineTransform>(layer_, "transform")
+                            .value_or(presentation_.transform.value_or(transform_));
+    if (auto s = layerValue<double>(layer_, "transform.scale")) {
+        t = AffineTransform::scale(*s, *s).concat(t);
+    }
+    for (const char* path : {"transform.rotation", "transform.rotation.z"}) {
+        if (auto r = layerValue<double>(layer_, path)) {
+            t = AffineTransform::rotation(*r).concat(t);
+        }
+    }
+    t.tx += layerValue<double>(layer_, "transform.translation.x").value_or(0);
+    t.ty += layerValue<double>(layer_, "transform.translation.y").value_or(0);
+    return t;
+}
+
+void View::transition(View& view, Duration duration, Transition kind,
+                      const std::function<void()>& changes, std::function<void(bool)> done) {
+    TransitionAnimator::shared().run(view, duration, kind, changes, std::move(done));
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer || recognizer->view_ == this) {
+        return;
+    }
+    if (recognizer->view_) {
+        recognizer->view_->removeGestureRecognizer(recognizer.get());
+    }
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) {
+        return;
+    }
+    auto kept = *it;
+    gestureRecognizers_.erase(it);
+    if (kept->arena_) {
+        kept->arena_->forget(*kept);
+    }
+    kept->view_ = nullptr;
 }
 
 } // namespace platform::ui

@@ -14,11 +14,15 @@
 
 namespace platform::ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class ViewController;
 class Window;
 
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
+
+// How View::transition swaps a view's old look for its new one.
+enum class Transition { FlipFromLeft, FlipFromRight, CrossDissolve };
 
 // A rectangle of the screen in a retained tree. Views live in shared_ptrs (make<T>()); a view
 // owns its subviews, the link to its superview is a plain pointer that the superview keeps
@@ -122,15 +126,12 @@ public:
     virtual void didResignFirstResponder() {}
 
     // What is drawn while an animation runs; equal to the model otherwise.
-    double presentationAlpha() const { return presentation_.alpha.value_or(alpha_); }
-    Point presentationCenter() const { return presentation_.center.value_or(center_); }
+    // Layer animations (Layer::addAnimation) draw over both model and block animations.
+    double presentationAlpha() const;
+    Point presentationCenter() const;
     Size presentationSize() const { return presentation_.size.value_or(bounds_.size); }
-    Color presentationBackgroundColor() const {
-        return presentation_.backgroundColor.value_or(backgroundColor_);
-    }
-    AffineTransform presentationTransform() const {
-        return presentation_.transform.value_or(transform_);
-    }
+    Color presentationBackgroundColor() const;
+    AffineTransform presentationTransform() const;
 
     // Changes made in `changes` move there over `duration` on the main queue's clock; `done`
     // runs on the main queue at delay + duration, with false when a later animation took one
@@ -141,13 +142,35 @@ public:
                         const std::function<void()>& changes,
                         std::function<void(bool finished)> done = {});
     static void performWithoutAnimation(const std::function<void()>& changes);
+    // A spring: a damped oscillator fitted to `duration` (damping ratio 0..1, 1 without
+    // overshoot); `velocity` is the start speed in whole distances per second.
+    static void animateSpring(Duration duration, Duration delay, double damping, double velocity,
+                              const std::function<void()>& changes,
+                              std::function<void(bool finished)> done = {});
+    // Runs `changes` at once (adding or removing subviews, say) and shows `view` going from its
+    // look before them to its look after them over `duration`: turned about its vertical axis
+    // or cross-faded. `done` runs on the main queue at the end, with false when another
+    // transition of the same view cut this one short.
+    static void transition(View& view, Duration duration, Transition kind,
+                           const std::function<void()>& changes,
+                           std::function<void(bool finished)> done = {});
+
+    // Gesture recognizers see the touches of this view and of the views inside it first.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
 
 protected:
     // Called when the view joins or leaves a window (window() tells which).
     virtual void didMoveToWindow() {}
+    // Called before the view joins a superview (or leaves its own: null).
+    virtual void willMoveToSuperview(View*) {}
 
 private:
     friend class Animator;
+    friend class Layer;
     friend class ViewController;
 
     struct Presentation {
@@ -177,6 +200,9 @@ private:
     std::vector<Ptr> subviews_;
     ViewController* viewController_ = nullptr;
     Presentation presentation_;
+    // The view this one masks (Layer::setMask): its changes redraw that view's window.
+    View* maskedView_ = nullptr;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };
 
 template <typename T, typename... Args> std::shared_ptr<T> make(Args&&... args) {

@@ -70,6 +70,7 @@ void ViewController::addChildViewController(const Ptr& child) {
         return;
     }
     child->removeFromParentViewController();
+    child->willMoveToParentViewController(this);
     child->parent_ = this;
     children_.push_back(child);
 }
@@ -82,6 +83,7 @@ void ViewController::removeFromParentViewController() {
     auto self = shared_from_this();
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     parent_ = nullptr;
+    didMoveToParentViewController(nullptr);
 }
 
 NavigationController* ViewController::navigationController() const {

@@ -51,6 +51,9 @@ public:
     virtual void viewWillDisappear(bool) {}
     virtual void viewDidDisappear(bool) {}
     virtual void didReceiveMemoryWarning() {}
+    // Around the layout of this controller's view (its own layoutSubviews).
+    virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual unsigned supportedInterfaceOrientations() const { return OrientationAll; }
 
@@ -63,6 +66,11 @@ public:
     const std::vector<Ptr>& childViewControllers() const { return children_; }
     void addChildViewController(const Ptr& child);
     void removeFromParentViewController();
+    // addChildViewController sends willMove (the parent) itself; the caller sends didMove (the
+    // parent) once the child's view is in place. removeFromParentViewController sends didMove
+    // (null); the caller sends willMove (null) before.
+    virtual void willMoveToParentViewController(ViewController*) {}
+    virtual void didMoveToParentViewController(ViewController*) {}
     NavigationController* navigationController() const;
 
     // Modal presentation. Completions run on the main queue after the transition, also when

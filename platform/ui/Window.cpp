@@ -3,9 +3,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureArena.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollArea.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 
@@ -45,7 +47,12 @@ public:
 } // namespace
 
 Window::Window(DeviceProfile profile)
-    : profile_(std::move(profile)), alertLayer_(make<AlertLayer>()) {
+    : profile_(std::move(profile)), alertLayer_(make<AlertLayer>()),
+      gestures_(std::make_unique<GestureArena>([this] {
+          if (View::Ptr target = std::exchange(touched_, nullptr)) {
+              target->touchesCancelled({TouchPhase::Cancelled, lastTouch_});
+          }
+      })) {
     setFrame({{0, 0}, profile_.screenSize});
     alertLayer_->setFrame(bounds());
     addSubview(alertLayer_);
@@ -192,6 +199,11 @@ View* Window::hitTest(Point p) {
 }
 
 bool Window::capturesPointAt(Point p) {
+    // While input is ignored the drawn layer takes every pointer event, so the page below
+    // does not get them either.
+    if (Application::isIgnoringInteraction()) {
+        return true;
+    }
     layoutTree();
     View* top = paintedViewAt(p);
     return top && top != this && !dynamic_cast<WebView*>(top);
@@ -199,6 +211,7 @@ bool Window::capturesPointAt(Point p) {
 
 bool Window::sendTouch(TouchPhase phase, Point p) {
     Touch touch{phase, p};
+    lastTouch_ = p;
     if (Application::isIgnoringInteraction()) {
         touched_.reset();
         return true;
@@ -212,10 +225,15 @@ bool Window::sendTouch(TouchPhase phase, Point p) {
         View* hit = hitTest(p);
         touched_ = hit ? hit->shared_from_this() : nullptr;
         beginDragScroll(hit, p);
+        gestures_->begin(hit, touch);
+        gestures_->deliver(touch);
         if (touched_) {
             touched_->touchesBegan(touch);
         }
         return true;
+    }
+    if (touchCaptured_) {
+        gestures_->deliver(touch);
     }
     if (dragScroll(touch)) {
         return true;
@@ -245,6 +263,9 @@ bool Window::sendTouch(TouchPhase phase, Point p) {
 void Window::beginDragScroll(View* hit, Point p) {
     drag_ = {};
     for (View* v = hit; v; v = v->superview()) {
+        if (dynamic_cast<ScrollView*>(v)) {
+            return; // its own pan gesture moves it
+        }
         if (auto* area = dynamic_cast<ScrollArea*>(v)) {
             drag_ = {std::static_pointer_cast<View>(area->shared_from_this()), p,
                      area->contentOffsetY(), false};
@@ -290,6 +311,9 @@ bool Window::tapAt(Point p) {
 bool Window::sendScroll(Point p, Point delta) {
     if (!capturesPointAt(p)) {
         return false;
+    }
+    if (Application::isIgnoringInteraction()) {
+        return true;
     }
     for (View* v = hitTest(p); v; v = v->superview()) {
         if (v->scrollBy(delta)) {

@@ -15,6 +15,7 @@
 namespace platform::ui {
 
 class AlertView;
+class GestureArena;
 class ViewController;
 
 // The root of the drawn tree: the root view controller's view, the views of presented
@@ -114,6 +115,9 @@ private:
     std::function<void(View*)> firstResponderHandler_;
     bool needsDisplay_ = true;
     std::function<void()> needsDisplayHandler_;
+    // Gesture recognizers see each touch before the touched view does.
+    std::unique_ptr<GestureArena> gestures_;
+    Point lastTouch_;
 };
 
 } // namespace platform::ui

@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/StringsTable.h"
 #include "platform/foundation/tests/TempDir.h"
 
@@ -83,4 +84,36 @@ TEST(Bundle, FindsResourcesInLanguageFoldersThenAtTheRoot) {
     EXPECT_EQ(bundle.pathForResource("Bleep", "mp3"), dir / "Bleep.mp3");
     EXPECT_EQ(bundle.pathForResource("Help", "html"), dir / "en.lproj" / "Help.html");
     EXPECT_FALSE(bundle.pathForResource("Missing", "png").has_value());
+}
+
+namespace {
+
+std::vector<std::string>& loggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+} // namespace
+
+TEST(Bundle, AMalformedTableKeepsWhatParsesAndIsReportedOnceWithFileAndLine) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "en.lproj");
+    std::ofstream(dir / "en.lproj" / "Localizable.strings") << "\"first\" = \"One\";\n"
+                                                               "\"broken\" = \"no end\n"
+                                                               "\"third\" = \"Three\";\n"
+                                                               "\"fourth\" \"Four\";\n"
+                                                               "\"fifth\" = \"Five\";\n";
+    Bundle bundle(dir.path(), {"en"});
+    loggedLines().clear();
+    setLogSink([](std::string_view line) { loggedLines().emplace_back(line); });
+    EXPECT_EQ(bundle.localizedString("first"), "One");
+    EXPECT_EQ(bundle.localizedString("third"), "Three");
+    EXPECT_EQ(bundle.localizedString("fifth"), "Five");
+    EXPECT_EQ(bundle.localizedString("broken"), "broken");
+    EXPECT_EQ(bundle.localizedString("fourth"), "fourth");
+    setLogSink(nullptr);
+
+    ASSERT_EQ(loggedLines().size(), 1u);
+    EXPECT_NE(loggedLines()[0].find("Localizable.strings"), std::string::npos);
+    EXPECT_NE(loggedLines()[0].find("line 2"), std::string::npos) << loggedLines()[0];
 }
