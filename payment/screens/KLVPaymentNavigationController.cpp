@@ -70,13 +70,13 @@ void KLVPaymentNavigationController::updateTransactionBarLabelsForViewController
         right = screen->paymentNavigationControllerStringForTransactionSummaryLabelRight(*this);
         flap = screen->notificationFlapTextForPaymentNavigationController(*this);
     } else {
-        flap = KLVPaymentNavigationSubViewController::defaultFlapText(paymentManager_);
+        flap = KLVPaymentNavigationSubViewController::defaultFlapText(*this);
     }
     const auto& request = paymentManager_.checkoutRequest();
     bar->transactionSummaryLabelLeft().setText(
         left.value_or(KLVSharedLocalizedString(std::string("kelvo_total"))));
     if (!right && request) {
-        right = request->formattedTotalAmountIncludingTip();
+        right = request->formattedTotalAmountIncludingTip(texts_);
     }
     bar->transactionSummaryLabelRight().setText(right.value_or(""));
     std::string flapText = flap.value_or("");

@@ -3,6 +3,7 @@
 #include "payment/checkout/KLVCheckoutScreens.h"
 #include "payment/screens/KLVPaymentNavigationBar.h"
 #include "payment/screens/KLVViewController.h"
+#include "payment/webservice/KLVCheckoutTexts.h"
 
 #include "platform/ui/Geometry.h"
 
@@ -39,6 +40,9 @@ public:
                                    ZUDPaymentManager& paymentManager);
 
     ZUDPaymentManager& paymentManager() const { return paymentManager_; }
+    // How the bar formats amounts and hints; the merchant's formatter unless set.
+    const KLVCheckoutTexts& checkoutTexts() const { return texts_; }
+    void setCheckoutTexts(KLVCheckoutTexts texts) { texts_ = std::move(texts); }
     KLVPaymentNavigationBar* paymentNavigationBar();
     platform::ui::EdgeInsets subViewControllerContentInsets();
     double transactionSummaryViewHeightIncludingFlap(bool includingFlap);
@@ -93,6 +97,7 @@ public:
 
 private:
     ZUDPaymentManager& paymentManager_;
+    KLVCheckoutTexts texts_ = KLVCheckoutTexts::standard();
     std::shared_ptr<KLVJSCheckoutObject> flow_;
     std::shared_ptr<KLVPaymentDialogStepController> stepController_;
     std::weak_ptr<KLVPaymentDialogStepController> navigationDelegate_;

@@ -11,9 +11,9 @@ paymentNavigationControllerOf(const platform::ui::ViewController& vc) {
 }
 
 std::optional<std::string>
-KLVPaymentNavigationSubViewController::defaultFlapText(const ZUDPaymentManager& manager) {
-    const auto& request = manager.checkoutRequest();
-    return request ? request->tippingFlapHint() : std::nullopt;
+KLVPaymentNavigationSubViewController::defaultFlapText(const KLVPaymentNavigationController& nav) {
+    const auto& request = nav.paymentManager().checkoutRequest();
+    return request ? request->tippingFlapHint(nav.checkoutTexts()) : std::nullopt;
 }
 
 KLVPaymentNavigationController*
@@ -24,7 +24,7 @@ KLVPaymentNavigationSubViewController::paymentNavigationController() const {
 std::optional<std::string>
 KLVPaymentNavigationSubViewController::notificationFlapTextForPaymentNavigationController(
     KLVPaymentNavigationController& nav) {
-    return defaultFlapText(nav.paymentManager());
+    return defaultFlapText(nav);
 }
 
 } // namespace payment

@@ -44,8 +44,8 @@ paymentNavigationControllerOf(const platform::ui::ViewController& vc);
 class KLVPaymentNavigationSubViewController : public KLVViewController,
                                               public KLVPaymentNavigationSubViewControllerProtocol {
 public:
-    // The tip hint of the manager's checkout request; none without a tip.
-    static std::optional<std::string> defaultFlapText(const ZUDPaymentManager& manager);
+    // The tip hint of the container's checkout request; none without a tip.
+    static std::optional<std::string> defaultFlapText(const KLVPaymentNavigationController& nav);
 
     KLVPaymentNavigationController* paymentNavigationController() const override;
     std::optional<std::string> notificationFlapTextForPaymentNavigationController(
