@@ -3,9 +3,11 @@
 #include "payment/screens/KLVPaymentCheckoutScreens.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
+#include "payment/screens/KLVPaymentOptionsVC.h"
 #include "platform/foundation/Device.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,46 @@ TEST_F(PaymentContainerWindowTest, ClickingCancelEndsTheCheckoutOnceThroughTheSt
     EXPECT_EQ(step->events, (std::vector<std::string>{"will-handle", "dismissed", "did-handle"}));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(presenter->presentedViewController());
+}
+
+// The step controller makes the options screen for a "payment_options" screen, as the dialog
+// subsystem does by type.
+TEST_F(PaymentContainerWindowTest, ClickingAnOptionHandsItsButtonToTheStepController) {
+    Json json = {{"ref", "options"},
+                 {"type", "payment_options"},
+                 {"buttons", Json::array({{{"ref", "card"}, {"name", "Card"}},
+                                          {{"ref", "sms"}, {"name", "SMS"}, {"disabled", 1}}})}};
+    auto screen = std::dynamic_pointer_cast<KLVJSSignupScreen>(KLVJSSignupScreen::readJson(&json));
+    std::weak_ptr<KLVPaymentDialogStepController> weakStep = step;
+    step->screenFactory = [weakStep](const auto& record, auto&) -> ViewController::Ptr {
+        if (record->typeInternalString() != "payment_options") {
+            return nullptr;
+        }
+        return KLVPaymentOptionsVC::dialogControllerWithScreen(record, weakStep);
+    };
+    auto first = step->dialogControllerForScreen(screen);
+    ASSERT_TRUE(first);
+    auto container = screens.makeCheckoutContainer(first);
+    step->setNavController(container);
+    container->setCurrentDialogStepController(step);
+    auto presenter = std::make_shared<ViewController>();
+    kit.setRootViewController(presenter);
+    presenter->present(container->viewController(), false);
+    kit.advance(std::chrono::milliseconds(100));
+
+    auto& table = std::static_pointer_cast<KLVPaymentOptionsVC>(first)->tableView();
+    auto* disabled = table.cellForRowAtIndexPath(platform::ui::IndexPath::forRow(2, 0));
+    ASSERT_NE(disabled, nullptr);
+    kit.click(*disabled);
+    kit.advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(step->handledButtons.empty());
+
+    auto* card = table.cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0));
+    ASSERT_NE(card, nullptr);
+    kit.click(*card);
+    ASSERT_TRUE(kit.runUntil([&] { return !step->handledButtons.empty(); }));
+    EXPECT_EQ(step->handledButtons[0]->ref(), "card");
+    EXPECT_EQ(step->confirmationsAsked, std::vector<bool>{true});
 }
 
 } // namespace
