@@ -1,5 +1,5 @@
 // Draws the checkout screens' icons of the payment package: the payment options' placeholder
-// icon, at one and two pixels a point.
+// icon and the failed screen's warning and unknown-outcome pictures, at one and two pixels a point.
 // Usage: kit_images_checkout <folder>
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -48,6 +48,35 @@ void cardPlaceholder(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// An orange triangle with an exclamation mark.
+void warning(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 0.95, 0.55, 0.1);
+    cairo_move_to(cr, 60, 8);
+    cairo_line_to(cr, 112, 104);
+    cairo_line_to(cr, 8, 104);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 55, 38, 10, 38);
+    cairo_fill(cr);
+    cairo_arc(cr, 60, 90, 6, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+// A grey ring with a question mark.
+void unknown(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_line_width(cr, 8);
+    cairo_arc(cr, 60, 60, 50, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_arc(cr, 60, 46, 16, M_PI, 2.3 * M_PI);
+    cairo_line_to(cr, 60, 70);
+    cairo_stroke(cr);
+    cairo_arc(cr, 60, 88, 5, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,5 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    return write(argv[1], "paymentMethodIcon-placeholder", {60, 60}, cardPlaceholder) ? 0 : 1;
+    bool ok = write(argv[1], "paymentMethodIcon-placeholder", {60, 60}, cardPlaceholder) &&
+              write(argv[1], "payment-warning", {120, 120}, warning) &&
+              write(argv[1], "payment-unknown", {120, 120}, unknown);
+    return ok ? 0 : 1;
 }
