@@ -119,7 +119,12 @@ void KLVPaymentFailedVC::viewDidLayoutSubviews() {
 
 std::shared_ptr<KLVJSSignupButton> KLVPaymentFailedVC::dismissSignupButton() const {
     auto button = screen_ ? screen_->failedDismissButton() : nullptr;
-    return button ? button : genericFailedScreen()->failedDismissButton();
+    if (button) {
+        return button;
+    }
+    auto generic = genericFailedScreen();
+    auto buttons = generic ? generic->buttons() : KLVJSSignupScreen::ButtonList{};
+    return buttons.empty() ? nullptr : buttons.front();
 }
 
 void KLVPaymentFailedVC::buttonTapped() {
