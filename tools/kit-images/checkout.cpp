@@ -77,6 +77,22 @@ void unknown(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// A red disc with a white cross, drawn to fill the picture.
+void failedDisc(cairo_t* cr, double size) {
+    double c = size / 2, r = size * 0.45, arm = size * 0.18;
+    cairo_set_source_rgb(cr, 0.85, 0.2, 0.2);
+    cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, size * 0.08);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, c - arm, c - arm);
+    cairo_line_to(cr, c + arm, c + arm);
+    cairo_move_to(cr, c + arm, c - arm);
+    cairo_line_to(cr, c - arm, c + arm);
+    cairo_stroke(cr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +102,10 @@ int main(int argc, char** argv) {
     }
     bool ok = write(argv[1], "paymentMethodIcon-placeholder", {60, 60}, cardPlaceholder) &&
               write(argv[1], "payment-warning", {120, 120}, warning) &&
-              write(argv[1], "payment-unknown", {120, 120}, unknown);
+              write(argv[1], "payment-unknown", {120, 120}, unknown) &&
+              write(argv[1], "walkthrough_failed", {120, 120},
+                    [](cairo_t* cr) { failedDisc(cr, 120); }) &&
+              write(argv[1], "walkthrough_failed_large", {240, 240},
+                    [](cairo_t* cr) { failedDisc(cr, 240); });
     return ok ? 0 : 1;
 }
