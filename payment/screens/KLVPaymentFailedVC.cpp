@@ -7,6 +7,7 @@
 #include "payment/NRVUIElements/NRVLayout.h"
 #include "payment/checkout/KLVGenericFailedScreen.h"
 #include "payment/screens/ImageViewResourceLoading.h"
+#include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 
 namespace payment {
@@ -101,11 +102,14 @@ void KLVPaymentFailedVC::viewDidLoad() {
     navigationItem().setHidesBackButton(true);
 }
 
-// Image, messages and button stacked from the top, 20 points inside the layout guides.
+// Image, messages and button stacked from the top, 20 points inside the layout guides and
+// below the container's summary bar, like every checkout screen.
 void KLVPaymentFailedVC::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     auto b = view().bounds();
-    double top = topLayoutInset_NRV(*this) + contentMargin;
+    auto* nav = paymentNavigationController();
+    double summary = nav ? nav->transactionSummaryViewHeightIncludingFlap(true) : 0;
+    double top = summary + topLayoutInset_NRV(*this) + contentMargin;
     double bottom = bottomLayoutInset_NRV(*this) + contentMargin;
     container_->setFrame({contentMargin, top, std::max(0.0, b.width() - 2 * contentMargin),
                           std::max(0.0, b.height() - top - bottom)});
