@@ -1,6 +1,6 @@
 #include "payment/screens/KLVAutocenteringProgressView.h"
 
-#include "platform/foundation/Device.h"
+#include "payment/screens/KLVViewController.h"
 
 #include <cmath>
 
@@ -28,9 +28,7 @@ void KLVAutocenteringProgressView::layoutSubviews() {
     double d = (g - (x + w)) - x;
     double barX = d > 0 ? d : 0;
     double width = frame().width() - std::abs(d);
-    bool pad =
-        platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::pad;
-    double maximum = pad ? padMaximumWidth : phoneMaximumWidth;
+    double maximum = KLVIsPad() ? padMaximumWidth : phoneMaximumWidth;
     if (width > maximum) {
         barX += (width - maximum) / 2;
         width = maximum;

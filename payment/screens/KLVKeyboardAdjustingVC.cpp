@@ -1,7 +1,5 @@
 #include "payment/screens/KLVKeyboardAdjustingVC.h"
 
-#include "platform/foundation/Device.h"
-
 #include <algorithm>
 #include <any>
 
@@ -11,10 +9,6 @@ using platform::ui::EdgeInsets;
 using platform::ui::Rect;
 
 namespace {
-
-bool isPhone() {
-    return platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::phone;
-}
 
 bool isZero(const EdgeInsets& i) {
     return i.top == 0 && i.left == 0 && i.bottom == 0 && i.right == 0;
@@ -43,7 +37,7 @@ void KLVKeyboardAdjustingVC::viewDidLoad() {
 }
 
 double KLVKeyboardAdjustingVC::spacingOfViewToFocusAndKeyboard() const {
-    return isPhone() ? 8.0 : 24.0;
+    return !KLVIsPad() ? 8.0 : 24.0;
 }
 
 void KLVKeyboardAdjustingVC::startListeningForKeyboardNotifications() {
@@ -53,7 +47,7 @@ void KLVKeyboardAdjustingVC::startListeningForKeyboardNotifications() {
                                             [this](const auto&) { keyboardWillHide(); }));
     observers_.push_back(centre.addObserver(kKeyboardWillShowNotification,
                                             [this](const auto& n) { keyboardWillShow(n); }));
-    if (!isPhone()) {
+    if (!!KLVIsPad()) {
         observers_.push_back(centre.addObserver(kKeyboardDidShowNotification,
                                                 [this](const auto& n) { keyboardDidShow(n); }));
     }
@@ -125,7 +119,7 @@ void KLVKeyboardAdjustingVC::keyboardWillShow(const platform::Notification& n) {
         return;
     }
     setupInitialOffsetAndInset();
-    if (isPhone()) {
+    if (!KLVIsPad()) {
         animateKeyboardForNotification(n);
         adjusted_ = true;
     }

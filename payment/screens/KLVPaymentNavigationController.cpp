@@ -5,7 +5,6 @@
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace payment {
@@ -32,9 +31,7 @@ KLVPaymentNavigationBar* KLVPaymentNavigationController::paymentNavigationBar() 
 platform::ui::EdgeInsets KLVPaymentNavigationController::subViewControllerContentInsets() {
     double bar = platform::ui::NavigationBar::barHeight;
     double status = std::max(0.0, navigationBar().frame().height() - bar);
-    bool phone =
-        platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::phone;
-    return {2 * bar + (phone ? status : 0), 0, 0, 0};
+    return {2 * bar + (KLVIsPad() ? 0 : status), 0, 0, 0};
 }
 
 double

@@ -7,7 +7,6 @@
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVPaymentOptionsCell.h"
-#include "platform/foundation/Device.h"
 #include "platform/ui/ImageView.h"
 
 namespace payment {
@@ -16,14 +15,6 @@ using platform::ui::Color;
 using platform::ui::IndexPath;
 using platform::ui::TableView;
 using platform::ui::TableViewCell;
-
-namespace {
-
-bool isPad() {
-    return platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::pad;
-}
-
-} // namespace
 
 std::shared_ptr<KLVPaymentOptionsVC> KLVPaymentOptionsVC::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
@@ -117,7 +108,7 @@ double KLVPaymentOptionsVC::tableViewHeightForRowAtIndexPath(TableView&, IndexPa
     if (path.row % 2 == 1) {
         return spacerHeight;
     }
-    return isPad() ? padRowHeight : phoneRowHeight;
+    return KLVIsPad() ? padRowHeight : phoneRowHeight;
 }
 
 std::shared_ptr<TableViewCell> KLVPaymentOptionsVC::tableViewCellForRowAtIndexPath(TableView& table,
@@ -158,7 +149,7 @@ void KLVPaymentOptionsVC::setupCell(TableViewCell& cell, IndexPath path) {
     text->setText(option->name().value_or(""));
     text->setTextColor(colorForStyle(18, enabled ? kControlStateNormal : kControlStateDisabled)
                            .value_or(Color::black()));
-    text->setFont(isPad() ? KelvoFont::kelvoBoldFontOfSize(20) : KelvoFont::kelvoFontOfSize(18));
+    text->setFont(KLVIsPad() ? KelvoFont::kelvoBoldFontOfSize(20) : KelvoFont::kelvoFontOfSize(18));
     setupIcon(cell, *option, path);
 }
 

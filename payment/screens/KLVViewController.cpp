@@ -4,20 +4,16 @@
 
 namespace payment {
 
-namespace {
-
-bool isPad() {
+bool KLVIsPad() {
     return platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::pad;
 }
 
-} // namespace
-
 unsigned KLVDefaultSupportedInterfaceOrientations() {
-    return isPad() ? platform::ui::OrientationAll : platform::ui::OrientationPortrait;
+    return KLVIsPad() ? platform::ui::OrientationAll : platform::ui::OrientationPortrait;
 }
 
 bool KLVShouldAutorotateToInterfaceOrientation(int orientation) {
-    return orientation == KLVInterfaceOrientationPortrait || isPad();
+    return orientation == KLVInterfaceOrientationPortrait || KLVIsPad();
 }
 
 unsigned KLVViewController::supportedInterfaceOrientations() const {

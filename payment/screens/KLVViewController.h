@@ -5,6 +5,9 @@
 
 namespace payment {
 
+// A pad-sized window (the device's interface idiom).
+bool KLVIsPad();
+
 // The package's rotation rule: every orientation on a pad, portrait only elsewhere.
 unsigned KLVDefaultSupportedInterfaceOrientations();
 // An interface orientation: 1 is portrait.

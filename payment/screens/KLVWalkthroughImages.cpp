@@ -1,7 +1,7 @@
 #include "payment/screens/KLVWalkthroughImages.h"
 
 #include "payment/NRVUIElements/KLVSharedResources.h"
-#include "platform/foundation/Device.h"
+#include "payment/screens/KLVViewController.h"
 
 namespace payment {
 
@@ -20,9 +20,7 @@ std::string walkthroughImageName(const std::string& name, bool largeWindow) {
 }
 
 platform::ui::Image::Ptr walkthroughImageWithShortName(const std::string& name) {
-    bool large =
-        platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::pad;
-    std::string file = walkthroughImageName(name, large);
+    std::string file = walkthroughImageName(name, KLVIsPad());
     return file.empty() ? nullptr : kelvoSharedImageNamed(file);
 }
 
