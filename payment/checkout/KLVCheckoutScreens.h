@@ -49,6 +49,15 @@ public:
     // The user's Cancel.
     virtual void dismissCheckoutFlow() = 0;
     virtual platform::ui::ViewController::Ptr viewController() = 0;
+
+    // The step controller's dismissal of the container, around its own; `animated` as it goes.
+    virtual void paymentDialogStepControllerWillHandleDismissAction(
+        KLVPaymentDialogStepController& /*controller*/, bool /*animated*/) {}
+    // Hands the checkout's outcome on.
+    virtual void paymentDialogStepControllerDidHandleDismissAction(
+        KLVPaymentDialogStepController& /*controller*/, bool /*animated*/) {}
+    // New server screens: a new step, or the end of the checkout for a skippable one.
+    virtual void presentNextScreens(const KLVJSSignupStep::ScreenList& /*screens*/) {}
 };
 
 // The checkout-preference (reader choice) screen.

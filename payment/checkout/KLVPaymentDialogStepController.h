@@ -1,7 +1,11 @@
 #pragma once
 
+#include "payment/model/KLVJSSignupButton.h"
+#include "payment/model/KLVJSSignupDirective.h"
 #include "payment/model/KLVJSSignupScreen.h"
+#include "payment/model/KLVJSSignupStep.h"
 #include "payment/model/Value.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -52,6 +56,20 @@ public:
     resetNavigationControllerUpToViewController(const platform::ui::ViewController::Ptr& /*vc*/) {}
     // The container the step controller's screens are shown in.
     virtual void setNavController(std::weak_ptr<KLVCheckoutContainer> /*container*/) {}
+
+    // What the checkout's screens and their container hand over. The defaults do nothing.
+
+    // Carries the button out: its directive, else its action; with `presentConfirmationIfNeeded`
+    // the button's confirmation is asked first and a cancelled one does nothing.
+    virtual void handleSignupButton(const std::shared_ptr<KLVJSSignupButton>& /*button*/,
+                                    bool /*presentConfirmationIfNeeded*/) {}
+    // For "dismiss": the container hears will-handle, the handler gets the exit, the container
+    // goes, and after that the container hears did-handle.
+    virtual void handleDirective(const std::shared_ptr<KLVJSSignupDirective>& /*directive*/,
+                                 const void* /*sender*/) {}
+    // A new step controller of the same kind takes over the container with the step's screens.
+    virtual void presentNextSignupStep(const std::shared_ptr<KLVJSSignupStep>& /*step*/) {}
+    virtual void handleError(const platform::Error& /*error*/) {}
 };
 
 } // namespace payment

@@ -73,6 +73,19 @@ public:
 
     // Supplementary texts for the native payment screens; none unless the value is a string.
     std::optional<std::string> cancelButtonText() const { return suppString("cancel_button_text"); }
+    // The failure screen's texts, image and button.
+    std::optional<std::string> messageUpper() const { return suppString("message_text_1"); }
+    std::optional<std::string> messageLower() const { return suppString("message_text_2"); }
+    std::optional<std::string> bundledImageName() const { return suppString("bundled_image_name"); }
+    std::optional<std::string> failedImageURLString() const {
+        return imageResourceURLStringForRef("failed");
+    }
+    std::optional<std::string> successImageURLString() const {
+        return imageResourceURLStringForRef("successful");
+    }
+    std::shared_ptr<KLVJSSignupButton> failedDismissButton() const {
+        return buttonForRef("dismiss_button");
+    }
     // The masked card number the signature screen shows.
     std::optional<std::string> cardNumber() const { return suppString("card_number"); }
     std::optional<std::string> cardholderName() const { return suppString("cardholder_name"); }

@@ -21,7 +21,11 @@ public:
 
 } // namespace
 
-NavigationController::NavigationController(const Ptr& root) {
+NavigationController::NavigationController(const Ptr& root) : NavigationController(root, {}) {}
+
+NavigationController::NavigationController(const Ptr& root,
+                                           std::function<std::shared_ptr<NavigationBar>()> makeBar)
+    : makeBar_(std::move(makeBar)) {
     if (root) {
         addChildViewController(root);
     }
@@ -52,7 +56,7 @@ void NavigationController::loadView() {
     v->setFrame({{0, 0}, size});
     v->setBackgroundColor(Color::whiteColor());
     v->setClipsToBounds(true);
-    bar_ = make<NavigationBar>();
+    bar_ = makeBar_ ? makeBar_() : make<NavigationBar>();
     std::weak_ptr<ViewController> weak = weak_from_this();
     bar_->setBackAction([weak] {
         if (auto nav = std::static_pointer_cast<NavigationController>(weak.lock())) {

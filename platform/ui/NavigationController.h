@@ -14,6 +14,8 @@ namespace platform::ui {
 class NavigationController : public ViewController {
 public:
     explicit NavigationController(const Ptr& root);
+    // A controller whose bar is made by `makeBar` (a navigation-bar subclass) when the view loads.
+    NavigationController(const Ptr& root, std::function<std::shared_ptr<NavigationBar>()> makeBar);
 
     const std::vector<Ptr>& viewControllers() const { return childViewControllers(); }
     Ptr topViewController() const;
@@ -50,6 +52,7 @@ private:
     bool barHidden_ = false;
     std::function<void()> pendingFinish_;
     unsigned generation_ = 0;
+    std::function<std::shared_ptr<NavigationBar>()> makeBar_;
 };
 
 } // namespace platform::ui
