@@ -1,36 +1,18 @@
 // Draws the checkout screens' icons of the payment package: the payment options' placeholder
 // icon and the failed screen's warning and unknown-outcome pictures, at one and two pixels a point.
 // Usage: kit_images_checkout <folder>
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
+#include "tools/kit-images/IconWriter.h"
 
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace platform::ui;
 
 namespace {
-
-bool write(const std::filesystem::path& folder, const std::string& name, Size size,
-           void (*paint)(cairo_t*)) {
-    for (int scale : {1, 2}) {
-        auto image = Image::render(size, scale, [&](GraphicsContext& ctx) { paint(ctx.cairo()); });
-        std::string file = name + (scale == 2 ? "@2x.png" : ".png");
-        auto png = image->pngData();
-        std::ofstream out(folder / file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
-        if (!out) {
-            std::fprintf(stderr, "could not write %s\n", file.c_str());
-            return false;
-        }
-    }
-    return true;
-}
 
 // A grey card with a magnetic stripe.
 void cardPlaceholder(cairo_t* cr) {
@@ -96,16 +78,14 @@ void failedDisc(cairo_t* cr, double size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    bool ok = write(argv[1], "paymentMethodIcon-placeholder", {60, 60}, cardPlaceholder) &&
-              write(argv[1], "payment-warning", {120, 120}, warning) &&
-              write(argv[1], "payment-unknown", {120, 120}, unknown) &&
-              write(argv[1], "walkthrough_failed", {120, 120},
-                    [](cairo_t* cr) { failedDisc(cr, 120); }) &&
-              write(argv[1], "walkthrough_failed_large", {240, 240},
-                    [](cairo_t* cr) { failedDisc(cr, 240); });
-    return ok ? 0 : 1;
+    using kitimages::writeIcon;
+    return kitimages::runIconProgram(argc, argv, [](const std::filesystem::path& folder) {
+        return writeIcon(folder, "paymentMethodIcon-placeholder", {60, 60}, cardPlaceholder) &&
+               writeIcon(folder, "payment-warning", {120, 120}, warning) &&
+               writeIcon(folder, "payment-unknown", {120, 120}, unknown) &&
+               writeIcon(folder, "walkthrough_failed", {120, 120},
+                         [](cairo_t* cr) { failedDisc(cr, 120); }) &&
+               writeIcon(folder, "walkthrough_failed_large", {240, 240},
+                         [](cairo_t* cr) { failedDisc(cr, 240); });
+    });
 }

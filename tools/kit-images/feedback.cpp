@@ -1,39 +1,19 @@
 // Draws the feedback icons of the payment package: the activity overlay's success and failure
 // marks and the reader plug-in notices' pictures, each at one and two pixels a point.
 // Usage: kit_images_feedback <folder>
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
+#include "tools/kit-images/IconWriter.h"
 
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 using namespace platform::ui;
 
 namespace {
-
-using Paint = std::function<void(cairo_t*)>;
-
-bool write(const std::filesystem::path& folder, const std::string& name, Size size,
-           const Paint& paint) {
-    for (int scale : {1, 2}) {
-        auto image = Image::render(size, scale, [&](GraphicsContext& ctx) { paint(ctx.cairo()); });
-        std::string file = name + (scale == 2 ? "@2x.png" : ".png");
-        auto png = image->pngData();
-        std::ofstream out(folder / file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
-        if (!out) {
-            std::fprintf(stderr, "could not write %s\n", file.c_str());
-            return false;
-        }
-    }
-    return true;
-}
 
 void ring(cairo_t* cr, double centre, double radius) {
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -90,15 +70,13 @@ void reader(cairo_t* cr, bool pluggedIn) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    std::filesystem::path folder = argv[1];
-    bool ok =
-        write(folder, "network-success", {37, 37}, successMark) &&
-        write(folder, "network-failed", {37, 37}, failureMark) &&
-        write(folder, "cardReader-pluggedIn", {60, 60}, [](cairo_t* cr) { reader(cr, true); }) &&
-        write(folder, "cardReader-pluggedOut", {60, 60}, [](cairo_t* cr) { reader(cr, false); });
-    return ok ? 0 : 1;
+    using kitimages::writeIcon;
+    return kitimages::runIconProgram(argc, argv, [](const std::filesystem::path& folder) {
+        return writeIcon(folder, "network-success", {37, 37}, successMark) &&
+               writeIcon(folder, "network-failed", {37, 37}, failureMark) &&
+               writeIcon(folder, "cardReader-pluggedIn", {60, 60},
+                         [](cairo_t* cr) { reader(cr, true); }) &&
+               writeIcon(folder, "cardReader-pluggedOut", {60, 60},
+                         [](cairo_t* cr) { reader(cr, false); });
+    });
 }

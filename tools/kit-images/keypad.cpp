@@ -1,5 +1,7 @@
 // Draws the till keypad's return key image, "custom_item_entry_return", at 1x and 2x into the
 // folder given as the only argument.
+#include "tools/kit-images/IconWriter.h"
+
 #include <cairo.h>
 
 #include <cstdio>
@@ -26,25 +28,10 @@ void paint(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-bool write(const std::string& folder, int scale) {
-    const int pixels = static_cast<int>(kSize) * scale;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    paint(cr);
-    cairo_destroy(cr);
-    std::string name = folder + "/custom_item_entry_return" + (scale > 1 ? "@2x" : "") + ".png";
-    bool written = cairo_surface_write_to_png(surface, name.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    return write(argv[1], 1) && write(argv[1], 2) ? 0 : 1;
+    return kitimages::runIconProgram(argc, argv, [](const std::filesystem::path& folder) {
+        return kitimages::writeIcon(folder, "custom_item_entry_return", {kSize, kSize}, paint);
+    });
 }
