@@ -73,6 +73,15 @@ def matches(rule, path, rpc):
 GATEWAY_PATHS = ("/api/checkout/*", "/api/payment/*")
 
 
+def read_generation(script):
+    """The number the test driver writes beside the rules each time it sets them."""
+    try:
+        with open(os.path.join(os.path.dirname(script), "rules.generation"), encoding="utf-8") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
 def answer_problems(entry, descriptor):
     """What is wrong with one of the reader's answer entries."""
     if not isinstance(entry, dict):
@@ -220,6 +229,11 @@ class BackendHandler(https_double.Handler):
 
     def choose(self, rules, path, rpc):
         with self.server.lock:
+            # Counts of answers start afresh whenever the test sets its rules again.
+            generation = read_generation(self.server.script)
+            if self.server.__dict__.get("generation") != generation:
+                self.server.generation = generation
+                self.server.used = {}
             used = self.server.__dict__.setdefault("used", {})
             for rule in rules:
                 if "run" in rule or "catalogue" in rule or not matches(rule, path, rpc):

@@ -166,6 +166,7 @@ std::string HttpsDouble::origin() const {
 void HttpsDouble::setRules(const nlohmann::json& rules) {
     auto path = dir_.path() / "rules.json";
     auto temporary = dir_.path() / "rules.json.new";
+    std::ofstream(dir_.path() / "rules.generation", std::ios::trunc) << ++rulesGeneration_;
     std::ofstream(temporary) << rules.dump();
     std::filesystem::rename(temporary, path);
 }

@@ -51,6 +51,8 @@ private:
 
     HttpsDoubleOptions options_;
     platform::test::TempDir dir_;
+    // Counts setRules calls: a script that counts its rules' answers starts afresh at each.
+    unsigned rulesGeneration_ = 0;
     pid_t pid_ = -1;
     int port_ = 0;
 };

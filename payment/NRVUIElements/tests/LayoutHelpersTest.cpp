@@ -113,6 +113,7 @@ TEST(LayoutHelpers, SizesAreMeasuredOncePerTextFontAndTenthOfAPoint) {
     platform::ui::test::pinTestFonts();
     platform::ui::HeadlessHost host;
     auto& cache = NRVDrawingSizeCache::shared();
+    cache.evictAll();
     size_t before = cache.measurementCount();
     auto font = platform::ui::Font::system(12);
     auto size = nrvSizeWithFont("Measure me", font);
