@@ -43,12 +43,12 @@ double KLVKeyboardAdjustingVC::spacingOfViewToFocusAndKeyboard() const {
 void KLVKeyboardAdjustingVC::startListeningForKeyboardNotifications() {
     stopListeningForKeyboardNotifications();
     auto& centre = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(centre.addObserver(kKeyboardWillHideNotification,
+    observers_.push_back(centre.addObserver(keyboardWillHideNotification,
                                             [this](const auto&) { keyboardWillHide(); }));
-    observers_.push_back(centre.addObserver(kKeyboardWillShowNotification,
+    observers_.push_back(centre.addObserver(keyboardWillShowNotification,
                                             [this](const auto& n) { keyboardWillShow(n); }));
     if (!!KLVIsPad()) {
-        observers_.push_back(centre.addObserver(kKeyboardDidShowNotification,
+        observers_.push_back(centre.addObserver(keyboardDidShowNotification,
                                                 [this](const auto& n) { keyboardDidShow(n); }));
     }
 }
@@ -91,7 +91,7 @@ void KLVKeyboardAdjustingVC::resetInitialInsetAndOffset() {
 void KLVKeyboardAdjustingVC::animateKeyboardForNotification(const platform::Notification& n) {
     auto scroll = scrollView();
     platform::ui::View* focus = viewToFocus();
-    auto it = n.userInfo.find(kKeyboardFrameEndUserInfoKey);
+    auto it = n.userInfo.find(keyboardFrameEndUserInfoKey);
     const Rect* keyboard = it == n.userInfo.end() ? nullptr : std::any_cast<Rect>(&it->second);
     if (!scroll || !focus || !focus->superview() || !keyboard || !view().superview()) {
         return;

@@ -3,6 +3,7 @@
 #include "payment/screens/KLVViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 
 #include <memory>
@@ -10,12 +11,13 @@
 
 namespace payment {
 
-// Keyboard notifications: the keyboard's end frame (a platform::ui::Rect in window coordinates)
-// is in the user info under kKeyboardFrameEndUserInfoKey.
-inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
-inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
-inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
-inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+// The keyboard notifications are the window's (platform/ui/Keyboard.h): the keyboard's end frame
+// (a platform::ui::Rect in window coordinates) is in the user info under
+// keyboardFrameEndUserInfoKey.
+using platform::ui::keyboardDidShowNotification;
+using platform::ui::keyboardFrameEndUserInfoKey;
+using platform::ui::keyboardWillHideNotification;
+using platform::ui::keyboardWillShowNotification;
 
 // A form screen that keeps its focused view above the keyboard: the scroll view's bottom inset
 // grows by the covered height and the view scrolls into sight; the hide restores what was

@@ -18,7 +18,7 @@ void QBooleanElement::bindToObject(const Json& object) {
 }
 
 std::shared_ptr<ui::TableViewCell> QBooleanElement::getCellForTableView(ui::TableView& table,
-                                                                        QuickDialogController* c) {
+                                                                        QDialogController* c) {
     auto cell = QElement::getCellForTableView(table, c);
     cell->textLabel()->setText(title_.value_or(""));
     cell->setAccessoryType(value_ ? ui::TableViewCellAccessoryType::Checkmark
@@ -26,7 +26,7 @@ std::shared_ptr<ui::TableViewCell> QBooleanElement::getCellForTableView(ui::Tabl
     return cell;
 }
 
-void QBooleanElement::selected(ui::TableView& table, QuickDialogController* controller,
+void QBooleanElement::selected(ui::TableView& table, QDialogController* controller,
                                ui::IndexPath path) {
     if (!enabled())
         return;

@@ -18,7 +18,7 @@ public:
     void setTitle(std::optional<std::string> t) { title_ = std::move(t); }
 
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
 
 private:
     std::optional<std::string> title_;

@@ -36,8 +36,8 @@ void QDateTimeInlineElement::bindToObject(const Json& object) {
                                                                          NRVCashierDateTypeDayOnly);
 }
 
-std::shared_ptr<ui::TableViewCell>
-QDateTimeInlineElement::getCellForTableView(ui::TableView& table, QuickDialogController*) {
+std::shared_ptr<ui::TableViewCell> QDateTimeInlineElement::getCellForTableView(ui::TableView& table,
+                                                                               QDialogController*) {
     auto cell = table.dequeueReusableCell(reuseIdentifier());
     if (!cell)
         cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Value1, reuseIdentifier());
@@ -48,7 +48,7 @@ QDateTimeInlineElement::getCellForTableView(ui::TableView& table, QuickDialogCon
     return cell;
 }
 
-void QDateTimeInlineElement::selected(ui::TableView& table, QuickDialogController* controller,
+void QDateTimeInlineElement::selected(ui::TableView& table, QDialogController* controller,
                                       ui::IndexPath path) {
     QElement::selected(table, controller, path);
 }

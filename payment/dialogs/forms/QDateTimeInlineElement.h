@@ -29,8 +29,8 @@ public:
     void fetchValueIntoObject(Json& object) const override;
     void bindToObject(const Json& object) override;
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
-    void selected(platform::ui::TableView& table, QuickDialogController* controller,
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
+    void selected(platform::ui::TableView& table, QDialogController* controller,
                   platform::ui::IndexPath path) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "payment/dialogs/forms/QElement.h"
 
+#include "payment/dialogs/forms/QDialogController.h"
 #include "payment/dialogs/forms/QSection.h"
-#include "payment/dialogs/forms/QuickDialogController.h"
 
 namespace payment {
 
@@ -12,20 +12,19 @@ QRootElement* QElement::root() const {
 }
 
 std::shared_ptr<ui::TableViewCell> QElement::getCellForTableView(ui::TableView& table,
-                                                                 QuickDialogController*) {
+                                                                 QDialogController*) {
     auto cell = table.dequeueReusableCell(reuseIdentifier());
     if (!cell)
         cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, reuseIdentifier());
     return cell;
 }
 
-void QElement::selected(ui::TableView& table, QuickDialogController* controller,
-                        ui::IndexPath path) {
+void QElement::selected(ui::TableView& table, QDialogController* controller, ui::IndexPath path) {
     handleElementSelected(controller);
     table.deselectRowAtIndexPath(path, true);
 }
 
-void QElement::handleElementSelected(QuickDialogController* controller) {
+void QElement::handleElementSelected(QDialogController* controller) {
     if (controller && controllerAction_)
         controller->performAction(*controllerAction_, *this);
 }

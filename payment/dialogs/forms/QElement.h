@@ -13,7 +13,7 @@ namespace payment {
 
 class QRootElement;
 class QSection;
-class QuickDialogController;
+class QDialogController;
 
 // One row of a form: the key its value is collected under, the record it was made from, and the
 // name of the controller action run when it changes or is tapped.
@@ -45,12 +45,12 @@ public:
     virtual std::string className() const { return "QElement"; }
     virtual std::string reuseIdentifier() const { return className(); }
     virtual std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller);
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller);
     // A tap on the row: runs the controller action, then deselects the row.
-    virtual void selected(platform::ui::TableView& table, QuickDialogController* controller,
+    virtual void selected(platform::ui::TableView& table, QDialogController* controller,
                           platform::ui::IndexPath path);
     // Runs the controller action on the controller, if both are there.
-    void handleElementSelected(QuickDialogController* controller);
+    void handleElementSelected(QDialogController* controller);
 
     // Writes the element's value under its key; elements without a value write nothing.
     virtual void fetchValueIntoObject(Json&) const {}

@@ -68,7 +68,7 @@ void QEntryElement::bindToObject(const Json& object) {
 }
 
 std::shared_ptr<ui::TableViewCell> QEntryElement::getCellForTableView(ui::TableView& table,
-                                                                      QuickDialogController* c) {
+                                                                      QDialogController* c) {
     auto cell = std::dynamic_pointer_cast<QEntryTableViewCell>(
         table.dequeueReusableCell(reuseIdentifier()));
     if (!cell)
@@ -77,7 +77,7 @@ std::shared_ptr<ui::TableViewCell> QEntryElement::getCellForTableView(ui::TableV
     return cell;
 }
 
-void QEntryElement::selected(ui::TableView& table, QuickDialogController*, ui::IndexPath path) {
+void QEntryElement::selected(ui::TableView& table, QDialogController*, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, false);
     if (auto* cell = dynamic_cast<QEntryTableViewCell*>(table.cellForRowAtIndexPath(path)))
         cell->textField().becomeFirstResponder();

@@ -43,9 +43,9 @@ public:
     void fetchValueIntoObject(Json& object) const override;
     void bindToObject(const Json& object) override;
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
     // A tap on the row starts typing in it.
-    void selected(platform::ui::TableView& table, QuickDialogController* controller,
+    void selected(platform::ui::TableView& table, QDialogController* controller,
                   platform::ui::IndexPath path) override;
 
 protected:

@@ -2,7 +2,7 @@
 
 #include "payment/NRVUIElements/NRVWobble.h"
 #include "payment/dialogs/forms/QAppearance.h"
-#include "payment/dialogs/forms/QuickDialogController.h"
+#include "payment/dialogs/forms/QDialogController.h"
 
 namespace payment {
 
@@ -60,7 +60,7 @@ QEntryTableViewCell::QEntryTableViewCell(std::string reuseIdentifier)
 }
 
 void QEntryTableViewCell::prepareForElement(std::shared_ptr<QEntryElement> element, ui::TableView*,
-                                            QuickDialogController* controller) {
+                                            QDialogController* controller) {
     element_ = std::move(element);
     controller_ = controller ? controller->weak_from_this() : std::weak_ptr<ui::ViewController>();
     title_->setText(element_->title().value_or(""));
@@ -99,7 +99,7 @@ bool QEntryTableViewCell::textFieldShouldChangeCharactersInRange(ui::TextField& 
 }
 
 void QEntryTableViewCell::textFieldDidBeginEditing() {
-    auto controller = std::dynamic_pointer_cast<QuickDialogController>(controller_.lock());
+    auto controller = std::dynamic_pointer_cast<QDialogController>(controller_.lock());
     if (element_ && controller)
         controller->entryDidBeginEditing(*element_);
 }
@@ -111,7 +111,7 @@ void QEntryTableViewCell::textFieldDidEndEditing(ui::TextField& field) {
     element->setTextValue(field.text());
     if (auto delegate = element->delegate())
         delegate->QEntryDidEndEditingElement(*element, *this);
-    auto controller = std::dynamic_pointer_cast<QuickDialogController>(controller_.lock());
+    auto controller = std::dynamic_pointer_cast<QDialogController>(controller_.lock());
     element->handleElementSelected(controller.get());
     bool valid = isValidAfterEntry();
     if (!valid) {

@@ -11,7 +11,7 @@
 
 namespace payment {
 
-class QuickDialogController;
+class QDialogController;
 
 // The row of a text entry: the title on the left, the text field on the right. The cell is its
 // text field's delegate and runs the entry's checks as the merchant types and leaves the field.
@@ -21,8 +21,7 @@ public:
 
     // Fills the cell from the element and colours a text that fails its checks at once.
     virtual void prepareForElement(std::shared_ptr<QEntryElement> element,
-                                   platform::ui::TableView* table,
-                                   QuickDialogController* controller);
+                                   platform::ui::TableView* table, QDialogController* controller);
     const std::shared_ptr<QEntryElement>& entryElement() const { return element_; }
     platform::ui::TextField& textField() { return *textField_; }
     platform::ui::Label& titleLabel() { return *title_; }

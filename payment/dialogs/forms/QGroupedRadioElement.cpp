@@ -1,8 +1,8 @@
 #include "payment/dialogs/forms/QGroupedRadioElement.h"
 
+#include "payment/dialogs/forms/QDialogController.h"
 #include "payment/dialogs/forms/QRadioChoiceElement.h"
 #include "payment/dialogs/forms/QRootElement.h"
-#include "payment/dialogs/forms/QuickDialogController.h"
 #include "platform/ui/Label.h"
 
 namespace payment {
@@ -73,8 +73,8 @@ void QGroupedRadioElement::bindToObject(const Json& object) {
                 setSelected(Choice{group, index});
 }
 
-std::shared_ptr<ui::TableViewCell>
-QGroupedRadioElement::getCellForTableView(ui::TableView& table, QuickDialogController*) {
+std::shared_ptr<ui::TableViewCell> QGroupedRadioElement::getCellForTableView(ui::TableView& table,
+                                                                             QDialogController*) {
     auto cell = table.dequeueReusableCell(reuseIdentifier());
     if (!cell)
         cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Value1, reuseIdentifier());
@@ -85,7 +85,7 @@ QGroupedRadioElement::getCellForTableView(ui::TableView& table, QuickDialogContr
     return cell;
 }
 
-void QGroupedRadioElement::selected(ui::TableView& table, QuickDialogController* controller,
+void QGroupedRadioElement::selected(ui::TableView& table, QDialogController* controller,
                                     ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
     if (controller)

@@ -3,7 +3,7 @@
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KelvoFont.h"
 #include "payment/NRVUIElements/NRVButton.h"
-#include "payment/dialogs/forms/QuickDialogController.h"
+#include "payment/dialogs/forms/QDialogController.h"
 
 namespace payment {
 
@@ -61,8 +61,8 @@ void QPECButtonElement::setEnabled(bool enabled) {
         button->setEnabled(enabled);
 }
 
-std::shared_ptr<ui::TableViewCell>
-QPECButtonElement::getCellForTableView(ui::TableView& table, QuickDialogController* c) {
+std::shared_ptr<ui::TableViewCell> QPECButtonElement::getCellForTableView(ui::TableView& table,
+                                                                          QDialogController* c) {
     auto cell = table.dequeueReusableCell(reuseIdentifier());
     if (!cell)
         cell = ui::make<ButtonRowCell>(reuseIdentifier());
@@ -83,7 +83,7 @@ QPECButtonElement::getCellForTableView(ui::TableView& table, QuickDialogControll
         if (!self || !shownCell || !shownTable)
             return;
         auto path = shownTable->indexPathForCell(*shownCell);
-        auto controller = std::dynamic_pointer_cast<QuickDialogController>(weakController.lock());
+        auto controller = std::dynamic_pointer_cast<QDialogController>(weakController.lock());
         if (path)
             self->blockSelected(controller.get(), *path);
     });
@@ -92,11 +92,11 @@ QPECButtonElement::getCellForTableView(ui::TableView& table, QuickDialogControll
     return cell;
 }
 
-void QPECButtonElement::selected(ui::TableView& table, QuickDialogController*, ui::IndexPath path) {
+void QPECButtonElement::selected(ui::TableView& table, QDialogController*, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
 }
 
-void QPECButtonElement::blockSelected(QuickDialogController* controller, ui::IndexPath) {
+void QPECButtonElement::blockSelected(QDialogController* controller, ui::IndexPath) {
     handleElementSelected(controller);
 }
 

@@ -33,12 +33,12 @@ public:
 
     void setEnabled(bool enabled) override;
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
     // A tap on the row outside the button only deselects it.
-    void selected(platform::ui::TableView& table, QuickDialogController* controller,
+    void selected(platform::ui::TableView& table, QDialogController* controller,
                   platform::ui::IndexPath path) override;
     // The button was pressed: the controller action runs.
-    void blockSelected(QuickDialogController* controller, platform::ui::IndexPath path);
+    void blockSelected(QDialogController* controller, platform::ui::IndexPath path);
 
 private:
     void style(NRVButton& button) const;

@@ -1,6 +1,6 @@
 #include "payment/dialogs/forms/QRadioChoiceElement.h"
 
-#include "payment/dialogs/forms/QuickDialogController.h"
+#include "payment/dialogs/forms/QDialogController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -8,8 +8,8 @@ namespace payment {
 
 namespace ui = platform::ui;
 
-std::shared_ptr<ui::TableViewCell>
-QRadioChoiceElement::getCellForTableView(ui::TableView& table, QuickDialogController* c) {
+std::shared_ptr<ui::TableViewCell> QRadioChoiceElement::getCellForTableView(ui::TableView& table,
+                                                                            QDialogController* c) {
     auto cell = QElement::getCellForTableView(table, c);
     cell->textLabel()->setText(title_);
     cell->setAccessoryType(checked_ ? ui::TableViewCellAccessoryType::Checkmark
@@ -17,7 +17,7 @@ QRadioChoiceElement::getCellForTableView(ui::TableView& table, QuickDialogContro
     return cell;
 }
 
-void QRadioChoiceElement::selected(ui::TableView& table, QuickDialogController* controller,
+void QRadioChoiceElement::selected(ui::TableView& table, QDialogController* controller,
                                    ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
     if (onPick_)

@@ -18,8 +18,8 @@ public:
     bool checked() const { return checked_; }
 
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
-    void selected(platform::ui::TableView& table, QuickDialogController* controller,
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
+    void selected(platform::ui::TableView& table, QDialogController* controller,
                   platform::ui::IndexPath path) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "payment/dialogs/forms/QRootElement.h"
 
 #include "payment/dialogs/forms/KLVSignupFormBuilder.h"
-#include "payment/dialogs/forms/QuickDialogController.h"
+#include "payment/dialogs/forms/QDialogController.h"
 
 namespace payment {
 
@@ -51,7 +51,7 @@ void QRootElement::bindToObject(const Json& object) {
         element->bindToObject(object);
 }
 
-void QRootElement::selected(ui::TableView& table, QuickDialogController* controller,
+void QRootElement::selected(ui::TableView& table, QDialogController* controller,
                             ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
     if (controller)
@@ -60,7 +60,7 @@ void QRootElement::selected(ui::TableView& table, QuickDialogController* control
 }
 
 std::shared_ptr<ui::TableViewCell> QRootElement::getCellForTableView(ui::TableView& table,
-                                                                     QuickDialogController* c) {
+                                                                     QDialogController* c) {
     auto cell = QElement::getCellForTableView(table, c);
     cell->textLabel()->setText(title_.value_or(""));
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);

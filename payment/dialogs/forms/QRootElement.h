@@ -45,10 +45,10 @@ public:
     void fetchValueIntoObject(Json& object) const override;
     void bindToObject(const Json& object) override;
     // Tapping a sub-form's row presents it.
-    void selected(platform::ui::TableView& table, QuickDialogController* controller,
+    void selected(platform::ui::TableView& table, QDialogController* controller,
                   platform::ui::IndexPath path) override;
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
 
 private:
     std::optional<std::string> title_;

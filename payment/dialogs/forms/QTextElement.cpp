@@ -7,7 +7,7 @@ namespace payment {
 namespace ui = platform::ui;
 
 std::shared_ptr<ui::TableViewCell> QTextElement::getCellForTableView(ui::TableView& table,
-                                                                     QuickDialogController* c) {
+                                                                     QDialogController* c) {
     auto cell = QElement::getCellForTableView(table, c);
     cell->textLabel()->setText(text_.value_or(""));
     cell->textLabel()->setNumberOfLines(0);

@@ -15,7 +15,7 @@ public:
     const std::optional<std::string>& text() const { return text_; }
 
     std::shared_ptr<platform::ui::TableViewCell>
-    getCellForTableView(platform::ui::TableView& table, QuickDialogController* controller) override;
+    getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
 
 private:
     std::optional<std::string> text_;

@@ -27,7 +27,7 @@ public:
 
 void post(const char* name, const Rect& keyboard) {
     platform::NotificationCenter::defaultCenter().post(
-        {name, nullptr, {{kKeyboardFrameEndUserInfoKey, keyboard}}});
+        {name, nullptr, {{keyboardFrameEndUserInfoKey, keyboard}}});
 }
 
 // A phone adjusts on will-show, a pad only on did-show; a second show changes nothing and the
@@ -55,17 +55,17 @@ TEST(KeyboardAdjustingTest, PhoneAndPadCycles) {
                             c.profile.keyboardHeight};
         std::string label = std::to_string(c.fieldY);
 
-        post(kKeyboardWillShowNotification, keyboard);
+        post(keyboardWillShowNotification, keyboard);
         EXPECT_EQ(vc->adjustedKeyboardIsVisible(), !c.padCycle) << label;
         EXPECT_EQ(vc->scroll->contentInset().bottom,
                   c.padCycle ? 5 : std::max(5.0, c.adjustedBottom))
             << label;
-        post(kKeyboardDidShowNotification, keyboard);
-        post(kKeyboardWillShowNotification, keyboard);
+        post(keyboardDidShowNotification, keyboard);
+        post(keyboardWillShowNotification, keyboard);
         EXPECT_TRUE(vc->adjustedKeyboardIsVisible()) << label;
         EXPECT_EQ(vc->scroll->contentInset().bottom, std::max(5.0, c.adjustedBottom)) << label;
 
-        post(kKeyboardWillHideNotification, keyboard);
+        post(keyboardWillHideNotification, keyboard);
         EXPECT_FALSE(vc->adjustedKeyboardIsVisible()) << label;
         EXPECT_EQ(vc->scroll->contentInset().bottom, 5) << label;
         EXPECT_EQ(vc->scroll->contentOffset().y, 0) << label;

@@ -3,10 +3,10 @@
 #include "payment/NRVUIElements/KelvoFont.h"
 #include "payment/NRVUIElements/NRVButton.h"
 #include "payment/dialogs/forms/QAppearance.h"
+#include "payment/dialogs/forms/QDialogController.h"
 #include "payment/dialogs/forms/QEntryTableViewCell.h"
 #include "payment/dialogs/forms/QGroupedRadioElement.h"
 #include "payment/dialogs/forms/QPECButtonElement.h"
-#include "payment/dialogs/forms/QuickDialogController.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -21,9 +21,9 @@ namespace ui = platform::ui;
 using platform::seconds;
 
 // The dialog controller of a screen: counts the messages it is asked to show.
-class CountingController : public QuickDialogController {
+class CountingController : public QDialogController {
 public:
-    using QuickDialogController::QuickDialogController;
+    using QDialogController::QDialogController;
     void showErrorMessage(const std::string& message) override { messages.push_back(message); }
     std::vector<std::string> messages;
 };
@@ -64,7 +64,7 @@ protected:
         kit.settle();
     }
     QEntryTableViewCell& cellAt(long row) {
-        auto* cell = controller->quickDialogTableView()->cellForRowAtIndexPath({0, row});
+        auto* cell = controller->dialogTableView()->cellForRowAtIndexPath({0, row});
         return dynamic_cast<QEntryTableViewCell&>(*cell);
     }
     bool wobbling(QEntryTableViewCell& cell) {
@@ -163,7 +163,7 @@ TEST_F(EntryCellWindowTest, ACellShownWithAnInvalidValueIsRedAtOnce) {
     EXPECT_TRUE(drawsRed(cellAt(0)));
     EXPECT_FALSE(drawsRed(cellAt(1)));
     EXPECT_TRUE(platform::ui::test::matchesReference(
-        kit.snapshotPNG(*controller->quickDialogTableView()),
+        kit.snapshotPNG(*controller->dialogTableView()),
         "payment/dialogs/forms/tests/references/rejected-and-valid-rows.png"));
     EXPECT_TRUE(controller->messages.empty());
     EXPECT_FALSE(wobbling(cellAt(0)));
@@ -238,7 +238,7 @@ TEST_F(EntryCellWindowTest, ButtonRowsFollowTheirLookAndActForTheElementShown) {
     kit.settle();
     auto moved = std::static_pointer_cast<QPECButtonElement>(rows[4]);
     ASSERT_TRUE(moved->cell());
-    ASSERT_EQ(controller->quickDialogTableView()->indexPathForCell(*moved->cell())->row, 0);
+    ASSERT_EQ(controller->dialogTableView()->indexPathForCell(*moved->cell())->row, 0);
     ASSERT_TRUE(
         kit.click(*moved->cell()->contentView().viewWithTag(QPECButtonElement::kButtonTag)));
     ASSERT_TRUE(kit.runUntil([&] { return pressed.size() == 2; }));
@@ -283,25 +283,22 @@ TEST_F(EntryCellWindowTest, PickingAChoiceFromItsListWritesTheItemsRef) {
     kit.setRootViewController(navigation);
     kit.settle();
 
-    auto* row = controller->quickDialogTableView()->cellForRowAtIndexPath({0, 0});
+    auto* row = controller->dialogTableView()->cellForRowAtIndexPath({0, 0});
     ASSERT_TRUE(row);
     ASSERT_TRUE(kit.click(*row));
     kit.advance(seconds(1));
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
-    auto choices =
-        std::dynamic_pointer_cast<QuickDialogController>(navigation->viewControllers()[1]);
+    auto choices = std::dynamic_pointer_cast<QDialogController>(navigation->viewControllers()[1]);
     ASSERT_TRUE(choices);
-    auto* gmbh = choices->quickDialogTableView()->cellForRowAtIndexPath({1, 0});
+    auto* gmbh = choices->dialogTableView()->cellForRowAtIndexPath({1, 0});
     ASSERT_TRUE(gmbh);
-    EXPECT_EQ(choices->quickDialogTableView()->headerLabelForSection(1)->text(), "Companies");
+    EXPECT_EQ(choices->dialogTableView()->headerLabelForSection(1)->text(), "Companies");
     ASSERT_TRUE(kit.click(*gmbh));
     kit.advance(seconds(1));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
-    EXPECT_EQ(controller->quickDialogTableView()
-                  ->cellForRowAtIndexPath({0, 0})
-                  ->detailTextLabel()
-                  ->text(),
-              "GmbH");
+    EXPECT_EQ(
+        controller->dialogTableView()->cellForRowAtIndexPath({0, 0})->detailTextLabel()->text(),
+        "GmbH");
 
     Json values = Json::object();
     root->fetchValueIntoObject(values);

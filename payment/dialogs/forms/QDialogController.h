@@ -15,16 +15,16 @@ namespace payment {
 
 // Shows a form in a table and runs its elements' controller actions, which are looked up by name
 // in a table of handlers that the owner of the controller fills.
-class QuickDialogController : public platform::ui::ViewController {
+class QDialogController : public platform::ui::ViewController {
 public:
     using Handler = std::function<void(QElement&)>;
-    using Factory = std::function<std::shared_ptr<QuickDialogController>(QRootElement::Ptr)>;
+    using Factory = std::function<std::shared_ptr<QDialogController>(QRootElement::Ptr)>;
 
-    explicit QuickDialogController(QRootElement::Ptr root);
-    ~QuickDialogController() override;
+    explicit QDialogController(QRootElement::Ptr root);
+    ~QDialogController() override;
 
     const QRootElement::Ptr& root() const { return root_; }
-    platform::ui::TableView* quickDialogTableView() const { return table_.get(); }
+    platform::ui::TableView* dialogTableView() const { return table_.get(); }
 
     void setAction(const std::string& name, Handler handler);
     // Runs the handler named `name`; an unknown name writes one log line.
@@ -37,7 +37,7 @@ public:
     void displayViewControllerForRoot(const QRootElement::Ptr& root);
     // Controllers for roots that name a class; unnamed or unknown names get this class.
     static void registerControllerClass(const std::string& name, Factory factory);
-    static std::shared_ptr<QuickDialogController> controllerForRoot(const QRootElement::Ptr& root);
+    static std::shared_ptr<QDialogController> controllerForRoot(const QRootElement::Ptr& root);
 
     // The previous/next/done bar shows while an entry of the form is being typed in.
     void entryDidBeginEditing(QEntryElement& element);

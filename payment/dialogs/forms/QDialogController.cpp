@@ -1,4 +1,4 @@
-#include "payment/dialogs/forms/QuickDialogController.h"
+#include "payment/dialogs/forms/QDialogController.h"
 
 #include "payment/dialogs/forms/QEntryTableViewCell.h"
 #include "platform/foundation/Log.h"
@@ -11,9 +11,9 @@ namespace payment {
 namespace ui = platform::ui;
 
 // The table's data source and delegate: the visible sections and elements of the root.
-class QuickDialogController::Source : public ui::TableViewDataSource, public ui::TableViewDelegate {
+class QDialogController::Source : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    explicit Source(QuickDialogController& owner) : owner_(owner) {}
+    explicit Source(QDialogController& owner) : owner_(owner) {}
 
     long numberOfSectionsInTableView(ui::TableView&) override {
         return static_cast<long>(owner_.root_->visibleSections().size());
@@ -60,31 +60,31 @@ private:
         return elements[static_cast<size_t>(path.row)];
     }
 
-    QuickDialogController& owner_;
+    QDialogController& owner_;
 };
 
 namespace {
 
-std::map<std::string, QuickDialogController::Factory>& controllerClasses() {
-    static std::map<std::string, QuickDialogController::Factory> classes;
+std::map<std::string, QDialogController::Factory>& controllerClasses() {
+    static std::map<std::string, QDialogController::Factory> classes;
     return classes;
 }
 
 } // namespace
 
-QuickDialogController::QuickDialogController(QRootElement::Ptr root)
+QDialogController::QDialogController(QRootElement::Ptr root)
     : root_(root ? std::move(root) : std::make_shared<QRootElement>()),
       source_(std::make_shared<Source>(*this)) {
     setTitle(root_->title().value_or(""));
 }
 
-QuickDialogController::~QuickDialogController() = default;
+QDialogController::~QDialogController() = default;
 
-void QuickDialogController::setAction(const std::string& name, Handler handler) {
+void QDialogController::setAction(const std::string& name, Handler handler) {
     handlers_[name] = std::move(handler);
 }
 
-void QuickDialogController::performAction(const std::string& name, QElement& element) {
+void QDialogController::performAction(const std::string& name, QElement& element) {
     auto found = handlers_.find(name);
     if (found == handlers_.end() || !found->second) {
         platform::log("Form controller has no handler for the action " + name);
@@ -93,11 +93,11 @@ void QuickDialogController::performAction(const std::string& name, QElement& ele
     found->second(element);
 }
 
-void QuickDialogController::showErrorMessage(const std::string& message) {
+void QDialogController::showErrorMessage(const std::string& message) {
     platform::log("Form validation message: " + message);
 }
 
-void QuickDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root) {
+void QDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root) {
     auto controller = controllerForRoot(root);
     auto* navigation = navigationController();
     if (ui::mainScreen().idiom == ui::Idiom::Pad || !navigation) {
@@ -109,21 +109,21 @@ void QuickDialogController::displayViewControllerForRoot(const QRootElement::Ptr
     navigation->pushViewController(controller, true);
 }
 
-void QuickDialogController::registerControllerClass(const std::string& name, Factory factory) {
+void QDialogController::registerControllerClass(const std::string& name, Factory factory) {
     controllerClasses()[name] = std::move(factory);
 }
 
-std::shared_ptr<QuickDialogController>
-QuickDialogController::controllerForRoot(const QRootElement::Ptr& root) {
+std::shared_ptr<QDialogController>
+QDialogController::controllerForRoot(const QRootElement::Ptr& root) {
     if (root && root->controllerName()) {
         auto found = controllerClasses().find(*root->controllerName());
         if (found != controllerClasses().end() && found->second)
             return found->second(root);
     }
-    return std::make_shared<QuickDialogController>(root);
+    return std::make_shared<QDialogController>(root);
 }
 
-std::vector<std::shared_ptr<QEntryElement>> QuickDialogController::visibleEntries() const {
+std::vector<std::shared_ptr<QEntryElement>> QDialogController::visibleEntries() const {
     std::vector<std::shared_ptr<QEntryElement>> entries;
     for (const auto& section : root_->visibleSections())
         for (const auto& element : section->visibleElements())
@@ -133,7 +133,7 @@ std::vector<std::shared_ptr<QEntryElement>> QuickDialogController::visibleEntrie
     return entries;
 }
 
-std::optional<ui::IndexPath> QuickDialogController::indexPathOf(const QElement& element) const {
+std::optional<ui::IndexPath> QDialogController::indexPathOf(const QElement& element) const {
     auto sections = root_->visibleSections();
     for (size_t s = 0; s < sections.size(); ++s) {
         auto elements = sections[s]->visibleElements();
@@ -144,7 +144,7 @@ std::optional<ui::IndexPath> QuickDialogController::indexPathOf(const QElement& 
     return std::nullopt;
 }
 
-void QuickDialogController::entryDidBeginEditing(QEntryElement& element) {
+void QDialogController::entryDidBeginEditing(QEntryElement& element) {
     if (!table_)
         return;
     editing_ = std::static_pointer_cast<QEntryElement>(element.shared_from_this());
@@ -153,7 +153,7 @@ void QuickDialogController::entryDidBeginEditing(QEntryElement& element) {
         // The bar may outlive the controller inside its table: it holds the controller weakly.
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         auto self = [weak] {
-            return std::dynamic_pointer_cast<QuickDialogController>(weak.lock());
+            return std::dynamic_pointer_cast<QDialogController>(weak.lock());
         };
         auto move = [self](int step) {
             auto controller = self();
@@ -185,7 +185,7 @@ void QuickDialogController::entryDidBeginEditing(QEntryElement& element) {
         table_->addSubview(keyboardBar_);
 }
 
-bool QuickDialogController::moveToEntry(QEntryElement& from, int step) {
+bool QDialogController::moveToEntry(QEntryElement& from, int step) {
     auto entries = visibleEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].get() != &from)
@@ -204,7 +204,7 @@ bool QuickDialogController::moveToEntry(QEntryElement& from, int step) {
     return false;
 }
 
-void QuickDialogController::loadView() {
+void QDialogController::loadView() {
     table_ = ui::make<ui::TableView>(root_->grouped() ? ui::TableViewStyle::Grouped
                                                       : ui::TableViewStyle::Plain);
     table_->setDataSource(source_);
@@ -212,11 +212,11 @@ void QuickDialogController::loadView() {
     setView(table_);
 }
 
-void QuickDialogController::viewWillAppear(bool) {
+void QDialogController::viewWillAppear(bool) {
     reloadData();
 }
 
-void QuickDialogController::reloadData() {
+void QDialogController::reloadData() {
     if (table_)
         table_->reloadData();
 }
