@@ -56,14 +56,7 @@ protected:
 
     std::shared_ptr<Answer> send(std::shared_ptr<KLVCommandPayload> payload, double timeout = 5) {
         auto answer = std::make_shared<Answer>();
-        link->sendCommandWithPayload(std::move(payload), timeout,
-                                     [answer](const std::shared_ptr<KLVCommand>& response,
-                                              const std::optional<platform::Error>& error) {
-                                         ++answer->calls;
-                                         answer->done = true;
-                                         answer->response = response;
-                                         answer->error = error;
-                                     });
+        link->sendCommandWithPayload(std::move(payload), timeout, recordInto(answer));
         return answer;
     }
 

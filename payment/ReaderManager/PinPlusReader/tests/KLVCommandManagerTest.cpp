@@ -93,11 +93,7 @@ TEST_F(KLVCommandManagerTest, CorruptResponsesGetThreeNacksThenFailWith34) {
     auto command = KLVCommand::commandWithPayload(batteryRequest());
     command->setSequenceNumber(5);
     auto answer = std::make_shared<Answer>();
-    link->sendCommand(command, 5, [answer](auto& response, auto& error) {
-        answer->done = true;
-        answer->response = response;
-        answer->error = error;
-    });
+    link->sendCommand(command, 5, recordInto(answer));
     auto frame = sentFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ((*frame)[3], 5);
@@ -371,11 +367,7 @@ TEST_F(KLVCommandManagerTest, LateAnswerToAResentCommandIsIgnored) {
 TEST_F(KLVCommandManagerTest, ProtectedCommandKeepsItsBytesAndLendsTheCounterItsNumber) {
     const Bytes body = bytesFromHex("80 02 33 5A DE AD 01 02 03 04");
     auto answer = std::make_shared<Answer>();
-    link->sendCommandWithData(body, 5, [answer](auto& response, auto& error) {
-        answer->done = true;
-        answer->response = response;
-        answer->error = error;
-    });
+    link->sendCommandWithData(body, 5, recordInto(answer));
     auto frame = sentFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(Bytes(frame->begin() + 1, frame->end() - 3), body);

@@ -25,12 +25,7 @@ protected:
         auto answer = std::make_shared<Answer>();
         link->sendCommandWithPayload(
             KLVCommandPayload::payloadDataWithCommandID(1, 1, {0xCC}, KLVDirectionRequest), 5,
-            [answer](const auto& response, const auto& error) {
-                ++answer->calls;
-                answer->done = true;
-                answer->response = response;
-                answer->error = error;
-            });
+            recordInto(answer));
         return answer;
     }
 

@@ -24,6 +24,17 @@ struct Answer {
     std::optional<platform::Error> error;
 };
 
+// A command completion that records what it heard in `answer`.
+inline auto recordInto(std::shared_ptr<Answer> answer) {
+    return [answer](const std::shared_ptr<KLVCommand>& response,
+                    const std::optional<platform::Error>& error) {
+        ++answer->calls;
+        answer->done = true;
+        answer->response = response;
+        answer->error = error;
+    };
+}
+
 // Frames as the reader sends them.
 inline platform::Bytes readerFrame(uint8_t sequenceNumber, const platform::Bytes& payload) {
     platform::Bytes body(3 + payload.size());
@@ -79,15 +90,12 @@ protected:
 
     std::shared_ptr<Answer> send(std::shared_ptr<KLVCommandPayload> payload, double timeout = 5) {
         auto answer = std::make_shared<Answer>();
-        link->sendCommandWithPayload(std::move(payload), timeout,
-                                     [answer](const std::shared_ptr<KLVCommand>& response,
-                                              const std::optional<platform::Error>& error) {
-                                         EXPECT_TRUE(platform::mainQueue().isCurrent());
-                                         ++answer->calls;
-                                         answer->done = true;
-                                         answer->response = response;
-                                         answer->error = error;
-                                     });
+        link->sendCommandWithPayload(
+            std::move(payload), timeout,
+            [record = recordInto(answer)](const auto& response, const auto& error) {
+                EXPECT_TRUE(platform::mainQueue().isCurrent());
+                record(response, error);
+            });
         return answer;
     }
 

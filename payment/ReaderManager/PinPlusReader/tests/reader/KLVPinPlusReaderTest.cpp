@@ -18,14 +18,7 @@ class KLVPinPlusReaderTest : public SimulatedReaderFixture {
 protected:
     std::shared_ptr<Answer> sendThroughFacade() {
         auto answer = std::make_shared<Answer>();
-        facade->sendCommandWithPayload(batteryRequest(), 5,
-                                       [answer](const std::shared_ptr<KLVCommand>& response,
-                                                const std::optional<platform::Error>& error) {
-                                           ++answer->calls;
-                                           answer->done = true;
-                                           answer->response = response;
-                                           answer->error = error;
-                                       });
+        facade->sendCommandWithPayload(batteryRequest(), 5, recordInto(answer));
         return answer;
     }
 };
