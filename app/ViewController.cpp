@@ -61,10 +61,6 @@ std::optional<std::string> textBody(const platform::ScriptMessage& message) {
     return std::nullopt;
 }
 
-void notBuiltYet(const std::string& request) {
-    log("ViewController: \"" + request + "\" is not available in this build");
-}
-
 } // namespace
 
 std::shared_ptr<ViewController> ViewController::make() {
@@ -315,10 +311,6 @@ void ViewController::printHandler(const std::string& text, platform::TimePoint d
 
 void ViewController::printSelect(const std::string& choice) {
     genericPrinterRequests().printSelect(choice);
-}
-
-void ViewController::kelvopay(const std::string&) {
-    notBuiltYet("kelvopay");
 }
 
 void ViewController::barcoderead(const json&) {

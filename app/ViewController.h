@@ -9,11 +9,15 @@
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class GenericPrinterRequests;
 class PrinterSDK;
+namespace payment {
+class KLVCheckoutResult;
+}
 
 // The app's main screen: the web till page in a web view, and the bridge between the page and
 // the devices. Its view marks where the web view sits in the window. Every operation runs on the
@@ -85,6 +89,10 @@ public:
     // The camera scanner's read: a vibration, then the code to the page.
     void doneBarcodeWithSender(const std::string& code) override;
 
+    // The card payment behind "kelvopay": the amount text (digits) and the page's reference.
+    // Starts nothing without a logged-in merchant with a currency, or for a zero amount.
+    void startCardCheckout(const std::string& amountText, const std::string& reference);
+
     // Call-backs into the page; each argument is written as an escaped string literal.
     void reportBarcode(const std::string& code);
     void reportPaymentResult(const std::string& reference);
@@ -102,6 +110,14 @@ protected:
 
 private:
     std::shared_ptr<ViewController> self();
+    // The completions of the payment package; the view controller may be gone by then.
+    static void handleLoginResult(const std::optional<platform::Error>& error,
+                                  const std::weak_ptr<ViewController>& weak,
+                                  const std::string& amountText, const std::string& reference);
+    static void handleCheckoutResult(const std::shared_ptr<payment::KLVCheckoutResult>& result,
+                                     const std::optional<platform::Error>& error,
+                                     const std::weak_ptr<ViewController>& weak,
+                                     const std::string& reference);
     void loadTillPage();
     // Lays the message over the page and starts the countdown to the next try.
     void showLoadFailure(const platform::Error& error);

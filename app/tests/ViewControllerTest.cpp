@@ -251,7 +251,7 @@ TEST_F(ViewControllerTest, OpenCustomAppOnlyWhenSomeHandlerClaimsTheScheme) {
     EXPECT_EQ(opener->opened, std::vector<std::string>{"mailto:shop@example.com"});
 }
 
-TEST(ViewControllerRequests, RateAppAsksForAReviewAndUnbuiltRequestsOnlyLog) {
+TEST(ViewControllerRequests, RateAppAsksForAReviewAndPlaySoundIsSilent) {
     HeadlessLoop loop;
     FakeWebView::install();
     int reviews = 0;
@@ -263,11 +263,8 @@ TEST(ViewControllerRequests, RateAppAsksForAReviewAndUnbuiltRequestsOnlyLog) {
     web->post("iRateApp", nullptr);
     EXPECT_EQ(reviews, 1);
     log.clear();
-    web->post("kelvopay", "100-A");
     web->post("playSound", nullptr);
     StoreReviewController::setHandler({});
-    auto lines = log.lines();
-    ASSERT_EQ(lines.size(), 3u) << "kelvopay logs that it is not available; playSound is silent";
-    EXPECT_NE(lines[1].find("kelvopay"), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 1u) << "only the message's own line";
     EXPECT_TRUE(web->evaluatedScripts().empty());
 }

@@ -1,0 +1,35 @@
+#include "app/CardPaymentBody.h"
+
+#include <algorithm>
+
+namespace {
+
+// Fifteen digits of cents stay exact in every decimal the payment package computes with.
+constexpr size_t kLongestAmount = 15;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+std::optional<payment::Decimal> totalFromCents(std::string_view amountText) {
+    if (amountText.empty() || amountText.size() > kLongestAmount ||
+        !std::all_of(amountText.begin(), amountText.end(), isDigit)) {
+        return std::nullopt;
+    }
+    auto cents = payment::Decimal::parse(amountText);
+    return cents ? cents->multipliedByPowerOf10(-2) : std::nullopt;
+}
+
+platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body) {
+    auto dash = body.find('-');
+    if (dash == std::string_view::npos) {
+        return platform::Error("CardPaymentBody", 1,
+                               "no \"-\" between the amount and the reference");
+    }
+    if (!totalFromCents(body.substr(0, dash))) {
+        return platform::Error("CardPaymentBody", 2, "the amount is not a whole number of cents");
+    }
+    return CardPaymentBody{std::string(body.substr(0, dash)), std::string(body.substr(dash + 1))};
+}

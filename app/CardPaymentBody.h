@@ -1,0 +1,26 @@
+#pragma once
+
+#include "payment/model/Decimal.h"
+#include "platform/foundation/Result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The page's card-payment request: the amount in cents, "-", and the page's own reference for
+// the sale.
+struct CardPaymentBody {
+    // Digits only: `totalFromCents` accepts it.
+    std::string amountText;
+    // Everything after the first "-", exactly as the page sent it.
+    std::string reference;
+};
+
+// The checkout total of an amount in cents: the amount divided by 100 in exact decimal
+// arithmetic. None unless the text is 1 to 15 digits: a checkout must never start for an
+// amount the page did not clearly send.
+std::optional<payment::Decimal> totalFromCents(std::string_view amountText);
+
+// Splits the body at its first "-"; a body without one, or with an amount `totalFromCents`
+// refuses, is an error.
+platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body);

@@ -1,0 +1,92 @@
+#include "app/CardPaymentBody.h"
+#include "app/ViewController.h"
+#include "payment/checkout/KelvoSDK.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+// Card reader and mobile payment.
+constexpr uint64_t kPaymentOptions = 3;
+
+} // namespace
+
+void ViewController::kelvopay(const std::string& body) {
+    auto request = parseCardPaymentBody(body);
+    if (!request) {
+        platform::log("ViewController: ignoring \"kelvopay\": " + request.error().description);
+        return;
+    }
+    if (payment::KelvoSDK::isLoggedIn()) {
+        startCardCheckout(request->amountText, request->reference);
+        return;
+    }
+    std::weak_ptr<ViewController> weak = self();
+    payment::KelvoSDK::presentLoginFromViewController(
+        self(), true,
+        [weak, request = *request](bool, const std::optional<platform::Error>& error) {
+            handleLoginResult(error, weak, request.amountText, request.reference);
+        });
+}
+
+// A cancelled login has no error either: nobody is logged in then, and the checkout stops at
+// its first step.
+void ViewController::handleLoginResult(const std::optional<platform::Error>& error,
+                                       const std::weak_ptr<ViewController>& weak,
+                                       const std::string& amountText,
+                                       const std::string& reference) {
+    if (error) {
+        platform::log("ViewController: login failed: " + error->description);
+        return;
+    }
+    if (auto controller = weak.lock()) {
+        controller->startCardCheckout(amountText, reference);
+    }
+}
+
+void ViewController::startCardCheckout(const std::string& amountText,
+                                       const std::string& reference) {
+    auto merchant = payment::KelvoSDK::currentMerchant();
+    auto currency = merchant ? merchant->currencyCode() : std::nullopt;
+    auto total = totalFromCents(amountText);
+    if (!currency || !total || total->isZero()) {
+        return;
+    }
+    auto request = payment::KLVCheckoutRequest::requestWithTotal(
+        total, "Payment Kelvo " + tillHost(), *currency, kPaymentOptions);
+    if (!request) {
+        return;
+    }
+    std::weak_ptr<ViewController> weak = self();
+    payment::KelvoSDK::checkoutWithRequest(
+        request, self(),
+        [weak, reference](std::shared_ptr<payment::KLVCheckoutResult> result,
+                          const std::optional<platform::Error>& error) {
+            handleCheckoutResult(result, error, weak, reference);
+        });
+}
+
+void ViewController::handleCheckoutResult(const std::shared_ptr<payment::KLVCheckoutResult>& result,
+                                          const std::optional<platform::Error>& error,
+                                          const std::weak_ptr<ViewController>& weak,
+                                          const std::string& reference) {
+    if (error) {
+        platform::log("error during checkout: " + error->description);
+        return;
+    }
+    if (!result) {
+        platform::log("no error and no result should not happen");
+        return;
+    }
+    platform::log("result_transaction==" + result->transactionCode().value_or("(null)"));
+    if (!result->success()) {
+        platform::log("cancelled: no error, no success");
+        return;
+    }
+    platform::log("success");
+    platform::mainQueue().async([weak, reference] {
+        if (auto controller = weak.lock()) {
+            controller->reportPaymentResult(reference);
+        }
+    });
+}

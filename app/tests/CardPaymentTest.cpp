@@ -1,0 +1,103 @@
+#include "app/CardPaymentBody.h"
+#include "app/ViewController.h"
+#include "app/tests/TestDoubles.h"
+#include "payment/checkout/tests/RecordingCheckoutScreens.h"
+#include "platform/dispatch/HeadlessLoop.h"
+#include "platform/host/FakeWebView.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(CardPaymentBody, SplitsAtTheFirstDashAndTakesOnlyWholeCents) {
+    struct Case {
+        const char* body;
+        bool accepted;
+        const char* amount;
+        const char* reference;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"1250-A17", true, "1250", "A17", "12.5"},
+        {"1250-A-17", true, "1250", "A-17", "12.5"},
+        {"1250-", true, "1250", "", "12.5"},
+        {"000-A17", true, "000", "A17", "0"},
+        {"999999999999999-R", true, "999999999999999", "R", "9999999999999.99"},
+        {"1250", false, "", "", ""},
+        {"-A17", false, "", "", ""},
+        {"abc-A17", false, "", "", ""},
+        {"12.5-A17", false, "", "", ""},
+        {"+125-A17", false, "", "", ""},
+        {"1000000000000000-R", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parseCardPaymentBody(c.body);
+        ASSERT_EQ(parsed.ok(), c.accepted) << c.body;
+        if (!c.accepted) {
+            continue;
+        }
+        EXPECT_EQ(parsed->amountText, c.amount);
+        EXPECT_EQ(parsed->reference, c.reference);
+        EXPECT_EQ(totalFromCents(parsed->amountText), payment::Decimal::parse(c.total)) << c.body;
+    }
+}
+
+namespace {
+
+// The till screen in a window, on the package's facade with its screens recorded: nobody is
+// logged in, so every request meets the login first.
+class CardPaymentRequest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeWebView::install();
+        payment::setCheckoutScreens(screens);
+        controller = ViewController::make();
+        window->makeKeyAndVisible();
+        window->setRootViewController(controller);
+        web = FakeWebView::latest();
+        ASSERT_TRUE(web);
+        loop.runPending();
+        log.clear();
+    }
+    void TearDown() override { payment::setCheckoutScreens(nullptr); }
+
+    HeadlessLoop loop;
+    apptest::LogCapture log;
+    std::shared_ptr<payment::testing::RecordingCheckoutScreens> screens =
+        std::make_shared<payment::testing::RecordingCheckoutScreens>();
+    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
+    std::shared_ptr<ViewController> controller;
+    std::shared_ptr<FakeWebView> web;
+};
+
+} // namespace
+
+TEST_F(CardPaymentRequest, MalformedBodiesStartNothingAndSayWhyOnce) {
+    for (const char* body : {"1250", "abc-A17", "12.5-A17", "-A17"}) {
+        log.clear();
+        web->post("kelvopay", body);
+        loop.runPending();
+        ASSERT_EQ(log.lines().size(), 2u) << "the message's own line and why: " << body;
+        EXPECT_TRUE(log.contains("ignoring \"kelvopay\"")) << body;
+    }
+    EXPECT_TRUE(screens->logins.empty());
+    EXPECT_FALSE(controller->presentedViewController());
+}
+
+TEST_F(CardPaymentRequest, TheLoginComesFirstAndAFailedOrCancelledOneEndsTheRequest) {
+    web->post("kelvopay", "1250-A17");
+    loop.runPending();
+    ASSERT_EQ(screens->logins.size(), 1u);
+    EXPECT_TRUE(controller->presentedViewController());
+
+    screens->logins[0]->report(Error("NRVWebServiceError", 3, "wrong password"), false);
+    loop.runPending();
+    EXPECT_TRUE(log.contains("login failed"));
+    log.clear();
+    screens->logins[0]->report(std::nullopt, false);
+    loop.runPending();
+    EXPECT_TRUE(screens->stepControllers.empty());
+    EXPECT_TRUE(screens->containers.empty());
+    EXPECT_TRUE(web->evaluatedScripts().empty());
+}
