@@ -17,7 +17,7 @@ enum class KLVGenericFailedScreenKind : long {
 
 inline constexpr const char* kKLVGenericFailedScreenRef = "failed_transaction_screen";
 inline constexpr const char* kKLVGenericFailedScreenType = "tx_failed";
-inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss";
+inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss_button";
 // Under "supp_info": the name of the bundled picture the screen shows.
 inline constexpr const char* kKLVGenericFailedScreenImageKey = "image_name";
 inline constexpr const char* kKLVGenericFailedScreenImageWarning = "payment-warning";

@@ -32,7 +32,9 @@ TEST(GenericFailedScreen, ReadsAsAFailedScreenWithOneProminentDismissButton) {
         const auto buttons = screen->buttons();
         ASSERT_EQ(buttons.size(), 1u);
         EXPECT_TRUE(buttons[0]->prominent());
-        EXPECT_EQ(buttons[0]->ref(), "dismiss");
+        EXPECT_EQ(buttons[0]->ref(), "dismiss_button");
+        EXPECT_EQ(screen->failedDismissButton(), buttons[0])
+            << "a failed screen finds its dismiss button by ref";
         ASSERT_NE(buttons[0]->directive(), nullptr);
         EXPECT_EQ(buttons[0]->directive()->action(), "dismiss");
     }

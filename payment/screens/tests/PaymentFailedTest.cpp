@@ -1,4 +1,5 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
+#include "payment/checkout/KLVGenericFailedScreen.h"
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/checkout/tests/RecordingStepController.h"
 #include "payment/screens/KLVPaymentFailedVC.h"
@@ -86,6 +87,19 @@ TEST_F(PaymentFailedTest, WithoutADismissButtonItStillEndsTheCheckout) {
     auto directive = step->handledButtons[0]->directive();
     ASSERT_TRUE(directive);
     EXPECT_EQ(directive->action(), "dismiss");
+    EXPECT_EQ(step->handledButtons[0]->ref(), "dismiss_button");
+}
+
+// The package's own failed screen is shown here too: its button is found by the same ref.
+TEST_F(PaymentFailedTest, TheGenericFailedScreenShowsAndHandsOnItsOwnDismissButton) {
+    auto vc = KLVPaymentFailedVC::dialogControllerWithScreen(genericFailedScreen(), step);
+    vc->setResourceManager(&cache);
+    host.setRootViewController(vc);
+    host.runPending();
+    EXPECT_EQ(vc->dismissButton().title(platform::ui::ControlState::Normal), "OK");
+    vc->buttonTapped();
+    ASSERT_EQ(step->handledButtons.size(), 1u);
+    EXPECT_EQ(step->handledButtons[0], vc->currentScreen()->buttons().at(0));
 }
 
 } // namespace
