@@ -6,17 +6,18 @@ namespace {
 struct FailedScreenTexts {
     const char* image;
     const char* title;
-    const char* subtitle;
+    const char* declined;
+    const char* notCharged;
 };
 
 FailedScreenTexts textsForKind(long kind) {
     if (kind == static_cast<long>(KLVGenericFailedScreenKind::Warning)) {
         return {kKLVGenericFailedScreenImageWarning, "Payment failed",
-                "The payment could not be completed. The card has not been charged."};
+                "The payment could not be completed.", "The card has not been charged."};
     }
     return {kKLVGenericFailedScreenImageUnknown, "Payment status unknown",
-            "The payment could not be completed. Please check the transaction history before "
-            "charging the card again."};
+            "The payment could not be completed.",
+            "Please check the transaction history before charging the card again."};
 }
 
 } // namespace
@@ -24,19 +25,20 @@ FailedScreenTexts textsForKind(long kind) {
 Json genericFailedScreenJsonForType(long kind) {
     const FailedScreenTexts texts = textsForKind(kind);
     Json dismiss = {
-        {"ref", kKLVGenericFailedScreenDismissButtonRef},
-        {"name", "OK"},
-        {"primary", true},
-        {"prominent", true},
         {"directive", {{"action", "dismiss"}}},
+        {"name", "OK"},
+        {"prominent", true},
+        {"ref", kKLVGenericFailedScreenDismissButtonRef},
     };
     return Json{
         {"ref", kKLVGenericFailedScreenRef},
         {"type", kKLVGenericFailedScreenType},
+        {"supp_info",
+         {{kKLVGenericFailedScreenNotChargedKey, texts.notCharged},
+          {kKLVGenericFailedScreenDeclinedKey, texts.declined},
+          {kKLVGenericFailedScreenImageKey, texts.image}}},
         {"title", texts.title},
-        {"subtitle", texts.subtitle},
         {"buttons", Json::array({dismiss})},
-        {"supp_info", {{kKLVGenericFailedScreenImageKey, texts.image}}},
     };
 }
 

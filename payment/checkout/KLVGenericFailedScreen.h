@@ -17,9 +17,12 @@ enum class KLVGenericFailedScreenKind : long {
 
 inline constexpr const char* kKLVGenericFailedScreenRef = "failed_transaction_screen";
 inline constexpr const char* kKLVGenericFailedScreenType = "tx_failed";
-inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss";
-// Under "supp_info": the name of the bundled picture the screen shows.
-inline constexpr const char* kKLVGenericFailedScreenImageKey = "image_name";
+inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss_button";
+// Under "supp_info": the name of the bundled picture the screen shows, and its two messages,
+// read as any failed screen's are.
+inline constexpr const char* kKLVGenericFailedScreenImageKey = "bundled_image_name";
+inline constexpr const char* kKLVGenericFailedScreenNotChargedKey = "message_text_1";
+inline constexpr const char* kKLVGenericFailedScreenDeclinedKey = "message_text_2";
 inline constexpr const char* kKLVGenericFailedScreenImageWarning = "payment-warning";
 inline constexpr const char* kKLVGenericFailedScreenImageUnknown = "payment-unknown";
 

@@ -127,8 +127,7 @@ std::shared_ptr<KLVJSSignupButton> KLVPaymentFailedVC::dismissSignupButton() con
         return button;
     }
     auto generic = genericFailedScreen();
-    auto buttons = generic ? generic->buttons() : KLVJSSignupScreen::ButtonList{};
-    return buttons.empty() ? nullptr : buttons.front();
+    return generic ? generic->failedDismissButton() : nullptr;
 }
 
 void KLVPaymentFailedVC::buttonTapped() {

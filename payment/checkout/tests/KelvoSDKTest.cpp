@@ -1,7 +1,7 @@
 #include "payment/checkout/KelvoSDK.h"
 #include "payment/checkout/ZUDLocationManager.h"
 #include "payment/checkout/ZUDPaymentManager.h"
-#include "payment/checkout/tests/ReaderManagerFixture.h"
+#include "payment/checkout/tests/KelvoSDKFixture.h"
 #include "payment/checkout/tests/RecordingCheckoutScreens.h"
 #include "payment/model/tests/CapturedLog.h"
 #include "payment/webservice/ServerErrorRecords.h"
@@ -25,36 +25,12 @@ using platform::ui::ViewController;
 
 namespace {
 
-json fixture(const std::string& relative) {
-    std::ifstream in(std::string(TILL_SOURCE_DIR) + "/payment/" + relative);
-    return json::parse(in, nullptr, false);
-}
-
 json loginAnswer() {
-    json answer = fixture("webservice/tests/fixtures/settings/login.json");
+    json answer = packageFixture("webservice/tests/fixtures/settings/login.json");
     answer["accesstoken"] = "t0k3n";
     answer["data"] = json::object();
     return answer;
 }
-
-// What reached a facade completion, and whether the caller had already got control back.
-template <class Result> struct Answer {
-    int calls = 0;
-    bool onMainQueue = false;
-    Result result{};
-    std::optional<platform::Error> error;
-};
-
-template <class Result> auto into(Answer<Result>& answer) {
-    return [&answer](Result result, const std::optional<platform::Error>& error) {
-        ++answer.calls;
-        answer.onMainQueue = platform::mainQueue().isCurrent();
-        answer.result = std::move(result);
-        answer.error = error;
-    };
-}
-
-using CheckoutAnswer = Answer<std::shared_ptr<KLVCheckoutResult>>;
 
 const std::string kApiKey = "sdk-key-1";
 const std::string kToken = "tok-1";
@@ -64,36 +40,17 @@ const std::string kToken = "tok-1";
 // The facade on the real web-service client against the back-end double, a reader manager
 // without a reader, the payment and location managers of the test, the screens' doubles, and a
 // window whose root screen presents what the facade shows.
-class KelvoSDKTest : public CashierFixture {
+class KelvoSDKTest : public CashierFixture, protected KelvoSDKServices {
 protected:
     void SetUp() override {
         CashierFixture::SetUp();
-        platform::location::LocationManager::setBackend(locationProvider);
-        locationProvider->presetAuthorizationStatus(
-            platform::location::AuthorizationStatus::AuthorizedWhenInUse);
-        readerManager = harness.create(pinPlus.get(), nullptr);
-        harness.centre.post(readerMaskNotification(1ul, std::any(std::string("M-1"))));
-        loop.advance(std::chrono::milliseconds(400));
-        paymentManager =
-            ZUDPaymentManager::create({readerManager.get(), webService.get(), nullptr});
-        locationManager = ZUDLocationManager::create(*webService);
-        std::ofstream(harness.scratch.path / "Info.json")
-            << R"({"identifier": "com.example.till"})";
-        state = makeState(std::filesystem::path(TILL_SOURCE_DIR) /
-                          "resources/KLVSharedResources.bundle");
+        startServices(
+            *webService, [this] { return screens; },
+            [this](platform::Duration d) { loop.advance(d); });
         window->makeKeyAndVisible();
         window->setRootViewController(presenter);
         loop.runPending();
         payment::testing::CapturedLog::lines().clear();
-    }
-
-    std::shared_ptr<KelvoSDKState> makeState(const std::filesystem::path& packageFolder) {
-        return KelvoSDKState::create(
-            {webService.get(), [this]() -> ZUDReaderManager& { return *readerManager; },
-             [this]() -> ZUDPaymentManager& { return *paymentManager; },
-             [this]() -> ZUDLocationManager& { return *locationManager; },
-             [this] { return screens; }, std::make_shared<platform::Bundle>(harness.scratch.path),
-             std::make_shared<platform::Bundle>(packageFolder, std::vector<std::string>{"en"})});
     }
 
     void TearDown() override {
@@ -109,11 +66,7 @@ protected:
         ASSERT_TRUE(login.result);
     }
 
-    std::shared_ptr<KLVCheckoutRequest> request() const {
-        auto made = KLVCheckoutRequest::requestWithTotal(Decimal::fromInteger(10), "Coffee", "eur");
-        made->setForeignTransactionID("sale-7");
-        return made;
-    }
+    std::shared_ptr<KLVCheckoutRequest> request() const { return coffeeCheckoutRequest(); }
 
     // Starts a checkout whose flow the double answers with `flow`; true once its container is
     // on screen.
@@ -123,25 +76,13 @@ protected:
         return loop.runUntil([&] { return presenter->presentedViewController() != nullptr; });
     }
 
-    ManagerHarness harness;
-    std::shared_ptr<KLVPinPlusReaderQualityIndicatorManager> statistics =
-        std::make_shared<KLVPinPlusReaderQualityIndicatorManager>();
-    std::unique_ptr<KLVPinPlusReader> pinPlus = KLVPinPlusReader::create(
-        KLVCommandManager::create(std::make_shared<KLVTransportRegistry>(), statistics), statistics,
-        &harness.session);
-    std::shared_ptr<platform::location::TestLocationProvider> locationProvider =
-        std::make_shared<platform::location::TestLocationProvider>();
-    std::shared_ptr<ZUDReaderManager> readerManager;
-    std::shared_ptr<ZUDPaymentManager> paymentManager;
-    std::shared_ptr<ZUDLocationManager> locationManager;
     std::shared_ptr<RecordingCheckoutScreens> screens =
         std::make_shared<RecordingCheckoutScreens>();
-    std::shared_ptr<KelvoSDKState> state;
     std::shared_ptr<platform::ui::Window> window = platform::ui::make<platform::ui::Window>();
     ViewController::Ptr presenter = std::make_shared<ViewController>();
     payment::testing::CapturedLog log;
     const std::vector<std::string>& logLines = payment::testing::CapturedLog::lines();
-    const json flow = fixture("model/tests/fixtures/checkout/flow.json");
+    const json flow = packageFixture("model/tests/fixtures/checkout/flow.json");
 };
 
 TEST_F(KelvoSDKTest, SetUpNeedsAKeyRunsOnceAndHandsOnlyTheFirstKeyOn) {

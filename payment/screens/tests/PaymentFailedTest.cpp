@@ -1,4 +1,5 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
+#include "payment/checkout/KLVGenericFailedScreen.h"
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/checkout/tests/RecordingStepController.h"
 #include "payment/screens/KLVPaymentFailedVC.h"
@@ -86,6 +87,24 @@ TEST_F(PaymentFailedTest, WithoutADismissButtonItStillEndsTheCheckout) {
     auto directive = step->handledButtons[0]->directive();
     ASSERT_TRUE(directive);
     EXPECT_EQ(directive->action(), "dismiss");
+    EXPECT_EQ(step->handledButtons[0]->ref(), "dismiss_button");
+}
+
+// The package's own failed screen is shown here too: its texts, picture and button are found
+// by the same keys as a back-end screen's.
+TEST_F(PaymentFailedTest, TheGenericFailedScreenShowsAndHandsOnItsOwnDismissButton) {
+    auto vc = KLVPaymentFailedVC::dialogControllerWithScreen(genericFailedScreen(), step);
+    vc->setResourceManager(&cache);
+    host.setRootViewController(vc);
+    host.runPending();
+    EXPECT_EQ(vc->dismissButton().title(platform::ui::ControlState::Normal), "OK");
+    EXPECT_EQ(vc->labelMessageUpper().text(), vc->currentScreen()->messageUpper().value_or(""));
+    EXPECT_FALSE(vc->labelMessageUpper().text().empty());
+    EXPECT_FALSE(vc->labelMessageLower().text().empty());
+    EXPECT_EQ(vc->imageView().image(), kelvoSharedImageNamed("payment-unknown"));
+    vc->buttonTapped();
+    ASSERT_EQ(step->handledButtons.size(), 1u);
+    EXPECT_EQ(step->handledButtons[0], vc->currentScreen()->buttons().at(0));
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 
 namespace payment::test {
 
-backenddouble::BackendDouble& BackendFixture::backend() {
+backenddouble::BackendDouble& sharedBackendDouble() {
     static backenddouble::BackendDouble double_;
     static bool started = double_.start().ok();
     EXPECT_TRUE(started) << "the back-end double did not start";
     return double_;
+}
+
+backenddouble::BackendDouble& BackendFixture::backend() {
+    return sharedBackendDouble();
 }
 
 void BackendFixture::SetUp() {

@@ -21,6 +21,10 @@ struct Outcome {
     std::optional<platform::Error> error;
 };
 
+// The test program's one back-end double, started on first use (its certificates take a moment
+// to make).
+backenddouble::BackendDouble& sharedBackendDouble();
+
 // One back-end double for the whole test program (its certificates take a moment to make),
 // emptied before each test; a JSON-RPC 2.0 service on its API that trusts the double's
 // authority and pins its chain; the main queue on a virtual clock.

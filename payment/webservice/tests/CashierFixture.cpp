@@ -2,18 +2,23 @@
 
 namespace payment::test {
 
-void CashierFixture::SetUp() {
-    BackendFixture::SetUp();
+std::unique_ptr<NRVCashierWebService> cashierWebServiceOn(backenddouble::BackendDouble& backend) {
     auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
-        "Double", backend().apiURL(), backend().origin() + "/", backend().origin() + "/",
-        backend().origin(), 9);
-    environment.setPinnedFingerprints(backend().chainFingerprints());
-    environment.setAuthorityFile(backend().authorityFile());
-    environment.setOtpClientSecret(testOtpSecret);
-    environment.setEcommerceMerchantKey(testMerchantKey);
-    webService = std::make_unique<NRVCashierWebService>();
+        "Double", backend.apiURL(), backend.origin() + "/", backend.origin() + "/",
+        backend.origin(), 9);
+    environment.setPinnedFingerprints(backend.chainFingerprints());
+    environment.setAuthorityFile(backend.authorityFile());
+    environment.setOtpClientSecret(kTestOtpSecret);
+    environment.setEcommerceMerchantKey(kTestMerchantKey);
+    auto webService = std::make_unique<NRVCashierWebService>();
     webService->setCurrentWebServiceConfiguration(environment);
     webService->setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+    return webService;
+}
+
+void CashierFixture::SetUp() {
+    BackendFixture::SetUp();
+    webService = cashierWebServiceOn(backend());
     observer_ = platform::NotificationCenter::defaultCenter().addObserver(
         kNRVWebServiceTokenInvalidatedNotification,
         [this](const platform::Notification&) { ++tokenInvalidatedPosts; });

@@ -17,13 +17,22 @@ template <class Result> struct Received {
     std::optional<platform::Error> error;
 };
 
+// The test values of the package's two fixed credentials.
+inline constexpr const char* kTestOtpSecret = "test-otp-secret";
+inline constexpr const char* kTestMerchantKey = "0123456789abcdef0123456789abcdef";
+
+// A cashier web service whose API, gateway and pins are the double's, trusting only its
+// authority and pinning its chain, with the test credentials and a location known (so logins
+// go at once).
+std::unique_ptr<NRVCashierWebService> cashierWebServiceOn(backenddouble::BackendDouble& backend);
+
 // The cashier web service on the back-end double (API, gateway and pins), with the test
 // values of the package's two fixed credentials, a location known (so logins go at once) and
 // counters of the notifications it posts.
 class CashierFixture : public BackendFixture {
 protected:
-    static constexpr const char* testOtpSecret = "test-otp-secret";
-    static constexpr const char* testMerchantKey = "0123456789abcdef0123456789abcdef";
+    static constexpr const char* testOtpSecret = kTestOtpSecret;
+    static constexpr const char* testMerchantKey = kTestMerchantKey;
 
     void SetUp() override;
     void TearDown() override;

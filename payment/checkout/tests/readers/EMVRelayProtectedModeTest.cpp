@@ -94,7 +94,8 @@ TEST_F(EMVRelayProtectedMode, AReaderThatNeverAnswersEndsTheCheckoutAfterAMinute
     // No transaction was opened: the warning kind of the failed screen.
     ASSERT_EQ(controller->insertions.size(), 1u);
     EXPECT_EQ(controller->insertions[0].firstScreenKey, "failed_transaction_screen");
-    EXPECT_EQ(controller->insertions[0].screens[0]["supp_info"]["image_name"], "payment-warning");
+    EXPECT_EQ(controller->insertions[0].screens[0]["supp_info"]["bundled_image_name"],
+              "payment-warning");
 }
 
 } // namespace
