@@ -9,6 +9,7 @@ namespace platform::ui {
 
 PickerColumn::PickerColumn() {
     setBackgroundColor(Color::clear());
+    setClipsToBounds(true);
 }
 
 void PickerColumn::setItems(std::vector<std::string> items) {
