@@ -42,7 +42,8 @@ Size DatePicker::sizeThatFits(Size available) const {
 }
 
 void DatePicker::setDate(Day d) {
-    date_ = d.ok() ? allowed(d) : allowed(date_);
+    bool usable = d.year().ok() && d.month().ok() && static_cast<unsigned>(d.day()) >= 1;
+    date_ = allowed(usable ? d : date_);
     showDate();
 }
 

@@ -9,9 +9,10 @@
 
 namespace platform::ui {
 
-// Picks a calendar day on three turning columns (day, month, year). A choice that falls outside
+// Picks a calendar day on three turning columns (day, month, year). A day that falls outside
 // the month (31 February) or outside the minimum and maximum days is moved to the nearest day
-// allowed. Each change the person makes sends ValueChanged.
+// allowed, whether the person chose it or the program set it. Each change the person makes
+// sends ValueChanged.
 class DatePicker : public Control {
 public:
     using Day = std::chrono::year_month_day;
