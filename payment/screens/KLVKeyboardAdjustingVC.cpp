@@ -111,6 +111,9 @@ void KLVKeyboardAdjustingVC::animateKeyboardForNotification(const platform::Noti
     Rect target = focus->superview()->convert(focus->frame(), scroll.get());
     target.origin.y -= spacing;
     target.size.height += 2 * spacing;
+    // Our scroll view counts the content under its insets as in sight: reaching below by the
+    // bottom inset puts the focused view above the keyboard rather than behind it.
+    target.size.height += inset.bottom;
     scroll->scrollRectToVisible(target, true);
 }
 

@@ -84,6 +84,10 @@ double NavigationController::barBottom() const {
     bool statusHidden = top && top->prefersStatusBarHidden();
     Window* w = window();
     double status = statusHidden ? 0 : (w ? w->profile().statusBarHeight : 20);
+    // A sheet or popover away from the window's top edge has no status bar above its bar.
+    if (w && isViewLoaded() && view_->convert(Point{0, 0}, nullptr).y >= status) {
+        status = 0;
+    }
     return status + NavigationBar::barHeight;
 }
 

@@ -104,6 +104,8 @@ void TextField::didBecomeFirstResponder() {
     setNeedsDisplay();
     if (inputView_ && window()) {
         window()->showInputView(inputView_);
+    } else if (window()) {
+        window()->showSoftKeyboard();
     }
     if (auto d = delegate_.lock()) {
         d->textFieldDidBeginEditing(*this);
@@ -115,6 +117,8 @@ void TextField::didResignFirstResponder() {
     setNeedsDisplay();
     if (inputView_ && window()) {
         window()->hideInputView(inputView_.get());
+    } else if (window()) {
+        window()->hideSoftKeyboard();
     }
     if (auto d = delegate_.lock()) {
         d->textFieldDidEndEditing(*this);

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/DimmingView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -171,6 +172,7 @@ void ViewController::present(const Ptr& vc, bool animated, Completion completion
         host->sendWillDisappear(animated);
     }
     vc->sendWillAppear(animated);
+    vc->addSheetDimming(*w, animated);
     w->addPresentedView(v);
     auto finish = [hostPtr, vc, covers, animated, completion](bool) {
         if (covers && vc->presentingViewController() == hostPtr.get()) {
@@ -188,11 +190,27 @@ void ViewController::present(const Ptr& vc, bool animated, Completion completion
             [&] {
                 v->setFrame(final);
                 v->setAlpha(1);
+                if (vc->dimming_) {
+                    vc->dimming_->setAlpha(1);
+                }
             },
             finish);
     } else {
         mainQueue().async([finish] { finish(true); });
     }
+}
+
+void ViewController::addSheetDimming(Window& w, bool animated) {
+    if (presentationStyle_ != ModalPresentationStyle::FormSheet ||
+        w.profile().idiom != Idiom::Pad) {
+        return;
+    }
+    dimming_ = make<DimmingView>();
+    View::performWithoutAnimation([&] {
+        dimming_->setFrame(w.bounds());
+        dimming_->setAlpha(animated ? 0 : 1);
+    });
+    w.addPresentedView(dimming_);
 }
 
 void ViewController::dismiss(bool animated, Completion completion) {
@@ -230,6 +248,9 @@ void ViewController::finishDismissal(const Ptr& presenter, bool animated,
     }
     auto finish = [self, presenter, covers, animated](bool) {
         self->view().removeFromSuperview();
+        if (auto dim = std::exchange(self->dimming_, nullptr)) {
+            dim->removeFromSuperview();
+        }
         self->beingDismissed_ = false;
         self->sendDidDisappear(animated);
         if (covers) {
@@ -254,6 +275,9 @@ void ViewController::finishDismissal(const Ptr& presenter, bool animated,
                 v.setCenter({v.center().x, v.center().y + drop});
             } else {
                 v.setAlpha(0);
+            }
+            if (dimming_) {
+                dimming_->setAlpha(0);
             }
         },
         [finish, completion](bool done) {

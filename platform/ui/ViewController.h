@@ -121,6 +121,9 @@ private:
     bool visible_ = false;
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
+    // The shade behind this controller while it is shown as a sheet on a tablet.
+    View::Ptr dimming_;
+    void addSheetDimming(Window& w, bool animated);
 };
 
 } // namespace platform::ui

@@ -10,6 +10,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollArea.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 
@@ -109,6 +110,11 @@ void Window::addPresentedView(const View::Ptr& view) {
     insertSubview(view, static_cast<size_t>(it - subviews().begin()));
 }
 
+void Window::postKeyboardNotification(const char* name, const Rect& endFrame) {
+    NotificationCenter::defaultCenter().post(
+        Notification{name, this, {{keyboardFrameEndUserInfoKey, endFrame}}});
+}
+
 void Window::showInputView(const View::Ptr& view) {
     if (!view || view == inputView_) {
         return;
@@ -116,15 +122,11 @@ void Window::showInputView(const View::Ptr& view) {
     hideInputView(inputView_.get());
     double height = view->frame().height() > 0 ? view->frame().height() : profile_.keyboardHeight;
     Rect frame{0, bounds().height() - height, bounds().width(), height};
-    auto post = [&](const char* name) {
-        NotificationCenter::defaultCenter().post(
-            Notification{name, this, {{keyboardFrameEndUserInfoKey, frame}}});
-    };
-    post(keyboardWillShowNotification);
+    postKeyboardNotification(keyboardWillShowNotification, frame);
     inputView_ = view;
     view->setFrame(frame);
     addPresentedView(view);
-    post(keyboardDidShowNotification);
+    postKeyboardNotification(keyboardDidShowNotification, frame);
 }
 
 void Window::hideInputView(const View* view) {
@@ -133,14 +135,37 @@ void Window::hideInputView(const View* view) {
     }
     Rect frame = inputView_->frame();
     frame.origin.y = bounds().height();
-    auto post = [&](const char* name) {
-        NotificationCenter::defaultCenter().post(
-            Notification{name, this, {{keyboardFrameEndUserInfoKey, frame}}});
-    };
-    post(keyboardWillHideNotification);
+    postKeyboardNotification(keyboardWillHideNotification, frame);
     View::Ptr gone = std::exchange(inputView_, nullptr);
     gone->removeFromSuperview();
-    post(keyboardDidHideNotification);
+    postKeyboardNotification(keyboardDidHideNotification, frame);
+}
+
+Rect Window::softKeyboardFrame() const {
+    double height = profile_.softKeyboardHeight(bounds().size);
+    return {0, bounds().height() - height, bounds().width(), height};
+}
+
+void Window::showSoftKeyboard() {
+    if (softKeyboardShown_ || !profile_.softKeyboard) {
+        return;
+    }
+    softKeyboardShown_ = true;
+    Rect frame = softKeyboardFrame();
+    postKeyboardNotification(keyboardWillShowNotification, frame);
+    postKeyboardNotification(keyboardDidShowNotification, frame);
+}
+
+void Window::hideSoftKeyboard() {
+    auto* next = dynamic_cast<TextField*>(firstResponder_);
+    if (!softKeyboardShown_ || (next && !next->inputView())) {
+        return;
+    }
+    softKeyboardShown_ = false;
+    Rect frame = softKeyboardFrame();
+    frame.origin.y = bounds().height();
+    postKeyboardNotification(keyboardWillHideNotification, frame);
+    postKeyboardNotification(keyboardDidHideNotification, frame);
 }
 
 void Window::enqueueAlert(const std::shared_ptr<AlertView>& alert) {
@@ -184,6 +209,9 @@ void Window::layoutSubviews() {
     }
     root_->view().setFrame(bounds());
     for (auto vc = root_->presentedViewController(); vc; vc = vc->presentedViewController()) {
+        if (vc->dimming_) {
+            vc->dimming_->setFrame(bounds());
+        }
         if (!vc->isBeingDismissed()) {
             vc->view().setFrame(vc->presentedFrame(*this));
         }

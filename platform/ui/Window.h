@@ -86,6 +86,13 @@ public:
     void showInputView(const View::Ptr& view);
     void hideInputView(const View* view);
     const View::Ptr& currentInputView() const { return inputView_; }
+    // The profile's soft keyboard, for a text field without an input view: it draws nothing here
+    // (the system draws it) but posts the same notifications with its end frame along the
+    // bottom edge, its height following the profile and the window's orientation. A hide while
+    // the keys move on to another such field keeps it up.
+    void showSoftKeyboard();
+    void hideSoftKeyboard();
+    bool isSoftKeyboardShown() const { return softKeyboardShown_; }
 
     // The frames, in window points, of web view placeholders that are on screen.
     std::vector<Rect> visibleWebViewFrames();
@@ -126,6 +133,9 @@ private:
     std::unique_ptr<GestureArena> gestures_;
     Point lastTouch_;
     View::Ptr inputView_;
+    bool softKeyboardShown_ = false;
+    void postKeyboardNotification(const char* name, const Rect& endFrame);
+    Rect softKeyboardFrame() const;
 };
 
 } // namespace platform::ui

@@ -2,10 +2,13 @@
 
 #include "payment/dialogs/forms/QEntryElement.h"
 #include "payment/model/Date.h"
+#include "platform/ui/DatePicker.h"
 
 #include <optional>
 
 namespace payment {
+
+class QDateTimeInlineCell;
 
 enum class QDatePickerMode { Time, Date, DateAndTime };
 
@@ -30,14 +33,20 @@ public:
     void bindToObject(const Json& object) override;
     std::shared_ptr<platform::ui::TableViewCell>
     getCellForTableView(platform::ui::TableView& table, QDialogController* controller) override;
+    // Opens the day picker below the row, or closes it.
     void selected(platform::ui::TableView& table, QDialogController* controller,
                   platform::ui::IndexPath path) override;
+    bool isPickerShown() const { return pickerShown_; }
 
 private:
+    void configurePicker(QDateTimeInlineCell& cell);
+    void pickerChose(QDateTimeInlineCell& cell, platform::ui::DatePicker::Day day);
+
     std::optional<Date> date_;
     std::optional<Date> minimum_;
     std::optional<Date> maximum_;
     QDatePickerMode mode_ = QDatePickerMode::DateAndTime;
+    bool pickerShown_ = false;
 };
 
 } // namespace payment

@@ -97,16 +97,55 @@ void QDialogController::showErrorMessage(const std::string& message) {
     platform::log("Form validation message: " + message);
 }
 
-void QDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root) {
+void QDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root,
+                                                     std::optional<ui::IndexPath> anchor) {
     auto controller = controllerForRoot(root);
     auto* navigation = navigationController();
-    if (ui::mainScreen().idiom == ui::Idiom::Pad || !navigation) {
+    if (popoverHost() && navigation) {
+        // Already inside a popover: its own navigation bar goes deeper.
+        controller->popoverHost_ = popoverHost_;
+        navigation->pushViewController(controller, true);
+        return;
+    }
+    ui::Window* w = window();
+    bool tablet = (w ? w->profile().idiom : ui::mainScreen().idiom) == ui::Idiom::Pad;
+    if (tablet && anchor && presentInPopover(controller, *anchor))
+        return;
+    if (tablet || !navigation) {
         auto sheet = std::make_shared<ui::NavigationController>(controller);
         sheet->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
         present(sheet, true);
         return;
     }
     navigation->pushViewController(controller, true);
+}
+
+bool QDialogController::presentInPopover(const std::shared_ptr<QDialogController>& controller,
+                                         ui::IndexPath anchor) {
+    if (!table_ || popover_)
+        return false;
+    ui::Rect row = table_->rectForRowAtIndexPath(anchor);
+    if (row.width() <= 0 || row.height() <= 0)
+        return false;
+    auto self = std::static_pointer_cast<QDialogController>(shared_from_this());
+    controller->popoverHost_ = self;
+    popover_ = std::make_shared<ui::PopoverController>(
+        std::make_shared<ui::NavigationController>(controller));
+    popover_->setDelegate(std::weak_ptr<ui::PopoverControllerDelegate>(self));
+    popover_->presentFromRect(row, *table_, ui::PopoverArrowAny, true);
+    return true;
+}
+
+void QDialogController::dismissPopover(bool animated) {
+    if (!popover_)
+        return;
+    popover_->dismissPopover(animated);
+    popoverControllerDidDismissPopover(*popover_);
+}
+
+void QDialogController::popoverControllerDidDismissPopover(ui::PopoverController&) {
+    popover_.reset();
+    reloadData();
 }
 
 void QDialogController::registerControllerClass(const std::string& name, Factory factory) {

@@ -89,7 +89,7 @@ void QGroupedRadioElement::selected(ui::TableView& table, QDialogController* con
                                     ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
     if (controller)
-        controller->displayViewControllerForRoot(choicesRoot());
+        controller->displayViewControllerForRoot(choicesRoot(), path);
 }
 
 } // namespace payment

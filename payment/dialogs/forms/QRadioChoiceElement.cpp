@@ -25,8 +25,11 @@ void QRadioChoiceElement::selected(ui::TableView& table, QDialogController* cont
     if (!controller)
         return;
     auto* navigation = controller->navigationController();
+    auto host = controller->popoverHost();
     if (navigation && navigation->viewControllers().size() > 1)
         navigation->popViewController(true);
+    else if (host && host->popover())
+        host->dismissPopover(true);
     else
         controller->dismiss(true);
 }

@@ -56,7 +56,7 @@ void QRootElement::selected(ui::TableView& table, QDialogController* controller,
     table.deselectRowAtIndexPath(path, true);
     if (controller)
         controller->displayViewControllerForRoot(
-            std::static_pointer_cast<QRootElement>(shared_from_this()));
+            std::static_pointer_cast<QRootElement>(shared_from_this()), path);
 }
 
 std::shared_ptr<ui::TableViewCell> QRootElement::getCellForTableView(ui::TableView& table,
