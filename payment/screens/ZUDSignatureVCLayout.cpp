@@ -140,7 +140,6 @@ void ZUDSignatureVC::buildViews() {
     ui::View& area = *v->container;
     v->webView = addTo(area, ui::make<ui::WebView>());
     v->link = addTo(area, ui::make<ZUDSignatureLinkButton>());
-    v->close = addTo(area, ui::Button::withType(ui::ButtonType::System));
     v->wrapper = addTo(area, ui::make<ui::View>());
     v->pad = addTo(*v->wrapper, ui::make<ZUDSignatureRecordingView>());
     placeholder_ = addTo(*v->wrapper, ui::make<NRVAnimatingLabel>());
@@ -148,6 +147,9 @@ void ZUDSignatureVC::buildViews() {
     v->cardBox = addTo(area, ui::make<ui::View>());
     v->legalBottom = label(area, 10);
     v->legalBottom->setNumberOfLines(0);
+    v->close = addTo(area, ui::Button::withType(ui::ButtonType::System));
+    // Texts and pictures over the pad let the strokes through to it.
+    placeholder_->setUserInteractionEnabled(false);
 
     ui::View& card = *v->cardBox;
     v->cardType = addTo(card, ui::make<ui::ImageView>());
@@ -449,6 +451,7 @@ void ZUDSignatureVC::addCobrandingImage(const ui::Image::Ptr& image) {
     }
     auto watermark = ui::make<ui::ImageView>();
     watermark->setImage(image);
+    watermark->setUserInteractionEnabled(false);
     watermark->setFrame({{0, 0}, image->size()});
     views_->wrapper->insertSubview(watermark, 0);
     cobrandingWaterView_ = watermark;
