@@ -331,6 +331,8 @@ void ZUDSignatureVC::viewDidAppear(bool animated) {
         analytics->updateCurrentScreen(analyticsScreen);
     }
     if (placeholder_) {
+        // The shimmer's band is as wide as the placeholder, so the sizes must be in place.
+        view().layoutIfNeeded();
         placeholder_->startAnimation();
     }
 }

@@ -139,7 +139,6 @@ void ZUDSignatureVC::buildViews() {
 
     ui::View& area = *v->container;
     v->webView = addTo(area, ui::make<ui::WebView>());
-    v->link = addTo(area, ui::make<ZUDSignatureLinkButton>());
     v->wrapper = addTo(area, ui::make<ui::View>());
     v->pad = addTo(*v->wrapper, ui::make<ZUDSignatureRecordingView>());
     placeholder_ = addTo(*v->wrapper, ui::make<NRVAnimatingLabel>());
@@ -147,6 +146,8 @@ void ZUDSignatureVC::buildViews() {
     v->cardBox = addTo(area, ui::make<ui::View>());
     v->legalBottom = label(area, 10);
     v->legalBottom->setNumberOfLines(0);
+    // On a phone the link lies over the top of the pad.
+    v->link = addTo(area, ui::make<ZUDSignatureLinkButton>());
     v->close = addTo(area, ui::Button::withType(ui::ButtonType::System));
     // Texts and pictures over the pad let the strokes through to it.
     placeholder_->setUserInteractionEnabled(false);
@@ -158,7 +159,7 @@ void ZUDSignatureVC::buildViews() {
     v->card2 = label(*v->cardLines, 13);
     v->holder = label(card, 13);
     v->signatureIcon = label(card, 13);
-    v->signatureIcon->setText("\u270D");
+    v->signatureIcon->setText("\u00D7");
 
     auto weakSelf = [this](void (ZUDSignatureVC::*action)(const void*)) {
         std::weak_ptr<ViewController> weak = weak_from_this();
@@ -218,6 +219,9 @@ void ZUDSignatureVC::styleViews() {
     v.mainContent->setBackgroundColor(style(3));
     v.container->setBackgroundColor(style(2));
     v.cardBox->setBackgroundColor(style(2));
+    v.wrapper->setBackgroundColor(ui::Color::whiteColor());
+    v.wrapper->layer().setBorderWidth(1.0);
+    v.wrapper->layer().setBorderColor(style(5));
     placeholder_->setBackgroundColor(ui::Color::clear());
     v.holder->setTextColor(style(24));
     v.signatureIcon->setTextColor(v.holder->textColor());
@@ -347,7 +351,10 @@ void ZUDSignatureVC::viewDidLayoutSubviews() {
     }
     ui::Size area = v.container->bounds().size;
 
-    v.link->setFrame({{wrapperMargin, 0}, {area.width - 2 * wrapperMargin, linkHeight}});
+    // On a phone the link sits beside the card box, which covers the pad's top-left corner.
+    double linkX = phone ? 2 * wrapperMargin + cardBoxTopWidth : wrapperMargin;
+    double linkEnd = area.width - wrapperMargin - (phone ? clearSize : 0);
+    v.link->setFrame({{linkX, 0}, {linkEnd - linkX, linkHeight}});
     bool smallPhone = phone && ui::mainScreen().screenSize.height < 568;
     v.link->setContentEdgeInsets({0, smallPhone ? smallPhoneLinkInset : 0, 0, 0});
     v.close->setFrame({{area.width / 2 - 60, area.height - closeHeight}, {120, closeHeight}});

@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/test/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ TEST_F(SignatureScreenWindow, AnInvalidSignatureDisablesConfirmAndItsClearingAle
     kit.settle();
     auto* alert = kit.window().currentAlert();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title(), "ZUDSignatureVCSignatureInvalidAlertTitle");
+    EXPECT_EQ(alert->title(), "Signature too long");
     EXPECT_FALSE(vc->doneButton().isEnabled());
     EXPECT_FALSE(vc->signaturePlaceholderLabel()->isHidden());
     EXPECT_TRUE(step->directions.empty());
@@ -235,6 +236,73 @@ TEST_F(SignatureScreenPhoneWindow, TheContentTurnsAndAStrokeLandsInPadCoordinate
     ASSERT_TRUE(kit.click(vc->iPhoneBarButtonCheckout()));
     ASSERT_EQ(step->directions.size(), 1u);
     EXPECT_EQ(step->directions[0].methodName, "send_signature");
+}
+
+} // namespace
+} // namespace payment
+
+namespace payment {
+namespace {
+
+// The screen as the customer sees it, one reviewed picture per style and profile.
+void expectStylesMatchReferences(platform::hosttest::KitWindow& kit,
+                                 test::SignatureStepControllerDouble& step,
+                                 const std::string& profile) {
+    auto stepPtr = std::shared_ptr<test::SignatureStepControllerDouble>(&step, [](auto*) {});
+    for (const std::string type : {"signature", "signature_elv", "signature_elv_long"}) {
+        auto vc =
+            ZUDSignatureVC::dialogControllerWithScreen(signatureScreen(cardSupp(type)), stepPtr);
+        vc->setCobrandingURLSource([](long) { return std::nullopt; });
+        vc->setTextTopLabelTotal("12.50 EUR");
+        kit.setRootViewController(std::make_shared<platform::ui::NavigationController>(vc));
+        kit.settle();
+        std::string name = "signature-" + (type == "signature" ? "card" : type) + "-" + profile;
+        EXPECT_TRUE(platform::ui::test::matchesReference(
+            kit.snapshotPNG(), "payment/screens/tests/references/" + name + ".png"))
+            << name;
+    }
+}
+
+TEST_F(SignatureScreenWindow, TabletStylesMatchTheirReferences) {
+    expectStylesMatchReferences(kit, *step, "tablet");
+}
+
+TEST_F(SignatureScreenPhoneWindow, PhoneStylesMatchTheirReferences) {
+    expectStylesMatchReferences(kit, *step, "phone");
+}
+
+// The placeholder's shimmer runs from its appearance and the clear dissolve lasts 0.25 s, both
+// on the virtual clock.
+TEST_F(SignatureScreenWindow, ShimmerAndClearDissolveRunOnTheClock) {
+    auto vc = show(cardSupp("signature"));
+    NRVAnimatingLabel* placeholder = vc->signaturePlaceholderLabel();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->isAnimating());
+    auto maskAt = [&] {
+        auto value = placeholder->maskLayer().layer().presentationValue("transform.translation.x");
+        return value ? std::get<double>(*value) : -1.0;
+    };
+    double start = maskAt();
+    kit.advance(seconds(1));
+    EXPECT_NE(maskAt(), start);
+
+    sign(*vc, {{60, 60}, {60, 80}, {90, 85}});
+    ASSERT_GT(vc->signatureRecordingView().vertexBuffer().length(), 0u);
+    ui::View& wrapper = vc->signaturWrapperView();
+    auto padPixel = [&] {
+        auto image = ui::Image::fromPNG(kit.snapshotPNG(wrapper)).value();
+        return image->pixelAt(75, 82);
+    };
+    ui::Image::Pixel drawn = padPixel();
+    ASSERT_TRUE(kit.click(vc->buttonClearSignature()));
+    kit.advance(seconds(0.1));
+    ui::Image::Pixel fading = padPixel();
+    kit.advance(seconds(0.2));
+    ui::Image::Pixel cleared = padPixel();
+    // The stroke's pixel goes from its colour through a blend to the bare background.
+    EXPECT_NE(fading.b, drawn.b);
+    EXPECT_NE(fading.b, cleared.b);
+    EXPECT_EQ(vc->signatureRecordingView().vertexBuffer().length(), 0u);
 }
 
 } // namespace
