@@ -4,6 +4,7 @@
 #include "payment/screens/ZUDSignatureRecordingView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,39 @@ TEST_F(SignaturePadWindow, AClickOnTheClearControlDrawsAndRecordsNothing) {
     EXPECT_EQ(pad->dotsBuffer().length(), 0u);
     EXPECT_TRUE(events->heard.empty());
     EXPECT_EQ(pad->signatureAndImage(nullptr)["gesture"], Json::array());
+}
+
+// Slow strokes are thin and darker (0.875 of the base brightness), fast ones thick and brighter
+// (1.125): the picture of the pad shows both colours.
+TEST_F(SignaturePadWindow, SlowStrokesDrawDarkerThanFastOnes) {
+    show({600, 400});
+    pad->setBaseStrokeColor(ui::Color::rgb(0.4, 0.4, 0.8));
+    std::vector<ui::Point> slow = {{50, 100}};
+    for (double x = 61; x <= 141; x += 2) {
+        slow.push_back({x, 100});
+    }
+    stroke(slow, seconds(0.2));
+    std::vector<ui::Point> fast = {{50, 300}};
+    for (double x = 61; x <= 561; x += 50) {
+        fast.push_back({x, 300});
+    }
+    stroke(fast, seconds(1.0 / 60));
+
+    auto image = ui::Image::fromPNG(kit.snapshotPNG(*pad)).value();
+    int scale = image->pixelWidth() / 600;
+    struct Probe {
+        ui::Point at;
+        int r, b;
+    };
+    // Unpremultiplied, so partly covered edge pixels show the stroke's own colour.
+    for (const Probe& p : std::vector<Probe>{{{120, 99.5}, 89, 179}, {{450, 300}, 115, 229}}) {
+        auto pixel =
+            image->pixelAt(static_cast<int>(p.at.x * scale), static_cast<int>(p.at.y * scale));
+        EXPECT_GT(pixel.a, 0) << p.at.x;
+        EXPECT_NEAR(pixel.r, p.r, 8) << p.at.x;
+        EXPECT_NEAR(pixel.g, p.r, 8) << p.at.x;
+        EXPECT_NEAR(pixel.b, p.b, 8) << p.at.x;
+    }
 }
 
 } // namespace
