@@ -110,52 +110,31 @@ void ZUDSignatureVC::setLegalDisclaimerDisplayStyle(long style) {
 }
 
 void ZUDSignatureVC::setCardInfoDisplayAtBottom(bool bottom) {
-    cardInfoDisplayAtBottom_ = bottom;
-    if (viewsReady()) {
-        setupLegalDisclaimer();
-    }
+    store(cardInfoDisplayAtBottom_, bottom, &ZUDSignatureVC::setupLegalDisclaimer);
 }
 
 void ZUDSignatureVC::setTextTopLabelMerchantName(std::optional<std::string> text) {
-    textMerchant_ = std::move(text);
-    if (viewsReady()) {
-        setupTopLabelMerchantName();
-    }
+    store(textMerchant_, std::move(text), &ZUDSignatureVC::setupTopLabelMerchantName);
 }
 
 void ZUDSignatureVC::setTextTopLabelTotal(std::optional<std::string> text) {
-    textTotal_ = std::move(text);
-    if (viewsReady()) {
-        setupTransactionDetails();
-    }
+    store(textTotal_, std::move(text), &ZUDSignatureVC::setupTransactionDetails);
 }
 
 void ZUDSignatureVC::setTextCardHolder(std::optional<std::string> text) {
-    textHolder_ = std::move(text);
-    if (viewsReady()) {
-        setupCustomerDetails();
-    }
+    store(textHolder_, std::move(text), &ZUDSignatureVC::setupCustomerDetails);
 }
 
 void ZUDSignatureVC::setTextCardLabel1(std::optional<std::string> text) {
-    textCard1_ = std::move(text);
-    if (viewsReady()) {
-        setupCardDetails();
-    }
+    store(textCard1_, std::move(text), &ZUDSignatureVC::setupCardDetails);
 }
 
 void ZUDSignatureVC::setTextCardLabel2(std::optional<std::string> text) {
-    textCard2_ = std::move(text);
-    if (viewsReady()) {
-        setupCardDetails();
-    }
+    store(textCard2_, std::move(text), &ZUDSignatureVC::setupCardDetails);
 }
 
 void ZUDSignatureVC::setCardIconImage(ui::Image::Ptr image) {
-    cardIcon_ = std::move(image);
-    if (viewsReady()) {
-        setupCardDetails();
-    }
+    store(cardIcon_, std::move(image), &ZUDSignatureVC::setupCardDetails);
 }
 
 void ZUDSignatureVC::setCardIconImageURL(std::optional<std::string> url) {
@@ -179,32 +158,21 @@ void ZUDSignatureVC::setCardIconImageURL(std::optional<std::string> url) {
 }
 
 void ZUDSignatureVC::setTextLegalDisclaimerBottom(std::optional<std::string> text) {
-    textLegalBottom_ = std::move(text);
-    if (viewsReady()) {
-        setupLegalDisclaimer();
-    }
+    store(textLegalBottom_, std::move(text), &ZUDSignatureVC::setupLegalDisclaimer);
 }
 
 void ZUDSignatureVC::setTitleTopDisclaimerButton(std::optional<std::string> text) {
-    titleDisclaimerButton_ = std::move(text);
-    if (viewsReady()) {
-        setupLegalDisclaimerButtonTitle();
-    }
+    store(titleDisclaimerButton_, std::move(text),
+          &ZUDSignatureVC::setupLegalDisclaimerButtonTitle);
 }
 
 void ZUDSignatureVC::setServerProvidedHtmlStringLongLegalDisclaimer(
     std::optional<std::string> html) {
-    longLegalHTML_ = std::move(html);
-    if (viewsReady()) {
-        setupMerchantDetails();
-    }
+    store(longLegalHTML_, std::move(html), &ZUDSignatureVC::setupMerchantDetails);
 }
 
 void ZUDSignatureVC::setTextMerchantAddressELV(std::optional<std::string> text) {
-    merchantAddressELV_ = std::move(text);
-    if (viewsReady()) {
-        setupMerchantDetails();
-    }
+    store(merchantAddressELV_, std::move(text), &ZUDSignatureVC::setupMerchantDetails);
 }
 
 void ZUDSignatureVC::setServerProvidedTitleDoneButton(std::optional<std::string> title) {

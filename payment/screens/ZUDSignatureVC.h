@@ -155,6 +155,15 @@ private:
     void addCobrandingImage(const platform::ui::Image::Ptr& image);
     void layoutCardLines();
     bool viewsReady() const { return views_ != nullptr; }
+    // The view tree, loading it first when needed.
+    Views& loaded();
+    // Stores a creator's value and, once the views exist, re-runs the set-up step it feeds.
+    template <typename T> void store(T& field, T value, void (ZUDSignatureVC::*step)()) {
+        field = std::move(value);
+        if (viewsReady()) {
+            (this->*step)();
+        }
+    }
     ZUDResourceManager& resources() const;
 
     std::weak_ptr<ZUDSignatureVCDelegate> delegate_;

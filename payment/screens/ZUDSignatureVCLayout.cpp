@@ -39,81 +39,67 @@ ui::Color style(KLVColorStyle s) {
 
 } // namespace
 
-ui::View& ZUDSignatureVC::mainContentView() {
+ZUDSignatureVC::Views& ZUDSignatureVC::loaded() {
     view();
-    return *views_->mainContent;
+    return *views_;
+}
+
+ui::View& ZUDSignatureVC::mainContentView() {
+    return *loaded().mainContent;
 }
 ZUDSignatureRecordingView& ZUDSignatureVC::signatureRecordingView() {
-    view();
-    return *views_->pad;
+    return *loaded().pad;
 }
 ui::View& ZUDSignatureVC::signaturWrapperView() {
-    view();
-    return *views_->wrapper;
+    return *loaded().wrapper;
 }
 ui::View& ZUDSignatureVC::cardInfoContainerView() {
-    view();
-    return *views_->cardBox;
+    return *loaded().cardBox;
 }
 ui::ImageView& ZUDSignatureVC::cardTypeImageView() {
-    view();
-    return *views_->cardType;
+    return *loaded().cardType;
 }
 ui::Label& ZUDSignatureVC::cardLabel1() {
-    view();
-    return *views_->card1;
+    return *loaded().card1;
 }
 ui::Label& ZUDSignatureVC::cardLabel2() {
-    view();
-    return *views_->card2;
+    return *loaded().card2;
 }
 ui::Label& ZUDSignatureVC::cardLabelHolder() {
-    view();
-    return *views_->holder;
+    return *loaded().holder;
 }
 ui::Label& ZUDSignatureVC::titleLabelMerchant() {
-    view();
-    return *views_->merchant;
+    return *loaded().merchant;
 }
 ui::Label& ZUDSignatureVC::titleLabelStatus() {
-    view();
-    return *views_->status;
+    return *loaded().status;
 }
 ui::Label& ZUDSignatureVC::titleLabelTotal() {
-    view();
-    return *views_->total;
+    return *loaded().total;
 }
 ui::Label& ZUDSignatureVC::legalDisclaimerLabelBottom() {
-    view();
-    return *views_->legalBottom;
+    return *loaded().legalBottom;
 }
 ui::WebView& ZUDSignatureVC::legalDislaimerWebView() {
-    view();
-    return *views_->webView;
+    return *loaded().webView;
 }
 ui::Button& ZUDSignatureVC::legalDisclaimerButton() {
-    view();
-    return *views_->link;
+    return *loaded().link;
 }
 ui::Button& ZUDSignatureVC::legalDisclaimerCloseButton() {
-    view();
-    return *views_->close;
+    return *loaded().close;
 }
 KLVButton& ZUDSignatureVC::doneButton() {
-    view();
-    return *views_->done;
+    return *loaded().done;
 }
 ui::View& ZUDSignatureVC::iPhoneToolbar() {
-    view();
-    return *views_->toolbar;
+    return *loaded().toolbar;
 }
 ui::Button& ZUDSignatureVC::iPhoneBarButtonCheckout() {
-    view();
-    return *views_->toolbarCheckout;
+    return *loaded().toolbarCheckout;
 }
 ui::Button& ZUDSignatureVC::buttonClearSignature() {
-    view();
-    return *views_->clear;
+    return *loaded().clear;
 }
 
 void ZUDSignatureVC::loadView() {
@@ -375,7 +361,9 @@ void ZUDSignatureVC::viewDidLayoutSubviews() {
     v.wrapper->setFrame({{m, top}, {area.width - 2 * m, area.height - bottom - top}});
     ui::Size pad = v.wrapper->bounds().size;
     v.pad->setFrame({{0, 0}, pad});
-    placeholder_->setFrame({{0, pad.height / 2 - 20}, {pad.width, 40}});
+    if (placeholder_) {
+        placeholder_->setFrame({{0, pad.height / 2 - 20}, {pad.width, 40}});
+    }
     v.clear->setFrame({{pad.width - clearSize, 0}, {clearSize, clearSize}});
     if (cobrandingWaterView_) {
         ui::Size image = cobrandingWaterView_->frame().size;
