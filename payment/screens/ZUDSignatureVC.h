@@ -124,7 +124,7 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
-    bool prefersStatusBarHidden() const;
+    bool prefersStatusBarHidden() const override;
 
     KLVPaymentNavigationController* paymentNavigationController() const override;
     std::optional<std::string> paymentNavigationControllerStringForTransactionSummaryLabelRight(

@@ -1,11 +1,14 @@
 // The signature screen's set-up from a server screen, without a window: the legal text it
 // loads and how, the texts and card lines, the logo and the co-branding watermark.
+#include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/checkout/tests/RecordingStepController.h"
+#include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/ZUDSignatureVC.h"
 #include "platform/foundation/Device.h"
 #include "platform/host/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/MainScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,47 @@ TEST_F(SignatureScreen, AStepControllerThatCannotHearTheScreenIsKeptButNotTheDel
     EXPECT_EQ(vc->stepController(), step);
     vc->cancel(nullptr); // reaches nobody
     EXPECT_EQ(ZUDSignatureVC::dialogControllerWithScreen(nullptr, step), nullptr);
+}
+
+TEST_F(SignatureScreen, InTheContainerItGivesTheTotalAndTakesThePayeeAsTitle) {
+    auto manager = ZUDPaymentManager::create({});
+    auto vc = make({{"signature_screen_type", "signature"}, {"to_business", "Corner Shop"}});
+    vc->setTextTopLabelTotal("12.50 EUR");
+    auto nav = std::make_shared<KLVPaymentNavigationController>(vc, *manager);
+    host.setRootViewController(nav);
+    host.runPending();
+    ASSERT_EQ(vc->paymentNavigationController(), nav.get());
+    EXPECT_EQ(vc->paymentNavigationControllerStringForTransactionSummaryLabelRight(*nav),
+              "12.50 EUR");
+    EXPECT_EQ(vc->title(), "Corner Shop");
+    EXPECT_FALSE(vc->prefersStatusBarHidden());
+}
+
+// On a phone the payee stays in its label, the title stays the screen's, and a 480-point
+// screen moves the link title 100 points in.
+TEST(SignatureScreenPhone, SmallPhonesInsetTheLinkTitle) {
+    platform::FakeWebView::install();
+    platform::Device::current().setScreenSize(320, 480);
+    for (const auto& profile : {ui::DeviceProfile::phone480(), ui::DeviceProfile::phone568()}) {
+        ui::setMainScreen(profile);
+        ui::HeadlessHost host{profile};
+        auto step = std::make_shared<test::RecordingStepController>();
+        auto vc = ZUDSignatureVC::dialogControllerWithScreen(
+            screenWith(
+                {{"signature_screen_type", "signature_elv"}, {"to_business", "Corner Shop"}}),
+            step);
+        vc->setCobrandingURLSource([](long) { return std::nullopt; });
+        host.setRootViewController(vc);
+        host.runPending();
+        vc->view().layoutIfNeeded();
+        bool small = profile.screenSize.height < 568;
+        EXPECT_EQ(vc->legalDisclaimerButton().contentEdgeInsets().left, small ? 100 : 0);
+        EXPECT_EQ(vc->titleLabelMerchant().text(), "Corner Shop");
+        EXPECT_EQ(vc->title(), "Signature");
+        EXPECT_TRUE(vc->prefersStatusBarHidden());
+    }
+    ui::setMainScreen(ui::DeviceProfile::phone568());
+    platform::Device::current().setScreenSize(1024, 768);
 }
 
 } // namespace
