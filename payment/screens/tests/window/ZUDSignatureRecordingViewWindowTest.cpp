@@ -116,7 +116,13 @@ TEST_F(SignaturePadWindow, AClickWritesAFortyFiveVertexDotAndRecordsOnePointStro
     }
 
     EXPECT_EQ(events->heard, (Heard{"begin", "end 1"}));
-    EXPECT_EQ(pad->signatureAndImage(nullptr)["gesture"], Json::parse("[[100, 50, 0]]"));
+    ui::Image::Ptr image;
+    EXPECT_EQ(pad->signatureAndImage(&image)["gesture"], Json::parse("[[100, 50, 0]]"));
+    // The image is what the pad shows: the (sub-point) dot at the click, nothing beside it.
+    ASSERT_TRUE(image);
+    double scale = image->pixelWidth() / 300.0;
+    EXPECT_GT(image->pixelAt(int(100 * scale), int(50 * scale)).a, 0);
+    EXPECT_EQ(image->pixelAt(int(150 * scale), int(50 * scale)).a, 0);
 }
 
 TEST_F(SignaturePadWindow, APanDrawsByDistanceAndRecordsTimedPoints) {
