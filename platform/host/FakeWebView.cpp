@@ -26,6 +26,12 @@ Navigation FakeWebView::loadRequest(const URLRequest& request) {
     return current_;
 }
 
+Navigation FakeWebView::loadHTMLString(const HTMLLoad& load) {
+    loadedHTML_.push_back(load);
+    current_ = Navigation{current_.id + 1};
+    return current_;
+}
+
 void FakeWebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion) {
     evaluated_.push_back(script);
     std::optional<Error> error = std::exchange(nextEvaluationError_, std::nullopt);

@@ -19,6 +19,7 @@ public:
     static std::shared_ptr<FakeWebView> latest();
 
     Navigation loadRequest(const URLRequest& request) override;
+    Navigation loadHTMLString(const HTMLLoad& load) override;
     void evaluateJavaScript(const std::string& script, JavaScriptCompletion completion) override;
 
     // The page's side.
@@ -33,12 +34,14 @@ public:
     void failNextEvaluation(Error error) { nextEvaluationError_ = std::move(error); }
 
     const std::vector<URLRequest>& loadedRequests() const { return loaded_; }
+    const std::vector<HTMLLoad>& loadedHTML() const { return loadedHTML_; }
     const std::vector<std::string>& evaluatedScripts() const { return evaluated_; }
     const std::vector<std::string>& injectedScripts() const { return injected_; }
 
 private:
     Navigation current_;
     std::vector<URLRequest> loaded_;
+    std::vector<HTMLLoad> loadedHTML_;
     std::vector<std::string> evaluated_;
     std::vector<std::string> injected_;
     std::optional<Error> nextEvaluationError_;

@@ -124,6 +124,7 @@ WebKitWebViewEngine::WebKitWebViewEngine(WebViewConfiguration configuration)
     g_object_unref(manager);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    webkit_settings_set_enable_javascript(settings, this->configuration().javaScriptEnabled);
     registerContent();
     connectSignals();
 }
@@ -200,6 +201,12 @@ Navigation WebKitWebViewEngine::loadRequest(const URLRequest& request) {
         timeoutTimer_ = 0;
         requestTimedOut(generation, request.url);
     });
+    return Navigation{current_.id + 1};
+}
+
+Navigation WebKitWebViewEngine::loadHTMLString(const HTMLLoad& load) {
+    webkit_web_view_load_html(view_, load.html.c_str(),
+                              load.baseURL ? load.baseURL->c_str() : nullptr);
     return Navigation{current_.id + 1};
 }
 

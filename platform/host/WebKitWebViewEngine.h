@@ -24,6 +24,7 @@ public:
     GtkWidget* widget() const;
 
     Navigation loadRequest(const URLRequest& request) override;
+    Navigation loadHTMLString(const HTMLLoad& load) override;
     void evaluateJavaScript(const std::string& script, JavaScriptCompletion completion) override;
 
 private:

@@ -49,6 +49,14 @@ struct NavigationAction {
 struct WebViewConfiguration {
     std::shared_ptr<UserContentController> userContentController =
         std::make_shared<UserContentController>();
+    // Off for pages that must only be shown, such as texts given as HTML.
+    bool javaScriptEnabled = true;
+};
+
+// A page given as HTML text, as the web view last loaded it.
+struct HTMLLoad {
+    std::string html;
+    std::optional<std::string> baseURL;
 };
 
 class WebView;
@@ -99,6 +107,8 @@ public:
     std::shared_ptr<UIDelegate> uiDelegate() const { return ui_.lock(); }
 
     virtual Navigation loadRequest(const URLRequest& request) = 0;
+    // Shows `html`; links resolve against `baseURL` (none: the page has no address of its own).
+    virtual Navigation loadHTMLString(const HTMLLoad& load) = 0;
     // Runs the script in the page's main frame; the completion gets its result as JSON (null
     // for values JSON cannot hold) or the error, on the main queue.
     virtual void evaluateJavaScript(const std::string& script, JavaScriptCompletion completion) = 0;

@@ -150,6 +150,20 @@ bool KitWindow::release() {
     return sent;
 }
 
+bool KitWindow::moveTo(ui::Point p) {
+    settle();
+    bool sent = input_->moveTo(p);
+    settle();
+    return sent;
+}
+
+bool KitWindow::moveThrough(const std::vector<ui::Point>& points) {
+    settle();
+    bool sent = input_->moveThrough(points, 0.035, [this] { pump(); });
+    settle();
+    return sent;
+}
+
 bool KitWindow::drag(ui::Point from, ui::Point to) {
     settle();
     bool sent = input_->drag(from, to);

@@ -62,6 +62,11 @@ public:
     // Holds the button down on the middle of `view` (settled), until release().
     bool press(ui::View& view);
     bool release();
+    // Moves the pointer to `p` and settles: with a button held, one step of a drag whose pace
+    // the test sets by advancing the clock between steps.
+    bool moveTo(ui::Point p);
+    // Many steps of a drag at once, each its own motion event; the clock does not move.
+    bool moveThrough(const std::vector<ui::Point>& points);
     bool drag(ui::Point from, ui::Point to);
     bool wheel(ui::Point p, int notches);
     bool type(const std::string& text);

@@ -1,5 +1,7 @@
 #include "platform/host/testing/RealInput.h"
 
+#include <sys/wait.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk/x11/gdkx.h>
@@ -42,6 +44,41 @@ bool RealInput::press(platform::ui::Point p) {
 
 bool RealInput::release() {
     return run("mouseup 1");
+}
+
+bool RealInput::moveTo(platform::ui::Point p) {
+    return run("mousemove --window " + windowId() + " " + at(p));
+}
+
+bool RealInput::moveThrough(const std::vector<platform::ui::Point>& points, double pauseSeconds,
+                            const std::function<void()>& turn) {
+    std::vector<std::string> arguments = {"xdotool"};
+    for (const auto& p : points) {
+        for (std::string word :
+             {std::string("mousemove"), std::string("--window"), windowId(),
+              std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y)),
+              std::string("sleep"), std::to_string(pauseSeconds)}) {
+            arguments.push_back(std::move(word));
+        }
+    }
+    std::vector<char*> argv;
+    for (auto& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    GPid child = 0;
+    auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                          G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &child, nullptr)) {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        turn();
+        g_usleep(1000);
+    }
+    g_spawn_close_pid(child);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool RealInput::drag(platform::ui::Point from, platform::ui::Point to) {

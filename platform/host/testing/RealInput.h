@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::hosttest {
 
@@ -23,6 +25,12 @@ public:
     // look at while it lasts.
     bool press(platform::ui::Point p);
     bool release();
+    // Moves the pointer to `p` (a held button stays down): one motion event of a drag.
+    bool moveTo(platform::ui::Point p);
+    // Moves through `points` in one go, pausing `pauseSeconds` after each; `turn` runs again
+    // and again meanwhile, so that the window takes every step as a motion event of its own.
+    bool moveThrough(const std::vector<platform::ui::Point>& points, double pauseSeconds,
+                     const std::function<void()>& turn);
     // Presses at `from`, moves in steps to `to`, releases there.
     bool drag(platform::ui::Point from, platform::ui::Point to);
     // Wheel notches over `p`: positive scrolls down.
