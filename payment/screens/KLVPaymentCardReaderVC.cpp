@@ -359,7 +359,6 @@ void KLVPaymentCardReaderVC::willRotateToInterfaceOrientation(int orientation) {
 
 void KLVPaymentCardReaderVC::viewDidLayoutSubviews() {
     KLVPaymentNavigationSubViewController::viewDidLayoutSubviews();
-    layoutModalAndAnimationViews();
     layoutBottomContainerView();
 }
 
@@ -369,10 +368,10 @@ void KLVPaymentCardReaderVC::layoutBottomContainerView() {
     bool rowShown = !minorButtonLeft_->isHidden() || !minorButtonRight_->isHidden();
     double height = kButtonsContainerHeight;
     if (nextButton_->isHidden()) {
-        height -= nextButton_->frame().height() + kButtonSpacing;
+        height -= kButtonHeight + kButtonSpacing;
     }
     if (!rowShown) {
-        height -= minorButtonRight_->frame().height() + kButtonSpacing;
+        height -= kButtonHeight + kButtonSpacing;
     }
     auto* superview = buttonsContainerView_->superview();
     double superHeight = superview ? superview->bounds().height() : height;
@@ -396,6 +395,8 @@ void KLVPaymentCardReaderVC::layoutBottomContainerView() {
     auto container = buttonsContainerView_->frame();
     instructionLabel_->setFrame(
         {20, std::max(0.0, container.y() - 80), std::max(0.0, view().bounds().width() - 40), 70});
+    // The picture ends where the container begins.
+    layoutModalAndAnimationViews();
 }
 
 void KLVPaymentCardReaderVC::layoutModalAndAnimationViews() {

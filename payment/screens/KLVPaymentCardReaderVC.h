@@ -156,6 +156,9 @@ public:
 
     // Transaction side.
     std::string stringForSignatureTopLabel() const;
+    // The card number text the signature screen shows: for a direct debit (style not 0) only
+    // its last six characters.
+    static std::string cardNumberTextForDisclaimerStyle(const std::string& text, long style);
     KLVSignatureScreenContent signatureScreenContent() const;
     void presentSignatureVC();
     void startCardReaderCommunication();

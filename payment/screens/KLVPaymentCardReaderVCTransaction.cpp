@@ -483,6 +483,21 @@ std::string KLVPaymentCardReaderVC::stringForSignatureTopLabel() const {
     return formatWithNumber(format, {total, std::to_string(installments)});
 }
 
+std::string KLVPaymentCardReaderVC::cardNumberTextForDisclaimerStyle(const std::string& text,
+                                                                     long style) {
+    if (style == 0) {
+        return text;
+    }
+    // Counted in characters: the masked digits are multi-byte.
+    size_t start = text.size();
+    for (size_t kept = 0; start > 0 && kept < kDirectDebitCardTextKeep; ++kept) {
+        do {
+            --start;
+        } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+    }
+    return text.substr(start);
+}
+
 KLVSignatureScreenContent KLVPaymentCardReaderVC::signatureScreenContent() const {
     KLVSignatureScreenContent content;
     auto scheme =
@@ -500,10 +515,8 @@ KLVSignatureScreenContent KLVPaymentCardReaderVC::signatureScreenContent() const
         content.textMerchantAddressELV =
             settings ? settings->merchantNameAndAdressForELV() : std::nullopt;
         content.titleTopDisclaimerButton = kKLVSignatureLegalDisclaimerELV;
-        if (cardText.size() > kDirectDebitCardTextKeep) {
-            cardText = cardText.substr(cardText.size() - kDirectDebitCardTextKeep);
-        }
     }
+    cardText = cardNumberTextForDisclaimerStyle(cardText, style);
     content.legalDisclaimerDisplayStyle = style;
     content.cardInfoDisplayAtBottom = style == 0;
     content.textCardLabel1 = cardText;
