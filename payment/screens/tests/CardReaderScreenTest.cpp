@@ -17,6 +17,7 @@
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"
+#include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 
 #include <gtest/gtest.h>
@@ -603,6 +604,47 @@ TEST_F(CardReaderScreenTest, ADirectDebitCardShowsOnlyItsLastSixCharacters) {
     for (const auto& c : cuts) {
         EXPECT_EQ(KLVPaymentCardReaderVC::cardNumberTextForDisclaimerStyle(c.text, c.style),
                   c.shown);
+    }
+}
+
+// The screen as the merchant sees it, against reviewed pictures.
+TEST_F(CardReaderScreenTest, LooksAsReviewed) {
+    struct Case {
+        const char* reference;
+        unsigned long mask;
+        ZUDReaderManagerReaderType type;
+        ZUDReaderManagerReaderState state;
+        bool valid;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {"cardreader-dez-unplugged",
+         ZUDReaderMaskPinPlus,
+         ZUDReaderManagerReaderTypeDeviceUnplugged,
+         ZUDReaderManagerReaderStateUnplugged,
+         false,
+         {"manual_entry_button", "visa_payment_button"}},
+        {"cardreader-audio-reading",
+         ZUDReaderMaskDatecs,
+         ZUDReaderManagerReaderTypeAudioSCR_A,
+         ZUDReaderManagerReaderStateReading,
+         true,
+         {"manual_entry_button"}},
+        {"cardreader-one-wide-button",
+         ZUDReaderMaskDatecs,
+         ZUDReaderManagerReaderTypeAudioSCR_A,
+         ZUDReaderManagerReaderStatePluggedIn,
+         true,
+         {"visa_payment_button"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        attach(c.mask, c.type, c.valid, c.state);
+        show(c.buttons);
+        host.advance(1s);
+        EXPECT_TRUE(platform::ui::test::matchesReference(
+            host.snapshotPNG(),
+            std::string("payment/screens/tests/references/") + c.reference + ".png"));
     }
 }
 
