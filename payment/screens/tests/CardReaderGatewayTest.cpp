@@ -1,0 +1,195 @@
+#include "payment/NRVUIElements/ErrorAlertLocalization.h"
+#include "payment/checkout/KLVGenericFailedScreen.h"
+#include "payment/checkout/ZUDPaymentManager.h"
+#include "payment/checkout/ZUDReaderManager.h"
+#include "payment/screens/KLVPaymentCardReaderVC.h"
+#include "payment/screens/KLVPaymentNavigationController.h"
+#include "payment/screens/tests/support/CardReaderRecords.h"
+#include "payment/screens/tests/support/CardReaderStepController.h"
+#include "payment/webservice/KLVCashierWebServiceConfiguration.h"
+#include "payment/webservice/KLVCheckoutRequest.h"
+#include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/PersistentIdentifier.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/net/HttpsClient.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/test/Driver.h"
+#include "tools/backend-double/GatewayRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace payment {
+namespace {
+
+using backenddouble::BackendDouble;
+using namespace std::chrono_literals;
+
+// The one back-end double of the test program.
+struct SharedBackend : test::BackendFixture {
+    using BackendFixture::backend;
+};
+
+Json loginAnswer() {
+    std::ifstream in(std::string(TILL_SOURCE_DIR) +
+                     "/payment/webservice/tests/fixtures/settings/login.json");
+    Json answer = Json::parse(in, nullptr, false);
+    answer["accesstoken"] = "card-reader-token";
+    answer["data"] = Json::object();
+    return answer;
+}
+
+// A gateway run that takes whatever transaction id the till sends.
+Json runTakingAnyTransaction(const Json& steps) {
+    Json rule = BackendDouble::runRule("", steps);
+    rule["run"].erase("transaction_id");
+    return rule;
+}
+
+// The card reader screen of a logged-in till on the back-end double: the EMV audio reader is
+// attached, so the primary button opens the gateway checkout.
+class CardReaderGatewayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Device::current().setScreenSize(320, 568);
+        PersistentIdentifier::setVendorIdentifier([] { return std::string("till-test-device"); });
+        gateway().clearRequests();
+        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
+            "Double", gateway().apiURL(), gateway().origin() + "/", gateway().origin() + "/",
+            gateway().origin(), 9);
+        environment.setPinnedFingerprints(gateway().chainFingerprints());
+        environment.setAuthorityFile(gateway().authorityFile());
+        web.setCurrentWebServiceConfiguration(environment);
+        web.setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+        defaults.setBool(true, kZUDReaderManagerDidAllowMicrophoneUsage);
+        ZUDReaderManager::Environment readerEnvironment;
+        readerEnvironment.defaults = &defaults;
+        readerEnvironment.notifications = &notifications;
+        readers = ZUDReaderManager::create(readerEnvironment);
+        readers->setSupportedReadersMask(ZUDReaderMaskDatecs);
+        readers->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_B);
+        payments = ZUDPaymentManager::create({nullptr, &web, nullptr});
+        payments->setCheckoutRequest(
+            KLVCheckoutRequest::requestWithTotal(Decimal::parse("12.50"), "Order", "EUR"));
+        payments->setCheckoutReaders({test::audioReaderEntry()});
+        payments->updateCurrentCheckoutReaderForCardReader(
+            test::audioCardReader(ZUDReaderManagerReaderTypeAudioSCR_B));
+    }
+    void TearDown() override {
+        host.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
+        platform::Device::current().setScreenSize(1024, 768);
+    }
+    static BackendDouble& gateway() { return SharedBackend::backend(); }
+
+    void logIn(const std::vector<Json>& rules) {
+        std::vector<Json> all{BackendDouble::resultRule("login", loginAnswer())};
+        all.insert(all.end(), rules.begin(), rules.end());
+        gateway().setRules(Json(all));
+        std::optional<bool> loggedIn;
+        web.loginWithUsername("cashier@example.com", "till-pw", true,
+                              [&](bool success, const auto&) { loggedIn = success; });
+        ASSERT_TRUE(host.runUntil([&] { return loggedIn.has_value(); }));
+        ASSERT_EQ(loggedIn, true);
+    }
+
+    void show() {
+        KLVPaymentCardReaderVC::Environment environment;
+        environment.paymentManager = payments.get();
+        environment.readerManager = readers.get();
+        environment.webService = &web;
+        environment.notifications = &notifications;
+        environment.machine = {readers.get(), payments.get(), &web, &notifications};
+        vc = KLVPaymentCardReaderVC::dialogControllerWithScreen(test::cardReaderScreen({}), step,
+                                                                environment);
+        container = std::make_shared<KLVPaymentNavigationController>(vc, *payments);
+        container->setCurrentDialogStepController(step);
+        step->setNavController(container);
+        host.setRootViewController(container);
+        host.advance(1s);
+    }
+
+    platform::test::TempDir folder;
+    platform::UserDefaults defaults{folder.path() / "defaults.json"};
+    platform::NotificationCenter notifications;
+    NRVCashierWebService web;
+    std::shared_ptr<ZUDReaderManager> readers;
+    std::shared_ptr<ZUDPaymentManager> payments;
+    std::shared_ptr<test::CardReaderStepController> step =
+        std::make_shared<test::CardReaderStepController>();
+    platform::ui::HeadlessHost host;
+    platform::ui::test::Driver driver{host};
+    std::shared_ptr<KLVPaymentCardReaderVC> vc;
+    std::shared_ptr<KLVPaymentNavigationController> container;
+};
+
+// A refused gateway checkout: the error's alert, then the generic failed screen; the latch
+// stays on, so another press starts nothing.
+TEST_F(CardReaderGatewayTest, AGatewayErrorShowsItsAlertThenTheFailedScreen) {
+    Json checkout = {{"path", "/api/checkout/v0"},
+                     {"rpc", "checkout"},
+                     {"error", {{"code", 4051}, {"message", "Checkout refused"}}}};
+    Json run = runTakingAnyTransaction(Json::array({checkout}));
+    logIn({run});
+    show();
+    ASSERT_TRUE(vc->nextButton().isEnabled());
+    ASSERT_TRUE(driver.tap(vc->nextButton()));
+    EXPECT_TRUE(vc->rejectStartingCheckout());
+    EXPECT_TRUE(vc->networkActivityView() == nullptr || vc->networkActivityView()->isHidden());
+
+    ASSERT_TRUE(host.runUntil([&] { return !step->firstScreenKeys.empty(); }));
+    EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{kKLVGenericFailedScreenRef});
+    ASSERT_EQ(step->insertedScreens.size(), 1u);
+    EXPECT_EQ(step->insertedScreens[0][0].value("type", ""), kKLVGenericFailedScreenType);
+    ASSERT_NE(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(vc->networkActivityView(), nullptr);
+    EXPECT_FALSE(vc->bottomActivityIndicator().isAnimating());
+
+    auto steps = gateway().gatewaySteps(run);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].value("path", ""), "/api/checkout/v0");
+    EXPECT_EQ(steps[0].value("problems", Json::array()), Json::array());
+
+    ASSERT_TRUE(driver.pressAlertButton(size_t{0}));
+    host.advance(1s);
+    vc->checkForReaderCommunicationAndProceedToCheckout();
+    host.advance(1s);
+    EXPECT_TRUE(vc->rejectStartingCheckout());
+    EXPECT_EQ(gateway().gatewaySteps(run).size(), 1u);
+    EXPECT_TRUE(vc->navigationItem().hidesBackButton());
+}
+
+} // namespace
+} // namespace payment
+
+namespace payment {
+namespace {
+
+// The gateway's checkout starts the state machine with the checkout's app and id; the machine
+// tells the screen what to show and lets go of it at its end, and its screens reach the step
+// controller. Here no reader answers, so the machine ends on its failed screen.
+TEST_F(CardReaderGatewayTest, TheCheckoutStartsTheStateMachineWhoseScreensReachTheStepController) {
+    backenddouble::GatewayCheckout checkout;
+    Json steps = backenddouble::audioChipPaymentSteps(checkout);
+    Json run = runTakingAnyTransaction(Json::array({steps[0]}));
+    logIn({run});
+    show();
+    ASSERT_TRUE(driver.tap(vc->nextButton()));
+    ASSERT_TRUE(host.runUntil([&] { return vc->emvStateMachine() != nullptr; }));
+    EXPECT_TRUE(payments->stateMachineIsRunning());
+    EXPECT_EQ(gateway().gatewaySteps(run).size(), 1u);
+
+    ASSERT_TRUE(host.runUntil([&] {
+        host.advance(1s);
+        return vc->emvStateMachine() == nullptr;
+    }));
+    EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{kKLVGenericFailedScreenRef});
+    EXPECT_TRUE(vc->rejectStartingCheckout());
+}
+
+} // namespace
+} // namespace payment
