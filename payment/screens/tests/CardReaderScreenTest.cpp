@@ -648,6 +648,69 @@ TEST_F(CardReaderScreenTest, LooksAsReviewed) {
     }
 }
 
+bool passesLuhn(const std::string& digits) {
+    int sum = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        int d = digits[digits.size() - 1 - i] - '0';
+        if (i % 2 == 1) {
+            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        }
+        sum += d;
+    }
+    return sum % 10 == 0;
+}
+
+// Runs of 12 to 19 digits that pass the Luhn check: card numbers.
+std::vector<std::string> cardNumbersIn(const std::string& output) {
+    std::vector<std::string> found;
+    std::string run;
+    for (char c : output + ' ') {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            run += c;
+            continue;
+        }
+        for (size_t length = 12; length <= 19 && length <= run.size(); ++length) {
+            for (size_t start = 0; start + length <= run.size(); ++start) {
+                if (passesLuhn(run.substr(start, length)) &&
+                    (found.empty() || found.back() != run)) {
+                    found.push_back(run);
+                }
+            }
+        }
+        run.clear();
+    }
+    return found;
+}
+
+// A card in the clear goes through the screen from the read to the charge: nothing it prints
+// carries the number.
+TEST_F(CardReaderScreenTest, NoCardNumberReachesTheOutput) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    attach(ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeAudioSCR_A, true);
+    show();
+    setSummary(5min, "12.50", "1111");
+    auto card = NRVJSCard::cardWithCardNumber("4111111111111111", "12", "39", std::nullopt);
+    ASSERT_TRUE(card);
+    vc->paymentManagerGotCard(*payments, card);
+    host.runPending();
+    EXPECT_TRUE(driver.pressAlertButton(text("ZUDCartVC_CheckoutButtonTitle")));
+    host.advance(1s);
+    if (step->signature) {
+        step->signature->view();
+        vc->signatureScreenDidTapPay(*step->signature, "10,10;20,20;", nullptr);
+        host.runUntil([&] { return !step->nextScreenRefs.empty(); });
+        host.advance(2s);
+    }
+    auto output =
+        ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(step->signature);
+    EXPECT_EQ(cardNumbersIn(output), std::vector<std::string>{});
+    ASSERT_EQ(cardNumbersIn("card 4111111111111111."),
+              std::vector<std::string>{"4111111111111111"});
+    EXPECT_FALSE(vc->lastCardRead());
+}
+
 TEST(CardReaderLowBattery, CountsDetectionsInARowBelowTheWarningLevel) {
     struct Case {
         std::vector<std::optional<double>> levels;
