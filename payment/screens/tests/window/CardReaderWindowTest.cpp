@@ -1,0 +1,190 @@
+#include "payment/NRVUIElements/KLVSharedResources.h"
+#include "payment/checkout/ZUDPaymentManager.h"
+#include "payment/checkout/ZUDReaderManager.h"
+#include "payment/model/KLVJSCheckoutObject.h"
+#include "payment/model/KLVJSTransactionSummary.h"
+#include "payment/screens/KLVPaymentCardReaderVC.h"
+#include "payment/screens/KLVPaymentNavigationController.h"
+#include "payment/screens/tests/support/CardReaderRecords.h"
+#include "payment/screens/tests/support/CardReaderStepController.h"
+#include "payment/webservice/KLVCashierWebServiceConfiguration.h"
+#include "payment/webservice/KLVCheckoutRequest.h"
+#include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/PersistentIdentifier.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/testing/KitWindow.h"
+#include "platform/net/HttpsClient.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/AlertView.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace payment {
+namespace {
+
+using backenddouble::BackendDouble;
+using namespace std::chrono_literals;
+
+struct SharedBackend : test::BackendFixture {
+    using BackendFixture::backend;
+};
+
+Json loginAnswer() {
+    std::ifstream in(std::string(TILL_SOURCE_DIR) +
+                     "/payment/webservice/tests/fixtures/settings/login.json");
+    Json answer = Json::parse(in, nullptr, false);
+    answer["accesstoken"] = "card-reader-token";
+    answer["data"] = Json::object();
+    return answer;
+}
+
+// A card of the audio smart-card reader, charged with a signature drawn with the pointer, in a
+// real window on the back-end double.
+class CardReaderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Device::current().setScreenSize(320, 568);
+        PersistentIdentifier::setVendorIdentifier([] { return std::string("till-test-device"); });
+        gateway().clearRequests();
+        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
+            "Double", gateway().apiURL(), gateway().origin() + "/", gateway().origin() + "/",
+            gateway().origin(), 9);
+        environment.setPinnedFingerprints(gateway().chainFingerprints());
+        environment.setAuthorityFile(gateway().authorityFile());
+        web.setCurrentWebServiceConfiguration(environment);
+        web.setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+        defaults.setBool(true, kZUDReaderManagerDidAllowMicrophoneUsage);
+        ZUDReaderManager::Environment readerEnvironment;
+        readerEnvironment.defaults = &defaults;
+        readerEnvironment.notifications = &notifications;
+        readers = ZUDReaderManager::create(readerEnvironment);
+        readers->setSupportedReadersMask(ZUDReaderMaskDatecs);
+        readers->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_A);
+        readers->setReaderState(ZUDReaderManagerReaderStatePluggedIn);
+        payments = ZUDPaymentManager::create({nullptr, &web, nullptr});
+        payments->setCheckoutRequest(
+            KLVCheckoutRequest::requestWithTotal(Decimal::parse("12.50"), "Order", "EUR"));
+        payments->setCheckoutReaders({test::audioReaderEntry()});
+        payments->updateCurrentCheckoutReaderForCardReader(
+            test::audioCardReader(ZUDReaderManagerReaderTypeAudioSCR_A));
+    }
+    void TearDown() override {
+        kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
+        platform::Device::current().setScreenSize(1024, 768);
+    }
+    static BackendDouble& gateway() { return SharedBackend::backend(); }
+
+    void logIn(std::vector<Json> rules) {
+        rules.insert(rules.begin(), BackendDouble::resultRule("login", loginAnswer()));
+        gateway().setRules(Json(rules));
+        std::optional<bool> loggedIn;
+        web.loginWithUsername("cashier@example.com", "till-pw", true,
+                              [&](bool success, const auto&) { loggedIn = success; });
+        ASSERT_TRUE(kit.runUntil([&] { return loggedIn.has_value(); }));
+        ASSERT_EQ(loggedIn, true);
+    }
+
+    void show() {
+        KLVPaymentCardReaderVC::Environment environment;
+        environment.paymentManager = payments.get();
+        environment.readerManager = readers.get();
+        environment.webService = &web;
+        environment.notifications = &notifications;
+        environment.machine = {readers.get(), payments.get(), &web, &notifications};
+        vc = KLVPaymentCardReaderVC::dialogControllerWithScreen(test::cardReaderScreen({}), step,
+                                                                environment);
+        container = std::make_shared<KLVPaymentNavigationController>(vc, *payments);
+        container->setCurrentDialogStepController(step);
+        step->setNavController(container);
+        auto flow = std::make_shared<KLVJSCheckoutObject>();
+        auto summary = std::make_shared<KLVJSTransactionSummary>();
+        summary->setStatusString("11");
+        summary->setLastDigits("0002");
+        summary->setAmountString("12.50");
+        summary->setDate(std::chrono::system_clock::now() - (9min + 30s));
+        flow->setLastTransactionSummary(summary);
+        container->setCheckoutFlow(flow);
+        kit.setRootViewController(presenter);
+        presenter->present(container, false);
+        kit.advance(500ms);
+    }
+
+    // Clicks the alert's button with that title.
+    bool clickAlertButton(const std::string& title) {
+        auto* alert = kit.window().currentAlert();
+        if (!alert) {
+            return false;
+        }
+        auto index = alert->panel().indexOfButton(title);
+        return index && kit.click(*alert->panel().button(*index));
+    }
+
+    platform::test::TempDir folder;
+    platform::UserDefaults defaults{folder.path() / "defaults.json"};
+    platform::NotificationCenter notifications;
+    NRVCashierWebService web;
+    std::shared_ptr<ZUDReaderManager> readers;
+    std::shared_ptr<ZUDPaymentManager> payments;
+    std::shared_ptr<test::CardReaderStepController> step =
+        std::make_shared<test::CardReaderStepController>();
+    platform::hosttest::KitWindow kit{{320, 568}};
+    std::shared_ptr<platform::ui::ViewController> presenter =
+        std::make_shared<platform::ui::ViewController>();
+    std::shared_ptr<KLVPaymentCardReaderVC> vc;
+    std::shared_ptr<KLVPaymentNavigationController> container;
+};
+
+TEST_F(CardReaderWindowTest, ACardIsCheckedGuardedSignedAndChargedThenTheNextScreensFollow) {
+    Json receipt = {{"ref", "receipt_screen"},
+                    {"type", "receipt"},
+                    {"sections", Json::array()},
+                    {"buttons", Json::array()}};
+    logIn({BackendDouble::resultRule(
+               "checkout",
+               {{"transaction_id", 4711}, {"status", "20"}, {"transaction_code", "TX-1"}}),
+           BackendDouble::resultRule("confirmCheckout", {{"transaction_id", 4711},
+                                                         {"status", "10"},
+                                                         {"transaction_code", "TX-1"},
+                                                         {"screens", Json::array({receipt})}})});
+    show();
+    vc->paymentManagerGotCard(*payments, test::readerCard());
+    kit.advance(500ms);
+
+    // Charged the same amount nine and a half minutes ago, which counts as ten: the merchant
+    // confirms.
+    ASSERT_NE(kit.window().currentAlert(), nullptr);
+    EXPECT_NE(kit.window().currentAlert()->message().find("10 minutes"), std::string::npos);
+    ASSERT_TRUE(
+        clickAlertButton(KLVSharedLocalizedString(std::string("ZUDCartVC_CheckoutButtonTitle"))));
+    kit.advance(1s);
+    ASSERT_TRUE(step->signature);
+    ASSERT_EQ(container->presentedViewController(), step->signature);
+
+    auto& pad = step->signature->pad();
+    auto middle = kit.centreOf(pad);
+    ASSERT_TRUE(kit.drag({middle.x - 60, middle.y}, {middle.x + 60, middle.y + 20}));
+    kit.advance(100ms);
+    ASSERT_FALSE(step->signature->signature().empty());
+    ASSERT_TRUE(kit.click(step->signature->payButton()));
+
+    ASSERT_TRUE(kit.runUntil([&] { return !step->nextScreenRefs.empty(); }));
+    EXPECT_EQ(step->nextScreenRefs, std::vector<std::string>{"receipt_screen"});
+    kit.advance(1s);
+    EXPECT_EQ(container->presentedViewController(), nullptr);
+    EXPECT_FALSE(vc->lastCardRead());
+    EXPECT_EQ(vc->networkActivityView(), nullptr);
+
+    const auto calls = gateway().calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[1].value("method", ""), "checkout");
+    EXPECT_EQ(calls[1]["params"].value("signature", Json()).is_string(), true)
+        << calls[1]["params"].dump();
+}
+
+} // namespace
+} // namespace payment
