@@ -19,6 +19,7 @@
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/AlertView.h"
+#include "tools/backend-double/GatewayRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,42 @@ TEST_F(CardReaderWindowTest, ACardIsCheckedGuardedSignedAndChargedThenTheNextScr
     EXPECT_EQ(calls[1].value("method", ""), "checkout");
     EXPECT_EQ(calls[1]["params"].value("signature", Json()).is_string(), true)
         << calls[1]["params"].dump();
+}
+
+} // namespace
+} // namespace payment
+
+namespace payment {
+namespace {
+
+// The EMV audio reader: a click on the primary button opens the gateway checkout, whose answer
+// starts the state machine; the latch then keeps the way back and a second start away.
+TEST_F(CardReaderWindowTest, AClickOnThePrimaryButtonStartsTheGatewayCheckout) {
+    readers->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_B);
+    payments->updateCurrentCheckoutReaderForCardReader(
+        test::audioCardReader(ZUDReaderManagerReaderTypeAudioSCR_B));
+    backenddouble::GatewayCheckout checkout;
+    Json run = BackendDouble::runRule(
+        "", Json::array({backenddouble::audioChipPaymentSteps(checkout)[0]}));
+    run["run"].erase("transaction_id");
+    logIn({run});
+    show();
+    ASSERT_TRUE(vc->nextButton().isEnabled());
+    ASSERT_TRUE(kit.click(vc->nextButton()));
+    ASSERT_TRUE(kit.runUntil([&] { return vc->emvStateMachine() != nullptr; }));
+    EXPECT_TRUE(vc->rejectStartingCheckout());
+    EXPECT_TRUE(vc->navigationItem().hidesBackButton());
+    auto steps = gateway().gatewaySteps(run);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].value("path", ""), "/api/checkout/v0");
+    EXPECT_EQ(steps[0].value("problems", Json::array()), Json::array());
+
+    // No reader answers here: the machine ends on its failed screen and lets go.
+    ASSERT_TRUE(kit.runUntil([&] {
+        kit.advance(1s);
+        return vc->emvStateMachine() == nullptr;
+    }));
+    EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{"failed_transaction_screen"});
 }
 
 } // namespace
