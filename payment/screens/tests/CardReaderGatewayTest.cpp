@@ -4,7 +4,7 @@
 #include "payment/checkout/ZUDReaderManager.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
-#include "payment/screens/tests/support/CardReaderRecords.h"
+#include "payment/screens/tests/support/CardReaderParties.h"
 #include "payment/screens/tests/support/CardReaderStepController.h"
 #include "payment/webservice/KLVCashierWebServiceConfiguration.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
@@ -30,66 +30,21 @@ namespace {
 using backenddouble::BackendDouble;
 using namespace std::chrono_literals;
 
-// The one back-end double of the test program.
-struct SharedBackend : test::BackendFixture {
-    using BackendFixture::backend;
-};
-
-Json loginAnswer() {
-    std::ifstream in(std::string(TILL_SOURCE_DIR) +
-                     "/payment/webservice/tests/fixtures/settings/login.json");
-    Json answer = Json::parse(in, nullptr, false);
-    answer["accesstoken"] = "card-reader-token";
-    answer["data"] = Json::object();
-    return answer;
-}
-
-// A gateway run that takes whatever transaction id the till sends.
-Json runTakingAnyTransaction(const Json& steps) {
-    Json rule = BackendDouble::runRule("", steps);
-    rule["run"].erase("transaction_id");
-    return rule;
-}
-
 // The card reader screen of a logged-in till on the back-end double: the EMV audio reader is
 // attached, so the primary button opens the gateway checkout.
-class CardReaderGatewayTest : public ::testing::Test {
+class CardReaderGatewayTest : public ::testing::Test, public test::CardReaderParties {
 protected:
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
-        PersistentIdentifier::setVendorIdentifier([] { return std::string("till-test-device"); });
-        gateway().clearRequests();
-        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
-            "Double", gateway().apiURL(), gateway().origin() + "/", gateway().origin() + "/",
-            gateway().origin(), 9);
-        environment.setPinnedFingerprints(gateway().chainFingerprints());
-        environment.setAuthorityFile(gateway().authorityFile());
-        web.setCurrentWebServiceConfiguration(environment);
-        web.setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
-        defaults.setBool(true, kZUDReaderManagerDidAllowMicrophoneUsage);
-        ZUDReaderManager::Environment readerEnvironment;
-        readerEnvironment.defaults = &defaults;
-        readerEnvironment.notifications = &notifications;
-        readers = ZUDReaderManager::create(readerEnvironment);
-        readers->setSupportedReadersMask(ZUDReaderMaskDatecs);
-        readers->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_B);
-        payments = ZUDPaymentManager::create({nullptr, &web, nullptr});
-        payments->setCheckoutRequest(
-            KLVCheckoutRequest::requestWithTotal(Decimal::parse("12.50"), "Order", "EUR"));
-        payments->setCheckoutReaders({test::audioReaderEntry()});
-        payments->updateCurrentCheckoutReaderForCardReader(
-            test::audioCardReader(ZUDReaderManagerReaderTypeAudioSCR_B));
+        attachAudioReader(ZUDReaderManagerReaderTypeAudioSCR_B);
     }
     void TearDown() override {
         host.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
         platform::Device::current().setScreenSize(1024, 768);
     }
-    static BackendDouble& gateway() { return SharedBackend::backend(); }
 
     void logIn(const std::vector<Json>& rules) {
-        std::vector<Json> all{BackendDouble::resultRule("login", loginAnswer())};
-        all.insert(all.end(), rules.begin(), rules.end());
-        gateway().setRules(Json(all));
+        gateway().setRules(rulesAfterLogin(rules));
         std::optional<bool> loggedIn;
         web.loginWithUsername("cashier@example.com", "till-pw", true,
                               [&](bool success, const auto&) { loggedIn = success; });
@@ -98,14 +53,8 @@ protected:
     }
 
     void show() {
-        KLVPaymentCardReaderVC::Environment environment;
-        environment.paymentManager = payments.get();
-        environment.readerManager = readers.get();
-        environment.webService = &web;
-        environment.notifications = &notifications;
-        environment.machine = {readers.get(), payments.get(), &web, &notifications};
         vc = KLVPaymentCardReaderVC::dialogControllerWithScreen(test::cardReaderScreen({}), step,
-                                                                environment);
+                                                                screenEnvironment());
         container = std::make_shared<KLVPaymentNavigationController>(vc, *payments);
         container->setCurrentDialogStepController(step);
         step->setNavController(container);
@@ -113,14 +62,6 @@ protected:
         host.advance(1s);
     }
 
-    platform::test::TempDir folder;
-    platform::UserDefaults defaults{folder.path() / "defaults.json"};
-    platform::NotificationCenter notifications;
-    NRVCashierWebService web;
-    std::shared_ptr<ZUDReaderManager> readers;
-    std::shared_ptr<ZUDPaymentManager> payments;
-    std::shared_ptr<test::CardReaderStepController> step =
-        std::make_shared<test::CardReaderStepController>();
     platform::ui::HeadlessHost host;
     platform::ui::test::Driver driver{host};
     std::shared_ptr<KLVPaymentCardReaderVC> vc;

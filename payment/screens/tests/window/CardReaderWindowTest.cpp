@@ -5,7 +5,7 @@
 #include "payment/model/KLVJSTransactionSummary.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
-#include "payment/screens/tests/support/CardReaderRecords.h"
+#include "payment/screens/tests/support/CardReaderParties.h"
 #include "payment/screens/tests/support/CardReaderStepController.h"
 #include "payment/webservice/KLVCashierWebServiceConfiguration.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
@@ -31,58 +31,21 @@ namespace {
 using backenddouble::BackendDouble;
 using namespace std::chrono_literals;
 
-struct SharedBackend : test::BackendFixture {
-    using BackendFixture::backend;
-};
-
-Json loginAnswer() {
-    std::ifstream in(std::string(TILL_SOURCE_DIR) +
-                     "/payment/webservice/tests/fixtures/settings/login.json");
-    Json answer = Json::parse(in, nullptr, false);
-    answer["accesstoken"] = "card-reader-token";
-    answer["data"] = Json::object();
-    return answer;
-}
-
 // A card of the audio smart-card reader, charged with a signature drawn with the pointer, in a
 // real window on the back-end double.
-class CardReaderWindowTest : public ::testing::Test {
+class CardReaderWindowTest : public ::testing::Test, public test::CardReaderParties {
 protected:
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
-        PersistentIdentifier::setVendorIdentifier([] { return std::string("till-test-device"); });
-        gateway().clearRequests();
-        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
-            "Double", gateway().apiURL(), gateway().origin() + "/", gateway().origin() + "/",
-            gateway().origin(), 9);
-        environment.setPinnedFingerprints(gateway().chainFingerprints());
-        environment.setAuthorityFile(gateway().authorityFile());
-        web.setCurrentWebServiceConfiguration(environment);
-        web.setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
-        defaults.setBool(true, kZUDReaderManagerDidAllowMicrophoneUsage);
-        ZUDReaderManager::Environment readerEnvironment;
-        readerEnvironment.defaults = &defaults;
-        readerEnvironment.notifications = &notifications;
-        readers = ZUDReaderManager::create(readerEnvironment);
-        readers->setSupportedReadersMask(ZUDReaderMaskDatecs);
-        readers->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_A);
-        readers->setReaderState(ZUDReaderManagerReaderStatePluggedIn);
-        payments = ZUDPaymentManager::create({nullptr, &web, nullptr});
-        payments->setCheckoutRequest(
-            KLVCheckoutRequest::requestWithTotal(Decimal::parse("12.50"), "Order", "EUR"));
-        payments->setCheckoutReaders({test::audioReaderEntry()});
-        payments->updateCurrentCheckoutReaderForCardReader(
-            test::audioCardReader(ZUDReaderManagerReaderTypeAudioSCR_A));
+        attachAudioReader(ZUDReaderManagerReaderTypeAudioSCR_A);
     }
     void TearDown() override {
         kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
         platform::Device::current().setScreenSize(1024, 768);
     }
-    static BackendDouble& gateway() { return SharedBackend::backend(); }
 
-    void logIn(std::vector<Json> rules) {
-        rules.insert(rules.begin(), BackendDouble::resultRule("login", loginAnswer()));
-        gateway().setRules(Json(rules));
+    void logIn(const std::vector<Json>& rules) {
+        gateway().setRules(rulesAfterLogin(rules));
         std::optional<bool> loggedIn;
         web.loginWithUsername("cashier@example.com", "till-pw", true,
                               [&](bool success, const auto&) { loggedIn = success; });
@@ -125,14 +88,6 @@ protected:
         return index && kit.click(*alert->panel().button(*index));
     }
 
-    platform::test::TempDir folder;
-    platform::UserDefaults defaults{folder.path() / "defaults.json"};
-    platform::NotificationCenter notifications;
-    NRVCashierWebService web;
-    std::shared_ptr<ZUDReaderManager> readers;
-    std::shared_ptr<ZUDPaymentManager> payments;
-    std::shared_ptr<test::CardReaderStepController> step =
-        std::make_shared<test::CardReaderStepController>();
     platform::hosttest::KitWindow kit{{320, 568}};
     std::shared_ptr<platform::ui::ViewController> presenter =
         std::make_shared<platform::ui::ViewController>();
@@ -196,13 +151,10 @@ namespace {
 // The EMV audio reader: a click on the primary button opens the gateway checkout, whose answer
 // starts the state machine; the latch then keeps the way back and a second start away.
 TEST_F(CardReaderWindowTest, AClickOnThePrimaryButtonStartsTheGatewayCheckout) {
-    readers->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_B);
-    payments->updateCurrentCheckoutReaderForCardReader(
-        test::audioCardReader(ZUDReaderManagerReaderTypeAudioSCR_B));
+    attachAudioReader(ZUDReaderManagerReaderTypeAudioSCR_B);
     backenddouble::GatewayCheckout checkout;
-    Json run = BackendDouble::runRule(
-        "", Json::array({backenddouble::audioChipPaymentSteps(checkout)[0]}));
-    run["run"].erase("transaction_id");
+    Json run =
+        runTakingAnyTransaction(Json::array({backenddouble::audioChipPaymentSteps(checkout)[0]}));
     logIn({run});
     show();
     ASSERT_TRUE(vc->nextButton().isEnabled());
