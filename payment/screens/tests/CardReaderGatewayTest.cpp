@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace payment {
 namespace {
 
@@ -44,12 +42,8 @@ protected:
     }
 
     void logIn(const std::vector<Json>& rules) {
-        gateway().setRules(rulesAfterLogin(rules));
-        std::optional<bool> loggedIn;
-        web.loginWithUsername("cashier@example.com", "till-pw", true,
-                              [&](bool success, const auto&) { loggedIn = success; });
-        ASSERT_TRUE(host.runUntil([&] { return loggedIn.has_value(); }));
-        ASSERT_EQ(loggedIn, true);
+        ASSERT_TRUE(CardReaderParties::logIn(
+            rules, [this](std::function<bool()> done) { return host.runUntil(done); }));
     }
 
     void show() {

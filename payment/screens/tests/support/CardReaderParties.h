@@ -13,8 +13,12 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,20 @@ struct CardReaderParties {
         answer["data"] = Json::object();
         rules.insert(rules.begin(), backenddouble::BackendDouble::resultRule("login", answer));
         return Json(rules);
+    }
+
+    // Logs the till in on the double set with these rules after the login's;
+    // `until` turns the main loop until its condition holds.
+    ::testing::AssertionResult logIn(const std::vector<Json>& rules,
+                                     const std::function<bool(std::function<bool()>)>& until) {
+        gateway().setRules(rulesAfterLogin(rules));
+        std::optional<bool> loggedIn;
+        web.loginWithUsername("cashier@example.com", "till-pw", true,
+                              [&](bool success, const auto&) { loggedIn = success; });
+        if (!until([&] { return loggedIn.has_value(); }) || loggedIn != true) {
+            return ::testing::AssertionFailure() << "the login failed";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // A gateway run that takes whatever transaction id the till sends.

@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace payment {
 namespace {
 
@@ -45,23 +43,13 @@ protected:
     }
 
     void logIn(const std::vector<Json>& rules) {
-        gateway().setRules(rulesAfterLogin(rules));
-        std::optional<bool> loggedIn;
-        web.loginWithUsername("cashier@example.com", "till-pw", true,
-                              [&](bool success, const auto&) { loggedIn = success; });
-        ASSERT_TRUE(kit.runUntil([&] { return loggedIn.has_value(); }));
-        ASSERT_EQ(loggedIn, true);
+        ASSERT_TRUE(CardReaderParties::logIn(
+            rules, [this](std::function<bool()> done) { return kit.runUntil(done); }));
     }
 
     void show() {
-        KLVPaymentCardReaderVC::Environment environment;
-        environment.paymentManager = payments.get();
-        environment.readerManager = readers.get();
-        environment.webService = &web;
-        environment.notifications = &notifications;
-        environment.machine = {readers.get(), payments.get(), &web, &notifications};
         vc = KLVPaymentCardReaderVC::dialogControllerWithScreen(test::cardReaderScreen({}), step,
-                                                                environment);
+                                                                screenEnvironment());
         container = std::make_shared<KLVPaymentNavigationController>(vc, *payments);
         container->setCurrentDialogStepController(step);
         step->setNavController(container);
