@@ -7,6 +7,7 @@
 #include "payment/screens/KLVCardReaderOutlineView.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
+#include "payment/screens/KLVReaderSetupScreens.h"
 #include "payment/screens/tests/support/CardReaderRecords.h"
 #include "payment/screens/tests/support/CardReaderStepController.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
@@ -379,6 +380,23 @@ TEST_F(CardReaderScreenTest, TheWalkthroughButtonComesFiveSecondsLater) {
     EXPECT_FALSE(vc->navigationItem().rightBarButtonItem());
     host.advance(100ms);
     EXPECT_TRUE(vc->navigationItem().rightBarButtonItem());
+}
+
+// Without the microphone the audio readers cannot work: the instructions cover the screen
+// under the summary bar, and closing them ends the checkout.
+TEST_F(CardReaderScreenTest, MicrophoneInstructionsCoverTheScreenAndCloseTheCheckout) {
+    defaults.setBool(false, kZUDReaderManagerDidAllowMicrophoneUsage);
+    attach(ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeAudioSCR_A, true);
+    show();
+    auto* modal = dynamic_cast<KLVInstructionsView*>(vc->modalView());
+    ASSERT_NE(modal, nullptr);
+    auto top =
+        container->transactionSummaryViewHeightIncludingFlap(false) + topLayoutInset_NRV(*vc);
+    EXPECT_DOUBLE_EQ(modal->frame().y(), top);
+    EXPECT_DOUBLE_EQ(modal->frame().maxY(), vc->view().bounds().height());
+    ASSERT_TRUE(driver.tap(modal->bottomButton()));
+    host.advance(1s);
+    EXPECT_EQ(step->directives, std::vector<std::string>{"dismiss"});
 }
 
 // The latch goes on with the transaction and stays on; it takes the way back away.
