@@ -1,0 +1,101 @@
+#pragma once
+
+#include "payment/checkout/KLVCheckoutScreens.h"
+#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVSignatureScreenContent.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace payment::test {
+
+// The signature screen as the card reader screen reaches it through the step controller: a
+// plain pad with a Pay and a Cancel button. A drag over the pad draws the signature; Pay hands
+// it on once something was drawn.
+class StandInSignatureScreen final : public platform::ui::ViewController {
+public:
+    StandInSignatureScreen(KLVSignatureScreenContent content,
+                           std::weak_ptr<KLVSignatureScreenDelegate> delegate)
+        : content_(std::move(content)), delegate_(std::move(delegate)) {}
+
+    const KLVSignatureScreenContent& content() const { return content_; }
+    platform::ui::View& pad();
+    platform::ui::Button& payButton();
+    platform::ui::Button& cancelButton();
+    // The points the pointer drew, as "x,y;x,y..." (what Pay hands on).
+    const std::string& signature() const { return signature_; }
+
+    void loadView() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    KLVSignatureScreenContent content_;
+    std::weak_ptr<KLVSignatureScreenDelegate> delegate_;
+    std::shared_ptr<platform::ui::View> pad_;
+    std::shared_ptr<platform::ui::Button> pay_;
+    std::shared_ptr<platform::ui::Button> cancel_;
+    std::string signature_;
+};
+
+// The step controller of the checkout's server screens, as a test sees it: the screens it was
+// asked to show, the buttons handed to it, the parameters it passes through; "dismiss" ends the
+// container as the dialog subsystem does; the signature screen is the stand-in above.
+class CardReaderStepController final : public KLVPaymentDialogStepController {
+public:
+    void setDirectionHandlerBlock(DirectionHandler handler) override {
+        handler_ = std::move(handler);
+    }
+    bool insertScreensFromJSONArray(const Json& screens,
+                                    const std::string& presentScreenWithKey) override {
+        insertedScreens.push_back(screens);
+        firstScreenKeys.push_back(presentScreenWithKey);
+        return true;
+    }
+    Json passThroughParamsReset(bool reset) override {
+        Json params = passThroughParams;
+        if (reset) {
+            passThroughParams = Json::object();
+        }
+        return params;
+    }
+    void dismissCheckoutFlowWithSDKErrorCode(long code) override { dismissCodes.push_back(code); }
+    void setNavController(std::weak_ptr<KLVCheckoutContainer> container) override {
+        navController = std::move(container);
+    }
+    void handleSignupButton(const std::shared_ptr<KLVJSSignupButton>& button, bool) override {
+        handledButtonRefs.push_back(button ? button->ref().value_or("") : "");
+    }
+    void presentNextSignupStep(const std::shared_ptr<KLVJSSignupStep>& step) override {
+        for (const auto& screen : step ? step->screens() : KLVJSSignupStep::ScreenList{}) {
+            nextScreenRefs.push_back(screen ? screen->ref().value_or("") : "");
+        }
+    }
+    void handleDirective(const std::shared_ptr<KLVJSSignupDirective>& directive,
+                         const void*) override;
+    platform::ui::ViewController::Ptr
+    signatureScreen(const KLVSignatureScreenContent& content,
+                    std::weak_ptr<KLVSignatureScreenDelegate> delegate) override {
+        signature = std::make_shared<StandInSignatureScreen>(content, std::move(delegate));
+        return signature;
+    }
+
+    Json passThroughParams = Json::object();
+    std::vector<Json> insertedScreens;
+    std::vector<std::string> firstScreenKeys;
+    std::vector<long> dismissCodes;
+    std::vector<std::string> handledButtonRefs;
+    std::vector<std::string> nextScreenRefs;
+    std::vector<std::string> directives;
+    bool dismissed = false;
+    std::weak_ptr<KLVCheckoutContainer> navController;
+    std::shared_ptr<StandInSignatureScreen> signature;
+
+private:
+    DirectionHandler handler_;
+};
+
+} // namespace payment::test
