@@ -27,7 +27,7 @@ bool leavesForTheDesktop(const std::string& scheme) {
 class CallQuestion final : public platform::ui::AlertViewDelegate {
 public:
     explicit CallQuestion(platform::URL url) : url_(std::move(url)) {}
-    void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, long index) override {
+    void alertViewDidDismissWithButtonIndex(platform::ui::AlertView& alert, long index) override {
         if (index != alert.cancelButtonIndex()) {
             platform::URLOpener::shared().openURL(url_);
         }
