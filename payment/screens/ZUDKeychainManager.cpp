@@ -115,8 +115,7 @@ void ZUDKeychainManager::setRememberedUsername(const std::optional<std::string>&
     if (!keychain_ || previous == username) {
         return;
     }
-    store(*username, "");
-    if (previous && rememberedUsername() == username) {
+    if (store(*username, "") && previous) {
         (void)keychain_->removeSecret(loginService, *previous);
     }
 }
@@ -127,15 +126,17 @@ void ZUDKeychainManager::setRememberedPassword(const std::string& password) {
     }
 }
 
-void ZUDKeychainManager::store(const std::string& username, const std::string& password) {
+bool ZUDKeychainManager::store(const std::string& username, const std::string& password) {
     if (!keychain_) {
-        return;
+        return false;
     }
     auto stored = keychain_->setSecret(loginService, username, password);
     if (!stored) {
         logOnce(saidWriteFailed, "keychain: the merchant's login could not be remembered (" +
                                      stored.error().description + ")");
+        return false;
     }
+    return true;
 }
 
 platform::UserDefaults& ZUDKeychainManager::defaults() const {

@@ -62,7 +62,8 @@ public:
     static std::string stringBySanitizingString(const std::optional<std::string>& string);
 
 private:
-    void store(const std::string& username, const std::string& password);
+    // False when nothing was stored.
+    bool store(const std::string& username, const std::string& password);
     platform::UserDefaults& defaults() const;
 
     std::shared_ptr<platform::Keychain> keychain_;

@@ -1,8 +1,10 @@
 #include "payment/screens/ZUDKeychainManager.h"
+#include "payment/screens/tests/PrivateSecretService.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/keychain/FileKeychain.h"
+#include "platform/keychain/SecretServiceKeychain.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +184,33 @@ TEST(ZUDKeychainManager, AFailedWriteKeepsTheRememberedLogin) {
     ZUDKeychainManager(full, &s.defaults).setRememberedUsername(std::string("v@x.de"));
     EXPECT_EQ(s.manager().rememberedUsername(), "u@x.de");
     EXPECT_EQ(s.manager().rememberedPassword(), "P");
+}
+
+// The same rules on the desktop's Secret Service: one item under the service, stored in place.
+TEST(ZUDKeychainManager, KeepsOneItemInARealSecretService) {
+    payment::test::PrivateSecretService service;
+    ASSERT_EQ(service.failure, "");
+    std::shared_ptr<platform::SecretServiceKeychain> keychain;
+    for (int i = 0; i < 200 && !keychain; ++i) {
+        keychain = platform::SecretServiceKeychain::connect();
+        if (!keychain) {
+            usleep(50000);
+        }
+    }
+    ASSERT_TRUE(keychain) << "no Secret Service on the private bus";
+    platform::test::TempDir dir;
+    platform::UserDefaults defaults(dir / "defaults.json");
+    auto manager = [&] {
+        return ZUDKeychainManager(keychain, &defaults);
+    };
+    login(manager(), "u@x.de", "P", true);
+    login(manager(), "v@x.de", "Q", true);
+    login(manager(), "v@x.de", "R", true);
+    EXPECT_EQ(keychain->accounts("com.kelvo.login"), std::vector<std::string>{"v@x.de"});
+    EXPECT_EQ(manager().rememberedPassword(), "R");
+    login(manager(), "w@x.de", "S", false);
+    EXPECT_EQ(manager().rememberedUsername(), "w@x.de");
+    EXPECT_FALSE(manager().rememberedPassword());
+    manager().resetRememberedUsernameAndPassword();
+    EXPECT_TRUE(keychain->accounts("com.kelvo.login").empty());
 }
