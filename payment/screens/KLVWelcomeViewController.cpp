@@ -80,7 +80,7 @@ void KLVWelcomeViewController::loadView() {
     password_ = std::make_shared<ZUDTextFieldWithInsets>();
     password_->setSecureTextEntry(true);
     forgot_ = std::make_shared<platform::ui::Button>();
-    login_ = KLVButton::buttonWithStyle(0);
+    login_ = KLVButton::buttonWithStyle(1);
     for (auto* field : {email_.get(), password_.get()}) {
         field->setDelegate(fieldsDelegate_);
         field->setShouldClear([this](auto& f) { return textFieldShouldClear(f); });

@@ -20,15 +20,15 @@ SharedKeychain& shared() {
     return s;
 }
 
-// Said once a process: repeating it on every field change would drown the log.
+std::atomic<bool> saidNoKeychain{false};
+std::atomic<bool> saidWriteFailed{false};
+
+// Said once for each keychain set: repeating it on every field change would drown the log.
 void logOnce(std::atomic<bool>& said, const std::string& line) {
     if (!said.exchange(true)) {
         platform::log(line);
     }
 }
-
-std::atomic<bool> saidNoKeychain{false};
-std::atomic<bool> saidWriteFailed{false};
 
 } // namespace
 
@@ -53,6 +53,9 @@ void ZUDKeychainManager::setSharedKeychain(std::shared_ptr<platform::Keychain> k
     std::lock_guard lock(s.mutex);
     s.chosen = true;
     s.keychain = std::move(keychain);
+    // A new keychain gets its own say in the log.
+    saidNoKeychain = false;
+    saidWriteFailed = false;
 }
 
 void ZUDKeychainManager::useSystemKeychain() {

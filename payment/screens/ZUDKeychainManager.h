@@ -33,7 +33,7 @@ public:
                                 platform::UserDefaults* defaults = nullptr);
 
     // The keychain every default-made manager uses: the system's unless one was set (tests, or
-    // none at all with nullptr).
+    // none at all with nullptr). Its absence and its first failed write are logged once each.
     static std::shared_ptr<platform::Keychain> sharedKeychain();
     static void setSharedKeychain(std::shared_ptr<platform::Keychain> keychain);
     static void useSystemKeychain();

@@ -136,14 +136,16 @@ TEST(ZUDKeychainManager, MigratesTheLegacyItemsOnce) {
 TEST(ZUDKeychainManager, WithoutAKeychainNothingIsRememberedAndTheLogSaysSoOnce) {
     static std::vector<std::string> lines;
     platform::setLogSink([](std::string_view line) { lines.emplace_back(line); });
+    ZUDKeychainManager::setSharedKeychain(nullptr);
     for (int i = 0; i < 3; ++i) {
-        ZUDKeychainManager m(nullptr);
+        ZUDKeychainManager m;
         m.setRememberedUsername(std::string("u@x.de"));
         m.setRememberedPassword("P");
         EXPECT_FALSE(m.rememberedUsername());
         EXPECT_FALSE(m.keychainHasValidCredentials());
     }
     platform::setLogSink(nullptr);
+    ZUDKeychainManager::useSystemKeychain();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("not remembered"), std::string::npos);
 }
