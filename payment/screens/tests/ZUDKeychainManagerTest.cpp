@@ -1,5 +1,5 @@
 #include "payment/screens/ZUDKeychainManager.h"
-#include "payment/screens/tests/PrivateSecretService.h"
+#include "platform/keychain/tests/PrivateSecretService.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/tests/TempDir.h"
@@ -190,15 +190,9 @@ TEST(ZUDKeychainManager, AFailedWriteKeepsTheRememberedLogin) {
 
 // The same rules on the desktop's Secret Service: one item under the service, stored in place.
 TEST(ZUDKeychainManager, KeepsOneItemInARealSecretService) {
-    payment::test::PrivateSecretService service;
+    platform::test::PrivateSecretService service;
     ASSERT_EQ(service.failure, "");
-    std::shared_ptr<platform::SecretServiceKeychain> keychain;
-    for (int i = 0; i < 200 && !keychain; ++i) {
-        keychain = platform::SecretServiceKeychain::connect();
-        if (!keychain) {
-            usleep(50000);
-        }
-    }
+    auto keychain = service.connect();
     ASSERT_TRUE(keychain) << "no Secret Service on the private bus";
     platform::test::TempDir dir;
     platform::UserDefaults defaults(dir / "defaults.json");

@@ -4,6 +4,10 @@
 #include "payment/screens/ZUDWelcomeNavigationController.h"
 #include "payment/screens/tests/window/BackendWindowFixture.h"
 
+#include "platform/foundation/URLOpener.h"
+
+#include <set>
+
 namespace payment::test {
 namespace {
 
@@ -182,6 +186,47 @@ TEST_F(LoginWindowTest, TheLocationGateShowsThePanelAndPromptsWhenUndetermined) 
     ASSERT_TRUE(kit.runUntil([&] { return screen->locationDeniedView()->superview(); }));
     EXPECT_EQ(screen->textFieldEmail().text(), "");
     EXPECT_TRUE(logins().empty());
+}
+
+// Records what the screen hands to the desktop; claims the schemes it is given.
+class RecordingOpener final : public platform::URLOpener {
+public:
+    std::set<std::string> schemes{"https", "settings"};
+    std::vector<std::string> opened;
+    bool canOpenURL(const platform::URL& url) override { return schemes.count(url.scheme()) > 0; }
+    bool openURL(const platform::URL& url) override {
+        opened.push_back(url.absoluteString());
+        return true;
+    }
+};
+
+TEST_F(LoginWindowTest, ForgotPasswordAndLocationSettingsGoToTheDesktop) {
+    auto opener = std::make_shared<RecordingOpener>();
+    platform::URLOpener::setShared(opener);
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::Denied);
+    show();
+    auto& settings = screen->locationDeniedView()->openSettingsButton();
+    ASSERT_FALSE(settings.isHidden());
+    ASSERT_TRUE(kit.click(settings));
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"settings:privacy/location"});
+
+    opener->opened.clear();
+    // Back from the settings with the permission given.
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
+    platform::NotificationCenter::defaultCenter().post(
+        kUIApplicationWillEnterForegroundNotification);
+    EXPECT_FALSE(screen->locationHasBeenDenied());
+    kit.advance(std::chrono::milliseconds(600));
+    EXPECT_FALSE(screen->locationDeniedView()->superview()) << "the panel fades out";
+    ASSERT_TRUE(kit.click(screen->buttonForgotPassword()));
+    EXPECT_EQ(opener->opened, std::vector<std::string>{backend().origin() + "/reset_password/"});
+
+    // Without a settings handler the panel's button is hidden.
+    opener->schemes.erase("settings");
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::Denied);
+    show();
+    EXPECT_TRUE(screen->locationDeniedView()->openSettingsButton().isHidden());
+    platform::URLOpener::setShared(nullptr);
 }
 
 } // namespace

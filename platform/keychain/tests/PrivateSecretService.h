@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/keychain/SecretServiceKeychain.h"
 
 #include <csignal>
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace payment::test {
+namespace platform::test {
 
 // A private session bus with the desktop's keyring daemon on it as the Secret Service, its
 // keyring in a folder of the test's own. Both processes are started here and ended by their
@@ -48,6 +49,17 @@ public:
         }
     }
 
+    // The Secret Service once the daemon answers on the bus; none when it never does.
+    std::shared_ptr<SecretServiceKeychain> connect() const {
+        for (int attempt = 0; failure.empty() && attempt < 200; ++attempt) {
+            if (auto keychain = SecretServiceKeychain::connect()) {
+                return keychain;
+            }
+            usleep(50000);
+        }
+        return nullptr;
+    }
+
     std::string failure;
 
 private:
@@ -81,4 +93,4 @@ private:
     pid_t keyringPid_ = -1;
 };
 
-} // namespace payment::test
+} // namespace platform::test
