@@ -2,6 +2,9 @@
 
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
+#include "payment/screens/KLVSDKLoginScreen.h"
+#include "payment/screens/ZUDKeychainManager.h"
+#include "payment/screens/ZUDWelcomeNavigationController.h"
 
 namespace payment {
 
@@ -27,14 +30,22 @@ KLVRememberedCredentials& KLVPaymentCheckoutScreens::rememberedCredentials() {
     return others_ ? others_->rememberedCredentials() : *this;
 }
 
+void KLVPaymentCheckoutScreens::resetRememberedUsernameAndPassword() {
+    ZUDKeychainManager().resetRememberedUsernameAndPassword();
+}
+
+void KLVPaymentCheckoutScreens::resetRememberedPassword() {
+    ZUDKeychainManager().resetRememberedPassword();
+}
+
 std::shared_ptr<KLVLoginScreen> KLVPaymentCheckoutScreens::makeLoginScreen() {
-    return others_ ? others_->makeLoginScreen() : nullptr;
+    return others_ ? others_->makeLoginScreen() : std::make_shared<KLVSDKLoginScreen>();
 }
 
 ViewController::Ptr
 KLVPaymentCheckoutScreens::makeLoginContainer(const ViewController::Ptr& login) {
     return others_ ? others_->makeLoginContainer(login)
-                   : makeNavigationControllerWithDefaultRotation(login);
+                   : std::make_shared<ZUDWelcomeNavigationController>(login);
 }
 
 std::shared_ptr<KLVPaymentDialogStepController>

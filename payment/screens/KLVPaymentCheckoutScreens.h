@@ -38,11 +38,12 @@ public:
     platform::ui::ViewController::Ptr makeNavigationControllerWithDefaultRotation(
         const platform::ui::ViewController::Ptr& root) override;
 
-    // Without other screens: a tooltip switch of its own and nothing remembered.
+    // Without other screens: a tooltip switch of its own, the login screen and its container,
+    // and the login remembered in the keychain.
     bool enabled() const override { return tooltipsEnabled_; }
     void setEnabled(bool enabled) override { tooltipsEnabled_ = enabled; }
-    void resetRememberedUsernameAndPassword() override {}
-    void resetRememberedPassword() override {}
+    void resetRememberedUsernameAndPassword() override;
+    void resetRememberedPassword() override;
 
 private:
     StepControllerFactory makeStepController_;

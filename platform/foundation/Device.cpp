@@ -46,9 +46,20 @@ UserInterfaceIdiom Device::userInterfaceIdiom() const {
     return width_ < 768 ? UserInterfaceIdiom::phone : UserInterfaceIdiom::pad;
 }
 
-void Device::setScreenSize(double width, double) {
+void Device::setScreenSize(double width, double height) {
     std::lock_guard lock(mutex_);
     width_ = width;
+    height_ = height;
+}
+
+double Device::screenWidth() const {
+    std::lock_guard lock(mutex_);
+    return width_;
+}
+
+double Device::screenHeight() const {
+    std::lock_guard lock(mutex_);
+    return height_;
 }
 
 } // namespace platform

@@ -20,6 +20,9 @@ public:
     // window profile uses the same rule).
     UserInterfaceIdiom userInterfaceIdiom() const;
     void setScreenSize(double width, double height);
+    // The main screen's size in points, as last set.
+    double screenWidth() const;
+    double screenHeight() const;
 
 private:
     Device();
@@ -27,6 +30,7 @@ private:
     mutable std::mutex mutex_;
     std::string systemVersion_;
     double width_ = 1024;
+    double height_ = 768;
 };
 
 } // namespace platform

@@ -47,8 +47,8 @@ void FakeWebView::evaluateJavaScript(const std::string& script, JavaScriptComple
     });
 }
 
-NavigationActionPolicy FakeWebView::navigate(const std::string& url) {
-    NavigationAction action{url, URL::fromString(url)};
+NavigationActionPolicy FakeWebView::navigate(const std::string& url, NavigationType type) {
+    NavigationAction action{url, URL::fromString(url), type};
     auto delegate = navigationDelegate();
     if (!delegate) {
         return NavigationActionPolicy::allow;

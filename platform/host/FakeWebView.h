@@ -24,7 +24,8 @@ public:
 
     // The page's side.
     // A navigation of any frame asks the delegate; the answer is returned.
-    NavigationActionPolicy navigate(const std::string& url);
+    NavigationActionPolicy navigate(const std::string& url,
+                                    NavigationType type = NavigationType::other);
     void startProvisional();
     // A document of the given frame has been parsed: the matching user scripts run.
     void finishDocument(bool mainFrame = true);

@@ -302,6 +302,9 @@ bool WebKitWebViewEngine::decidePolicy(void* decisionPointer, int type) {
     NavigationAction action;
     action.requestURLString = uri ? uri : "";
     action.requestURL = URL::fromString(action.requestURLString);
+    // The engine numbers its navigation types as ours.
+    action.navigationType =
+        static_cast<NavigationType>(webkit_navigation_action_get_navigation_type(navigation));
     auto pending = std::make_shared<PendingDecision>(WEBKIT_POLICY_DECISION(decision));
     delegate->webViewDecidePolicyForNavigationAction(
         *this, action, [pending](NavigationActionPolicy policy) { pending->answer(policy); });

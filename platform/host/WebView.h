@@ -40,10 +40,22 @@ struct Navigation {
 
 enum class NavigationActionPolicy { cancel, allow };
 
+// What started a navigation, numbered as callers store and compare them.
+enum class NavigationType {
+    linkClicked = 0,
+    formSubmitted = 1,
+    backForward = 2,
+    reload = 3,
+    formResubmitted = 4,
+    // Loads the page or the program starts by itself: the first load, redirects, frames.
+    other = 5,
+};
+
 struct NavigationAction {
     // The request's address as text, and parsed when it forms a URL.
     std::string requestURLString;
     std::optional<URL> requestURL;
+    NavigationType navigationType = NavigationType::other;
 };
 
 struct WebViewConfiguration {

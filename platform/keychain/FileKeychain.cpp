@@ -81,6 +81,22 @@ Result<void> FileKeychain::change(const std::string& service, const std::string&
     return writeFileAtomically(file_, store.dump());
 }
 
+std::vector<std::string> FileKeychain::accounts(const std::string& service) {
+    std::lock_guard lock(mutex_);
+    auto store = readStore(file_);
+    std::vector<std::string> names;
+    auto s = store.find(service);
+    if (s == store.end() || !s->is_object()) {
+        return names;
+    }
+    for (const auto& [account, secret] : s->items()) {
+        if (secret.is_string()) {
+            names.push_back(account);
+        }
+    }
+    return names;
+}
+
 std::string FileKeychain::description() const {
     return "the file " + file_.string() + " (readable by its owner only)";
 }

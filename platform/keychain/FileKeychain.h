@@ -20,6 +20,7 @@ public:
                                       const std::string& account) override;
     Result<void> removeSecret(const std::string& service, const std::string& account) override;
     std::string description() const override;
+    std::vector<std::string> accounts(const std::string& service) override;
 
 private:
     Result<void> change(const std::string& service, const std::string& account,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,12 @@ public:
     virtual Result<void> removeSecret(const std::string& service, const std::string& account) = 0;
     // Where the secrets live, for the log: never a secret itself.
     virtual std::string description() const = 0;
+    // The account names that hold a secret of the service, in the backend's own order; none
+    // where the backend cannot list.
+    virtual std::vector<std::string> accounts(const std::string& service) {
+        (void)service;
+        return {};
+    }
 
     // The desktop's Secret Service when one answers on the session bus; otherwise a file only
     // its owner can read (TILL_KEYCHAIN_FILE names it, and forces it). The choice is logged.

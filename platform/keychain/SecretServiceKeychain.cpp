@@ -2,6 +2,9 @@
 
 #include <libsecret/secret.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -84,6 +87,46 @@ Result<void> SecretServiceKeychain::removeSecret(const std::string& service,
         return takeError(error);
     }
     return {};
+}
+
+namespace {
+
+// The account attribute of one found item and when it was made; none without the attribute.
+std::optional<std::pair<guint64, std::string>> accountOf(SecretRetrievable* item) {
+    GHashTable* attributes = secret_retrievable_get_attributes(item);
+    if (!attributes) {
+        return std::nullopt;
+    }
+    std::optional<std::pair<guint64, std::string>> found;
+    if (auto* account = static_cast<const char*>(g_hash_table_lookup(attributes, "account"))) {
+        found = std::make_pair(secret_retrievable_get_created(item), std::string(account));
+    }
+    g_hash_table_unref(attributes);
+    return found;
+}
+
+} // namespace
+
+std::vector<std::string> SecretServiceKeychain::accounts(const std::string& service) {
+    GError* error = nullptr;
+    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error,
+                                               "service", service.c_str(), nullptr);
+    g_clear_error(&error);
+    std::vector<std::pair<guint64, std::string>> found;
+    for (GList* i = items; i; i = i->next) {
+        if (auto account = accountOf(static_cast<SecretRetrievable*>(i->data))) {
+            found.push_back(std::move(*account));
+        }
+    }
+    g_list_free_full(items, g_object_unref);
+    // Oldest first, so that the last one named is the one stored last.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (auto& [created, account] : found) {
+        names.push_back(std::move(account));
+    }
+    return names;
 }
 
 } // namespace platform

@@ -17,6 +17,7 @@ public:
                                       const std::string& account) override;
     Result<void> removeSecret(const std::string& service, const std::string& account) override;
     std::string description() const override { return "the desktop's Secret Service"; }
+    std::vector<std::string> accounts(const std::string& service) override;
 };
 
 } // namespace platform

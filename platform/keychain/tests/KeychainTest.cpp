@@ -1,16 +1,12 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/keychain/FileKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/keychain/tests/PrivateSecretService.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 
@@ -20,49 +16,6 @@ std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A private session bus with a real Secret Service (the desktop keyring daemon) on it, its
-// keyring in a folder of the test's own.
-class PrivateSecretService {
-public:
-    PrivateSecretService() {
-        setenv("HOME", home_.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
-        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        char address[512] = {};
-        long pid = -1;
-        if (!out || !fgets(address, sizeof address, out) || fscanf(out, "%ld", &pid) != 1) {
-            failure = "no private session bus";
-        }
-        if (out) {
-            pclose(out);
-        }
-        busPid_ = pid_t(pid);
-        std::string bus(address);
-        bus.erase(bus.find_last_not_of("\r\n") + 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-        // The daemon forks away from this command; the password it reads unlocks (and so
-        // creates) the login keyring without asking anyone.
-        if (failure.empty() &&
-            std::system("printf 'till-test' | gnome-keyring-daemon --unlock --components=secrets "
-                        ">/dev/null 2>&1") != 0) {
-            failure = "the keyring daemon did not start";
-        }
-    }
-    ~PrivateSecretService() {
-        std::system("pkill -u \"$(id -u)\" -f 'gnome-keyring-daemon --unlock' >/dev/null 2>&1");
-        if (busPid_ > 0) {
-            kill(busPid_, SIGTERM);
-        }
-    }
-
-    std::string failure;
-
-private:
-    platform::test::TempDir home_;
-    pid_t busPid_ = -1;
-};
 
 } // namespace
 
@@ -100,9 +53,9 @@ TEST(FileKeychain, ACorruptFileIsNotTakenForSecrets) {
 }
 
 TEST(SecretServiceKeychain, StoresReadsAndRemovesThroughARealSecretService) {
-    PrivateSecretService service;
+    platform::test::PrivateSecretService service;
     ASSERT_EQ(service.failure, "");
-    auto keychain = SecretServiceKeychain::connect();
+    auto keychain = service.connect();
     ASSERT_TRUE(keychain) << "no Secret Service on the private bus";
     auto stored = keychain->setSecret("svc", "password", "s3cret");
     ASSERT_TRUE(stored) << stored.error().description;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+
+#include <functional>
+#include <memory>
+
+namespace payment {
+
+// A text field whose text sits inside insets, with an optional left view at a fixed frame and
+// a clear button at its right end while it holds text.
+class ZUDTextFieldWithInsets : public platform::ui::TextField {
+public:
+    // Asked before the clear button empties the field; false keeps the text.
+    using ShouldClear = std::function<bool(ZUDTextFieldWithInsets&)>;
+
+    ZUDTextFieldWithInsets();
+    explicit ZUDTextFieldWithInsets(const platform::ui::Rect& frame);
+
+    const platform::ui::EdgeInsets& textInsets_ZUD() const { return insets_; }
+    void setTextInsets_ZUD(const platform::ui::EdgeInsets& insets) { insets_ = insets; }
+    const platform::ui::Rect& leftViewFrame() const { return leftViewFrame_; }
+    void setLeftViewFrame(const platform::ui::Rect& frame) { leftViewFrame_ = frame; }
+    const std::shared_ptr<platform::ui::View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<platform::ui::View> view);
+
+    platform::ui::Rect rectWithCurrentInsetForBounds(const platform::ui::Rect& bounds) const;
+    platform::ui::Rect textRectForBounds(const platform::ui::Rect& bounds) const;
+    platform::ui::Rect editingRectForBounds(const platform::ui::Rect& bounds) const;
+    platform::ui::Rect leftViewRectForBounds(const platform::ui::Rect&) const {
+        return leftViewFrame_;
+    }
+
+    platform::ui::Button& clearButton() { return *clear_; }
+    void setShouldClear(ShouldClear shouldClear) { shouldClear_ = std::move(shouldClear); }
+
+    void setText(std::string text);
+    void layoutSubviews() override;
+
+private:
+    void build();
+    void clearTapped();
+
+    platform::ui::EdgeInsets insets_;
+    platform::ui::Rect leftViewFrame_;
+    std::shared_ptr<platform::ui::View> leftView_;
+    std::shared_ptr<platform::ui::Button> clear_;
+    ShouldClear shouldClear_;
+};
+
+} // namespace payment

@@ -1,0 +1,23 @@
+#include "payment/screens/ZUDWelcomeNavigationController.h"
+
+#include "payment/NRVUIElements/KLVColorStyle.h"
+
+namespace payment {
+
+void ZUDWelcomeNavigationController::viewDidLoad() {
+    KLVNavigationControllerWithDefaultRotation::viewDidLoad();
+    navigationBar().setBarTintColor(tintColor());
+    navigationBar().titleLabel().setTextColor(platform::ui::Color::whiteColor());
+    setNavigationShowsLine(false);
+}
+
+void ZUDWelcomeNavigationController::setNavigationShowsLine(bool shows) {
+    setNavigationBarHidden(!shows, true);
+}
+
+bool ZUDWelcomeNavigationController::prefersStatusBarHidden() const {
+    auto top = topViewController();
+    return top ? top->prefersStatusBarHidden() : false;
+}
+
+} // namespace payment

@@ -1,0 +1,233 @@
+#include "payment/NRVUIElements/ErrorAlertLocalization.h"
+#include "payment/model/HashValue.h"
+#include "payment/screens/KLVSDKWelcomeViewController.h"
+#include "payment/screens/ZUDWelcomeNavigationController.h"
+#include "payment/screens/tests/window/BackendWindowFixture.h"
+
+#include "platform/foundation/URLOpener.h"
+
+#include <set>
+
+namespace payment::test {
+namespace {
+
+using backenddouble::BackendDouble;
+using platform::location::AuthorizationStatus;
+
+class LoginWindowTest : public BackendWindowFixture {
+protected:
+    // The login screen in its container, on screen, with its outcomes counted.
+    void show() {
+        screen = std::make_shared<KLVSDKWelcomeViewController>();
+        screen->setWebService(webService.get());
+        screen->setLocationManager(locationManager.get());
+        screen->setLoginCompletionBlock([this](const auto& error, bool success) {
+            outcomes.push_back({error.has_value(), success});
+        });
+        kit.setRootViewController(std::make_shared<ZUDWelcomeNavigationController>(screen));
+        kit.advance(std::chrono::milliseconds(100));
+    }
+    ZUDKeychainManager remembered() { return ZUDKeychainManager(keychain); }
+    std::vector<nlohmann::json> logins() {
+        std::vector<nlohmann::json> found;
+        for (const auto& call : backend().calls()) {
+            if (call.value("method", "") == "login") {
+                found.push_back(call.value("params", nlohmann::json()));
+            }
+        }
+        return found;
+    }
+
+    std::shared_ptr<KLVSDKWelcomeViewController> screen;
+    std::vector<std::pair<bool, bool>> outcomes;
+};
+
+TEST_F(LoginWindowTest, TypedLoginIsSentHashedAndTrimmedAndRememberedAfterSuccess) {
+    // The double answers after a moment, so the logging-in state can be seen.
+    backend().setRules({{{"rpc", "login"}, {"result", loginAnswer()}, {"delay", 0.5}}});
+    show();
+    ASSERT_TRUE(screen->textFieldEmail().isFirstResponder());
+    ASSERT_TRUE(kit.type(" a@b.c "));
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(screen->textFieldPassword().isFirstResponder());
+    ASSERT_TRUE(kit.type("pa ss"));
+    EXPECT_TRUE(screen->buttonLogin().isEnabled());
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(kit.runUntil([&] { return screen->isLoggingIn(); }));
+    kit.advance(std::chrono::milliseconds(600));
+    EXPECT_FALSE(screen->textFieldEmail().isEnabled());
+    EXPECT_DOUBLE_EQ(screen->buttonLogin().alpha(), 0.3);
+    EXPECT_FALSE(screen->cancelItem()->isEnabled());
+    EXPECT_FALSE(screen->loggingInView()->isHidden());
+    EXPECT_EQ(remembered().rememberedUsername(), "a@b.c") << "the name is stored before";
+    EXPECT_FALSE(remembered().rememberedPassword()) << "the password only after success";
+
+    ASSERT_TRUE(kit.runUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    auto sent = logins();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("username", ""), "a@b.c");
+    EXPECT_EQ(sent[0].value("password", ""), sha256String("pa ss"));
+    EXPECT_EQ(sent[0].value("hashed", false), true);
+    EXPECT_EQ(remembered().rememberedUsername(), "a@b.c");
+    EXPECT_EQ(remembered().rememberedPassword(), "pa ss");
+    EXPECT_EQ(keychain->accounts("com.kelvo.login"), std::vector<std::string>{"a@b.c"});
+}
+
+TEST_F(LoginWindowTest, ANameOfSpacesKeepsLoginDisabledAndReturnWarns) {
+    show();
+    ASSERT_TRUE(kit.type("   "));
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(kit.type("secret"));
+    EXPECT_FALSE(screen->buttonLogin().isEnabled());
+    ASSERT_TRUE(kit.key("Return"));
+    kit.advance(std::chrono::milliseconds(300));
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->title(), "Login");
+    EXPECT_FALSE(screen->isLoggingIn());
+    EXPECT_TRUE(logins().empty());
+    EXPECT_FALSE(remembered().rememberedUsername());
+}
+
+TEST_F(LoginWindowTest, AFailedLoginAlertsAfterSixTenthsAndNeverOffersTheOldPassword) {
+    ASSERT_TRUE(keychain->setSecret("com.kelvo.login", "u@x.de", "old"));
+    backend().setRules(nlohmann::json::array(
+        {BackendDouble::errorRule("login", {{"code", 2}, {"message", "denied"}})}));
+    show();
+    EXPECT_EQ(screen->textFieldEmail().text(), "u@x.de");
+    EXPECT_TRUE(screen->textFieldPassword().isFirstResponder());
+    ASSERT_TRUE(kit.click(screen->textFieldEmail()));
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(kit.key("BackSpace"));
+    }
+    ASSERT_TRUE(kit.type("v@x.de"));
+    ASSERT_TRUE(kit.click(screen->buttonLogin()));
+    ASSERT_TRUE(kit.runUntil([&] { return screen->isLoggingIn(); }));
+    ASSERT_TRUE(kit.runUntil([&] { return !screen->isLoggingIn(); }));
+    kit.advance(std::chrono::milliseconds(550));
+    EXPECT_EQ(shownAlert(), nullptr) << "the alert waits 0.6 s";
+    kit.advance(std::chrono::milliseconds(100));
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_TRUE(outcomes.empty()) << "a failure stays on the screen";
+    EXPECT_TRUE(screen->textFieldEmail().isEnabled());
+    EXPECT_EQ(remembered().rememberedUsername(), "v@x.de");
+    EXPECT_FALSE(remembered().rememberedPassword()) << "u@x.de's password moved to v@x.de";
+
+    // Cancel after the failure reports (no error, NO).
+    shownAlert()->dismissWithClickedButton(0, false);
+    kit.advance(std::chrono::milliseconds(300));
+    auto* nav = screen->navigationController();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(kit.click(*nav->navigationBar().leftButton()));
+    ASSERT_TRUE(kit.runUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::pair<bool, bool>>{{false, false}}));
+}
+
+TEST_F(LoginWindowTest, AFailureWithoutAnErrorShowsTheDefaultError) {
+    show();
+    screen->loginDidCompleteWithSuccess(false, std::nullopt);
+    kit.advance(std::chrono::milliseconds(700));
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->message(),
+              alertMessage(platform::Error("com.kelvo.default.errorDomain", 999)));
+}
+
+TEST_F(LoginWindowTest, TheClearButtonsForgetWhatThePartSays) {
+    struct Case {
+        bool email;
+        std::optional<std::string> user;
+        std::string emailText;
+    };
+    for (const auto& c : {Case{false, "u@x.de", "u@x.de"}, Case{true, std::nullopt, ""}}) {
+        SCOPED_TRACE(c.email ? "e-mail" : "password");
+        ASSERT_TRUE(keychain->setSecret("com.kelvo.login", "u@x.de", "P"));
+        show();
+        auto& field = c.email ? screen->textFieldEmail() : screen->textFieldPassword();
+        ASSERT_FALSE(field.clearButton().isHidden());
+        ASSERT_TRUE(kit.click(field.clearButton()));
+        EXPECT_EQ(remembered().rememberedUsername(), c.user);
+        EXPECT_FALSE(remembered().rememberedPassword());
+        EXPECT_EQ(screen->textFieldEmail().text(), c.emailText);
+        EXPECT_EQ(screen->textFieldPassword().text(), "");
+        EXPECT_FALSE(screen->buttonLogin().isEnabled());
+    }
+}
+
+TEST_F(LoginWindowTest, TheLocationGateShowsThePanelAndPromptsWhenUndetermined) {
+    struct Case {
+        AuthorizationStatus status;
+        bool panel;
+        bool hint;
+    };
+    for (const auto& c : {Case{AuthorizationStatus::Denied, true, false},
+                          Case{AuthorizationStatus::Restricted, true, true},
+                          Case{AuthorizationStatus::NotDetermined, false, false},
+                          Case{AuthorizationStatus::AuthorizedWhenInUse, false, false}}) {
+        SCOPED_TRACE(int(c.status));
+        locationProvider->presetAuthorizationStatus(c.status);
+        show();
+        auto* panel = screen->locationDeniedView();
+        EXPECT_EQ(panel->superview() != nullptr, c.panel);
+        auto text = panel->textLabel().text();
+        EXPECT_EQ(text.find("\n\nLocation use is restricted") != std::string::npos, c.hint);
+    }
+
+    // Undetermined: the login asks for permission and sends nothing; the answer fills the
+    // remembered login in.
+    ASSERT_TRUE(keychain->setSecret("com.kelvo.login", "u@x.de", "P"));
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::NotDetermined);
+    show();
+    EXPECT_EQ(screen->textFieldEmail().text(), "");
+    ASSERT_TRUE(kit.runUntil([&] { return locationProvider->authorizationRequests() > 0; }));
+    locationProvider->setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
+    ASSERT_TRUE(kit.runUntil([&] { return screen->textFieldEmail().text() == "u@x.de"; }));
+    EXPECT_EQ(screen->textFieldPassword().text(), "P");
+    locationProvider->setAuthorizationStatus(AuthorizationStatus::Denied);
+    ASSERT_TRUE(kit.runUntil([&] { return screen->locationDeniedView()->superview(); }));
+    EXPECT_EQ(screen->textFieldEmail().text(), "");
+    EXPECT_TRUE(logins().empty());
+}
+
+// Records what the screen hands to the desktop; claims the schemes it is given.
+class RecordingOpener final : public platform::URLOpener {
+public:
+    std::set<std::string> schemes{"https", "settings"};
+    std::vector<std::string> opened;
+    bool canOpenURL(const platform::URL& url) override { return schemes.count(url.scheme()) > 0; }
+    bool openURL(const platform::URL& url) override {
+        opened.push_back(url.absoluteString());
+        return true;
+    }
+};
+
+TEST_F(LoginWindowTest, ForgotPasswordAndLocationSettingsGoToTheDesktop) {
+    auto opener = std::make_shared<RecordingOpener>();
+    platform::URLOpener::setShared(opener);
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::Denied);
+    show();
+    auto& settings = screen->locationDeniedView()->openSettingsButton();
+    ASSERT_FALSE(settings.isHidden());
+    ASSERT_TRUE(kit.click(settings));
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"settings:privacy/location"});
+
+    opener->opened.clear();
+    // Back from the settings with the permission given.
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
+    platform::NotificationCenter::defaultCenter().post(
+        kUIApplicationWillEnterForegroundNotification);
+    EXPECT_FALSE(screen->locationHasBeenDenied());
+    kit.advance(std::chrono::milliseconds(600));
+    EXPECT_FALSE(screen->locationDeniedView()->superview()) << "the panel fades out";
+    ASSERT_TRUE(kit.click(screen->buttonForgotPassword()));
+    EXPECT_EQ(opener->opened, std::vector<std::string>{backend().origin() + "/reset_password/"});
+
+    // Without a settings handler the panel's button is hidden.
+    opener->schemes.erase("settings");
+    locationProvider->presetAuthorizationStatus(AuthorizationStatus::Denied);
+    show();
+    EXPECT_TRUE(screen->locationDeniedView()->openSettingsButton().isHidden());
+    platform::URLOpener::setShared(nullptr);
+}
+
+} // namespace
+} // namespace payment::test

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/keychain/SecretServiceKeychain.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform::test {
+
+// A private session bus with the desktop's keyring daemon on it as the Secret Service, its
+// keyring in a folder of the test's own. Both processes are started here and ended by their
+// own ids.
+class PrivateSecretService {
+public:
+    PrivateSecretService() {
+        setenv("HOME", home_.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
+        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        char address[512] = {};
+        long pid = -1;
+        if (!out || !fgets(address, sizeof address, out) || fscanf(out, "%ld", &pid) != 1) {
+            failure = "no private session bus";
+        }
+        if (out) {
+            pclose(out);
+        }
+        busPid_ = pid_t(pid);
+        std::string bus(address);
+        bus.erase(bus.find_last_not_of("\r\n") + 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+        if (failure.empty()) {
+            startKeyring();
+        }
+    }
+    ~PrivateSecretService() {
+        for (pid_t pid : {keyringPid_, busPid_}) {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+            }
+        }
+        if (keyringPid_ > 0) {
+            waitpid(keyringPid_, nullptr, 0);
+        }
+    }
+
+    // The Secret Service once the daemon answers on the bus; none when it never does.
+    std::shared_ptr<SecretServiceKeychain> connect() const {
+        for (int attempt = 0; failure.empty() && attempt < 200; ++attempt) {
+            if (auto keychain = SecretServiceKeychain::connect()) {
+                return keychain;
+            }
+            usleep(50000);
+        }
+        return nullptr;
+    }
+
+    std::string failure;
+
+private:
+    // In the foreground, so its id is ours; the password it reads unlocks (and so creates) the
+    // login keyring without asking anyone.
+    void startKeyring() {
+        int in[2];
+        if (pipe(in) != 0) {
+            failure = "no pipe";
+            return;
+        }
+        keyringPid_ = fork();
+        if (keyringPid_ == 0) {
+            dup2(in[0], 0);
+            close(in[1]);
+            execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
+                   "--components=secrets", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        const char password[] = "till-test";
+        bool written = write(in[1], password, sizeof password - 1) == sizeof password - 1;
+        close(in[1]);
+        if (keyringPid_ < 0 || !written) {
+            failure = "the keyring daemon did not start";
+        }
+    }
+
+    platform::test::TempDir home_;
+    pid_t busPid_ = -1;
+    pid_t keyringPid_ = -1;
+};
+
+} // namespace platform::test
