@@ -28,4 +28,16 @@ std::string checkoutPriceString(const platform::ui::ViewController& screen,
     return checkoutWebService(screen).priceStringForValue(value).value_or("");
 }
 
+NamedParameters checkoutPassThroughParams(const platform::ui::ViewController& screen) {
+    NamedParameters parameters;
+    auto* nav = paymentNavigationControllerOf(screen);
+    Json passed = nav ? nav->passThroughParamsReset(true) : Json::object();
+    if (passed.is_object()) {
+        for (const auto& [name, value] : passed.items()) {
+            parameters.emplace(name, Value(value));
+        }
+    }
+    return parameters;
+}
+
 } // namespace payment

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/model/Decimal.h"
+#include "payment/webservice/JSONRPCMethodCall.h"
 #include "platform/ui/ViewController.h"
 
 #include <optional>
@@ -22,5 +23,8 @@ checkoutMerchantSettings(const platform::ui::ViewController& screen);
 // The amount in the merchant's currency format ("" while nobody is logged in).
 std::string checkoutPriceString(const platform::ui::ViewController& screen,
                                 const std::optional<Decimal>& value);
+
+// The checkout's pass-through parameters, taken from the container and cleared there.
+NamedParameters checkoutPassThroughParams(const platform::ui::ViewController& screen);
 
 } // namespace payment

@@ -40,7 +40,8 @@ bool isShortPhone() {
 
 } // namespace
 
-std::shared_ptr<KLVPaymentTipViewController> KLVPaymentTipViewController::dialogControllerWithScreen(
+std::shared_ptr<KLVPaymentTipViewController>
+KLVPaymentTipViewController::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
     std::weak_ptr<KLVPaymentDialogStepController> stepController) {
     if (!screen) {
@@ -102,8 +103,8 @@ void KLVPaymentTipViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     auto& manager = checkoutPaymentManager(*this);
     paymentManager_ = &manager;
-    totalBeforeTip_ = manager.checkoutRequest() ? manager.checkoutRequest()->totalAmountSafe()
-                                                : Decimal();
+    totalBeforeTip_ =
+        manager.checkoutRequest() ? manager.checkoutRequest()->totalAmountSafe() : Decimal();
     Color background = styleColor(2);
     view().setBackgroundColor(background);
     collectionView_->setBackgroundColor(background);
@@ -268,7 +269,8 @@ void KLVPaymentTipViewController::configureSelectableCell(KLVTwoLabelCell& cell,
     const Decimal rate = action->tipPercentage().value_or(Decimal());
     if (rate.isZero()) {
         cell.setFontTop(KelvoFont::kelvoFontOfSize(14.0), std::nullopt);
-        cell.setTextTop(KLVSharedLocalizedString(std::string("kelvo_tipping_no_tip")), std::nullopt);
+        cell.setTextTop(KLVSharedLocalizedString(std::string("kelvo_tipping_no_tip")),
+                        std::nullopt);
     } else {
         cell.setFontTop(std::nullopt, std::nullopt);
         cell.setTextTop(KLVPaymentTipAction::percentLabel(rate, merchantLocale_),
@@ -308,19 +310,19 @@ void KLVPaymentTipViewController::setSelectedAction(const KLVPaymentTipAction::P
         updateLayoutConstraintsForNumPadVisibility();
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
-    platform::ui::View::animate(std::chrono::milliseconds(350), {},
-                                platform::ui::AnimationCurve::EaseOut, [weak, isCustom] {
-                                    auto self = std::static_pointer_cast<KLVPaymentTipViewController>(
-                                        weak.lock());
-                                    if (!self) {
-                                        return;
-                                    }
-                                    self->view().layoutIfNeeded();
-                                    self->updateAllCells();
-                                    if (self->verticalSpaceIsLimited()) {
-                                        self->labelTitle_->setAlpha(isCustom ? 0 : 1);
-                                    }
-                                });
+    platform::ui::View::animate(
+        std::chrono::milliseconds(350), {}, platform::ui::AnimationCurve::EaseOut,
+        [weak, isCustom] {
+            auto self = std::static_pointer_cast<KLVPaymentTipViewController>(weak.lock());
+            if (!self) {
+                return;
+            }
+            self->view().layoutIfNeeded();
+            self->updateAllCells();
+            if (self->verticalSpaceIsLimited()) {
+                self->labelTitle_->setAlpha(isCustom ? 0 : 1);
+            }
+        });
 }
 
 bool KLVPaymentTipViewController::verticalSpaceIsLimited() const {
@@ -350,6 +352,9 @@ void KLVPaymentTipViewController::viewDidLayoutSubviews() {
     double padHeight = numPadShown_ ? kNumPadHeight : 0;
     containerViewNumPad_->setFrame({0, buttonTop - kMargin - padHeight, b.width(), padHeight});
     containerViewNumPad_->setHidden(!numPadShown_);
+    if (numPad_) {
+        fillContainer(*numPad_, {});
+    }
     if (b.size != lastLayoutedBoundsSize_) {
         lastLayoutedBoundsSize_ = b.size;
         collectionView_->reloadData();
@@ -389,8 +394,8 @@ void KLVPaymentTipViewController::numPadDidTapClearAll(KLVNumPad&) {
 void KLVPaymentTipViewController::numPadChanged() {
     updatePaymentButton();
     if (auto path = indexPathForAction(customTipAction_)) {
-        if (auto* cell = dynamic_cast<KLVTwoLabelCell*>(
-                collectionView_->cellForItemAtIndexPath(*path))) {
+        if (auto* cell =
+                dynamic_cast<KLVTwoLabelCell*>(collectionView_->cellForItemAtIndexPath(*path))) {
             configureCell(*cell, customTipAction_);
         }
     }
@@ -419,8 +424,9 @@ void KLVPaymentTipViewController::updatePaymentButton() {
     bool enabled = selectedAction_ && selectedAction_->tipAmount();
     buttonPayment_->setEnabled(enabled);
     buttonPayment_->setTitle(
-        enabled ? formatWithArgument(KLVSharedLocalizedString(std::string("kelvo_tipping_button_active")),
-                                     checkoutPriceString(*this, totalWithSelectedTip()))
+        enabled ? formatWithArgument(
+                      KLVSharedLocalizedString(std::string("kelvo_tipping_button_active")),
+                      checkoutPriceString(*this, totalWithSelectedTip()))
                 : KLVSharedLocalizedString(std::string("kelvo_tipping_button_inactive")));
     buttonPayment_->layoutIfNeeded();
 }

@@ -51,7 +51,8 @@ public:
     double collectionViewHeight() const { return gridHeight_; }
 
     KLVPaymentTipAction::Ptr actionAtIndexPath(platform::ui::IndexPath path) const;
-    std::optional<platform::ui::IndexPath> indexPathForAction(const KLVPaymentTipAction::Ptr&) const;
+    std::optional<platform::ui::IndexPath>
+    indexPathForAction(const KLVPaymentTipAction::Ptr&) const;
     platform::ui::Size sizeForItemAtIndexPath(platform::ui::IndexPath path);
     bool verticalSpaceIsLimited() const;
     Decimal selectedTipAmountOrZero() const;
