@@ -10,6 +10,7 @@ json CheckoutScreenRules::result(const std::string& status, const json& screens)
     return {{"transaction_id", 4711},
             {"transaction_code", "TC-4711"},
             {"status", status},
+            {"transaction", {{"tx_code", "TC-4711"}, {"tx_result", status == "11" ? 1 : 0}}},
             {"screens", screens}};
 }
 
