@@ -11,8 +11,12 @@ using platform::ui::Color;
 KLVTwoLabelCell::KLVTwoLabelCell()
     : top_(platform::ui::make<platform::ui::Label>()),
       bottom_(platform::ui::make<platform::ui::Label>()) {
-    contentView().addSubview(top_);
-    contentView().addSubview(bottom_);
+    for (const auto& label : {top_, bottom_}) {
+        // Narrow cells (four rates in a row on a phone) shrink the text rather than cut it.
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.5);
+        contentView().addSubview(label);
+    }
     awakeFromNib();
 }
 

@@ -3,8 +3,10 @@
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/tests/RecordingCheckoutUserInterface.h"
 #include "payment/checkout/tests/RecordingStepController.h"
+#include "payment/model/tests/CapturedLog.h"
 #include "payment/screens/KLVPaymentCheckoutScreens.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
+#include "payment/screens/tests/window/LuhnDigitRuns.h"
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/PersistentIdentifier.h"
@@ -58,6 +60,13 @@ protected:
         setCheckoutUserInterface(nullptr);
         kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
         platform::Device::current().setScreenSize(1024, 768);
+        // Nothing these screens write to the console may look like a card number.
+        for (const auto& line : testing::CapturedLog::lines()) {
+            for (const auto& run : luhnValidDigitRuns(line)) {
+                ADD_FAILURE() << "a Luhn-valid digit run of " << run.size()
+                              << " digits reached the console";
+            }
+        }
     }
 
     // Logs the merchant in with these settings ("tip_rates" and the like).
@@ -78,6 +87,13 @@ protected:
     // Shows the screen as the container's first screen.
     void show(const platform::ui::ViewController::Ptr& screen) {
         container = screens.makeCheckoutContainer(screen);
+        if (auto* nav =
+                dynamic_cast<KLVPaymentNavigationController*>(container->viewController().get())) {
+            nav->setCheckoutTexts({[this](const std::optional<Decimal>& value) {
+                                       return webService->priceStringForValue(value);
+                                   },
+                                   KLVCheckoutTexts::standard().packageString});
+        }
         step->setNavController(container);
         container->setCurrentDialogStepController(step);
         container->setCompletionBlock([this](auto, const auto&) { ++completions; });
@@ -90,6 +106,7 @@ protected:
         return webService->priceStringForValue(Decimal::parse(amount)).value_or("?");
     }
 
+    testing::CapturedLog log;
     platform::hosttest::KitWindow kit{{320, 568}};
     std::unique_ptr<NRVCashierWebService> webService = std::make_unique<NRVCashierWebService>();
     std::shared_ptr<ZUDPaymentManager> manager =

@@ -146,6 +146,13 @@ TEST_F(ManualEntryWindowTest, ACardThatCannotBeValidIsRefusedWithTheCardCheckErr
     EXPECT_TRUE(backend().requests().empty());
 }
 
+// The scan every test of these screens ends with finds card numbers and passes other digits.
+TEST(LuhnDigitRunsTest, FindsCardNumbersAndNothingElse) {
+    EXPECT_EQ(luhnValidDigitRuns(std::string("card ") + kNumber + " ok 4111111111111111"),
+              (std::vector<std::string>{kNumber, "4111111111111111"}));
+    EXPECT_TRUE(luhnValidDigitRuns("4000056655665557 / 4711 / 00436601234567").empty());
+}
+
 TEST_F(ManualEntryWindowTest, NothingStartsWithoutAPaymentStepController) {
     make({});
     type(kNumber, "3", "30", "123");

@@ -5,6 +5,7 @@
 
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/test/ReferenceImage.h"
 
 namespace payment::test {
 namespace {
@@ -185,6 +186,22 @@ TEST_F(TipScreenWindowTest, TypedCustomAmountIsClearedByAnotherChoiceAndRefusedA
     ASSERT_TRUE(kit.click(*cellAt(*tip, 1)));
     ASSERT_TRUE(kit.runUntil([&] { return !tip->numPadShown(); }));
     EXPECT_FALSE(tip->customTipAction()->tipAmount());
+}
+
+TEST_F(TipScreenWindowTest, WithAndWithoutRatesMatchTheirReferences) {
+    struct Case {
+        Json rates;
+        const char* reference;
+    };
+    for (const auto& c :
+         {Case{Json::array({0.05, 0.1, 0.15}), "tip-rates.png"}, Case{Json(), "tip-custom.png"}}) {
+        auto tip = showTip(c.rates);
+        kit.advance(std::chrono::seconds(1));
+        EXPECT_TRUE(platform::ui::test::matchesReference(
+            kit.snapshotPNG(), std::string("payment/screens/tests/references/") + c.reference));
+        presenter->dismiss(false);
+        kit.advance(std::chrono::milliseconds(400));
+    }
 }
 
 // Pushed over another screen, as the step controller shows it; Back pops it.
