@@ -9,6 +9,8 @@
 #include "payment/checkout/tests/GatewayTestKey.h"
 #include "payment/dialogs/forms/QButtonElement.h"
 #include "platform/foundation/Base64.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 
 namespace payment::test {
 namespace {
@@ -94,9 +96,28 @@ TEST_F(ManualEntryWindowTest, TheRecordWritesTheExpiryAsYearThenMonth) {
     EXPECT_EQ(empty, (Json{{"pan", ""}, {"expiry_date", "0000"}, {"csc", ""}}));
 }
 
+// The card typed into the form's card row through the X server.
 TEST_F(ManualEntryWindowTest, TheGatewayReceivesTheRecordEncryptedUnderTheCheckoutsKey) {
     make(step);
-    type(kNumber, "3", "30", "123");
+    kit.setRootViewController(screen);
+    kit.advance(std::chrono::milliseconds(400));
+    auto* table = screen->dialogTableView();
+    ASSERT_TRUE(table);
+    auto* row = table->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(row);
+    const char* typed[] = {kNumber, "3", "30", "123"};
+    size_t index = 0;
+    for (const auto& view : row->contentView().subviews()) {
+        auto* field = dynamic_cast<platform::ui::TextField*>(view.get());
+        if (!field || index >= 4) {
+            continue;
+        }
+        ASSERT_TRUE(kit.click(*field)) << index;
+        ASSERT_TRUE(kit.type(typed[index++]));
+        kit.settle();
+    }
+    ASSERT_EQ(index, 4u);
+    EXPECT_EQ(card->entry("number")->textValue(), std::string(kNumber));
     backend().setRules(gatewayRules());
     screen->handleButton(*payButton);
     ASSERT_TRUE(kit.runUntil([&] { return backend().requests().size() >= 2; }));
