@@ -122,6 +122,8 @@ public:
     bool stateMachineIsRunning() const { return stateMachineIsRunning_; }
     void setStateMachineIsRunning(bool v) { stateMachineIsRunning_ = v; }
     const std::string& uniqueCheckoutIdentifier() const { return uniqueCheckoutIdentifier_; }
+    // The back end the manager's checkouts go to; none in a manager made without one.
+    NRVCashierWebService* webService() const { return environment_.webService; }
     std::shared_ptr<ZUDPaymentManagerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ZUDPaymentManagerDelegate> delegate) {
         delegate_ = std::move(delegate);

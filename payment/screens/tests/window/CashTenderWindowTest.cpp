@@ -1,0 +1,144 @@
+// The cash tender screen in the payment container in a real window: keypad keys clicked through
+// the X server, the cash checkout recorded by the back-end double.
+#include "payment/screens/KLVPaymentCashTenderVC.h"
+#include "payment/screens/tests/window/EntryScreenFixture.h"
+
+#include "payment/NRVUIElements/KLVColorStyle.h"
+#include "payment/NRVUIElements/KLVSharedResources.h"
+
+namespace payment::test {
+namespace {
+
+using backenddouble::BackendDouble;
+using backenddouble::CheckoutScreenRules;
+
+class CashTenderWindowTest : public EntryScreenFixture {
+protected:
+    void SetUp() override {
+        EntryScreenFixture::SetUp();
+        logIn();
+        cash = KLVPaymentCashTenderVC::cashTenderVC();
+        show(cash);
+    }
+
+    void clickKeys(std::initializer_list<int> tags) {
+        for (int tag : tags) {
+            auto* key = cash->numpad().viewWithTag(tag);
+            ASSERT_TRUE(key) << tag;
+            ASSERT_TRUE(kit.click(*key)) << tag;
+            kit.settle();
+        }
+    }
+
+    std::string text(const char* key) { return KLVSharedLocalizedString(std::string(key)); }
+
+    // Sets the rules, adding a pause to the checkout's answer so that the screen can be seen
+    // waiting for it.
+    void answerSlowly(std::vector<nlohmann::json> rules) {
+        for (auto& rule : rules) {
+            rule["delay"] = 0.5;
+        }
+        backend().setRules(rules);
+    }
+
+    void tender() {
+        ASSERT_TRUE(kit.click(*cash->numpad().keyReturn()));
+        kit.settle();
+        EXPECT_FALSE(cash->numpad().returnKeyEnabled());
+        ASSERT_TRUE(kit.runUntil([&] { return !ui->overlays.empty() && ui->openOverlays() == 0; }));
+    }
+
+    std::shared_ptr<KLVPaymentCashTenderVC> cash;
+};
+
+TEST_F(CashTenderWindowTest, TheMissingAmountTurnsIntoChangeAsTheReceivedAmountIsTyped) {
+    const auto grey = *colorForStyle(18);
+    struct Case {
+        std::initializer_list<int> keys;
+        const char* received;
+        const char* caption;
+        const char* shown;
+        bool returnEnabled;
+    };
+    const Case cases[] = {
+        {{}, "0", "CashTenderVC_LabelChangeMissing", "10.00", false},
+        {{5}, "0.05", "CashTenderVC_LabelChangeMissing", "9.95", false},
+        {{KLVNumPad::kTagClearAll}, "0", "CashTenderVC_LabelChangeMissing", "10.00", false},
+        {{1, KLVNumPad::kTagZero, KLVNumPad::kTagDoubleZeroOther},
+         "10.00",
+         "CashTenderVC_LabelChange",
+         "0",
+         true},
+        {{KLVNumPad::kTagZero}, "100.00", "CashTenderVC_LabelChange", "90.00", true},
+    };
+    for (const auto& c : cases) {
+        clickKeys(c.keys);
+        SCOPED_TRACE(c.received);
+        EXPECT_EQ(cash->receivedAmountLabel().text(), price(c.received));
+        EXPECT_EQ(cash->changeLabel().text(), text(c.caption));
+        EXPECT_EQ(cash->totalAmountValueLabelCustomItem().text(), price(c.shown));
+        auto colour = c.returnEnabled ? tintColor() : grey;
+        EXPECT_EQ(cash->changeLabel().textColor(), colour);
+        EXPECT_EQ(cash->totalAmountValueLabelCustomItem().textColor(), colour);
+        EXPECT_EQ(cash->numpad().returnKeyEnabled(), c.returnEnabled);
+        EXPECT_EQ(cash->numpad().nonZeroKeysEnabled(), std::string(c.received) != "0");
+    }
+}
+
+// The due amount includes the tip chosen before.
+TEST_F(CashTenderWindowTest, APaidCashCheckoutLeavesForTheNextScreens) {
+    manager->checkoutRequest()->setTipAmount(Decimal::parse("1.50"));
+    cash->updateLabelsAndTenderButton();
+    step->passThroughParams = {{"flow_ref", "cash-7"}};
+    clickKeys({1, 1, 5, KLVNumPad::kTagZero});
+    EXPECT_TRUE(cash->numpad().returnKeyEnabled());
+    nlohmann::json next = {
+        {"ref", "receipt"}, {"type", "receipt"}, {"sections", nlohmann::json::array()}};
+    answerSlowly(CheckoutScreenRules::checkout("11", nlohmann::json::array({next})));
+    tender();
+    ASSERT_TRUE(kit.runUntil([&] { return !step->nextSteps.empty(); }));
+    ASSERT_EQ(step->nextSteps[0]->screens().size(), 1u);
+    EXPECT_EQ(step->nextSteps[0]->screens()[0]->ref(), "receipt");
+    EXPECT_FALSE(ui->overlays[0]->success.has_value());
+    EXPECT_TRUE(ui->alerts.empty());
+    auto calls = backend().calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0]["method"], "checkout");
+    EXPECT_EQ(calls[0]["params"]["payment_type"], 1);
+    EXPECT_EQ(calls[0]["params"]["flow_ref"], "cash-7");
+}
+
+TEST_F(CashTenderWindowTest, APaidAnswerWithoutScreensEndsTheCheckoutAsPaid) {
+    clickKeys({1, KLVNumPad::kTagZero, KLVNumPad::kTagDoubleZeroOther});
+    answerSlowly(CheckoutScreenRules::checkout("11"));
+    tender();
+    ASSERT_TRUE(kit.runUntil([&] { return !step->directiveActions.empty(); }));
+    kit.advance(std::chrono::seconds(1));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(step->directiveActions, std::vector<std::string>{"dismiss"});
+    EXPECT_TRUE(step->nextSteps.empty());
+    ASSERT_TRUE(manager->checkoutTransaction());
+    EXPECT_TRUE(manager->checkoutTransaction()->success());
+}
+
+TEST_F(CashTenderWindowTest, AFailedCashCheckoutKeepsTheAmountAndLetsTheMerchantRetry) {
+    clickKeys({2, KLVNumPad::kTagZero, KLVNumPad::kTagDoubleZeroOther});
+    answerSlowly({BackendDouble::errorRule("checkout", {{"code", 500}, {"message", "down"}})});
+    tender();
+    EXPECT_EQ(ui->overlays[0]->success, false);
+    EXPECT_EQ(ui->alerts.size(), 1u);
+    EXPECT_TRUE(cash->numpad().returnKeyEnabled());
+    EXPECT_EQ(cash->receivedAmountLabel().text(), price("20.00"));
+    EXPECT_TRUE(step->nextSteps.empty());
+    EXPECT_EQ(completions, 0);
+
+    // A declined checkout without an error shows no alert.
+    answerSlowly(CheckoutScreenRules::checkout("20"));
+    tender();
+    EXPECT_EQ(ui->overlays[1]->success, false);
+    EXPECT_EQ(ui->alerts.size(), 1u);
+    EXPECT_TRUE(cash->numpad().returnKeyEnabled());
+}
+
+} // namespace
+} // namespace payment::test
