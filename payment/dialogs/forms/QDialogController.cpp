@@ -99,6 +99,7 @@ void QDialogController::showErrorMessage(const std::string& message) {
 
 void QDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root) {
     auto controller = controllerForRoot(root);
+    willDisplayViewController(*controller);
     auto* navigation = navigationController();
     if (ui::mainScreen().idiom == ui::Idiom::Pad || !navigation) {
         auto sheet = std::make_shared<ui::NavigationController>(controller);

@@ -35,6 +35,8 @@ public:
 
     // Shows a sub-form: pushed on the phone, in a sheet with its own navigation bar on a tablet.
     void displayViewControllerForRoot(const QRootElement::Ptr& root);
+    // Called with the sub-form's controller just before it is shown.
+    virtual void willDisplayViewController(QDialogController&) {}
     // Controllers for roots that name a class; unnamed or unknown names get this class.
     static void registerControllerClass(const std::string& name, Factory factory);
     static std::shared_ptr<QDialogController> controllerForRoot(const QRootElement::Ptr& root);
