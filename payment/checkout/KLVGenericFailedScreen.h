@@ -4,6 +4,7 @@
 #include "payment/model/Value.h"
 
 #include <memory>
+#include <string>
 
 namespace payment {
 
@@ -17,9 +18,10 @@ enum class KLVGenericFailedScreenKind : long {
 
 inline constexpr const char* kKLVGenericFailedScreenRef = "failed_transaction_screen";
 inline constexpr const char* kKLVGenericFailedScreenType = "tx_failed";
-inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss";
+// The ref the failed screen finds its dismiss button by.
+inline constexpr const char* kKLVGenericFailedScreenDismissButtonRef = "dismiss_button";
 // Under "supp_info": the name of the bundled picture the screen shows.
-inline constexpr const char* kKLVGenericFailedScreenImageKey = "image_name";
+inline constexpr const char* kKLVGenericFailedScreenImageKey = "bundled_image_name";
 inline constexpr const char* kKLVGenericFailedScreenImageWarning = "payment-warning";
 inline constexpr const char* kKLVGenericFailedScreenImageUnknown = "payment-unknown";
 
@@ -27,5 +29,11 @@ inline constexpr const char* kKLVGenericFailedScreenImageUnknown = "payment-unkn
 Json genericFailedScreenJsonForType(long kind);
 std::shared_ptr<KLVJSSignupScreen> genericFailedScreenForType(long kind);
 std::shared_ptr<KLVJSSignupScreen> genericFailedScreen();
+
+// The screen's texts for the kind, from the package strings table (the key when it lacks one).
+std::string titleForType(long kind);
+std::string messageDeclinedStringForType(long kind);
+std::string messageNotChargedStringForType(long kind);
+std::string buttonTitleForType(long kind);
 
 } // namespace payment

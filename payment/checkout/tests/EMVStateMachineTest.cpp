@@ -374,7 +374,7 @@ protected:
         return screens;
     }
     static std::string imageOf(const Json& screens) {
-        return screens.at(0).at("supp_info").at("image_name").get<std::string>();
+        return screens.at(0).at("supp_info").at("bundled_image_name").get<std::string>();
     }
 
     platform::test::TempDir scratch;
