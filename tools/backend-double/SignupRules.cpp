@@ -35,8 +35,8 @@ json refusedStep(long code, const std::string& title, const std::string& message
 }
 
 json purchase(const std::string& transactionCode) {
-    return once(
-        BackendDouble::resultRule("ecommerceCheckout", {{"transaction_code", transactionCode}}));
+    return once(BackendDouble::resultRule(
+        "ecommerceCheckout", {{"transaction_id", 1}, {"transaction_code", transactionCode}}));
 }
 
 json refusedPurchase(long code, const std::string& title, const std::string& message) {

@@ -75,6 +75,34 @@ presentFlow(const platform::ui::ViewController::Ptr& presenter,
     return nav;
 }
 
+// Server records, as the back end writes them.
+inline nlohmann::json textField(const char* ref, const char* title) {
+    return {{"ref", ref}, {"type", "text"}, {"title", title}};
+}
+
+inline nlohmann::json screen(const char* ref, const char* title, nlohmann::json fields,
+                             nlohmann::json buttons) {
+    return {{"type", "generic_table"},
+            {"ref", ref},
+            {"title", title},
+            {"sections",
+             nlohmann::json::array({{{"ref", std::string(ref) + "_s"}, {"fields", fields}}})},
+            {"buttons", buttons}};
+}
+
+// A step as the back end writes it.
+inline nlohmann::json step(const char* session, nlohmann::json screens) {
+    return {{"version", "3"},
+            {"language", "en"},
+            {"session_id", session},
+            {"keep_history", 0},
+            {"screens", std::move(screens)}};
+}
+
+inline nlohmann::json button(const char* ref, const char* name, const char* action) {
+    return {{"ref", ref}, {"name", name}, {"action", action}};
+}
+
 // The params of the last JSON-RPC call of `method` the double received.
 inline nlohmann::json lastParamsOf(const std::string& method) {
     nlohmann::json found;

@@ -19,31 +19,6 @@ namespace signup = backenddouble::signup;
 using nlohmann::json;
 using namespace payment::test;
 
-json textField(const char* ref, const char* title) {
-    return {{"ref", ref}, {"type", "text"}, {"title", title}};
-}
-
-json screen(const char* ref, const char* title, json fields, json buttons) {
-    return {{"type", "generic_table"},
-            {"ref", ref},
-            {"title", title},
-            {"sections", json::array({{{"ref", std::string(ref) + "_s"}, {"fields", fields}}})},
-            {"buttons", buttons}};
-}
-
-// A step as the back end writes it.
-json step(const char* session, json screens) {
-    return {{"version", "3"},
-            {"language", "en"},
-            {"session_id", session},
-            {"keep_history", 0},
-            {"screens", std::move(screens)}};
-}
-
-json button(const char* ref, const char* name, const char* action) {
-    return {{"ref", ref}, {"name", name}, {"action", action}};
-}
-
 class StepFlowWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ui::test::pinTestFonts(); }
@@ -112,10 +87,7 @@ protected:
     }
     ui::AlertView* alert() { return kit.window().currentAlert(); }
     bool waitForAlert() {
-        return kit.runUntil([&] {
-            kit.advance(std::chrono::milliseconds(100));
-            return alert() != nullptr;
-        });
+        return kit.runUntil([&] { return alert() != nullptr; });
     }
     void settleOnTop(size_t depth) {
         ASSERT_TRUE(kit.runUntil([&] {
@@ -188,6 +160,7 @@ TEST_F(StepFlowWindowTest, SubmitSendsTheMergedAnswersAndTheAnswerReplacesTheSta
         }
         return false;
     })) << "the overlay shows while the back end answers";
+    ASSERT_TRUE(kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; }));
     settleOnTop(1);
     ASSERT_TRUE(kit.runUntil([&] {
         kit.advance(std::chrono::milliseconds(100));
