@@ -209,11 +209,21 @@ void KLVDialogController::viewDidAppear(bool animated) {
     }
 }
 
+void KLVDialogController::viewDidLayoutSubviews() {
+    QDialogController::viewDidLayoutSubviews();
+    auto* table = dialogTableView();
+    auto header = table ? table->tableHeaderView() : nullptr;
+    if (header && headerWidth_ != table->bounds().width()) {
+        table->setTableHeaderView(tableHeaderView());
+    }
+}
+
 platform::ui::View::Ptr KLVDialogController::tableHeaderView() {
     auto* table = dialogTableView();
     if (!table || !root()) {
         return nullptr;
     }
+    headerWidth_ = table->bounds().width();
     double width = table->bounds().width() - 20;
     auto step = stepController();
     Json values = step ? step->mergedResultDictionary() : Json::object();
