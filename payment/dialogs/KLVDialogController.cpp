@@ -33,6 +33,21 @@ bool isPlainEntry(const QElement& element) {
     return typeid(element) == typeid(QEntryElement);
 }
 
+// The title and subtitle, centred in whatever width the table gives the header.
+class HeaderView : public ui::View {
+public:
+    using ui::View::View;
+    void layoutSubviews() override {
+        double top = 10;
+        double width = std::max(0.0, bounds().width() - 20);
+        for (const auto& label : subviews()) {
+            double height = label->sizeThatFits({width, 0}).height;
+            label->setFrame({10, top, width, height});
+            top += height + 10;
+        }
+    }
+};
+
 std::shared_ptr<KLVJSSignupButton> buttonRecordOf(const QElement& element) {
     return std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
 }
@@ -209,22 +224,15 @@ void KLVDialogController::viewDidAppear(bool animated) {
     }
 }
 
-void KLVDialogController::viewDidLayoutSubviews() {
-    QDialogController::viewDidLayoutSubviews();
-    auto* table = dialogTableView();
-    auto header = table ? table->tableHeaderView() : nullptr;
-    if (header && headerWidth_ != table->bounds().width()) {
-        table->setTableHeaderView(tableHeaderView());
-    }
-}
-
 platform::ui::View::Ptr KLVDialogController::tableHeaderView() {
     auto* table = dialogTableView();
     if (!table || !root()) {
         return nullptr;
     }
-    headerWidth_ = table->bounds().width();
-    double width = table->bounds().width() - 20;
+    // Before its first layout the table has no width yet; the screen's view already has one.
+    double tableWidth =
+        table->bounds().width() > 0 ? table->bounds().width() : view().bounds().width();
+    double width = tableWidth - 20;
     auto step = stepController();
     Json values = step ? step->mergedResultDictionary() : Json::object();
     std::vector<std::shared_ptr<ui::Label>> labels;
@@ -251,8 +259,8 @@ platform::ui::View::Ptr KLVDialogController::tableHeaderView() {
     if (labels.empty()) {
         return nullptr;
     }
-    auto header = std::make_shared<ui::View>(
-        ui::Rect{0, 0, table->bounds().width(), labels.back()->frame().maxY() + 10});
+    auto header = std::make_shared<HeaderView>(
+        ui::Rect{0, 0, tableWidth, labels.back()->frame().maxY() + 10});
     header->setBackgroundColor(ui::Color::clear());
     for (const auto& made : labels) {
         header->addSubview(made);

@@ -63,8 +63,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    // The header is made for the table's width, which is known only once it is laid out.
-    void viewDidLayoutSubviews() override;
     void alertViewWillDismissWithButtonIndex(platform::ui::AlertView& alert, long index) override;
     void QEntryDidEndEditingElement(QEntryElement& element, QEntryTableViewCell& cell) override;
     // Marks the element the back end rejected invalid; false when this form has none for it.
@@ -104,7 +102,6 @@ private:
     platform::ui::View::Ptr klvTitleView_;
     std::vector<QSection::Ptr> toggled_;
     KLVDialogAppearance appearance_;
-    double headerWidth_ = 0;
 
     std::shared_ptr<KLVDialogController> self();
     void registerActions();
