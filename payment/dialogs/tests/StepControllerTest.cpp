@@ -1,7 +1,9 @@
 // The step controller's actions, answers and alerts, against the back-end double over HTTPS.
 #include "payment/dialogs/KLVDialogController.h"
+#include "payment/dialogs/forms/QBooleanElement.h"
 #include "payment/dialogs/forms/QEntryElement.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/model/KLVJSSwitchControl.h"
 #include "platform/ui/HeadlessHost.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,32 @@ TEST_F(StepControllerTest, AConfirmedButtonRunsOnlyAfterItsAlertIsConfirmed) {
         host.advance(std::chrono::seconds(1));
         EXPECT_EQ(opener->opened.size(), static_cast<size_t>(pressed));
     }
+}
+
+TEST_F(StepControllerTest, ASwitchSendsItsDirectiveWithItsRefAndNewState) {
+    start(test::step(
+        "s-1", json::array({{{"type", "information"},
+                             {"ref", "info"},
+                             {"text", "Stay informed"},
+                             {"switch_control",
+                              {{"ref", "newsletter"},
+                               {"text", "Newsletter"},
+                               {"default_value", 0},
+                               {"directive", {{"action", "toggle"}, {"params", {{"a", 1}}}}}}}}})));
+    std::shared_ptr<QBooleanElement> toggle;
+    for (const auto& element : screenController()->root()->allElements()) {
+        toggle = toggle ? toggle : std::dynamic_pointer_cast<QBooleanElement>(element);
+    }
+    ASSERT_NE(toggle, nullptr);
+    for (bool on : {true, false}) {
+        toggle->setBoolValue(on);
+        screenController()->performAction("handleSwitch:", *toggle);
+        auto control = std::dynamic_pointer_cast<KLVJSSwitchControl>(toggle->object());
+        ASSERT_NE(control->directive()->params(), nullptr);
+        EXPECT_EQ(*control->directive()->params(),
+                  json({{"a", 1}, {"switch_ref", "newsletter"}, {"switch_value", on}}));
+    }
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "a plain step controller ignores directives";
 }
 
 TEST_F(StepControllerTest, PlaceholdersTakeTheValuesEnteredSoFar) {
