@@ -1,32 +1,54 @@
 #include "payment/checkout/KLVGenericFailedScreen.h"
 
+#include "platform/foundation/Bundle.h"
+
+#include <filesystem>
+
 namespace payment {
 namespace {
 
-struct FailedScreenTexts {
-    const char* image;
-    const char* title;
-    const char* declined;
-    const char* notCharged;
-};
+bool isWarning(long kind) {
+    return kind == static_cast<long>(KLVGenericFailedScreenKind::Warning);
+}
 
-FailedScreenTexts textsForKind(long kind) {
-    if (kind == static_cast<long>(KLVGenericFailedScreenKind::Warning)) {
-        return {kKLVGenericFailedScreenImageWarning, "Payment failed",
-                "The payment could not be completed.", "The card has not been charged."};
-    }
-    return {kKLVGenericFailedScreenImageUnknown, "Payment status unknown",
-            "The payment could not be completed.",
-            "Please check the transaction history before charging the card again."};
+// The package strings table; this layer sits below the UI kit that usually reads it.
+std::string packageText(const std::string& key) {
+    static const platform::Bundle* bundle = []() -> const platform::Bundle* {
+        auto path = platform::Bundle::mainBundle().resourcePath() / "KLVSharedResources.bundle";
+        std::error_code ec;
+        return std::filesystem::is_directory(path, ec) ? new platform::Bundle(path) : nullptr;
+    }();
+    return bundle ? bundle->localizedString(key, "KLVSharedLocalizable") : key;
+}
+
+std::string kindText(long kind, const char* suffix) {
+    return packageText(
+        std::string(isWarning(kind) ? "TransactionFailedUnclear" : "TransactionStatusUnclear") +
+        suffix);
 }
 
 } // namespace
 
+std::string titleForType(long kind) {
+    return kindText(kind, "Title");
+}
+
+std::string messageDeclinedStringForType(long kind) {
+    return kindText(kind, "Sublabel");
+}
+
+std::string messageNotChargedStringForType(long kind) {
+    return kindText(kind, "Subsublabel");
+}
+
+std::string buttonTitleForType(long kind) {
+    return kindText(kind, "ButtonTitle");
+}
+
 Json genericFailedScreenJsonForType(long kind) {
-    const FailedScreenTexts texts = textsForKind(kind);
     Json dismiss = {
         {"directive", {{"action", "dismiss"}}},
-        {"name", "OK"},
+        {"name", buttonTitleForType(kind)},
         {"prominent", true},
         {"ref", kKLVGenericFailedScreenDismissButtonRef},
     };
@@ -34,10 +56,12 @@ Json genericFailedScreenJsonForType(long kind) {
         {"ref", kKLVGenericFailedScreenRef},
         {"type", kKLVGenericFailedScreenType},
         {"supp_info",
-         {{kKLVGenericFailedScreenNotChargedKey, texts.notCharged},
-          {kKLVGenericFailedScreenDeclinedKey, texts.declined},
-          {kKLVGenericFailedScreenImageKey, texts.image}}},
-        {"title", texts.title},
+         {{kKLVGenericFailedScreenNotChargedKey, messageNotChargedStringForType(kind)},
+          {kKLVGenericFailedScreenDeclinedKey, messageDeclinedStringForType(kind)},
+          {kKLVGenericFailedScreenImageKey, isWarning(kind)
+                                                ? kKLVGenericFailedScreenImageWarning
+                                                : kKLVGenericFailedScreenImageUnknown}}},
+        {"title", titleForType(kind)},
         {"buttons", Json::array({dismiss})},
     };
 }

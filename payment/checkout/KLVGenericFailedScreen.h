@@ -4,6 +4,7 @@
 #include "payment/model/Value.h"
 
 #include <memory>
+#include <string>
 
 namespace payment {
 
@@ -30,5 +31,11 @@ inline constexpr const char* kKLVGenericFailedScreenImageUnknown = "payment-unkn
 Json genericFailedScreenJsonForType(long kind);
 std::shared_ptr<KLVJSSignupScreen> genericFailedScreenForType(long kind);
 std::shared_ptr<KLVJSSignupScreen> genericFailedScreen();
+
+// The screen's texts for the kind, from the package strings table (the key when it lacks one).
+std::string titleForType(long kind);
+std::string messageDeclinedStringForType(long kind);
+std::string messageNotChargedStringForType(long kind);
+std::string buttonTitleForType(long kind);
 
 } // namespace payment

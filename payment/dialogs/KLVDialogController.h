@@ -1,8 +1,11 @@
 #pragma once
 
+#include "payment/dialogs/KLVDialogAppearance.h"
 #include "payment/dialogs/forms/QDialogController.h"
+#include "payment/dialogs/forms/QEntryElementDelegate.h"
 #include "payment/dialogs/forms/QRootElement.h"
 #include "payment/model/KLVJSSignupButton.h"
+#include "payment/model/KLVJSSignupError.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/model/Value.h"
 #include "platform/ui/AlertView.h"
@@ -21,7 +24,9 @@ class QEntryElement;
 // bar, a header with placeholders filled from the answers so far, the skip and prominent
 // buttons, button enabling while the form is valid, sections shown by toggle conditions and
 // confirmations before buttons. Every button it handles ends in its step controller.
-class KLVDialogController : public QDialogController, public platform::ui::AlertViewDelegate {
+class KLVDialogController : public QDialogController,
+                            public platform::ui::AlertViewDelegate,
+                            public QEntryElementDelegate {
 public:
     using Ptr = std::shared_ptr<KLVDialogController>;
 
@@ -59,10 +64,17 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void alertViewWillDismissWithButtonIndex(platform::ui::AlertView& alert, long index) override;
+    void QEntryDidEndEditingElement(QEntryElement& element, QEntryTableViewCell& cell) override;
+    // Marks the element the back end rejected invalid; false when this form has none for it.
+    virtual bool markFieldError(const KLVJSSignupError& error);
+
+    const KLVDialogAppearance& appearance() const { return appearance_; }
+    void setAppearance(const KLVDialogAppearance& a) { appearance_ = a; }
 
     bool showTitleInNavigationItem() const { return showTitleInNavigationItem_; }
     void setShowTitleInNavigationItem(bool v) { showTitleInNavigationItem_ = v; }
     std::shared_ptr<KLVDialogStepController> stepController() const { return step_.lock(); }
+    void setStepController(std::weak_ptr<KLVDialogStepController> s) { step_ = std::move(s); }
     std::shared_ptr<Json> dataDict() const { return dataDict_.lock(); }
     void setDataDict(std::weak_ptr<Json> d) { dataDict_ = std::move(d); }
     std::shared_ptr<KLVJSSignupScreen> screen() const { return screen_.lock(); }
@@ -89,6 +101,15 @@ private:
     std::shared_ptr<QElement> clickedButton_;
     platform::ui::View::Ptr klvTitleView_;
     std::vector<QSection::Ptr> toggled_;
+    KLVDialogAppearance appearance_;
+
+    std::shared_ptr<KLVDialogController> self();
+    void registerActions();
+    void showConfirmation(const std::shared_ptr<QElement>& element,
+                          const KLVJSSignupButton& button);
+    void placeProgressBar();
+    void updateRightBarButton();
+    bool toggleSection(const QSection::Ptr& target, const Json& values);
 };
 
 } // namespace payment

@@ -154,4 +154,14 @@ std::optional<std::string> KLVJSSignupScreen::suppString(const char* key) const 
     return supp ? stringForKey(*supp, key) : std::nullopt;
 }
 
+std::optional<std::string> KLVJSSignupScreen::concatenatedMessages() const {
+    std::string joined;
+    for (const auto& part : {messageUpper(), messageLower()}) {
+        if (part && !part->empty()) {
+            joined += (joined.empty() ? "" : "\n") + *part;
+        }
+    }
+    return joined.empty() ? std::nullopt : std::optional<std::string>(joined);
+}
+
 } // namespace payment

@@ -77,6 +77,8 @@ public:
     std::optional<std::string> messageUpper() const { return suppString("message_text_1"); }
     std::optional<std::string> messageLower() const { return suppString("message_text_2"); }
     std::optional<std::string> bundledImageName() const { return suppString("bundled_image_name"); }
+    // The upper and lower messages that are not empty, a newline between; none when both are.
+    std::optional<std::string> concatenatedMessages() const;
     std::optional<std::string> failedImageURLString() const {
         return imageResourceURLStringForRef("failed");
     }

@@ -85,6 +85,14 @@ void NavigationBar::rebuild() {
     left_.reset();
     right_.reset();
     title_->setText(item_ ? item_->title() : "");
+    if (titleView_) {
+        titleView_->removeFromSuperview();
+    }
+    titleView_ = item_ ? item_->titleView() : nullptr;
+    title_->setHidden(titleView_ != nullptr);
+    if (titleView_) {
+        addSubview(titleView_);
+    }
     if (!item_) {
         return;
     }
@@ -126,6 +134,11 @@ void NavigationBar::layoutSubviews() {
     }
     double inset = std::max(leftEdge, b.width() - rightEdge) + sideMargin;
     title_->setFrame({inset, top, std::max(0.0, b.width() - 2 * inset), barHeight});
+    if (titleView_) {
+        Size s = titleView_->bounds().size;
+        titleView_->setFrame(
+            {(b.width() - s.width) / 2, top + (barHeight - s.height) / 2, s.width, s.height});
+    }
 }
 
 void NavigationBar::draw(GraphicsContext& ctx, const Rect& rect) {

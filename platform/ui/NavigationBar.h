@@ -45,6 +45,7 @@ private:
     std::shared_ptr<Button> back_;
     std::shared_ptr<Button> left_;
     std::shared_ptr<Button> right_;
+    View::Ptr titleView_;
 };
 
 } // namespace platform::ui

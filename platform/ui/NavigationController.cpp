@@ -202,6 +202,9 @@ void NavigationController::show(const Ptr& from, const Ptr& to, bool forward, bo
     if (!isViewLoaded()) {
         return;
     }
+    if (auto listener = delegate(); listener && to && to != from) {
+        listener->navigationControllerWillShowViewController(*this, to, animated);
+    }
     bool visible = isVisible();
     animated = animated && visible;
     View& container = view();

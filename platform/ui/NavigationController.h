@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationControllerDelegate.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -38,6 +39,9 @@ public:
     // Places the bar and the top controller's view; the controller's view calls it on layout.
     void layoutContent();
 
+    std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }
+
 protected:
     std::vector<Ptr> appearingChildren() const override;
 
@@ -53,6 +57,7 @@ private:
     std::function<void()> pendingFinish_;
     unsigned generation_ = 0;
     std::function<std::shared_ptr<NavigationBar>()> makeBar_;
+    std::weak_ptr<NavigationControllerDelegate> delegate_;
 };
 
 } // namespace platform::ui

@@ -34,3 +34,12 @@ void NavigationItem::setBackButtonTitle(std::string t) {
 }
 
 } // namespace platform::ui
+
+namespace platform::ui {
+
+void NavigationItem::setTitleView(View::Ptr view) {
+    titleView_ = std::move(view);
+    changed();
+}
+
+} // namespace platform::ui

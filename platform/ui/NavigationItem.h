@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,10 @@ public:
     // The bar showing this item redraws when it changes.
     void setObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
+    // A view shown in place of the title, centred in the title's room at its own size.
+    const View::Ptr& titleView() const { return titleView_; }
+    void setTitleView(View::Ptr view);
+
 private:
     void changed();
 
@@ -35,6 +40,7 @@ private:
     BarButtonItem::Ptr right_;
     bool hidesBackButton_ = false;
     std::function<void()> observer_;
+    View::Ptr titleView_;
 };
 
 } // namespace platform::ui

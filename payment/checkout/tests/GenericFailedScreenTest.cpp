@@ -14,33 +14,58 @@ struct FailedScreenCase {
     long kind;
     const char* image;
     const char* title;
+    const char* notCharged;
+    const char* declined;
 };
 
-TEST(GenericFailedScreen, ReadsAsAFailedScreenWithOneProminentDismissButton) {
-    const FailedScreenCase cases[] = {
-        {1, "payment-warning", "Payment failed"},
-        {0, "payment-unknown", "Payment status unknown"},
-        {7, "payment-unknown", "Payment status unknown"},
-    };
-    for (const auto& c : cases) {
+const FailedScreenCase kCases[] = {
+    {1, "payment-warning", "Payment failed", "The card has not been charged.",
+     "The payment could not be completed."},
+    {0, "payment-unknown", "Payment status unknown",
+     "Please check the transaction history before charging the card again.",
+     "The outcome of this payment could not be confirmed."},
+    {7, "payment-unknown", "Payment status unknown",
+     "Please check the transaction history before charging the card again.",
+     "The outcome of this payment could not be confirmed."},
+};
+
+TEST(GenericFailedScreen, TheJsonOfEachKindIsTheTableOfTheScreen) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        const Json expected = {
+            {"ref", "failed_transaction_screen"},
+            {"type", "tx_failed"},
+            {"supp_info",
+             {{"message_text_1", c.notCharged},
+              {"message_text_2", c.declined},
+              {"bundled_image_name", c.image}}},
+            {"title", c.title},
+            {"buttons", Json::array({{{"directive", {{"action", "dismiss"}}},
+                                      {"name", "OK"},
+                                      {"prominent", true},
+                                      {"ref", "dismiss_button"}}})},
+        };
+        EXPECT_EQ(genericFailedScreenJsonForType(c.kind), expected);
+    }
+}
+
+TEST(GenericFailedScreen, ReadsAsAFailedScreenThatTheFailedScreenUnderstands) {
+    for (const auto& c : kCases) {
         SCOPED_TRACE(c.kind);
         auto screen = genericFailedScreenForType(c.kind);
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->ref(), "failed_transaction_screen");
-        EXPECT_EQ(screen->typeInternalString(), "tx_failed");
         EXPECT_EQ(screen->type(), KLVSignupScreenType::TxFailed);
         EXPECT_EQ(screen->title(), c.title);
         EXPECT_EQ(screen->bundledImageName(), c.image);
-        EXPECT_FALSE(screen->messageUpper().value_or("").empty()) << "the not-charged text";
-        EXPECT_FALSE(screen->messageLower().value_or("").empty()) << "the declined text";
-        const auto buttons = screen->buttons();
-        ASSERT_EQ(buttons.size(), 1u);
-        EXPECT_TRUE(buttons[0]->prominent());
-        EXPECT_EQ(buttons[0]->ref(), "dismiss_button");
-        EXPECT_EQ(screen->failedDismissButton(), buttons[0])
-            << "a failed screen finds its dismiss button by ref";
-        ASSERT_NE(buttons[0]->directive(), nullptr);
-        EXPECT_EQ(buttons[0]->directive()->action(), "dismiss");
+        EXPECT_EQ(screen->messageUpper(), c.notCharged);
+        EXPECT_EQ(screen->messageLower(), c.declined);
+        EXPECT_EQ(screen->concatenatedMessages(), std::string(c.notCharged) + "\n" + c.declined);
+        auto dismiss = screen->failedDismissButton();
+        ASSERT_NE(dismiss, nullptr);
+        EXPECT_TRUE(dismiss->prominent());
+        EXPECT_EQ(dismiss->ref(), "dismiss_button");
+        ASSERT_NE(dismiss->directive(), nullptr);
+        EXPECT_EQ(dismiss->directive()->action(), "dismiss");
     }
 }
 
@@ -69,9 +94,30 @@ TEST(GenericFailedScreen, TheJsonHasTheKeysOfAFailedScreen) {
               (std::set<std::string>{"message_text_1", "message_text_2", "bundled_image_name"}));
     ASSERT_EQ(json["buttons"].size(), 1u);
     EXPECT_EQ(json["buttons"][0], (Json{{"directive", {{"action", "dismiss"}}},
-                                        {"name", "OK"},
+                                        {"name", buttonTitleForType(1)},
                                         {"prominent", true},
                                         {"ref", "dismiss_button"}}));
+}
+
+TEST(GenericFailedScreen, ConcatenatedMessagesLeaveOutEmptyParts) {
+    struct Case {
+        Json supp;
+        std::optional<std::string> joined;
+    };
+    const Case cases[] = {
+        {{{"message_text_2", "Lower"}}, "Lower"},
+        {{{"message_text_1", "Upper"}, {"message_text_2", ""}}, "Upper"},
+        {{{"message_text_1", ""}}, std::nullopt},
+        {Json::object(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.supp.dump());
+        const Json json = {{"ref", "s"}, {"type", "tx_failed"}, {"supp_info", c.supp}};
+        auto screen =
+            std::dynamic_pointer_cast<KLVJSSignupScreen>(KLVJSSignupScreen::readJson(&json));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->concatenatedMessages(), c.joined);
+    }
 }
 
 } // namespace

@@ -100,6 +100,7 @@ void QDialogController::showErrorMessage(const std::string& message) {
 void QDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root,
                                                      std::optional<ui::IndexPath> anchor) {
     auto controller = controllerForRoot(root);
+    willDisplayViewController(*controller);
     auto* navigation = navigationController();
     if (popoverHost() && navigation) {
         // Already inside a popover: its own navigation bar goes deeper.

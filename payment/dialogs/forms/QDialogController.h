@@ -46,6 +46,8 @@ public:
     void dismissPopover(bool animated);
     // The popover was closed: the form shows what was chosen in it and forgets it.
     void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
+    // Called with the sub-form's controller just before it is shown.
+    virtual void willDisplayViewController(QDialogController&) {}
     // Controllers for roots that name a class; unnamed or unknown names get this class.
     static void registerControllerClass(const std::string& name, Factory factory);
     static std::shared_ptr<QDialogController> controllerForRoot(const QRootElement::Ptr& root);

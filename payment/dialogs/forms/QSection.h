@@ -28,6 +28,8 @@ public:
 
     const std::vector<QElement::Ptr>& elements() const { return elements_; }
     void addElement(const QElement::Ptr& element);
+    // Takes the element at the position out; a position outside the section changes nothing.
+    void removeElementAtIndex(size_t index);
     std::vector<QElement::Ptr> visibleElements() const;
 
     QRootElement* rootElement() const { return root_; }
