@@ -2,7 +2,7 @@
 
 namespace payment::test {
 
-std::unique_ptr<NRVCashierWebService> cashierWebServiceOn(backenddouble::BackendDouble& backend) {
+KLVCashierWebServiceConfiguration configurationOn(backenddouble::BackendDouble& backend) {
     auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
         "Double", backend.apiURL(), backend.origin() + "/", backend.origin() + "/",
         backend.origin(), 9);
@@ -10,9 +10,17 @@ std::unique_ptr<NRVCashierWebService> cashierWebServiceOn(backenddouble::Backend
     environment.setAuthorityFile(backend.authorityFile());
     environment.setOtpClientSecret(kTestOtpSecret);
     environment.setEcommerceMerchantKey(kTestMerchantKey);
+    return environment;
+}
+
+void useBackendDouble(NRVCashierWebService& webService, backenddouble::BackendDouble& backend) {
+    webService.setCurrentWebServiceConfiguration(configurationOn(backend));
+    webService.setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+}
+
+std::unique_ptr<NRVCashierWebService> cashierWebServiceOn(backenddouble::BackendDouble& backend) {
     auto webService = std::make_unique<NRVCashierWebService>();
-    webService->setCurrentWebServiceConfiguration(environment);
-    webService->setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+    useBackendDouble(*webService, backend);
     return webService;
 }
 

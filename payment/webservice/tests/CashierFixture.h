@@ -21,10 +21,13 @@ template <class Result> struct Received {
 inline constexpr const char* kTestOtpSecret = "test-otp-secret";
 inline constexpr const char* kTestMerchantKey = "0123456789abcdef0123456789abcdef";
 
-// A cashier web service whose API, gateway and pins are the double's, trusting only its
-// authority and pinning its chain, with the test credentials and a location known (so logins
-// go at once).
+// The double's API, gateway and pins, trusting only its authority and pinning its chain, with
+// the test credentials.
+KLVCashierWebServiceConfiguration configurationOn(backenddouble::BackendDouble& backend);
+// A cashier web service on `configurationOn`, with a location known (so logins go at once).
 std::unique_ptr<NRVCashierWebService> cashierWebServiceOn(backenddouble::BackendDouble& backend);
+// Points `webService` at the double, as `cashierWebServiceOn` does a new one.
+void useBackendDouble(NRVCashierWebService& webService, backenddouble::BackendDouble& backend);
 
 // The cashier web service on the back-end double (API, gateway and pins), with the test
 // values of the package's two fixed credentials, a location known (so logins go at once) and

@@ -4,6 +4,8 @@
 #include "payment/screens/ZUDKeychainManager.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/PersistentIdentifier.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "payment/webservice/tests/CashierFixture.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/tests/TempDir.h"
@@ -26,12 +28,7 @@ namespace payment::test {
 // provider (authorised unless a test says otherwise) and a keychain file of the test's own.
 class BackendWindowFixture : public ::testing::Test {
 protected:
-    static backenddouble::BackendDouble& backend() {
-        static backenddouble::BackendDouble double_;
-        static bool started = double_.start().ok();
-        EXPECT_TRUE(started) << "the back-end double did not start";
-        return double_;
-    }
+    static backenddouble::BackendDouble& backend() { return sharedBackendDouble(); }
 
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
@@ -39,14 +36,7 @@ protected:
             [] { return std::string("4F2A9C1E-77B0-4C55-9E1A-0D3B5A6C7E80"); });
         backend().setRules(nlohmann::json::array());
         backend().clearRequests();
-        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
-            "Double", backend().apiURL(), backend().origin() + "/", backend().origin() + "/",
-            backend().origin(), 9);
-        environment.setPinnedFingerprints(backend().chainFingerprints());
-        environment.setAuthorityFile(backend().authorityFile());
-        webService = std::make_unique<NRVCashierWebService>();
-        webService->setCurrentWebServiceConfiguration(environment);
-        webService->setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+        webService = cashierWebServiceOn(backend());
         platform::location::LocationManager::setBackend(locationProvider);
         locationProvider->presetAuthorizationStatus(
             platform::location::AuthorizationStatus::AuthorizedWhenInUse);

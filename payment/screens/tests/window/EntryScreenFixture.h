@@ -10,6 +10,8 @@
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/PersistentIdentifier.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "payment/webservice/tests/CashierFixture.h"
 #include "platform/foundation/Device.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/net/HttpsClient.h"
@@ -30,12 +32,7 @@ namespace payment::test {
 // recording overlay and alert interface.
 class EntryScreenFixture : public ::testing::Test {
 protected:
-    static backenddouble::BackendDouble& backend() {
-        static backenddouble::BackendDouble shared;
-        static bool started = shared.start().ok();
-        EXPECT_TRUE(started) << "the back-end double did not start";
-        return shared;
-    }
+    static backenddouble::BackendDouble& backend() { return sharedBackendDouble(); }
 
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
@@ -43,14 +40,7 @@ protected:
             [] { return std::string("4F2A9C1E-77B0-4C55-9E1A-0D3B5A6C7E80"); });
         backend().setRules(nlohmann::json::array());
         backend().clearRequests();
-        auto environment = *KLVCashierWebServiceConfiguration::webServiceConfigurationWithName(
-            "Double", backend().apiURL(), backend().origin() + "/", backend().origin() + "/",
-            backend().origin(), 9);
-        environment.setPinnedFingerprints(backend().chainFingerprints());
-        environment.setAuthorityFile(backend().authorityFile());
-        environment.setOtpClientSecret("test-otp-secret");
-        webService->setCurrentWebServiceConfiguration(environment);
-        webService->setLocation(KLVLocation{52.5, 13.25, 65, std::nullopt});
+        useBackendDouble(*webService, backend());
         setCheckoutUserInterface(ui);
         manager->setCheckoutRequest(
             KLVCheckoutRequest::requestWithTotal(Decimal::fromInteger(10), "Coffee", "eur"));
