@@ -15,6 +15,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/host/FakeWebView.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"
@@ -42,6 +43,7 @@ protected:
     static void SetUpTestSuite() { platform::ui::test::pinTestFonts(); }
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
+        platform::FakeWebView::install();
         KLVPaymentCardReaderVC::resetLowBatteryCount();
         defaults.setBool(true, kZUDReaderManagerDidAllowMicrophoneUsage);
         ZUDReaderManager::Environment environment;
@@ -466,7 +468,7 @@ TEST_F(CardReaderScreenTest, TheDoubleChargeGuardAsksOnlyWithinTheHour) {
         auto* alert = driver.visibleAlert();
         if (!c.message) {
             EXPECT_EQ(alert, nullptr);
-            EXPECT_TRUE(step->signature) << "went on to the signature";
+            EXPECT_TRUE(vc->presentedSignature()) << "went on to the signature";
             continue;
         }
         ASSERT_NE(alert, nullptr);
@@ -488,12 +490,14 @@ TEST_F(CardReaderScreenTest, ConfirmingTheGuardGoesOnToTheSignature) {
     host.runPending();
     ASSERT_TRUE(driver.pressAlertButton(text("ZUDCartVC_CheckoutButtonTitle")));
     host.advance(1s);
-    ASSERT_TRUE(step->signature);
-    EXPECT_EQ(step->signature->content().textCardLabel1,
+    auto signature = vc->presentedSignature();
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(signature->cardLabel1().text(),
               test::readerCard()->cardComponents()->cardnumberFormattedMasked);
-    EXPECT_EQ(step->signature->content().textCardHolder, "MAX MUSTER");
+    EXPECT_EQ(signature->cardLabelHolder().text(), "MAX MUSTER");
+    EXPECT_EQ(signature->titleLabelTotal().text(), vc->stringForSignatureTopLabel());
     EXPECT_EQ(vc->presentedViewController(), nullptr);
-    EXPECT_EQ(container->presentedViewController(), step->signature);
+    EXPECT_EQ(container->presentedViewController(), signature);
 }
 
 // Cards that cannot be charged leave the screen ready for another read.
@@ -519,7 +523,7 @@ TEST_F(CardReaderScreenTest, ARefusedCardKeepsTheScreenReady) {
         }
         EXPECT_FALSE(vc->rejectStartingCheckout());
         EXPECT_TRUE(vc->nextButton().isEnabled());
-        EXPECT_FALSE(step->signature);
+        EXPECT_FALSE(vc->presentedSignature());
         ASSERT_TRUE(driver.pressAlertButton(size_t{0}));
         host.advance(1s);
     }
@@ -601,12 +605,15 @@ TEST_F(CardReaderScreenTest, ADirectDebitCardShowsOnlyItsLastSixCharacters) {
         auto card = test::readerCard();
         auto masked = card->cardComponents()->cardnumberFormattedMasked.value_or("");
         vc->setLastCardRead(card, test::audioReaderEntry(c.signatureType));
-        auto content = vc->signatureScreenContent();
-        EXPECT_EQ(content.legalDisclaimerDisplayStyle, c.style);
-        EXPECT_EQ(content.textCardLabel1,
+        auto signature = vc->makeSignatureVC();
+        EXPECT_EQ(signature->legalDisclaimerDisplayStyle(), c.style);
+        EXPECT_EQ(signature->cardLabel1().text(),
                   KLVPaymentCardReaderVC::cardNumberTextForDisclaimerStyle(masked, c.style));
-        EXPECT_EQ(content.cardInfoDisplayAtBottom, c.style == 0);
-        EXPECT_EQ(content.titleTopDisclaimerButton.has_value(), c.style != 0);
+        EXPECT_EQ(signature->cardInfoDisplayAtBottom(), c.style == 0);
+        if (c.style != 0) {
+            EXPECT_EQ(signature->legalDisclaimerButton().currentTitle(),
+                      ZUDSignatureVC::legalDisclaimerELV());
+        }
     }
     struct Cut {
         std::string text;
@@ -714,15 +721,17 @@ TEST_F(CardReaderScreenTest, NoCardNumberReachesTheOutput) {
     host.runPending();
     EXPECT_TRUE(driver.pressAlertButton(text("ZUDCartVC_CheckoutButtonTitle")));
     host.advance(1s);
-    if (step->signature) {
-        step->signature->view();
-        vc->signatureScreenDidTapPay(*step->signature, "10,10;20,20;", nullptr);
+    auto signature = vc->presentedSignature();
+    if (signature) {
+        signature->view();
+        vc->signatureVCDidTapPay(*signature, nullptr, {{"gesture", {{{10, 10}, {20, 20}}}}},
+                                 nullptr);
         host.runUntil([&] { return !step->nextScreenRefs.empty(); });
         host.advance(2s);
     }
     auto output =
         ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(step->signature);
+    EXPECT_TRUE(signature);
     EXPECT_EQ(cardNumbersIn(output), std::vector<std::string>{});
     ASSERT_EQ(cardNumbersIn("card 4111111111111111."),
               std::vector<std::string>{"4111111111111111"});
