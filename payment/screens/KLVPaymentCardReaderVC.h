@@ -12,7 +12,8 @@
 #include "payment/model/KLVJSCheckoutReader.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/model/NRVJSCard.h"
-#include "payment/screens/KLVCardReaderAnimationView.h"
+#include "payment/reader-setup/animation/KLVCardReaderAnimationView.h"
+#include "payment/reader-setup/animation/KLVCardReaderAnimationViewPinDevice.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 #include "payment/screens/ZUDSignatureVC.h"
 #include "payment/screens/ZUDSignatureVCDelegate.h"
@@ -86,7 +87,6 @@ public:
     bool isBluepadCheckout() const;
     bool isPinDeviceCheckout() const { return isPinPlusCheckout() || isBluepadCheckout(); }
     bool isEMVFlowReader() const;
-    std::optional<KLVCardReaderPictureKind> animationViewClassForPinDevice() const;
     static std::string labelTextPinPlusSetup();
     KLVButton* manualEntryButton() const;
     static bool signatureNeedsModalPresentation();
@@ -134,7 +134,6 @@ public:
     void layoutModalAndAnimationViews();
     void willRotateToInterfaceOrientation(int orientation);
     void updateReaderViewForReaderType(unsigned long readerType);
-    void transitionToCardReaderAnimationView(KLVCardReaderAnimationView::Ptr view, bool animated);
     void updateUIElementsAnimated(bool animated, std::function<void(bool)> completion = {});
     void updateLabels();
     void updateLabelsPinPlus();

@@ -137,8 +137,9 @@ void KLVPaymentCardReaderVC::handleRedetection(
         updateUIElementsAnimated(true);
         auto battery = information ? information->batteryState() : std::nullopt;
         updateLowBatteryCount(battery ? std::optional<double>(*battery) : std::nullopt);
-        if (cardReaderAnimationView_ && cardReaderAnimationView_->isPinDevicePicture()) {
-            cardReaderAnimationView_->setShouldDisplayBatteryWarning(lowBatteryCount() != 0);
+        if (auto pin = std::dynamic_pointer_cast<KLVCardReaderAnimationViewPinDevice>(
+                cardReaderAnimationView_)) {
+            pin->setShouldDisplayBatteryWarning(lowBatteryCount() != 0);
         }
         prepareCheckoutRequestWithCurrentReader();
         proceedWithTxGwCheckout();
@@ -327,18 +328,18 @@ void KLVPaymentCardReaderVC::presentTransactionProgressScreen(
     instructionLabel().setText(message ? *message
                                        : KLVSharedLocalizedString(std::string(
                                              "PinPlusCheckoutLabelFollowReaderInstructions")));
-    auto* picture = cardReaderAnimationView_.get();
+    if (!cardReaderAnimationView_) {
+        return;
+    }
+    cardReaderAnimationView_->stopAnimation();
+    auto picture =
+        std::dynamic_pointer_cast<KLVCardReaderAnimationViewPinDevice>(cardReaderAnimationView_);
     if (!picture) {
         return;
     }
-    picture->stopAnimation();
-    if (!picture->isPinDevicePicture()) {
-        return;
-    }
-    picture->setTransactionProgressAnimation(screen ? screen->animation() : nullptr);
-    if (picture->supportsTransactionProgressAnimation() &&
-        picture->hasTransactionProgressAnimation()) {
-        picture->startTransactionProgressAnimation();
+    picture->setAnimation(screen ? screen->animation() : nullptr);
+    if (picture->supportsTransactionProgressAnimation() && picture->animation()) {
+        picture->startAnimation();
         return;
     }
     auto overlay = screen ? screen->overlayImageResource() : nullptr;

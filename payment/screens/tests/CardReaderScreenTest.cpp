@@ -4,7 +4,9 @@
 #include "payment/checkout/ZUDReaderManager.h"
 #include "payment/model/KLVJSCheckoutObject.h"
 #include "payment/model/KLVJSTransactionSummary.h"
-#include "payment/screens/KLVCardReaderOutlineView.h"
+#include "payment/reader-setup/animation/KLVCardReaderAnimationJackView.h"
+#include "payment/reader-setup/animation/KLVInstructionsView.h"
+#include "payment/reader-setup/animation/KLVReaderPictureChoice.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVReaderSetupScreens.h"
@@ -30,7 +32,7 @@ namespace payment {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = KLVCardReaderPictureKind;
+using Kind = KLVReaderPictureKind;
 
 std::string text(const char* key) {
     return KLVSharedLocalizedString(std::string(key));
@@ -100,9 +102,7 @@ protected:
         host.runPending();
     }
 
-    KLVCardReaderOutlineView* picture() {
-        return dynamic_cast<KLVCardReaderOutlineView*>(vc->cardReaderAnimationView());
-    }
+    KLVCardReaderAnimationView* picture() { return vc->cardReaderAnimationView(); }
 
     std::optional<std::string> alertTitle() {
         host.runPending();
@@ -156,8 +156,7 @@ TEST_F(CardReaderScreenTest, ThePictureFollowsTheReaderTypeAndTheCheckoutsReader
         bool unplugged;
     };
     const Case cases[] = {
-        {ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeUnknown, false, Kind::UndetectedReader,
-         false},
+        {ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeUnknown, false, Kind::Information, false},
         {ZUDReaderMaskPinPlus, ZUDReaderManagerReaderTypeUnknown, false, Kind::PinPlus, false},
         {ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeDeviceUnplugged, false, Kind::Jack, true},
         {ZUDReaderMaskPinPlus, ZUDReaderManagerReaderTypeDeviceUnplugged, false, Kind::PinPlus,
@@ -181,7 +180,7 @@ TEST_F(CardReaderScreenTest, ThePictureFollowsTheReaderTypeAndTheCheckoutsReader
         change(ZUDReaderManagerReaderStateReading);
         change(ZUDReaderManagerReaderStateUnplugged);
         ASSERT_NE(picture(), nullptr);
-        EXPECT_EQ(picture()->kind(), *c.picture);
+        EXPECT_TRUE(isReaderPictureOfKind(picture(), *c.picture));
         EXPECT_EQ(picture()->readerIsUnplugged(), c.unplugged);
         EXPECT_EQ(picture()->superview(), &vc->view());
         EXPECT_EQ(vc->view().subviews().front().get(), picture());
@@ -189,14 +188,16 @@ TEST_F(CardReaderScreenTest, ThePictureFollowsTheReaderTypeAndTheCheckoutsReader
 }
 
 TEST_F(CardReaderScreenTest, AnUnchangedKindKeepsThePictureAndDeterminingShowsItsSpinner) {
-    attach(ZUDReaderMaskPinPlus, ZUDReaderManagerReaderTypeDeviceUnplugged, false);
+    attach(ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeDeviceUnplugged, false);
     show();
-    auto* first = picture();
+    auto* first = dynamic_cast<KLVCardReaderAnimationJackView*>(picture());
     ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->activityIndicator());
     readers->setReaderType(ZUDReaderManagerReaderTypeDeterminingReader);
     vc->updateReaderViewForReaderType(readers->readerType());
     EXPECT_EQ(picture(), first);
-    EXPECT_TRUE(first->isShowingActivityIndicator());
+    ASSERT_TRUE(first->activityIndicator());
+    EXPECT_TRUE(first->activityIndicator()->isAnimating());
 }
 
 // Buttons by situation: primary enabled (shown) or hidden, its title, the manual-entry button.
@@ -396,7 +397,7 @@ TEST_F(CardReaderScreenTest, MicrophoneInstructionsCoverTheScreenAndCloseTheChec
         container->transactionSummaryViewHeightIncludingFlap(false) + topLayoutInset_NRV(*vc);
     EXPECT_DOUBLE_EQ(modal->frame().y(), top);
     EXPECT_DOUBLE_EQ(modal->frame().maxY(), vc->view().bounds().height());
-    ASSERT_TRUE(driver.tap(modal->bottomButton()));
+    ASSERT_TRUE(driver.tap(*modal->buttonBottom()));
     host.advance(1s);
     EXPECT_EQ(step->directives, std::vector<std::string>{"dismiss"});
 }
