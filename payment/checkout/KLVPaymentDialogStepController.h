@@ -1,6 +1,5 @@
 #pragma once
 
-#include "payment/checkout/KLVSignatureScreenContent.h"
 #include "payment/model/KLVJSSignupButton.h"
 #include "payment/model/KLVJSSignupDirective.h"
 #include "payment/model/KLVJSSignupScreen.h"
@@ -71,14 +70,6 @@ public:
     // A new step controller of the same kind takes over the container with the step's screens.
     virtual void presentNextSignupStep(const std::shared_ptr<KLVJSSignupStep>& /*step*/) {}
     virtual void handleError(const platform::Error& /*error*/) {}
-
-    // The signature screen of a card payment, telling `delegate` of the customer's answer;
-    // none when this step controller has none to give.
-    virtual platform::ui::ViewController::Ptr
-    signatureScreen(const KLVSignatureScreenContent& /*content*/,
-                    std::weak_ptr<KLVSignatureScreenDelegate> /*delegate*/) {
-        return nullptr;
-    }
 };
 
 } // namespace payment

@@ -62,7 +62,7 @@ void ZUDPaymentManager::prepareCheckoutRequestWithParameters(const NamedParamete
 }
 
 void ZUDPaymentManager::checkoutWithCard(std::shared_ptr<NRVJSCard> card,
-                                         const std::optional<std::string>& signature,
+                                         const std::optional<Json>& signature,
                                          const NamedParameters& params,
                                          CheckoutCompletion completion) {
     if (!completion) {
@@ -95,7 +95,7 @@ void ZUDPaymentManager::checkoutWithCustomerPhone(const std::optional<std::strin
 
 void ZUDPaymentManager::checkoutForPaymentType(ZUDCheckoutPaymentType type,
                                                std::shared_ptr<NRVJSCard> card,
-                                               const std::optional<std::string>& signature,
+                                               const std::optional<Json>& signature,
                                                const std::optional<std::string>& customerPhone,
                                                const NamedParameters& params,
                                                CheckoutCompletion completion) {

@@ -77,14 +77,13 @@ public:
     void updateUniqueCheckoutIdentifier();
 
     // Direct checkouts; none sends anything without a completion.
-    void checkoutWithCard(std::shared_ptr<NRVJSCard> card,
-                          const std::optional<std::string>& signature,
+    void checkoutWithCard(std::shared_ptr<NRVJSCard> card, const std::optional<Json>& signature,
                           const NamedParameters& params, CheckoutCompletion completion);
     void checkoutCashWithParams(const NamedParameters& params, CheckoutCompletion completion);
     void checkoutWithCustomerPhone(const std::optional<std::string>& phone,
                                    const NamedParameters& params, CheckoutCompletion completion);
     void checkoutForPaymentType(ZUDCheckoutPaymentType type, std::shared_ptr<NRVJSCard> card,
-                                const std::optional<std::string>& signature,
+                                const std::optional<Json>& signature,
                                 const std::optional<std::string>& customerPhone,
                                 const NamedParameters& params, CheckoutCompletion completion);
 

@@ -1,5 +1,8 @@
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 
+#include "payment/reader-setup/animation/KLVInstructionsView.h"
+#include "payment/reader-setup/animation/KLVReaderPictureChoice.h"
+
 #include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVAppearance.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
@@ -120,17 +123,6 @@ bool KLVPaymentCardReaderVC::isEMVFlowReader() const {
     auto type = readerManager().readerType();
     return type == ZUDReaderManagerReaderTypeAudioSCR_B ||
            type == ZUDReaderManagerReaderTypePinPlus;
-}
-
-std::optional<KLVCardReaderPictureKind>
-KLVPaymentCardReaderVC::animationViewClassForPinDevice() const {
-    if (isBluepadCheckout()) {
-        return KLVCardReaderPictureKind::Bluepad;
-    }
-    if (isPinPlusCheckout()) {
-        return KLVCardReaderPictureKind::PinPlus;
-    }
-    return std::nullopt;
 }
 
 std::string KLVPaymentCardReaderVC::labelTextPinPlusSetup() {
@@ -417,38 +409,10 @@ void KLVPaymentCardReaderVC::layoutModalAndAnimationViews() {
 
 void KLVPaymentCardReaderVC::updateReaderViewForReaderType(unsigned long readerType) {
     view();
-    std::optional<KLVCardReaderPictureKind> kind;
-    bool alwaysTransition = false;
-    switch (readerType) {
-    case ZUDReaderManagerReaderTypeUnknown:
-        if (isPinDeviceCheckout()) {
-            kind = animationViewClassForPinDevice();
-        } else {
-            kind = KLVCardReaderPictureKind::UndetectedReader;
-            alwaysTransition = true;
-        }
-        break;
-    case ZUDReaderManagerReaderTypeDeviceUnplugged:
-    case ZUDReaderManagerReaderTypeDeterminingReader:
-        kind = isPinDeviceCheckout() ? animationViewClassForPinDevice()
-                                     : KLVCardReaderPictureKind::Jack;
-        break;
-    case ZUDReaderManagerReaderTypeAudioSCR_A:
-    case ZUDReaderManagerReaderTypeAudioSCR_B:
-        kind = hasValidReader() ? KLVCardReaderPictureKind::Datecs : KLVCardReaderPictureKind::Jack;
-        break;
-    case ZUDReaderManagerReaderTypePinPlus:
-        kind = animationViewClassForPinDevice();
-        break;
-    default:
-        break;
-    }
-    bool stays = kind && !alwaysTransition && cardReaderAnimationView_ &&
-                 cardReaderAnimationView_->kind() == *kind;
-    if (!stays) {
-        transitionToCardReaderAnimationView(
-            kind ? makeCardReaderPicture(*kind, view().bounds()) : nullptr, true);
-    }
+    auto kind = readerPictureKind(static_cast<ZUDReaderManagerReaderType>(readerType),
+                                  readerManager().supportedReadersMask(), hasValidReader());
+    cardReaderAnimationView_ = replaceReaderPicture(view(), cardReaderAnimationView_, kind);
+    layoutModalAndAnimationViews();
     auto* picture = cardReaderAnimationView_.get();
     if (!picture) {
         return;
@@ -462,27 +426,6 @@ void KLVPaymentCardReaderVC::updateReaderViewForReaderType(unsigned long readerT
     picture->setReaderIsUnplugged(readerManager().connectionType() != ZUDConnectionTypeAudio
                                       ? !readerManager().bluetoothReaderIsConnected()
                                       : readerType == ZUDReaderManagerReaderTypeDeviceUnplugged);
-}
-
-void KLVPaymentCardReaderVC::transitionToCardReaderAnimationView(
-    KLVCardReaderAnimationView::Ptr view, bool animated) {
-    if (auto old = cardReaderAnimationView_) {
-        auto* superview = old->superview();
-        auto remove = [old] {
-            old->removeFromSuperview();
-        };
-        if (superview && animated) {
-            platform::ui::View::transition(*superview, platform::seconds(kTransitionSeconds),
-                                           platform::ui::Transition::CrossDissolve, remove);
-        } else {
-            remove();
-        }
-    }
-    cardReaderAnimationView_ = std::move(view);
-    layoutModalAndAnimationViews();
-    if (cardReaderAnimationView_) {
-        this->view().insertSubview(cardReaderAnimationView_, 0);
-    }
 }
 
 // Buttons.
@@ -596,15 +539,15 @@ void KLVPaymentCardReaderVC::showMicrophoneDisabledViewIfNeeded() {
         hideModalView();
         return;
     }
-    auto instructions = instructionsViewForMicrophoneSettings();
+    auto instructions = KLVInstructionsView::instructionsViewForMicrophoneSettings();
     instructions->setBackgroundColor(view().backgroundColor());
     auto weak = weakSelf();
-    instructions->bottomButton().addAction(platform::ui::ControlEvent::TouchUpInside,
-                                           [weak](platform::ui::Control&) {
-                                               if (auto self = weak.lock()) {
-                                                   self->cancelInstructionViewFromSender();
-                                               }
-                                           });
+    instructions->buttonBottom()->addAction(platform::ui::ControlEvent::TouchUpInside,
+                                            [weak](platform::ui::Control&) {
+                                                if (auto self = weak.lock()) {
+                                                    self->cancelInstructionViewFromSender();
+                                                }
+                                            });
     showModalView(instructions);
 }
 

@@ -6,15 +6,17 @@
 #include "payment/checkout/KLVEMVReaderStateDelegate.h"
 #include "payment/checkout/KLVEMVReaderStateMachine.h"
 #include "payment/checkout/KLVPaymentDialogStepController.h"
-#include "payment/checkout/KLVSignatureScreenContent.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDPaymentManagerDelegate.h"
 #include "payment/checkout/ZUDReaderManager.h"
 #include "payment/model/KLVJSCheckoutReader.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/model/NRVJSCard.h"
-#include "payment/screens/KLVCardReaderAnimationView.h"
+#include "payment/reader-setup/animation/KLVCardReaderAnimationView.h"
+#include "payment/reader-setup/animation/KLVCardReaderAnimationViewPinDevice.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
+#include "payment/screens/ZUDSignatureVC.h"
+#include "payment/screens/ZUDSignatureVCDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
@@ -40,7 +42,7 @@ class ZUDResourceManager;
 class KLVPaymentCardReaderVC : public KLVPaymentNavigationSubViewController,
                                public KLVEMVReaderStateDelegate,
                                public ZUDPaymentManagerDelegate,
-                               public KLVSignatureScreenDelegate,
+                               public ZUDSignatureVCDelegate,
                                public platform::ui::AlertViewDelegate {
 public:
     static constexpr int kConfirmEcomAlertTag = 333;
@@ -85,7 +87,6 @@ public:
     bool isBluepadCheckout() const;
     bool isPinDeviceCheckout() const { return isPinPlusCheckout() || isBluepadCheckout(); }
     bool isEMVFlowReader() const;
-    std::optional<KLVCardReaderPictureKind> animationViewClassForPinDevice() const;
     static std::string labelTextPinPlusSetup();
     KLVButton* manualEntryButton() const;
     static bool signatureNeedsModalPresentation();
@@ -133,7 +134,6 @@ public:
     void layoutModalAndAnimationViews();
     void willRotateToInterfaceOrientation(int orientation);
     void updateReaderViewForReaderType(unsigned long readerType);
-    void transitionToCardReaderAnimationView(KLVCardReaderAnimationView::Ptr view, bool animated);
     void updateUIElementsAnimated(bool animated, std::function<void(bool)> completion = {});
     void updateLabels();
     void updateLabelsPinPlus();
@@ -159,7 +159,12 @@ public:
     // The card number text the signature screen shows: for a direct debit (style not 0) only
     // its last six characters.
     static std::string cardNumberTextForDisclaimerStyle(const std::string& text, long style);
-    KLVSignatureScreenContent signatureScreenContent() const;
+    // The signature screen for the last card read, its texts set; this screen is its delegate.
+    std::shared_ptr<ZUDSignatureVC> makeSignatureVC();
+    // The signature screen this screen presents or pushed, while it is shown.
+    const std::shared_ptr<ZUDSignatureVC>& presentedSignature() const {
+        return presentedSignature_;
+    }
     void presentSignatureVC();
     void startCardReaderCommunication();
     bool cardDataIsValid();
@@ -188,11 +193,10 @@ public:
     void cardProcessingHasStarted() override;
     void presentTransactionProgressScreen(
         std::shared_ptr<KLVJSTransactionProgressScreen> screen) override;
-    // KLVSignatureScreenDelegate
-    void signatureScreenDidTapPay(platform::ui::ViewController& screen,
-                                  const std::string& signature,
-                                  const platform::ui::Image::Ptr& image) override;
-    void signatureScreenDidTapCancel(platform::ui::ViewController& screen) override;
+    // ZUDSignatureVCDelegate
+    void signatureVCDidTapPay(ZUDSignatureVC& vc, const void* sender, const Json& signature,
+                              const platform::ui::Image::Ptr& image) override;
+    void signatureVCDidTapCancel(ZUDSignatureVC& vc, const void* sender) override;
     // AlertViewDelegate
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView& alert, long index) override;
 
@@ -213,7 +217,7 @@ private:
     void handleFailedRedetection();
     void handleGatewayCheckoutFailure(const std::optional<platform::Error>& error);
     void showOverlay();
-    void chargeSignedCard(const std::string& signature);
+    void chargeSignedCard(const Json& signature);
     KLVPaymentNavigationController* container() const { return paymentNavigationController(); }
 
     Environment environment_;
@@ -238,7 +242,7 @@ private:
     std::shared_ptr<KLVJSCheckoutReader> lastReader_;
     std::shared_ptr<KLVEMVReaderStateMachine> emvStateMachine_;
     platform::ui::AlertView::Ptr confirmEcomAlertView_;
-    platform::ui::ViewController::Ptr presentedSignature_;
+    std::shared_ptr<ZUDSignatureVC> presentedSignature_;
     platform::NotificationCenter::ObserverId readerObserver_ = 0;
     platform::NotificationCenter::ObserverId foregroundObserver_ = 0;
 

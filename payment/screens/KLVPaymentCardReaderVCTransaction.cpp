@@ -137,8 +137,9 @@ void KLVPaymentCardReaderVC::handleRedetection(
         updateUIElementsAnimated(true);
         auto battery = information ? information->batteryState() : std::nullopt;
         updateLowBatteryCount(battery ? std::optional<double>(*battery) : std::nullopt);
-        if (cardReaderAnimationView_ && cardReaderAnimationView_->isPinDevicePicture()) {
-            cardReaderAnimationView_->setShouldDisplayBatteryWarning(lowBatteryCount() != 0);
+        if (auto pin = std::dynamic_pointer_cast<KLVCardReaderAnimationViewPinDevice>(
+                cardReaderAnimationView_)) {
+            pin->setShouldDisplayBatteryWarning(lowBatteryCount() != 0);
         }
         prepareCheckoutRequestWithCurrentReader();
         proceedWithTxGwCheckout();
@@ -327,18 +328,18 @@ void KLVPaymentCardReaderVC::presentTransactionProgressScreen(
     instructionLabel().setText(message ? *message
                                        : KLVSharedLocalizedString(std::string(
                                              "PinPlusCheckoutLabelFollowReaderInstructions")));
-    auto* picture = cardReaderAnimationView_.get();
+    if (!cardReaderAnimationView_) {
+        return;
+    }
+    cardReaderAnimationView_->stopAnimation();
+    auto picture =
+        std::dynamic_pointer_cast<KLVCardReaderAnimationViewPinDevice>(cardReaderAnimationView_);
     if (!picture) {
         return;
     }
-    picture->stopAnimation();
-    if (!picture->isPinDevicePicture()) {
-        return;
-    }
-    picture->setTransactionProgressAnimation(screen ? screen->animation() : nullptr);
-    if (picture->supportsTransactionProgressAnimation() &&
-        picture->hasTransactionProgressAnimation()) {
-        picture->startTransactionProgressAnimation();
+    picture->setAnimation(screen ? screen->animation() : nullptr);
+    if (picture->supportsTransactionProgressAnimation() && picture->animation()) {
+        picture->startAnimation();
         return;
     }
     auto overlay = screen ? screen->overlayImageResource() : nullptr;
@@ -498,46 +499,47 @@ std::string KLVPaymentCardReaderVC::cardNumberTextForDisclaimerStyle(const std::
     return text.substr(start);
 }
 
-KLVSignatureScreenContent KLVPaymentCardReaderVC::signatureScreenContent() const {
-    KLVSignatureScreenContent content;
+std::shared_ptr<ZUDSignatureVC> KLVPaymentCardReaderVC::makeSignatureVC() {
     auto scheme =
         lastReader_ && lastCardRead_ ? lastReader_->schemeForCard(lastCardRead_.get()) : nullptr;
     auto icon = scheme ? scheme->disclaimerIconURLString() : std::nullopt;
-    if (icon && environment_.imageCache) {
-        content.cardIconImage = environment_.imageCache->cachedImageForImageURLString(*icon, false);
-    }
     std::string cardText =
         componentOf(lastCardRead_, &NRVJSCardComponents::cardnumberFormattedMasked).value_or("");
-    long style =
-        signatureLegalDisclaimerStyleForScreenType(scheme ? scheme->signatureScreenType() : 0);
+    auto signature = ZUDSignatureVC::signatureVC();
+    signature->setDelegate(weakSelf());
+    long style = ZUDSignatureVC::legalDisclaimerStyleForSignatureScreentype(
+        scheme ? scheme->signatureScreenType() : 0);
     auto settings = environment_.webService ? environment_.webService->userDefaults() : nullptr;
     if (style != 0) {
-        content.textMerchantAddressELV =
-            settings ? settings->merchantNameAndAdressForELV() : std::nullopt;
-        content.titleTopDisclaimerButton = kKLVSignatureLegalDisclaimerELV;
+        signature->setTextMerchantAddressELV(settings ? settings->merchantNameAndAdressForELV()
+                                                      : std::nullopt);
+        signature->setTitleTopDisclaimerButton(ZUDSignatureVC::legalDisclaimerELV());
+        cardText = cardNumberTextForDisclaimerStyle(cardText, style);
     }
-    cardText = cardNumberTextForDisclaimerStyle(cardText, style);
-    content.legalDisclaimerDisplayStyle = style;
-    content.cardInfoDisplayAtBottom = style == 0;
-    content.textCardLabel1 = cardText;
-    content.textCardHolder =
-        componentOf(lastCardRead_, &NRVJSCardComponents::cardHolder).value_or("");
-    content.textLegalDisclaimerBottom =
-        KLVSharedLocalizedString(std::string("SignatureVCCreditCardDisclaimer"));
-    content.textTopLabelTotal = stringForSignatureTopLabel();
-    content.textTopLabelMerchantName = settings ? settings->userAliasName().value_or("") : "";
-    return content;
+    signature->setLegalDisclaimerDisplayStyle(style);
+    if (icon && environment_.imageCache) {
+        signature->setCardIconImage(
+            environment_.imageCache->cachedImageForImageURLString(*icon, false));
+    }
+    signature->setCardInfoDisplayAtBottom(style == 0);
+    signature->setTextCardLabel1(cardText);
+    signature->setTextCardHolder(
+        componentOf(lastCardRead_, &NRVJSCardComponents::cardHolder).value_or(""));
+    signature->setTextLegalDisclaimerBottom(
+        KLVSharedLocalizedString(std::string("SignatureVCCreditCardDisclaimer")));
+    signature->setTextTopLabelTotal(stringForSignatureTopLabel());
+    signature->setTextTopLabelMerchantName(settings ? settings->userAliasName().value_or("")
+                                                    : std::string());
+    return signature;
 }
 
 void KLVPaymentCardReaderVC::presentSignatureVC() {
-    auto step = stepController_.lock();
-    auto signature = step ? step->signatureScreen(signatureScreenContent(), weakSelf()) : nullptr;
     auto* nav = navigationController();
-    if (!signature || !nav) {
-        // Without a signature screen the card cannot be charged: the checkout ends failed.
+    if (!nav) {
         proceedWithScreens({});
         return;
     }
+    auto signature = makeSignatureVC();
     presentedSignature_ = signature;
     if (signatureNeedsModalPresentation()) {
         signature->setModalTransitionStyle(platform::ui::ModalTransitionStyle::CrossDissolve);
@@ -547,14 +549,14 @@ void KLVPaymentCardReaderVC::presentSignatureVC() {
     }
 }
 
-void KLVPaymentCardReaderVC::signatureScreenDidTapPay(platform::ui::ViewController&,
-                                                      const std::string& signature,
-                                                      const platform::ui::Image::Ptr&) {
+void KLVPaymentCardReaderVC::signatureVCDidTapPay(ZUDSignatureVC&, const void*,
+                                                  const Json& signature,
+                                                  const platform::ui::Image::Ptr&) {
     showOverlay();
     chargeSignedCard(signature);
 }
 
-void KLVPaymentCardReaderVC::chargeSignedCard(const std::string& signature) {
+void KLVPaymentCardReaderVC::chargeSignedCard(const Json& signature) {
     auto* nav = container();
     auto step = stepController_.lock();
     Json params = nav ? nav->passThroughParamsReset(true)
@@ -600,7 +602,7 @@ void KLVPaymentCardReaderVC::proceedWithScreens(KLVJSSignupStep::ScreenList scre
     presentedSignature_.reset();
 }
 
-void KLVPaymentCardReaderVC::signatureScreenDidTapCancel(platform::ui::ViewController&) {
+void KLVPaymentCardReaderVC::signatureVCDidTapCancel(ZUDSignatureVC&, const void*) {
     resetCardAndReader();
     presentedSignature_.reset();
     auto* nav = container();

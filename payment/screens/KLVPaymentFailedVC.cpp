@@ -1,12 +1,12 @@
 #include "payment/screens/KLVPaymentFailedVC.h"
 
+#include "payment/NRVUIElements/ImageViewResourceLoading.h"
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
 #include "payment/NRVUIElements/NRVLayout.h"
 #include "payment/checkout/KLVGenericFailedScreen.h"
-#include "payment/screens/ImageViewResourceLoading.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 

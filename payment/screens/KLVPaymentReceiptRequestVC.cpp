@@ -1,5 +1,6 @@
 #include "payment/screens/KLVPaymentReceiptRequestVC.h"
 
+#include "payment/NRVUIElements/ImageViewResourceLoading.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
@@ -10,7 +11,6 @@
 #include "payment/dialogs/forms/KLVSignupFormBuilder.h"
 #include "payment/model/KLVJSSignupGenericTableScreen.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
-#include "payment/screens/ImageViewResourceLoading.h"
 #include "payment/screens/KLVCheckoutScreenServices.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "platform/ui/BarButtonItem.h"

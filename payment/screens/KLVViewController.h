@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/reader-setup/animation/KLVScreenClass.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
@@ -10,8 +11,6 @@ bool KLVIsPad();
 
 // The package's rotation rule: every orientation on a pad, portrait only elsewhere.
 unsigned KLVDefaultSupportedInterfaceOrientations();
-// An interface orientation: 1 is portrait.
-inline constexpr int KLVInterfaceOrientationPortrait = 1;
 bool KLVShouldAutorotateToInterfaceOrientation(int orientation);
 
 // The base of every package screen.

@@ -141,7 +141,7 @@ void NRVCashierWebService::checkoutFlowWithCheckoutRequest(const KLVCheckoutRequ
 
 void NRVCashierWebService::checkoutForPaymentType(
     NRVCheckoutPaymentType type, const KLVCheckoutRequest& request, const std::string& uniqueID,
-    std::shared_ptr<NRVJSCard> card, const std::optional<std::string>& signature,
+    std::shared_ptr<NRVJSCard> card, const std::optional<Json>& signature,
     const std::optional<std::string>& customerPhone, CheckoutResultCompletion completion) {
     auto fail = failAtOnce(completion);
     if (!loggedInOrFail(fail)) {

@@ -153,7 +153,7 @@ public:
     // checkout's result with the confirmation's error: the payment may have been charged.
     void checkoutForPaymentType(NRVCheckoutPaymentType type, const KLVCheckoutRequest& request,
                                 const std::string& uniqueID, std::shared_ptr<NRVJSCard> card,
-                                const std::optional<std::string>& signature,
+                                const std::optional<Json>& signature,
                                 const std::optional<std::string>& customerPhone,
                                 CheckoutResultCompletion completion);
     void confirmCheckoutResult(const std::shared_ptr<NRVJSCheckoutResult>& result,

@@ -125,7 +125,11 @@ struct DirectCheckoutCase {
     json paymentType;
     bool sendsCard;
     json phone;
+    json signature;
 };
+
+// The signature record as the signature screen builds it: it travels as an object.
+const json kSignatureRecord = {{"gesture", {{{10, 10}, {20, 20}}}}, {"tries", 1}, {"version", 2}};
 
 class DirectCheckoutKindTest : public DirectCheckoutTest,
                                public ::testing::WithParamInterface<DirectCheckoutCase> {};
@@ -151,6 +155,7 @@ TEST_P(DirectCheckoutKindTest, RunsCheckoutAndConfirmationAndKeepsTheTransaction
     EXPECT_EQ(checkout.value("payment_type", json()), param.paymentType);
     EXPECT_EQ(checkout.contains("card"), param.sendsCard);
     EXPECT_EQ(checkout.value("customer_mobile_phone", json()), param.phone);
+    EXPECT_EQ(checkout.value("signature", json()), param.signature);
     EXPECT_EQ(checkout["reader"], "till-7") << "the caller's parameters ride along";
     EXPECT_EQ(seen[1]["method"], "confirmCheckout");
 }
@@ -160,10 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DirectCheckoutCase{"Card",
                            [](ZUDPaymentManager& m, ZUDPaymentManager::CheckoutCompletion done) {
-                               m.checkoutWithCard(readerCard(kGoodNumber, "3012"), "sig",
+                               m.checkoutWithCard(readerCard(kGoodNumber, "3012"), kSignatureRecord,
                                                   {{"reader", Value("till-7")}}, done);
                            },
-                           json(), true, json()},
+                           json(), true, json(), kSignatureRecord},
         DirectCheckoutCase{"Cash",
                            [](ZUDPaymentManager& m, ZUDPaymentManager::CheckoutCompletion done) {
                                m.checkoutCashWithParams({{"reader", Value("till-7")}}, done);

@@ -1,7 +1,7 @@
 #include "payment/reader-setup/animation/KLVCardReaderAnimationViewPinDevice.h"
 
+#include "payment/NRVUIElements/ImageViewResourceLoading.h"
 #include "payment/reader-setup/animation/KLVReaderPictureStatus.h"
-#include "payment/screens/ImageViewResourceLoading.h"
 #include "platform/ui/AnimationOptions.h"
 
 #include <algorithm>

@@ -4,7 +4,9 @@
 #include "payment/checkout/ZUDReaderManager.h"
 #include "payment/model/KLVJSCheckoutObject.h"
 #include "payment/model/KLVJSTransactionSummary.h"
-#include "payment/screens/KLVCardReaderOutlineView.h"
+#include "payment/reader-setup/animation/KLVCardReaderAnimationJackView.h"
+#include "payment/reader-setup/animation/KLVInstructionsView.h"
+#include "payment/reader-setup/animation/KLVReaderPictureChoice.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVReaderSetupScreens.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/host/FakeWebView.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"
@@ -29,7 +32,7 @@ namespace payment {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = KLVCardReaderPictureKind;
+using Kind = KLVReaderPictureKind;
 
 std::string text(const char* key) {
     return KLVSharedLocalizedString(std::string(key));
@@ -42,6 +45,7 @@ protected:
     static void SetUpTestSuite() { platform::ui::test::pinTestFonts(); }
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
+        platform::FakeWebView::install();
         KLVPaymentCardReaderVC::resetLowBatteryCount();
         defaults.setBool(true, kZUDReaderManagerDidAllowMicrophoneUsage);
         ZUDReaderManager::Environment environment;
@@ -98,9 +102,7 @@ protected:
         host.runPending();
     }
 
-    KLVCardReaderOutlineView* picture() {
-        return dynamic_cast<KLVCardReaderOutlineView*>(vc->cardReaderAnimationView());
-    }
+    KLVCardReaderAnimationView* picture() { return vc->cardReaderAnimationView(); }
 
     std::optional<std::string> alertTitle() {
         host.runPending();
@@ -154,8 +156,7 @@ TEST_F(CardReaderScreenTest, ThePictureFollowsTheReaderTypeAndTheCheckoutsReader
         bool unplugged;
     };
     const Case cases[] = {
-        {ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeUnknown, false, Kind::UndetectedReader,
-         false},
+        {ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeUnknown, false, Kind::Information, false},
         {ZUDReaderMaskPinPlus, ZUDReaderManagerReaderTypeUnknown, false, Kind::PinPlus, false},
         {ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeDeviceUnplugged, false, Kind::Jack, true},
         {ZUDReaderMaskPinPlus, ZUDReaderManagerReaderTypeDeviceUnplugged, false, Kind::PinPlus,
@@ -179,7 +180,7 @@ TEST_F(CardReaderScreenTest, ThePictureFollowsTheReaderTypeAndTheCheckoutsReader
         change(ZUDReaderManagerReaderStateReading);
         change(ZUDReaderManagerReaderStateUnplugged);
         ASSERT_NE(picture(), nullptr);
-        EXPECT_EQ(picture()->kind(), *c.picture);
+        EXPECT_TRUE(isReaderPictureOfKind(picture(), *c.picture));
         EXPECT_EQ(picture()->readerIsUnplugged(), c.unplugged);
         EXPECT_EQ(picture()->superview(), &vc->view());
         EXPECT_EQ(vc->view().subviews().front().get(), picture());
@@ -187,14 +188,16 @@ TEST_F(CardReaderScreenTest, ThePictureFollowsTheReaderTypeAndTheCheckoutsReader
 }
 
 TEST_F(CardReaderScreenTest, AnUnchangedKindKeepsThePictureAndDeterminingShowsItsSpinner) {
-    attach(ZUDReaderMaskPinPlus, ZUDReaderManagerReaderTypeDeviceUnplugged, false);
+    attach(ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeDeviceUnplugged, false);
     show();
-    auto* first = picture();
+    auto* first = dynamic_cast<KLVCardReaderAnimationJackView*>(picture());
     ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->activityIndicator());
     readers->setReaderType(ZUDReaderManagerReaderTypeDeterminingReader);
     vc->updateReaderViewForReaderType(readers->readerType());
     EXPECT_EQ(picture(), first);
-    EXPECT_TRUE(first->isShowingActivityIndicator());
+    ASSERT_TRUE(first->activityIndicator());
+    EXPECT_TRUE(first->activityIndicator()->isAnimating());
 }
 
 // Buttons by situation: primary enabled (shown) or hidden, its title, the manual-entry button.
@@ -394,7 +397,7 @@ TEST_F(CardReaderScreenTest, MicrophoneInstructionsCoverTheScreenAndCloseTheChec
         container->transactionSummaryViewHeightIncludingFlap(false) + topLayoutInset_NRV(*vc);
     EXPECT_DOUBLE_EQ(modal->frame().y(), top);
     EXPECT_DOUBLE_EQ(modal->frame().maxY(), vc->view().bounds().height());
-    ASSERT_TRUE(driver.tap(modal->bottomButton()));
+    ASSERT_TRUE(driver.tap(*modal->buttonBottom()));
     host.advance(1s);
     EXPECT_EQ(step->directives, std::vector<std::string>{"dismiss"});
 }
@@ -466,7 +469,7 @@ TEST_F(CardReaderScreenTest, TheDoubleChargeGuardAsksOnlyWithinTheHour) {
         auto* alert = driver.visibleAlert();
         if (!c.message) {
             EXPECT_EQ(alert, nullptr);
-            EXPECT_TRUE(step->signature) << "went on to the signature";
+            EXPECT_TRUE(vc->presentedSignature()) << "went on to the signature";
             continue;
         }
         ASSERT_NE(alert, nullptr);
@@ -488,12 +491,14 @@ TEST_F(CardReaderScreenTest, ConfirmingTheGuardGoesOnToTheSignature) {
     host.runPending();
     ASSERT_TRUE(driver.pressAlertButton(text("ZUDCartVC_CheckoutButtonTitle")));
     host.advance(1s);
-    ASSERT_TRUE(step->signature);
-    EXPECT_EQ(step->signature->content().textCardLabel1,
+    auto signature = vc->presentedSignature();
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(signature->cardLabel1().text(),
               test::readerCard()->cardComponents()->cardnumberFormattedMasked);
-    EXPECT_EQ(step->signature->content().textCardHolder, "MAX MUSTER");
+    EXPECT_EQ(signature->cardLabelHolder().text(), "MAX MUSTER");
+    EXPECT_EQ(signature->titleLabelTotal().text(), vc->stringForSignatureTopLabel());
     EXPECT_EQ(vc->presentedViewController(), nullptr);
-    EXPECT_EQ(container->presentedViewController(), step->signature);
+    EXPECT_EQ(container->presentedViewController(), signature);
 }
 
 // Cards that cannot be charged leave the screen ready for another read.
@@ -519,7 +524,7 @@ TEST_F(CardReaderScreenTest, ARefusedCardKeepsTheScreenReady) {
         }
         EXPECT_FALSE(vc->rejectStartingCheckout());
         EXPECT_TRUE(vc->nextButton().isEnabled());
-        EXPECT_FALSE(step->signature);
+        EXPECT_FALSE(vc->presentedSignature());
         ASSERT_TRUE(driver.pressAlertButton(size_t{0}));
         host.advance(1s);
     }
@@ -601,12 +606,15 @@ TEST_F(CardReaderScreenTest, ADirectDebitCardShowsOnlyItsLastSixCharacters) {
         auto card = test::readerCard();
         auto masked = card->cardComponents()->cardnumberFormattedMasked.value_or("");
         vc->setLastCardRead(card, test::audioReaderEntry(c.signatureType));
-        auto content = vc->signatureScreenContent();
-        EXPECT_EQ(content.legalDisclaimerDisplayStyle, c.style);
-        EXPECT_EQ(content.textCardLabel1,
+        auto signature = vc->makeSignatureVC();
+        EXPECT_EQ(signature->legalDisclaimerDisplayStyle(), c.style);
+        EXPECT_EQ(signature->cardLabel1().text(),
                   KLVPaymentCardReaderVC::cardNumberTextForDisclaimerStyle(masked, c.style));
-        EXPECT_EQ(content.cardInfoDisplayAtBottom, c.style == 0);
-        EXPECT_EQ(content.titleTopDisclaimerButton.has_value(), c.style != 0);
+        EXPECT_EQ(signature->cardInfoDisplayAtBottom(), c.style == 0);
+        if (c.style != 0) {
+            EXPECT_EQ(signature->legalDisclaimerButton().currentTitle(),
+                      ZUDSignatureVC::legalDisclaimerELV());
+        }
     }
     struct Cut {
         std::string text;
@@ -714,15 +722,17 @@ TEST_F(CardReaderScreenTest, NoCardNumberReachesTheOutput) {
     host.runPending();
     EXPECT_TRUE(driver.pressAlertButton(text("ZUDCartVC_CheckoutButtonTitle")));
     host.advance(1s);
-    if (step->signature) {
-        step->signature->view();
-        vc->signatureScreenDidTapPay(*step->signature, "10,10;20,20;", nullptr);
+    auto signature = vc->presentedSignature();
+    if (signature) {
+        signature->view();
+        vc->signatureVCDidTapPay(*signature, nullptr, {{"gesture", {{{10, 10}, {20, 20}}}}},
+                                 nullptr);
         host.runUntil([&] { return !step->nextScreenRefs.empty(); });
         host.advance(2s);
     }
     auto output =
         ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(step->signature);
+    EXPECT_TRUE(signature);
     EXPECT_EQ(cardNumbersIn(output), std::vector<std::string>{});
     ASSERT_EQ(cardNumbersIn("card 4111111111111111."),
               std::vector<std::string>{"4111111111111111"});

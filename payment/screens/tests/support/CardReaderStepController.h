@@ -2,8 +2,6 @@
 
 #include "payment/checkout/KLVCheckoutScreens.h"
 #include "payment/checkout/KLVPaymentDialogStepController.h"
-#include "payment/checkout/KLVSignatureScreenContent.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -13,37 +11,9 @@
 
 namespace payment::test {
 
-// The signature screen as the card reader screen reaches it through the step controller: a
-// plain pad with a Pay and a Cancel button. A drag over the pad draws the signature; Pay hands
-// it on once something was drawn.
-class StandInSignatureScreen final : public platform::ui::ViewController {
-public:
-    StandInSignatureScreen(KLVSignatureScreenContent content,
-                           std::weak_ptr<KLVSignatureScreenDelegate> delegate)
-        : content_(std::move(content)), delegate_(std::move(delegate)) {}
-
-    const KLVSignatureScreenContent& content() const { return content_; }
-    platform::ui::View& pad();
-    platform::ui::Button& payButton();
-    platform::ui::Button& cancelButton();
-    // The points the pointer drew, as "x,y;x,y..." (what Pay hands on).
-    const std::string& signature() const { return signature_; }
-
-    void loadView() override;
-    void viewDidLayoutSubviews() override;
-
-private:
-    KLVSignatureScreenContent content_;
-    std::weak_ptr<KLVSignatureScreenDelegate> delegate_;
-    std::shared_ptr<platform::ui::View> pad_;
-    std::shared_ptr<platform::ui::Button> pay_;
-    std::shared_ptr<platform::ui::Button> cancel_;
-    std::string signature_;
-};
-
 // The step controller of the checkout's server screens, as a test sees it: the screens it was
 // asked to show, the buttons handed to it, the parameters it passes through; "dismiss" ends the
-// container as the dialog subsystem does; the signature screen is the stand-in above.
+// container as the dialog subsystem does.
 class CardReaderStepController final : public KLVPaymentDialogStepController {
 public:
     void setDirectionHandlerBlock(DirectionHandler handler) override {
@@ -76,13 +46,6 @@ public:
     }
     void handleDirective(const std::shared_ptr<KLVJSSignupDirective>& directive,
                          const void*) override;
-    platform::ui::ViewController::Ptr
-    signatureScreen(const KLVSignatureScreenContent& content,
-                    std::weak_ptr<KLVSignatureScreenDelegate> delegate) override {
-        signature = std::make_shared<StandInSignatureScreen>(content, std::move(delegate));
-        return signature;
-    }
-
     Json passThroughParams = Json::object();
     std::vector<Json> insertedScreens;
     std::vector<std::string> firstScreenKeys;
@@ -92,7 +55,6 @@ public:
     std::vector<std::string> directives;
     bool dismissed = false;
     std::weak_ptr<KLVCheckoutContainer> navController;
-    std::shared_ptr<StandInSignatureScreen> signature;
 
 private:
     DirectionHandler handler_;

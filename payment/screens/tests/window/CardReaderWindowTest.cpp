@@ -15,6 +15,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/host/FakeWebView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertPanel.h"
@@ -35,6 +36,7 @@ class CardReaderWindowTest : public ::testing::Test, public test::CardReaderPart
 protected:
     void SetUp() override {
         platform::Device::current().setScreenSize(320, 568);
+        platform::FakeWebView::install();
         attachAudioReader(ZUDReaderManagerReaderTypeAudioSCR_A);
     }
     void TearDown() override {
@@ -106,15 +108,16 @@ TEST_F(CardReaderWindowTest, ACardIsCheckedGuardedSignedAndChargedThenTheNextScr
     ASSERT_TRUE(
         clickAlertButton(KLVSharedLocalizedString(std::string("ZUDCartVC_CheckoutButtonTitle"))));
     kit.advance(1s);
-    ASSERT_TRUE(step->signature);
-    ASSERT_EQ(container->presentedViewController(), step->signature);
+    auto signature = vc->presentedSignature();
+    ASSERT_TRUE(signature);
+    ASSERT_EQ(container->presentedViewController(), signature);
 
-    auto& pad = step->signature->pad();
-    auto middle = kit.centreOf(pad);
-    ASSERT_TRUE(kit.drag({middle.x - 60, middle.y}, {middle.x + 60, middle.y + 20}));
+    // The pad turns with the phone's content: the stroke is given in pad points.
+    auto& pad = signature->signatureRecordingView();
+    ASSERT_TRUE(kit.drag(pad.convert({80, 60}, nullptr), pad.convert({200, 90}, nullptr)));
     kit.advance(100ms);
-    ASSERT_FALSE(step->signature->signature().empty());
-    ASSERT_TRUE(kit.click(step->signature->payButton()));
+    ASSERT_TRUE(signature->iPhoneBarButtonCheckout().isEnabled());
+    ASSERT_TRUE(kit.click(signature->iPhoneBarButtonCheckout()));
 
     ASSERT_TRUE(kit.runUntil([&] { return !step->nextScreenRefs.empty(); }));
     EXPECT_EQ(step->nextScreenRefs, std::vector<std::string>{"receipt_screen"});
@@ -126,8 +129,12 @@ TEST_F(CardReaderWindowTest, ACardIsCheckedGuardedSignedAndChargedThenTheNextScr
     const auto calls = gateway().calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[1].value("method", ""), "checkout");
-    EXPECT_EQ(calls[1]["params"].value("signature", Json()).is_string(), true)
-        << calls[1]["params"].dump();
+    // The record travels as an object, as the pad built it.
+    const Json sent = calls[1]["params"].value("signature", Json());
+    ASSERT_TRUE(sent.is_object()) << calls[1]["params"].dump();
+    EXPECT_EQ(sent.value("version", 0), 2);
+    ASSERT_TRUE(sent.contains("gesture") && sent["gesture"].is_array());
+    EXPECT_FALSE(sent["gesture"].empty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "payment/screens/ImageViewResourceLoading.h"
+#include "payment/NRVUIElements/ImageViewResourceLoading.h"
 
 #include "payment/checkout/ZUDResourceManager.h"
 #include "platform/ui/MainScreen.h"
