@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
     using kitimages::writeIcon;
     return kitimages::runIconProgram(argc, argv, [](const std::filesystem::path& folder) {
         return writeIcon(folder, "code-box", {44, 44}, [](cairo_t* cr) { box(cr, false); }) &&
-               writeIcon(folder, "code-box-filled", {44, 44},
-                         [](cairo_t* cr) { box(cr, true); });
+               writeIcon(folder, "code-box-filled", {44, 44}, [](cairo_t* cr) { box(cr, true); });
     });
 }
