@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,10 @@ public:
         setenv("HOME", home_.path().c_str(), 1);
         setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
-        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        writeBusConfiguration();
+        std::string command = "dbus-daemon --config-file=" + (home_ / "bus.conf").string() +
+                              " --fork --print-address=1 --print-pid=1";
+        FILE* out = popen(command.c_str(), "r");
         char address[512] = {};
         long pid = -1;
         if (!out || !fgets(address, sizeof address, out) || fscanf(out, "%ld", &pid) != 1) {
@@ -63,6 +67,19 @@ public:
     std::string failure;
 
 private:
+    // A session bus that starts no services of its own: with the desktop's service files, a
+    // client asking for the Secret Service before our daemon has taken the name would have the
+    // bus start another daemon (without our unlocked keyring), and ours would give up.
+    void writeBusConfiguration() {
+        std::ofstream(home_ / "bus.conf")
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+               "1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    }
+
     // In the foreground, so its id is ours; the password it reads unlocks (and so creates) the
     // login keyring without asking anyone.
     void startKeyring() {
