@@ -1,5 +1,6 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
 
+#include "payment/webservice/KLVPackageResources.h"
 #include "platform/ui/MainScreen.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@ using platform::ui::Image;
 
 namespace {
 
-constexpr const char* bundleName = "KLVSharedResources";
 constexpr const char* tableName = "KLVSharedLocalizable";
 
 // The named-image cache: one picture per resolved path, shared by every caller; a miss is
@@ -55,12 +55,7 @@ Image::Ptr imageInFolder(const fs::path& folder, std::string name) {
 } // namespace
 
 const Bundle* KLVSharedResourcesBundle() {
-    static const Bundle* bundle = []() -> const Bundle* {
-        fs::path path = Bundle::mainBundle().resourcePath() / (std::string(bundleName) + ".bundle");
-        std::error_code ec;
-        return fs::is_directory(path, ec) ? new Bundle(path) : nullptr;
-    }();
-    return bundle;
+    return packageResourcesBundle();
 }
 
 std::string KLVSharedLocalizedString(const std::string& key, const Bundle* bundle) {

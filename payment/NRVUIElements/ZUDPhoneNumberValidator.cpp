@@ -4,6 +4,7 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/model/Keyword.h"
 #include "payment/webservice/KLVCheckoutTexts.h"
+#include "payment/webservice/KLVPackageResources.h"
 
 #include "platform/foundation/Log.h"
 
@@ -93,8 +94,7 @@ ZUDPhoneNumberValidator::ZUDPhoneNumberValidator(
 
 const platform::Bundle& ZUDPhoneNumberValidator::packageResources() {
     // Without the package bundle the rules file is missing, as the validator expects.
-    static const platform::Bundle missing(platform::Bundle::mainBundle().resourcePath() /
-                                          "KLVSharedResources.bundle");
+    static const platform::Bundle missing(packageResourcesPath());
     const platform::Bundle* package = KLVSharedResourcesBundle();
     return package ? *package : missing;
 }

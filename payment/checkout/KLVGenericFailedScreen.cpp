@@ -1,8 +1,6 @@
 #include "payment/checkout/KLVGenericFailedScreen.h"
 
-#include "platform/foundation/Bundle.h"
-
-#include <filesystem>
+#include "payment/webservice/KLVPackageResources.h"
 
 namespace payment {
 namespace {
@@ -11,18 +9,8 @@ bool isWarning(long kind) {
     return kind == static_cast<long>(KLVGenericFailedScreenKind::Warning);
 }
 
-// The package strings table; this layer sits below the UI kit that usually reads it.
-std::string packageText(const std::string& key) {
-    static const platform::Bundle* bundle = []() -> const platform::Bundle* {
-        auto path = platform::Bundle::mainBundle().resourcePath() / "KLVSharedResources.bundle";
-        std::error_code ec;
-        return std::filesystem::is_directory(path, ec) ? new platform::Bundle(path) : nullptr;
-    }();
-    return bundle ? bundle->localizedString(key, "KLVSharedLocalizable") : key;
-}
-
 std::string kindText(long kind, const char* suffix) {
-    return packageText(
+    return packageLocalizedString(
         std::string(isWarning(kind) ? "TransactionFailedUnclear" : "TransactionStatusUnclear") +
         suffix);
 }

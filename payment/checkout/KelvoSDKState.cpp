@@ -5,6 +5,7 @@
 #include "payment/checkout/ZUDLocationManager.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDReaderManager.h"
+#include "payment/webservice/KLVPackageResources.h"
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/ServerErrorRecords.h"
@@ -48,8 +49,8 @@ void useFormSheetOnPad(ViewController& vc) {
 KelvoSDKState::Environment KelvoSDKState::standardEnvironment() {
     auto main = std::make_shared<platform::Bundle>(platform::Bundle::mainBundle().resourcePath(),
                                                    platform::Bundle::preferredLanguages());
-    auto package = std::make_shared<platform::Bundle>(
-        main->resourcePath() / "KLVSharedResources.bundle", platform::Bundle::preferredLanguages());
+    auto package = std::make_shared<platform::Bundle>(packageResourcesPath(),
+                                                      platform::Bundle::preferredLanguages());
     return {&NRVCashierWebService::defaultService(),
             []() -> ZUDReaderManager& { return ZUDReaderManager::sharedInstance(); },
             []() -> ZUDPaymentManager& { return ZUDPaymentManager::sharedInstance(); },

@@ -1,7 +1,7 @@
 #include "payment/webservice/KLVCheckoutTexts.h"
 
+#include "payment/webservice/KLVPackageResources.h"
 #include "payment/webservice/NRVCashierWebService.h"
-#include "platform/foundation/Bundle.h"
 
 namespace payment {
 
@@ -11,9 +11,7 @@ const KLVCheckoutTexts& KLVCheckoutTexts::standard() {
             return NRVCashierWebService::defaultService().priceStringForValue(value);
         },
         [](const std::string& key) {
-            static const platform::Bundle package(platform::Bundle::mainBundle().resourcePath() /
-                                                  "KLVSharedResources.bundle");
-            return package.localizedString(key, "KLVSharedLocalizable");
+            return packageLocalizedString(key);
         }};
     return texts;
 }

@@ -4,6 +4,7 @@
 #include "payment/webservice/DeviceHardware.h"
 #include "payment/webservice/JsonText.h"
 #include "payment/webservice/KLVCashierWebServiceConfiguration.h"
+#include "payment/webservice/KLVPackageResources.h"
 #include "payment/webservice/PersistentIdentifier.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
@@ -60,8 +61,7 @@ Json KLVWebService::appDictWithBundleType(int type) {
         return appDictWithInfoFile(bundle.pathForResource("Info", "json"));
     }
     if (type == 1) {
-        return appDictWithInfoFile(bundle.resourcePath() / "KLVSharedResources.bundle" /
-                                   "KelvoSDK-Info.json");
+        return appDictWithInfoFile(packageResourcesPath() / "KelvoSDK-Info.json");
     }
     return appDictWithInfoFile(std::nullopt);
 }
