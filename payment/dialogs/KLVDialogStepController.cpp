@@ -9,7 +9,9 @@
 #include "payment/dialogs/KLVDialogAppearance.h"
 #include "payment/dialogs/KLVDialogController.h"
 #include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/dialogs/KLVImageUploadDialogController.h"
 #include "payment/dialogs/KLVOwnerDialogController.h"
+#include "payment/dialogs/KLVPollDialogController.h"
 #include "payment/webservice/JSONRPCConstants.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/ServerErrorRecords.h"
@@ -442,6 +444,16 @@ KLVDialogStepController::dialogControllerClassForScreen(const KLVJSSignupScreen&
     if (screen.type() == KLVSignupScreenType::Owner) {
         return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {
             return KLVOwnerDialogController::dialogControllerWithScreen(s, step);
+        };
+    }
+    if (screen.type() == KLVSignupScreenType::Poll) {
+        return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {
+            return KLVPollDialogController::dialogControllerWithScreen(s, step);
+        };
+    }
+    if (screen.type() == KLVSignupScreenType::UploadImage) {
+        return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {
+            return KLVImageUploadDialogController::dialogControllerWithScreen(s, step);
         };
     }
     return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {

@@ -1,0 +1,137 @@
+#include "payment/dialogs/KLVPollDialogController.h"
+
+#include "payment/dialogs/KLVDialogStepController.h"
+#include "payment/model/KLVJSSignupPollScreen.h"
+#include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/WebServiceErrors.h"
+#include "platform/dispatch/MainQueue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace payment {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<KLVPollDialogController> KLVPollDialogController::dialogControllerWithScreen(
+    const std::shared_ptr<KLVJSSignupScreen>& screen, std::weak_ptr<KLVDialogStepController> step) {
+    return std::make_shared<KLVPollDialogController>(screen, std::move(step));
+}
+
+KLVPollDialogController::~KLVPollDialogController() {
+    cancelPollingTimer();
+}
+
+void KLVPollDialogController::viewDidLoad() {
+    KLVDialogController::viewDidLoad();
+    if (auto cancel = navigationItem().leftBarButtonItem()) {
+        cancel->setEnabled(false);
+    }
+    auto poll = std::dynamic_pointer_cast<KLVJSSignupPollScreen>(screen());
+    double seconds = poll ? std::max(0.0, poll->pollingInterval().value_or(0)) : 0;
+    std::weak_ptr<KLVPollDialogController> weak =
+        std::static_pointer_cast<KLVPollDialogController>(shared_from_this());
+    cancelPollingTimer();
+    pollingTimer_ = platform::mainQueue().after(
+        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds)),
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->handleTimer();
+            }
+        });
+}
+
+void KLVPollDialogController::viewWillAppear(bool animated) {
+    KLVDialogController::viewWillAppear(animated);
+    auto* table = dialogTableView();
+    if (!table) {
+        return;
+    }
+    // One spinner serves every visit; adding another each time would only stack them.
+    if (!spinner_) {
+        spinner_ = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
+    }
+    spinner_->setFrame({{0, 0}, spinner_->sizeThatFits({0, 0})});
+    const ui::Rect frame = table->frame();
+    spinner_->setCenter({frame.midX(), frame.midY()});
+    table->addSubview(spinner_);
+    spinner_->startAnimating();
+}
+
+void KLVPollDialogController::viewDidDisappear(bool animated) {
+    // Leaving the screen ends its polling: a poll fired later would replace a flow the
+    // merchant has moved on from.
+    cancelPollingTimer();
+    ++visit_;
+    KLVDialogController::viewDidDisappear(animated);
+}
+
+void KLVPollDialogController::cancelPollingTimer() {
+    if (pollingTimer_) {
+        platform::mainQueue().cancel(*pollingTimer_);
+        pollingTimer_.reset();
+    }
+}
+
+void KLVPollDialogController::handleTimer() {
+    pollingTimer_.reset();
+    auto step = stepController();
+    if (!step) {
+        return;
+    }
+    auto* service = step->services().webService;
+    auto& webService = service ? *service : NRVCashierWebService::defaultService();
+    std::weak_ptr<KLVPollDialogController> weak =
+        std::static_pointer_cast<KLVPollDialogController>(shared_from_this());
+    unsigned long visit = visit_;
+    webService.getNextStepsWithFormResults(
+        std::nullopt, nullptr,
+        step->currentStep() ? step->currentStep()->sessionId() : std::nullopt,
+        [weak, visit](bool success, std::shared_ptr<KLVJSSignupStep> next,
+                      const std::optional<platform::Error>& error) {
+            auto self = weak.lock();
+            if (self && self->visit_ == visit) {
+                self->handlePollAnswer(success, next, error);
+            }
+        });
+}
+
+void KLVPollDialogController::handlePollAnswer(bool success,
+                                               const std::shared_ptr<KLVJSSignupStep>& next,
+                                               const std::optional<platform::Error>& error) {
+    auto step = stepController();
+    if (!step) {
+        return;
+    }
+    if (success && next) {
+        step->presentNextSignupStep(next);
+        return;
+    }
+    step->handleError(error.value_or(cashierWebService::defaultError()));
+    if (auto item = navigationItem().rightBarButtonItem()) {
+        item->setEnabled(true);
+    }
+}
+
+void KLVPollDialogController::handleButton(QElement& element) {
+    if (auto into = dataDict(); into && root()) {
+        root()->fetchValueIntoObject(*into);
+    }
+    auto button = std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
+    if (auto step = stepController()) {
+        step->handleAction(lowerCased(button ? button->action().value_or("") : ""), button);
+    }
+}
+
+} // namespace payment
