@@ -26,7 +26,9 @@ std::string appString(const std::string& key) {
 QImageElement::QImageElement(std::optional<std::string> title, ui::Image::Ptr placeholderImage,
                              std::weak_ptr<QImageElementDelegate> delegate)
     : QEntryElement(std::move(title), std::nullopt, std::nullopt),
-      placeholder_(std::move(placeholderImage)), delegate_(std::move(delegate)) {}
+      placeholder_(std::move(placeholderImage)), delegate_(std::move(delegate)) {
+    setHeight(kRowHeight);
+}
 
 void QImageElement::install() {
     KLVFormElementPlugins::shared().uploadImageElement =

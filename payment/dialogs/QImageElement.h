@@ -32,7 +32,7 @@ public:
         bool statusShown = false;
     };
 
-    QImageElement() = default;
+    QImageElement() { setHeight(kRowHeight); }
     QImageElement(std::optional<std::string> title, platform::ui::Image::Ptr placeholderImage,
                   std::weak_ptr<QImageElementDelegate> delegate);
     // Lets the form builder make these elements for picture fields.

@@ -17,6 +17,7 @@ class QImageTableViewCell : public QEntryTableViewCell {
 public:
     explicit QImageTableViewCell(std::string reuseIdentifier);
 
+    using QEntryTableViewCell::prepareForElement;
     void prepareForElement(const std::shared_ptr<QImageElement>& element,
                            platform::ui::TableView* table, QDialogController* controller);
     void layoutSubviews() override;
