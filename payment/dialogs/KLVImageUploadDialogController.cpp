@@ -35,6 +35,10 @@ KLVImageUploadDialogController::dialogControllerWithScreen(
 void KLVImageUploadDialogController::allElementIterator(const QElement::Ptr& element) {
     KLVDialogController::allElementIterator(element);
     if (auto image = std::dynamic_pointer_cast<QImageElement>(element)) {
+        // A picture field's record carries no validation, which reads as optional; a field
+        // that is only ever valid without a picture would let validated buttons send the form
+        // with no upload, or after a refused one.
+        image->setIsOptional(false);
         image->setImageElementDelegate(
             std::static_pointer_cast<KLVImageUploadDialogController>(shared_from_this()));
     }

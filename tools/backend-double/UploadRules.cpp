@@ -13,7 +13,11 @@ json pollStep(const std::string& sessionId, double pollSeconds, const json& butt
                    {"title", "Checking your details"},
                    {"poll_time", pollSeconds},
                    {"buttons", buttons}};
-    return {{"session_id", sessionId}, {"screens", json::array({screen})}};
+    return {{"version", "3"},
+            {"language", "en"},
+            {"session_id", sessionId},
+            {"keep_history", 0},
+            {"screens", json::array({screen})}};
 }
 
 json storedUpload(const std::string& prefix, int times) {

@@ -22,13 +22,12 @@ using nlohmann::json;
 using namespace payment::test;
 using std::chrono::seconds;
 
-json imageField(const char* ref, bool optional = false) {
+json imageField(const char* ref) {
     return {{"ref", ref},
-                  {"type", "upload_image"},
-                  {"title", "Identity card"},
-                  {"subtitle", "Front side, all corners visible"},
-                  {"placeholder_text", "Front side"},
-                  {"validation", {{"optional", optional}}}};
+            {"type", "upload_image"},
+            {"title", "Identity card"},
+            {"subtitle", "Front side, all corners visible"},
+            {"placeholder_text", "Front side"}};
 }
 
 json uploadStep(json fields) {
@@ -210,8 +209,8 @@ TEST_F(ImageUploadDialogTest, ALateAnswerToAnEarlierPickIsDropped) {
     auto second = testPicture(300, 400, {0.3, 0.8, 0.4, 1});
     pick(image, second);
     ASSERT_TRUE(uploaded(image));
-    ASSERT_TRUE(host.runUntil(
-        [] { return signup::uploadsSeen(signupBackend(), "old-").size() == 1; }));
+    ASSERT_TRUE(
+        host.runUntil([] { return signup::uploadsSeen(signupBackend(), "old-").size() == 1; }));
     ASSERT_TRUE(answered());
     EXPECT_EQ(image->textValue(), "new-id_front-1");
     EXPECT_EQ(image->pickedImage(), second);

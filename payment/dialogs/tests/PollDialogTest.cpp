@@ -34,7 +34,6 @@ protected:
         nav = presentFlow(presenter, stepFrom(pollStep), {webService.get(), nullptr});
         host.runPending();
         poll = std::dynamic_pointer_cast<KLVPollDialogController>(nav->topViewController());
-        { auto st = stepFrom(pollStep); fprintf(stderr, "DBG step=%p screens=%zu top=%s\n", (void*)st.get(), st ? st->screens().size() : 0, nav->topViewController() ? typeid(*nav->topViewController()).name() : "-"); }
         ASSERT_NE(poll, nullptr);
         ASSERT_TRUE(poll->isViewLoaded());
     }
