@@ -1,5 +1,6 @@
 #include "payment/dialogs/KLVPollDialogController.h"
 
+#include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/dialogs/KLVDialogStepController.h"
 #include "payment/model/KLVJSSignupPollScreen.h"
 #include "payment/webservice/NRVCashierWebService.h"
@@ -62,11 +63,26 @@ void KLVPollDialogController::viewWillAppear(bool animated) {
     if (!spinner_) {
         spinner_ = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
     }
+    // The white spokes of the large style vanish on the light table; they are drawn grey.
+    spinner_->setColor(colorForStyle(18).value_or(ui::Color::white(0.4)));
     spinner_->setFrame({{0, 0}, spinner_->sizeThatFits({0, 0})});
-    const ui::Rect frame = table->frame();
-    spinner_->setCenter({frame.midX(), frame.midY()});
     table->addSubview(spinner_);
+    centreSpinner();
     spinner_->startAnimating();
+}
+
+void KLVPollDialogController::viewDidLayoutSubviews() {
+    KLVDialogController::viewDidLayoutSubviews();
+    centreSpinner();
+}
+
+// The table has its size only once laid out, which may come after the screen appears.
+void KLVPollDialogController::centreSpinner() {
+    auto* table = dialogTableView();
+    if (spinner_ && table) {
+        const ui::Rect frame = table->frame();
+        spinner_->setCenter({frame.midX(), frame.midY()});
+    }
 }
 
 void KLVPollDialogController::viewDidDisappear(bool animated) {

@@ -24,6 +24,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void handleTimer();
     // Runs the button's action at once: no confirmation, no directive.
     void handleButton(QElement& element) override;
@@ -34,6 +35,7 @@ public:
 
 private:
     void cancelPollingTimer();
+    void centreSpinner();
     void handlePollAnswer(bool success, const std::shared_ptr<KLVJSSignupStep>& step,
                           const std::optional<platform::Error>& error);
 

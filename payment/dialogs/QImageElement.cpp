@@ -91,6 +91,8 @@ void QImageElement::showState() {
     } else {
         spinner.stopAnimating();
     }
+    // The status pill is as wide as its text.
+    shown->setNeedsLayout();
 }
 
 bool QImageElement::isValidInputDuringEntry(bool, bool ignoreOptional) const {

@@ -87,7 +87,7 @@ void QImageTableViewCell::layoutSubviews() {
     double labelLeft = left + kStatusHeight + 6;
     double labelWidth =
         std::min(std::max(0.0, area.width() - labelLeft - kMargin),
-                 statusLabel_->sizeThatFits({0, kStatusHeight}).width + 2 * kMargin);
+                 statusLabel_->sizeThatFits({area.width(), kStatusHeight}).width + 2 * kMargin);
     statusLabel_->setFrame({labelLeft, statusTop, labelWidth, kStatusHeight});
     statusLabel_->layer().setCornerRadius(std::round(statusLabel_->frame().height() / 2));
 }
