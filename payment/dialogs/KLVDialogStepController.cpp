@@ -31,12 +31,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -69,6 +63,14 @@ KLVDialogStepController::initWithStep(std::shared_ptr<KLVJSSignupStep> step, Ser
 }
 
 KLVDialogStepController::~KLVDialogStepController() = default;
+
+std::string
+KLVDialogStepController::actionNameOf(const std::shared_ptr<KLVJSSignupButton>& button) {
+    std::string text = button ? button->action().value_or("") : "";
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 void KLVDialogStepController::setupForSignupStep(std::shared_ptr<KLVJSSignupStep> step) {
     step_ = std::move(step);
@@ -200,7 +202,7 @@ void KLVDialogStepController::handleSignupButton(const std::shared_ptr<KLVJSSign
         handleDirective(directive, button);
         return;
     }
-    handleAction(lowerCased(button->action().value_or("")), button);
+    handleAction(actionNameOf(button), button);
 }
 
 void KLVDialogStepController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, long index) {

@@ -8,22 +8,11 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 
 namespace payment {
 
 namespace ui = platform::ui;
-
-namespace {
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-} // namespace
 
 std::shared_ptr<KLVPollDialogController> KLVPollDialogController::dialogControllerWithScreen(
     const std::shared_ptr<KLVJSSignupScreen>& screen, std::weak_ptr<KLVDialogStepController> step) {
@@ -146,7 +135,7 @@ void KLVPollDialogController::handleButton(QElement& element) {
     }
     auto button = std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
     if (auto step = stepController()) {
-        step->handleAction(lowerCased(button ? button->action().value_or("") : ""), button);
+        step->handleAction(KLVDialogStepController::actionNameOf(button), button);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "payment/dialogs/QImageTableViewCell.h"
 #include "payment/dialogs/tests/InjectedImagePicker.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/dialogs/tests/UploadSteps.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/TableView.h"
@@ -21,25 +22,6 @@ namespace signup = backenddouble::signup;
 using nlohmann::json;
 using namespace payment::test;
 using std::chrono::seconds;
-
-json imageField(const char* ref) {
-    return {{"ref", ref},
-            {"type", "upload_image"},
-            {"title", "Identity card"},
-            {"subtitle", "Front side, all corners visible"},
-            {"placeholder_text", "Front side"}};
-}
-
-json uploadStep(json fields) {
-    json send = button("send", "Send", "submit_all");
-    send["apply_validation"] = true;
-    json screen = {{"type", "upload_image"},
-                   {"ref", "documents"},
-                   {"title", "Your documents"},
-                   {"sections", json::array({{{"ref", "docs"}, {"fields", std::move(fields)}}})},
-                   {"buttons", json::array({send})}};
-    return test::step("s-up", json::array({screen}));
-}
 
 class ImageUploadDialogTest : public ::testing::Test {
 protected:

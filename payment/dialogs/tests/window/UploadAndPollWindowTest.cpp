@@ -7,6 +7,7 @@
 #include "payment/dialogs/forms/QPECButtonElement.h"
 #include "payment/dialogs/tests/InjectedImagePicker.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/dialogs/tests/UploadSteps.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPanel.h"
@@ -25,22 +26,6 @@ using nlohmann::json;
 using namespace payment::test;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-json documentsStep() {
-    json field = {{"ref", "id_front"},
-                  {"type", "upload_image"},
-                  {"title", "Identity card"},
-                  {"subtitle", "Front side, all corners visible"},
-                  {"placeholder_text", "Front side"}};
-    json send = button("send", "Send", "submit_all");
-    send["apply_validation"] = true;
-    json screen = {{"type", "upload_image"},
-                   {"ref", "documents"},
-                   {"title", "Your documents"},
-                   {"sections", json::array({{{"ref", "docs"}, {"fields", {field}}}})},
-                   {"buttons", json::array({send})}};
-    return test::step("s-up", json::array({screen}));
-}
 
 class UploadAndPollWindowTest : public ::testing::Test {
 protected:
@@ -96,7 +81,7 @@ protected:
 TEST_F(UploadAndPollWindowTest, ATappedRowUploadsItsPictureAndTheFormSendsTheStoredReference) {
     signupBackend().setRules(json::array(
         {signup::slow(signup::storedUpload("win-", 1), 1.5), signup::storedUpload("cam-")}));
-    start(documentsStep());
+    start(uploadStep(json::array({imageField("id_front")})));
     auto image = imageElement();
     ASSERT_NE(image, nullptr);
     ASSERT_NE(image->cell(), nullptr);
