@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "platform/host/HostImagePicker.h"
 #include "platform/host/HostWindow.h"
 
 #include <cstdlib>
@@ -32,6 +33,7 @@ bool fullscreenFromEnvironment() {
 // The till app: launch, then the web till page in a window of 1024 by 768 points.
 int main(int argc, char** argv) {
     platform::WebKitWebViewEngine::install();
+    platform::ui::ImagePicker::setShared(std::make_shared<platform::host::HostImagePicker>());
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);
     std::unique_ptr<platform::HostWindow> host;

@@ -9,7 +9,9 @@
 #include "payment/dialogs/KLVDialogAppearance.h"
 #include "payment/dialogs/KLVDialogController.h"
 #include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/dialogs/KLVImageUploadDialogController.h"
 #include "payment/dialogs/KLVOwnerDialogController.h"
+#include "payment/dialogs/KLVPollDialogController.h"
 #include "payment/webservice/JSONRPCConstants.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/ServerErrorRecords.h"
@@ -28,12 +30,6 @@ namespace payment {
 namespace ui = platform::ui;
 
 namespace {
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -67,6 +63,14 @@ KLVDialogStepController::initWithStep(std::shared_ptr<KLVJSSignupStep> step, Ser
 }
 
 KLVDialogStepController::~KLVDialogStepController() = default;
+
+std::string
+KLVDialogStepController::actionNameOf(const std::shared_ptr<KLVJSSignupButton>& button) {
+    std::string text = button ? button->action().value_or("") : "";
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 void KLVDialogStepController::setupForSignupStep(std::shared_ptr<KLVJSSignupStep> step) {
     step_ = std::move(step);
@@ -198,7 +202,7 @@ void KLVDialogStepController::handleSignupButton(const std::shared_ptr<KLVJSSign
         handleDirective(directive, button);
         return;
     }
-    handleAction(lowerCased(button->action().value_or("")), button);
+    handleAction(actionNameOf(button), button);
 }
 
 void KLVDialogStepController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, long index) {
@@ -442,6 +446,16 @@ KLVDialogStepController::dialogControllerClassForScreen(const KLVJSSignupScreen&
     if (screen.type() == KLVSignupScreenType::Owner) {
         return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {
             return KLVOwnerDialogController::dialogControllerWithScreen(s, step);
+        };
+    }
+    if (screen.type() == KLVSignupScreenType::Poll) {
+        return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {
+            return KLVPollDialogController::dialogControllerWithScreen(s, step);
+        };
+    }
+    if (screen.type() == KLVSignupScreenType::UploadImage) {
+        return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {
+            return KLVImageUploadDialogController::dialogControllerWithScreen(s, step);
         };
     }
     return [](const auto& s, const auto& step) -> ui::ViewController::Ptr {

@@ -68,6 +68,8 @@ public:
                                  const std::shared_ptr<KLVJSSignupButton>& sender);
     virtual void handleAction(const std::string& action,
                               const std::shared_ptr<KLVJSSignupButton>& sender);
+    // The button's action as the action table compares it: lower-cased; none for no button.
+    static std::string actionNameOf(const std::shared_ptr<KLVJSSignupButton>& button);
     void displayValidationErrors(const std::vector<std::shared_ptr<KLVJSSignupError>>& errors);
     void handleError(const platform::Error& error);
     virtual ControllerFactory dialogControllerClassForScreen(const KLVJSSignupScreen& screen) const;

@@ -43,6 +43,9 @@ names none). A request that differs from its step is answered with the JSON-RPC 
 the client takes the error path. Each step taken is written to RECORD.gateway as one JSON line:
 {"run": NAME, "step", "path", "rpc", "problems": [texts]}. A run is played once per server:
 give each run a name of its own.
+
+A rule {"rpc": "uploadIdImage", "upload": {...}} checks identity picture uploads and answers
+their references (see signup_uploads.py).
 """
 
 import base64
@@ -55,6 +58,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "https-double"))
 import https_double  # noqa: E402
 import catalogue  # noqa: E402
+import signup_uploads  # noqa: E402
 
 
 def decoded(text):
@@ -172,6 +176,8 @@ class BackendHandler(https_double.Handler):
             rule = self.choose(rules, record["path"], rpc)
         if rule is None or rule.get("serve"):
             rule = self.served(rules, record["path"], request, rule)
+        if rule is not None and isinstance(rule.get("upload"), dict):
+            rule = signup_uploads.answer(rule, request, self.server.record)
         if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
