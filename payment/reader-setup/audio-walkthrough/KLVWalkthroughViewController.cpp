@@ -79,6 +79,14 @@ void KLVWalkthroughViewController::viewDidLoad() {
     setupTitleLabel();
 }
 
+// The bar is see-through: what shows behind it is the navigation controller's own view.
+void KLVWalkthroughViewController::viewWillAppear(bool animated) {
+    NRVCarouselWithButtonsViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController()) {
+        navigation->view().setBackgroundColor(view().backgroundColor());
+    }
+}
+
 void KLVWalkthroughViewController::setupTitleLabel() {
     const Metrics& m = metrics();
     auto header = platform::ui::make<TitleHeader>(Rect{0, 0, kHeaderWidth, m.headerHeight},

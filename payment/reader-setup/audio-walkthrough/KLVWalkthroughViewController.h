@@ -49,6 +49,7 @@ public:
     }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     virtual void setupTitleLabel();
     void reloadViews() override;
 
