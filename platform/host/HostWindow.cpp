@@ -61,8 +61,8 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
 }
 
 void HostWindow::followApplicationState(GtkApplication* application) {
-    idleInhibitor_ = std::make_unique<GtkIdleInhibitor>(application, window_,
-                                                        "A card reader is being set up");
+    idleInhibitor_ =
+        std::make_unique<GtkIdleInhibitor>(application, window_, "A card reader is being set up");
     idleInhibitor_->install();
     g_signal_connect(window_, "notify::is-active",
                      G_CALLBACK(+[](GObject* window, GParamSpec*, gpointer) {

@@ -68,8 +68,7 @@ std::vector<nlohmann::json> BackendDouble::gatewaySteps(const nlohmann::json& ru
 }
 
 std::vector<nlohmann::json> BackendDouble::qualityLogs() const {
-    std::ifstream in(std::filesystem::path(certificateFile()).parent_path() /
-                     "requests.jsonl.log");
+    std::ifstream in(std::filesystem::path(certificateFile()).parent_path() / "requests.jsonl.log");
     std::vector<nlohmann::json> logs;
     for (std::string line; std::getline(in, line);) {
         auto log = nlohmann::json::parse(line, nullptr, false);

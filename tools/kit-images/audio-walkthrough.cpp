@@ -21,12 +21,7 @@ void rgb(cairo_t* cr, int r, int g, int b) {
 }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    platform::ui::GraphicsContext(cr).roundedRectPath({x, y, w, h}, r);
 }
 
 // The phone on the left, its jack at the top edge.
@@ -105,7 +100,10 @@ int main(int argc, char** argv) {
                  cairo_fill(cr);
                  mark(cr, 240, 87, 0, {{130, 40}, {190, 120}});
              }},
-            {"walkthrough_connect_cable", [](cairo_t* cr) { scene(cr, false, false); }},
+            {"walkthrough_connect_cable",
+             [](cairo_t* cr) {
+                 scene(cr, false, false);
+             }},
             {"walkthrough_poweron",
              [](cairo_t* cr) {
                  scene(cr, true, false);

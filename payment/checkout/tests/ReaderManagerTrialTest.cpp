@@ -27,7 +27,9 @@ struct ReaderConfigurationTrial : testing::ManagerEnvironmentFixture {
             static_cast<unsigned long>(ZUDReaderMaskPinPlus);
         notification.userInfo[kZUDReaderManagerNotificationKeyMerchantCode] = std::string("M42");
         other->webServiceDidChangeReaderMask(notification);
-        return other->readerConfiguration().value_or(KLVPinPlusReaderConfiguration{}).transportType();
+        return other->readerConfiguration()
+            .value_or(KLVPinPlusReaderConfiguration{})
+            .transportType();
     }
     static KLVPinPlusReaderConfiguration manchester() {
         KLVPinPlusReaderConfiguration audio;

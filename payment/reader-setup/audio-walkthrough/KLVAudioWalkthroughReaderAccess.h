@@ -38,7 +38,8 @@ public:
     // use (`commit`) or brings the saved one back.
     virtual void beginConfigurationTrial() = 0;
     virtual void endConfigurationTrial(bool commit) = 0;
-    virtual void setupForReaderConfiguration(const KLVPinPlusReaderConfiguration& configuration) = 0;
+    virtual void
+    setupForReaderConfiguration(const KLVPinPlusReaderConfiguration& configuration) = 0;
     virtual void resetSavedReaderConnection() = 0;
 
     virtual ZUDReaderManagerReaderState readerState() = 0;

@@ -30,8 +30,7 @@ constexpr std::array<KLVAudioWalkthroughScreen, 8> kScreens{{
 }};
 // clang-format on
 
-long afterFailedCheck(long completed, const KLVAudioWalkthroughFacts& facts,
-                      bool& clearsEnforce) {
+long afterFailedCheck(long completed, const KLVAudioWalkthroughFacts& facts, bool& clearsEnforce) {
     switch (completed) {
     case KLVAudioWalkthroughScreenNone:
     case KLVAudioWalkthroughScreenCheckPowerAndConnection:
@@ -70,8 +69,9 @@ std::optional<KLVAudioWalkthroughScreen> audioWalkthroughScreen(long type) {
     return kScreens[static_cast<size_t>(type - 1)];
 }
 
-KLVAudioWalkthroughNextScreen upcomingAudioWalkthroughScreen(long completed, bool success,
-                                                             const KLVAudioWalkthroughFacts& facts) {
+KLVAudioWalkthroughNextScreen
+upcomingAudioWalkthroughScreen(long completed, bool success,
+                               const KLVAudioWalkthroughFacts& facts) {
     if (success) {
         bool negotiate = facts.transportType == KLVTransportTypeAudioPPCom && !facts.negotiated;
         return {negotiate ? KLVAudioWalkthroughScreenSpeedNegotiation

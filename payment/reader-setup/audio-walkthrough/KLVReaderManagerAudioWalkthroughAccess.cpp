@@ -15,12 +15,11 @@ KLVPinPlusReaderConfiguration KLVReaderManagerAudioWalkthroughAccess::readerConf
 
 void KLVReaderManagerAudioWalkthroughAccess::redetectPinPlus(
     std::function<void(bool success)> completion) {
-    manager_.redetectPinPlus(
-        [completion = std::move(completion)](bool success, auto, auto) {
-            if (completion) {
-                completion(success);
-            }
-        });
+    manager_.redetectPinPlus([completion = std::move(completion)](bool success, auto, auto) {
+        if (completion) {
+            completion(success);
+        }
+    });
 }
 
 void KLVReaderManagerAudioWalkthroughAccess::sendDisplayText(const std::string& text) {

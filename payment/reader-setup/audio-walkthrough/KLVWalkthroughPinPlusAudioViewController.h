@@ -102,9 +102,8 @@ private:
     std::shared_ptr<platform::ui::View> newButton(const std::string& titleKey,
                                                   std::function<void()> action);
     // Runs `action` on this walkthrough when it still exists and `run` is still current.
-    std::function<void()> guarded(uint64_t run,
-                                  std::function<void(KLVWalkthroughPinPlusAudioViewController&)>
-                                      action);
+    std::function<void()>
+    guarded(uint64_t run, std::function<void(KLVWalkthroughPinPlusAudioViewController&)> action);
 
     std::shared_ptr<KLVAudioWalkthroughReaderAccess> readers_;
     KLVPinPlusReaderConfiguration currentConnectionSettings_;

@@ -59,10 +59,10 @@ void KLVWalkthroughReaderViewController::setLeftBarButtonItemVisible(bool visibl
         return;
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
-    navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(
-        platform::ui::SystemItem::Cancel, [weak](BarButtonItem&) {
-            if (auto self = std::static_pointer_cast<KLVWalkthroughReaderViewController>(
-                    weak.lock())) {
+    navigationItem().setLeftBarButtonItem(
+        std::make_shared<BarButtonItem>(platform::ui::SystemItem::Cancel, [weak](BarButtonItem&) {
+            if (auto self =
+                    std::static_pointer_cast<KLVWalkthroughReaderViewController>(weak.lock())) {
                 self->dismissFromButton();
             }
         }));

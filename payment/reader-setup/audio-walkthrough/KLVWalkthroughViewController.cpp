@@ -89,8 +89,8 @@ void KLVWalkthroughViewController::viewWillAppear(bool animated) {
 
 void KLVWalkthroughViewController::setupTitleLabel() {
     const Metrics& m = metrics();
-    auto header = platform::ui::make<TitleHeader>(Rect{0, 0, kHeaderWidth, m.headerHeight},
-                                                  m.titleInset);
+    auto header =
+        platform::ui::make<TitleHeader>(Rect{0, 0, kHeaderWidth, m.headerHeight}, m.titleInset);
     header->setBackgroundColor(Color::clear());
     auto label = platform::ui::make<platform::ui::Label>();
     label->setBackgroundColor(Color::clear());

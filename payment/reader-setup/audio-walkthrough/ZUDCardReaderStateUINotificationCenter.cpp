@@ -19,7 +19,8 @@ const std::string* stringEntry(const platform::Notification& notification, const
 
 ZUDCardReaderStateUINotificationCenter& ZUDCardReaderStateUINotificationCenter::sharedInstance() {
     static auto* instance = new ZUDCardReaderStateUINotificationCenter(
-        platform::NotificationCenter::defaultCenter(), platform::NotificationCenter::defaultCenter(),
+        platform::NotificationCenter::defaultCenter(),
+        platform::NotificationCenter::defaultCenter(),
         [] { return ZUDReaderManager::sharedInstance().isConnectionTypeBluetooth(); });
     return *instance;
 }
@@ -51,11 +52,11 @@ void ZUDCardReaderStateUINotificationCenter::setupAppDelegateListeners() {
 // Never subscribed twice, however often the app comes back.
 void ZUDCardReaderStateUINotificationCenter::startListeningForCardReaderChanges() {
     stopListeningForCardReaderChanges();
-    readerObserver_ = readerNotifications_.addObserver(
-        kZUDReaderManagerNotificationNameReaderChange,
-        [this](const platform::Notification& notification) {
-            cardReaderInsertDidChange(notification);
-        });
+    readerObserver_ =
+        readerNotifications_.addObserver(kZUDReaderManagerNotificationNameReaderChange,
+                                         [this](const platform::Notification& notification) {
+                                             cardReaderInsertDidChange(notification);
+                                         });
 }
 
 void ZUDCardReaderStateUINotificationCenter::stopListeningForCardReaderChanges() {

@@ -1,8 +1,8 @@
 // The idle timer switch and the app's foreground: each change reaches the desktop, or the
 // observers, once.
+#include "platform/ui/IdleTimer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ApplicationLifecycle.h"
-#include "platform/ui/IdleTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,12 @@ TEST(IdleTimer, HandsEachChangeToTheBackendOnce) {
 TEST(ApplicationLifecycle, TheWindowsActiveStateIsTheForeground) {
     std::vector<std::string> posted;
     auto& centre = NotificationCenter::defaultCenter();
-    const auto background = centre.addObserver(kApplicationDidEnterBackgroundNotification,
-                                               [&](const Notification&) { posted.push_back("background"); });
-    const auto foreground = centre.addObserver(kApplicationWillEnterForegroundNotification,
-                                               [&](const Notification&) { posted.push_back("foreground"); });
+    const auto background =
+        centre.addObserver(kApplicationDidEnterBackgroundNotification,
+                           [&](const Notification&) { posted.push_back("background"); });
+    const auto foreground =
+        centre.addObserver(kApplicationWillEnterForegroundNotification,
+                           [&](const Notification&) { posted.push_back("foreground"); });
     EXPECT_TRUE(ApplicationLifecycle::isInForeground());
     for (bool active : {true, false, false, true, true}) {
         ApplicationLifecycle::windowDidChangeActive(active);

@@ -66,9 +66,9 @@ TEST(AudioWalkthroughNextScreen, FollowsTheTableForEveryCompletedScreenAndOutcom
         auto walkthrough = KLVWalkthroughPinPlusAudioViewController::create(readers);
         EXPECT_EQ(walkthrough->upcomingScreenTypeForCompletedScreenType(c.completed, c.success),
                   c.expected)
-            << "transport " << c.savedTransport << " negotiated " << c.negotiated
-            << " microphone " << c.microphoneAllowed << " unplugged " << c.unplugged
-            << " completed " << c.completed << " success " << c.success;
+            << "transport " << c.savedTransport << " negotiated " << c.negotiated << " microphone "
+            << c.microphoneAllowed << " unplugged " << c.unplugged << " completed " << c.completed
+            << " success " << c.success;
     }
 }
 

@@ -2,8 +2,8 @@
 // silent, the app's foreground and background, and the tooltip's timings on the test clock.
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/NRVToolTip.h"
-#include "payment/reader-setup/audio-walkthrough/ZUDCardReaderStateUINotificationCenter.h"
 #include "payment/checkout/ZUDReaderManagerTypes.h"
+#include "payment/reader-setup/audio-walkthrough/ZUDCardReaderStateUINotificationCenter.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/TestFonts.h"
@@ -101,12 +101,19 @@ TEST_F(ReaderStateTooltips, StaySilentWhenTheyShouldNot) {
         std::function<void()> undo;
     };
     const Silence silences[] = {
-        {"a Bluetooth reader", [&] { bluetooth = true; }, [&] { bluetooth = false; }},
+        {"a Bluetooth reader", [&] { bluetooth = true; },
+         [&] {
+             bluetooth = false;
+         }},
         {"disabled by the app", [&] { centre->setEnabled(false); },
-         [&] { centre->setEnabled(true); }},
+         [&] {
+             centre->setEnabled(true);
+         }},
         {"the card reader screen is visible",
          [&] { centre->setShouldShowTooltipsForReaderStatusChanges(false); },
-         [&] { centre->setShouldShowTooltipsForReaderStatusChanges(true); }},
+         [&] {
+             centre->setShouldShowTooltipsForReaderStatusChanges(true);
+         }},
     };
     for (const auto& s : silences) {
         s.apply();
@@ -163,9 +170,9 @@ TEST_F(ReaderStateTooltips, FadeOnTheTestClockAndASecondChangeReplacesTheFirst) 
     auto third = NRVToolTip::currentToolTip();
     ASSERT_TRUE(third);
     EXPECT_NE(third, second) << "the second change replaces the first at once";
-    EXPECT_EQ(third->topImageView().image()->pngData(),
-              kelvoSharedImageNamed(ZUDCardReaderStateUINotificationCenter::kPluggedInImage)
-                  ->pngData());
+    EXPECT_EQ(
+        third->topImageView().image()->pngData(),
+        kelvoSharedImageNamed(ZUDCardReaderStateUINotificationCenter::kPluggedInImage)->pngData());
 }
 
 } // namespace

@@ -88,9 +88,8 @@ TEST_F(AudioCableWalkthrough, DetectsNegotiatesAndShowsTheNameOnTheReader) {
     ASSERT_TRUE(drive([&] { return walkthrough->currentScreenType() == 8; }))
         << "stopped on screen " << walkthrough->currentScreenType() << " state "
         << manager->readerState() << " running " << walkthrough->didStartAudioRetry()
-        << " commands " << reader.commands().size() << " mic "
-        << manager->didAllowMicrophoneUsage() << " transport "
-        << walkthrough->currentConnectionSettings().transportType();
+        << " commands " << reader.commands().size() << " mic " << manager->didAllowMicrophoneUsage()
+        << " transport " << walkthrough->currentConnectionSettings().transportType();
     EXPECT_EQ(heard->detected, 1);
     EXPECT_EQ(negotiations, 1);
     EXPECT_TRUE(negotiation.expired()) << "the negotiation lived no longer than its answer";

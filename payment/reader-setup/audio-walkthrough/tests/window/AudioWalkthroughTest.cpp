@@ -95,9 +95,8 @@ TEST_F(AudioWalkthroughWindow, ARunTriesTheCurrentModemThenTheOtherOnce) {
         ASSERT_EQ(walkthrough->buttons().size(), 1u);
         ASSERT_TRUE(kit.click(*walkthrough->buttons()[0])) << "retry on screen " << screen;
     }
-    EXPECT_EQ(readers->detections,
-              Transports({kManchester, kVendor, kVendor, kManchester, kManchester, kVendor,
-                          kVendor, kManchester}));
+    EXPECT_EQ(readers->detections, Transports({kManchester, kVendor, kVendor, kManchester,
+                                               kManchester, kVendor, kVendor, kManchester}));
 }
 
 TEST_F(AudioWalkthroughWindow, ARefusedMicrophoneShowsScreen1AndATypeChangeStillStartsARun) {
