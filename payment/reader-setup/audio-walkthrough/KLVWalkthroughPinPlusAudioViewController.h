@@ -72,6 +72,7 @@ public:
     platform::ui::View::Ptr columnPagingView(NRVColumnPagingScrollView& view,
                                              size_t column) override;
 
+    using KLVWalkthroughReaderViewController::dismissFromButton;
     void dismissFromButton() override;
     void dismissWithSuccessFromButton() override;
     void switchFromCableToBluetooth();
