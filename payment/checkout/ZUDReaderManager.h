@@ -169,6 +169,13 @@ public:
     void setBundleContainingReaderResources(std::shared_ptr<platform::Bundle> bundle) {
         bundleContainingReaderResources_ = std::move(bundle);
     }
+    // A set-up that tries configurations out: while the trial lasts the configurations set are
+    // used but not saved, so the merchant's saved reader survives a set-up that is given up.
+    // Ending it with `commit` saves the configuration in use; without, the saved one (or the
+    // default) is set up again.
+    void beginReaderConfigurationTrial();
+    void endReaderConfigurationTrial(bool commit);
+    bool isReaderConfigurationOnTrial() const { return configurationOnTrial_; }
 
     // Bluetooth LE, for the reader set-up screens.
     bool isBluetoothSupported() const;
@@ -236,6 +243,7 @@ private:
     void observeAudioRoute();
     // The peripheral or accessory the facade should wake; empty when the transport has none.
     std::string wakeIdentifier();
+    bool configurationOnTrial_ = false;
 };
 
 } // namespace payment

@@ -92,7 +92,7 @@ void ZUDReaderManager::setReaderConfiguration(
     }
     currentReader_->setReaderConfiguration(std::move(configuration));
     // A reader saved under no merchant would be handed to whoever logs in next.
-    if (currentMerchantCode_ && environment_.defaults) {
+    if (currentMerchantCode_ && environment_.defaults && !configurationOnTrial_) {
         ZUDReaderDefaults::saveCardReader(*environment_.defaults, currentReader_,
                                           currentMerchantCode_, supportedReadersMask_);
     }
@@ -175,6 +175,30 @@ std::shared_ptr<ZUDCardReader> ZUDReaderManager::lastKnownReader() const {
         return savedCardReader();
     }
     return currentReader_;
+}
+
+void ZUDReaderManager::beginReaderConfigurationTrial() {
+    configurationOnTrial_ = true;
+}
+
+void ZUDReaderManager::endReaderConfigurationTrial(bool commit) {
+    if (!configurationOnTrial_) {
+        return;
+    }
+    configurationOnTrial_ = false;
+    if (commit) {
+        setReaderConfiguration(readerConfiguration_);
+        return;
+    }
+    // The saved reader, or else the default, comes back as it was stored; a reader found during
+    // the trial is not the merchant's.
+    readerConfiguration_.reset();
+    if (!userHasSavedConnectionType()) {
+        readerConfiguration();
+        return;
+    }
+    currentReader_.reset();
+    setupForReaderConfiguration(readerConfiguration());
 }
 
 void ZUDReaderManager::resetSavedReaderConnection() {

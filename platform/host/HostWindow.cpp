@@ -4,6 +4,7 @@
 #include "platform/host/HostInput.h"
 #include "platform/host/MainLoopDriver.h"
 #include "platform/host/UiLayerWidget.h"
+#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/RunLoop.h"
 
 #include <chrono>
@@ -52,6 +53,21 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
     });
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                          static_cast<HostWindow*>(self)->destroyed_ = true;
+                     }),
+                     this);
+    if (application) {
+        followApplicationState(application);
+    }
+}
+
+void HostWindow::followApplicationState(GtkApplication* application) {
+    idleInhibitor_ =
+        std::make_unique<GtkIdleInhibitor>(application, window_, "A card reader is being set up");
+    idleInhibitor_->install();
+    g_signal_connect(window_, "notify::is-active",
+                     G_CALLBACK(+[](GObject* window, GParamSpec*, gpointer) {
+                         ui::ApplicationLifecycle::windowDidChangeActive(
+                             gtk_window_is_active(GTK_WINDOW(window)) != FALSE);
                      }),
                      this);
 }

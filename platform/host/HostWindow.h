@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/GtkIdleInhibitor.h"
 #include "platform/host/WebKitWebViewEngine.h"
 #include "platform/ui/Window.h"
 
@@ -58,6 +59,10 @@ private:
     bool allocating_ = false;
     // The user closed the window before this object went.
     bool destroyed_ = false;
+    // The app's window only: the idle timer inhibits the application's idling, and the window's
+    // active state is the app's foreground.
+    std::unique_ptr<GtkIdleInhibitor> idleInhibitor_;
+    void followApplicationState(GtkApplication* application);
 };
 
 // What the command line asked for.

@@ -67,6 +67,18 @@ std::vector<nlohmann::json> BackendDouble::gatewaySteps(const nlohmann::json& ru
     return steps;
 }
 
+std::vector<nlohmann::json> BackendDouble::qualityLogs() const {
+    std::ifstream in(std::filesystem::path(certificateFile()).parent_path() / "requests.jsonl.log");
+    std::vector<nlohmann::json> logs;
+    for (std::string line; std::getline(in, line);) {
+        auto log = nlohmann::json::parse(line, nullptr, false);
+        if (log.is_object()) {
+            logs.push_back(std::move(log));
+        }
+    }
+    return logs;
+}
+
 std::vector<nlohmann::json> BackendDouble::calls() const {
     std::vector<nlohmann::json> bodies;
     for (const auto& request : requests()) {

@@ -45,6 +45,9 @@ public:
     std::vector<nlohmann::json> calls() const;
     // The steps of this run taken so far, in order: {"step", "path", "rpc", "problems": [texts]}.
     std::vector<nlohmann::json> gatewaySteps(const nlohmann::json& runRule) const;
+    // The "log" calls no rule took, in order since the double started: {"identifier",
+    // "log_level", "message_keys"}.
+    std::vector<nlohmann::json> qualityLogs() const;
 };
 
 } // namespace backenddouble

@@ -26,6 +26,9 @@ own (see catalogue.py): a catalogue call no other rule takes is answered from it
 "drop" or "status": {"rpc": "createShelf", "serve": true, "drop": true, "times": 1} makes the
 shelf and loses the answer, as a connection that breaks after the back end confirmed.
 
+A "log" call (the readers' link-quality report) that no rule takes is answered "ok" and recorded
+with its identifier in RECORD.log (see quality_log.py).
+
 A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
 run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
 next step, checked against it and answered by it (with "result", "error", "body", "status" or
@@ -59,6 +62,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import https_double  # noqa: E402
 import catalogue  # noqa: E402
 import signup_uploads  # noqa: E402
+import quality_log  # noqa: E402
 
 
 def decoded(text):
@@ -178,6 +182,8 @@ class BackendHandler(https_double.Handler):
             rule = self.served(rules, record["path"], request, rule)
         if rule is not None and isinstance(rule.get("upload"), dict):
             rule = signup_uploads.answer(rule, request, self.server.record)
+        if rule is None:
+            rule = quality_log.answered(self.server.record, rpc, request)
         if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
