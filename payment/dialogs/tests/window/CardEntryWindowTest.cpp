@@ -232,7 +232,7 @@ protected:
                                                   server.certificateFile(), {}, {}}));
         KLVCreditCardCell::setBrandImageSource(&*images);
         server.setRules(json::array({
-            {{"path", "/mc.png"}, {"base64", pngBase64(ui::Color::rgb(0, 0, 1))}},
+            {{"path", "/mc.png"}, {"delay", 1}, {"base64", pngBase64(ui::Color::rgb(0, 0, 1))}},
             {{"path", "/amex.png"}, {"delay", 2}, {"base64", pngBase64(ui::Color::rgb(0, 1, 0))}},
             {{"path", "/broken.png"}, {"status", 404}, {"body", "gone"}},
         }));
@@ -253,9 +253,6 @@ protected:
         }
         return count;
     }
-    bool downloadsDone() {
-        return kit->runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
-    }
 
     platform::test::TempDir dir;
     httpsdouble::HttpsDouble server;
@@ -269,7 +266,9 @@ TEST_F(BrandImageWindowTest, TheBrandFollowsTheTypedNumberAndOnlyACurrentDownloa
                      accessory("^5", "/mc.png"),
                      accessory("^3", "/amex.png"),
                      accessory("^6", "/broken.png")});
-    show({paymentElement(set)});
+    auto card = paymentElement(set);
+    auto accessories = card->fieldSet()->fieldForKey("number")->accessories();
+    show({card});
     auto* cell = cellAt<KLVPaymentCreditCardCell>(0);
     ASSERT_TRUE(cell);
     auto& brand = cell->ccNumberImageView();
@@ -278,6 +277,12 @@ TEST_F(BrandImageWindowTest, TheBrandFollowsTheTypedNumberAndOnlyACurrentDownloa
         ASSERT_TRUE(kit->key("BackSpace"));
         ASSERT_TRUE(kit->type(text));
         kit->settle();
+    };
+    // The server saw the request and its answer reached the main queue.
+    auto answered = [&](const std::string& path, size_t requests) {
+        return kit->runUntil([&] {
+            return requestsFor(path) == requests && platform::HttpsClient::transfersInFlight() == 0;
+        });
     };
 
     ASSERT_TRUE(kit->type("4"));
@@ -292,8 +297,8 @@ TEST_F(BrandImageWindowTest, TheBrandFollowsTheTypedNumberAndOnlyACurrentDownloa
     // Stale: the text changed while the picture was on its way.
     retype("3");
     ASSERT_TRUE(kit->key("BackSpace"));
-    ASSERT_TRUE(downloadsDone());
-    EXPECT_EQ(requestsFor("/amex.png"), 1u);
+    ASSERT_TRUE(kit->runUntil([&] { return accessories[2]->image() != nullptr; }));
+    kit->settle();
     EXPECT_FALSE(brand.image()) << "a stale picture was shown";
     ASSERT_TRUE(kit->type("3"));
     kit->settle();
@@ -302,11 +307,13 @@ TEST_F(BrandImageWindowTest, TheBrandFollowsTheTypedNumberAndOnlyACurrentDownloa
 
     // Failed: nothing shown, and the next matching keystroke asks again.
     retype("6");
-    ASSERT_TRUE(downloadsDone());
+    ASSERT_TRUE(answered("/broken.png", 1));
+    kit->settle();
     EXPECT_FALSE(brand.image());
+    EXPECT_FALSE(accessories[3]->image());
     retype("6");
-    ASSERT_TRUE(downloadsDone());
-    EXPECT_EQ(requestsFor("/broken.png"), 2u);
+    EXPECT_TRUE(answered("/broken.png", 2));
+    kit->settle();
     EXPECT_FALSE(brand.image());
 }
 
@@ -518,7 +525,7 @@ TEST_F(CardEntryWindowTest, ARefusedKeystrokeAlertsOnlyWithADuringTypingMessage)
 }
 
 TEST_F(CardEntryWindowTest, RowsLookAsReviewed) {
-    json pay = withDefaults(paymentCardSetJson(), {{"number", kNumber},
+    json pay = withDefaults(paymentCardSetJson(), {{"number", "4000123456"},
                                                    {"expiration_month", "03"},
                                                    {"expiration_year", "30"},
                                                    {"cvv", "123"}});

@@ -28,6 +28,7 @@ protected:
         root = std::make_shared<QRootElement>();
         auto section = std::make_shared<QSection>();
         card = cardElementFor<KLVPaymentCreditCardElement>(paymentCardSetJson());
+        card->setHeight(120);
         section->addElement(card);
         Json buttonJson = {{"ref", "pay"},
                            {"name", "Pay"},
@@ -120,7 +121,10 @@ TEST_F(ManualEntryWindowTest, TheGatewayReceivesTheRecordEncryptedUnderTheChecko
     ASSERT_EQ(index, 4u);
     EXPECT_EQ(card->dataDict().value("number", ""), kNumber);
     backend().setRules(gatewayRules());
+    auto results = std::make_shared<Json>(Json::object());
+    screen->setDataDict(results);
     screen->handleButton(*payButton);
+    EXPECT_FALSE(results->contains("credit_card")) << "the card stayed in the screen's results";
     ASSERT_TRUE(kit.runUntil([&] { return backend().requests().size() >= 2; }));
     auto calls = backend().calls();
     ASSERT_EQ(calls.size(), 2u);
