@@ -4,6 +4,7 @@
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/dialogs/KLVPaymentCreditCardCell.h"
 #include "payment/dialogs/KLVSignupCreditCardCell.h"
+#include "payment/dialogs/forms/QDateTimeInlineElement.h"
 #include "payment/dialogs/forms/QDialogController.h"
 #include "payment/dialogs/forms/QRootElement.h"
 #include "payment/dialogs/forms/QSection.h"
@@ -354,7 +355,7 @@ TEST_F(CardEntryWindowTest, FramesFollowTheLayoutTableAndTheTabletCapsThePayment
         EXPECT_EQ(signup->ccNumberImageView().frame(), ui::Rect(sx + n + 5, 80, 45, 30));
         ui::Rect expiry = g.at("expiration")->frame(), code = g.at("cvv")->frame();
         double minimum = c.tablet ? 150 : 100;
-        EXPECT_EQ(expiry.origin, ui::Point(sx, 135));
+        EXPECT_EQ(expiry.origin, (ui::Point{sx, 135}));
         EXPECT_GE(expiry.width(), minimum);
         EXPECT_LE(expiry.width(), std::max(minimum, (n - 25) / 2));
         EXPECT_EQ(code.maxX(), sx + n) << "code field's right edge is not the number's";
@@ -384,7 +385,10 @@ class SignupPickerWindowTest : public CardEntryWindowTest {
 protected:
     void SetUp() override {
         CardEntryWindowTest::SetUp();
-        card = signupElement(signupCardSetJson());
+        // An expiry member of the date kind also takes the chosen month's first day.
+        json set = signupCardSetJson();
+        set["fields"]["expiration"]["type"] = "date";
+        card = signupElement(set);
         show({card});
         cell = cellAt<KLVSignupCreditCardCell>(0);
         ASSERT_TRUE(cell);
@@ -435,6 +439,10 @@ TEST_F(SignupPickerWindowTest, ChosenRowsShowMonthSlashYearAndStoreYearDashMonth
     kit->settle();
     EXPECT_EQ(expiry->text(), "04/2026");
     EXPECT_EQ(card->dataDict().value("expiration", ""), "2026-04");
+    auto date = std::dynamic_pointer_cast<QDateTimeInlineElement>(card->entryElements()->at(2));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->dateValue(), Date(std::chrono::sys_days{std::chrono::year{2026} / 4 / 1}));
+    EXPECT_EQ(date->textValue(), std::optional<std::string>("2026-04"));
 }
 
 TEST_F(SignupPickerWindowTest, APickerClosedUnmovedOrTypedIntoStoresNothing) {
