@@ -4,6 +4,7 @@
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/dialogs/KLVPaymentCreditCardCell.h"
 #include "payment/dialogs/KLVSignupCreditCardCell.h"
+#include "payment/dialogs/forms/KLVSignupFormBuilder.h"
 #include "payment/dialogs/forms/QDateTimeInlineElement.h"
 #include "payment/dialogs/forms/QDialogController.h"
 #include "payment/dialogs/forms/QRootElement.h"
@@ -365,9 +366,21 @@ TEST_F(CardEntryWindowTest, FramesFollowTheLayoutTableAndTheTabletCapsThePayment
     }
 }
 
+// Made by the form builder, as a server form makes them: a set with a "name" member is a signup
+// row, 200 pt high; one without is a payment row, 120 pt high; the set's ref is the key.
 TEST_F(CardEntryWindowTest, EachCardCellClassHasItsOwnReuseIdentifier) {
-    auto pay = paymentElement(paymentCardSetJson());
-    auto signup = signupElement(signupCardSetJson());
+    KLVSignupCreditCardElement::registerWithFormBuilder();
+    KLVPaymentCreditCardElement::registerWithFormBuilder();
+    auto build = [](const json& set) {
+        return KLVSignupFormBuilder::createElementField(cardSet(set));
+    };
+    auto pay = std::dynamic_pointer_cast<KLVPaymentCreditCardElement>(build(paymentCardSetJson()));
+    auto signup = std::dynamic_pointer_cast<KLVSignupCreditCardElement>(build(signupCardSetJson()));
+    ASSERT_TRUE(pay && signup);
+    EXPECT_EQ(pay->height(), 120);
+    EXPECT_EQ(signup->height(), 200);
+    EXPECT_EQ(pay->key(), std::optional<std::string>("credit_card"));
+    EXPECT_EQ(signup->key(), std::optional<std::string>("card"));
     EXPECT_NE(pay->reuseIdentifier(), signup->reuseIdentifier());
     show({pay, signup, paymentElement(paymentCardSetJson()), signupElement(signupCardSetJson())});
     for (int pass = 0; pass < 2; ++pass) {
