@@ -4,7 +4,9 @@
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/dialogs/KLVDialogStepController.h"
 #include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/dialogs/KLVPaymentCreditCardElement.h"
 #include "payment/dialogs/KLVPlaceholderText.h"
+#include "payment/dialogs/KLVSignupCreditCardElement.h"
 #include "payment/dialogs/forms/KLVSignupFormBuilder.h"
 #include "payment/dialogs/forms/QBooleanElement.h"
 #include "payment/dialogs/forms/QButtonElement.h"
@@ -48,6 +50,13 @@ public:
     }
 };
 
+// The form of a screen, with the package's card rows available to the builder.
+QRootElement::Ptr formForScreen(const std::shared_ptr<KLVJSSignupScreen>& screen) {
+    KLVSignupCreditCardElement::registerWithFormBuilder();
+    KLVPaymentCreditCardElement::registerWithFormBuilder();
+    return KLVSignupFormBuilder::rootForScreen(screen);
+}
+
 std::shared_ptr<KLVJSSignupButton> buttonRecordOf(const QElement& element) {
     return std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
 }
@@ -63,7 +72,7 @@ KLVDialogController::dialogControllerWithScreen(const std::shared_ptr<KLVJSSignu
 KLVDialogController::KLVDialogController(const std::shared_ptr<KLVJSSignupScreen>& screen,
                                          std::weak_ptr<KLVDialogStepController> stepController,
                                          QRootElement::Ptr root)
-    : QDialogController(root ? std::move(root) : KLVSignupFormBuilder::rootForScreen(screen)),
+    : QDialogController(root ? std::move(root) : formForScreen(screen)),
       step_(std::move(stepController)), screen_(screen) {
     registerActions();
 }

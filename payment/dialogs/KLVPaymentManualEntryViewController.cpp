@@ -4,7 +4,7 @@
 #include "payment/checkout/KLVPaymentTxGwController.h"
 #include "payment/checkout/ZUDReaderManager.h"
 #include "payment/dialogs/KLVManualEntryCardDetails.h"
-#include "payment/dialogs/KLVPaymentCardElement.h"
+#include "payment/dialogs/KLVPaymentCreditCardElement.h"
 #include "platform/foundation/Log.h"
 
 namespace payment {
@@ -14,7 +14,7 @@ KLVPaymentManualEntryViewController::dialogControllerWithScreen(
     const std::shared_ptr<KLVJSSignupScreen>& screen,
     std::weak_ptr<KLVDialogStepController> stepController,
     std::weak_ptr<KLVPaymentDialogStepController> paymentStepController, QRootElement::Ptr root) {
-    KLVPaymentCardElement::registerWithFormBuilder();
+    KLVPaymentCreditCardElement::registerWithFormBuilder();
     auto vc = std::make_shared<KLVPaymentManualEntryViewController>(
         screen, std::move(stepController), std::move(root));
     vc->paymentStep_ = std::move(paymentStepController);
@@ -44,6 +44,7 @@ void KLVPaymentManualEntryViewController::startManualEntryPayment() {
     }
     Json values = Json::object();
     root()->fetchValueIntoObject(values);
+    forgetCardInResults();
     Json& card = values["credit_card"];
     if (auto checked = KLVManualEntryCardDetails::check(card); !checked) {
         KLVManualEntryCardDetails::wipe(values);
@@ -60,6 +61,15 @@ void KLVPaymentManualEntryViewController::startManualEntryPayment() {
             : static_cast<uint64_t>(ZUDReaderManager::sharedInstance().readerType());
     // The gateway controller wipes the details once it has encrypted them.
     gateway->startManualEntryTxGwFlowWithCardDetails(std::move(details), readerType, step);
+}
+
+void KLVPaymentManualEntryViewController::forgetCardInResults() {
+    auto results = dataDict();
+    if (!results || !results->is_object() || !results->contains("credit_card")) {
+        return;
+    }
+    KLVManualEntryCardDetails::wipe((*results)["credit_card"]);
+    results->erase("credit_card");
 }
 
 } // namespace payment

@@ -40,6 +40,8 @@ public:
 private:
     // The card checked and handed to the gateway; a refused card keeps the form as it is.
     void startManualEntryPayment();
+    // The screen's results go on to later steps of the checkout; the card must not.
+    void forgetCardInResults();
 
     std::weak_ptr<KLVPaymentDialogStepController> paymentStep_;
     Services services_;

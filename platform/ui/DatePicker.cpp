@@ -115,13 +115,8 @@ void DatePicker::layoutSubviews() {
 }
 
 void DatePicker::draw(GraphicsContext& ctx, const Rect&) {
-    Rect b = bounds();
     // The middle band marks the chosen day across the three columns.
-    Rect band{b.x(), b.midY() - PickerColumn::rowHeight / 2, b.width(), PickerColumn::rowHeight};
-    ctx.fillRect(band, Color::rgb(0.93, 0.95, 0.98));
-    Color rule = Color::white(0.75);
-    ctx.line({band.x(), band.y()}, {band.maxX(), band.y()}, rule, 1);
-    ctx.line({band.x(), band.maxY()}, {band.maxX(), band.maxY()}, rule, 1);
+    PickerColumn::drawSelectionBand(ctx, bounds());
 }
 
 } // namespace platform::ui

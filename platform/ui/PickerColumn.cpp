@@ -110,4 +110,12 @@ void PickerColumn::draw(GraphicsContext& ctx, const Rect&) {
     }
 }
 
+void PickerColumn::drawSelectionBand(GraphicsContext& ctx, const Rect& b) {
+    Rect band{b.x(), b.midY() - rowHeight / 2, b.width(), rowHeight};
+    ctx.fillRect(band, Color::rgb(0.93, 0.95, 0.98));
+    Color rule = Color::white(0.75);
+    ctx.line({band.x(), band.y()}, {band.maxX(), band.y()}, rule, 1);
+    ctx.line({band.x(), band.maxY()}, {band.maxX(), band.maxY()}, rule, 1);
+}
+
 } // namespace platform::ui

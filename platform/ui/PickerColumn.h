@@ -34,6 +34,8 @@ public:
     void touchesCancelled(const Touch& t) override;
     bool scrollBy(Point delta) override;
     void draw(GraphicsContext& ctx, const Rect& rect) override;
+    // The band across a picker's columns that marks the chosen rows.
+    static void drawSelectionBand(GraphicsContext& ctx, const Rect& pickerBounds);
 
 private:
     // Moves the choice to `index` (clamped); true when it changed.

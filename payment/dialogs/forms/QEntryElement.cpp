@@ -3,6 +3,7 @@
 #include "payment/dialogs/forms/QEntryTableViewCell.h"
 #include "payment/dialogs/forms/QHashValue.h"
 #include "payment/dialogs/forms/QRootElement.h"
+#include "platform/foundation/SecureZero.h"
 
 namespace payment {
 
@@ -11,6 +12,12 @@ namespace ui = platform::ui;
 QEntryElement::QEntryElement(std::optional<std::string> title, std::optional<std::string> value,
                              std::optional<std::string> placeholder)
     : title_(std::move(title)), text_(std::move(value)), placeholder_(std::move(placeholder)) {}
+
+void QEntryElement::wipeTextValue() {
+    if (text_)
+        platform::secureZero(text_->data(), text_->size());
+    text_.reset();
+}
 
 bool QEntryElement::isValidInputDuringEntry(bool duringEntry, bool ignoreOptional) const {
     if (!duringEntry && enforceInvalidInput())

@@ -24,6 +24,8 @@ public:
     void setTitle(std::optional<std::string> t) { title_ = std::move(t); }
     const std::optional<std::string>& textValue() const { return text_; }
     void setTextValue(std::optional<std::string> t) { text_ = std::move(t); }
+    // Overwrites the text with zeros before forgetting it (card data must leave no copy).
+    void wipeTextValue();
     const std::optional<std::string>& placeholder() const { return placeholder_; }
     void setPlaceholder(std::optional<std::string> p) { placeholder_ = std::move(p); }
     bool secureTextEntry() const { return secure_; }

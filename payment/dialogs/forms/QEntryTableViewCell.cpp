@@ -73,6 +73,11 @@ void QEntryTableViewCell::prepareForElement(std::shared_ptr<QEntryElement> eleme
     setNeedsLayout();
 }
 
+std::string QEntryTableViewCell::textAfterChange(const std::string& text, ui::TextRange range,
+                                                 const std::string& replacement) {
+    return replaced(text, range, replacement);
+}
+
 bool QEntryTableViewCell::isValidAfterEntry() const {
     return element_->isValidInputDuringEntry(false, !sanitizedStringValue().empty());
 }

@@ -34,6 +34,9 @@ public:
     void textFieldDidBeginEditing();
 
     std::string sanitizedStringValue() const { return textField_->text(); }
+    // The text once `range` (in UTF-16 units) is replaced by `replacement`.
+    static std::string textAfterChange(const std::string& text, platform::ui::TextRange range,
+                                       const std::string& replacement);
     void colorTextField(platform::ui::TextField& field, bool valid);
     void animateForbiddenInputForView(platform::ui::View& view);
     // Made on first use, then reused.
@@ -41,6 +44,16 @@ public:
 
     void layoutSubviews() override;
     void prepareForReuse() override;
+
+protected:
+    // A cell with several fields points these at the field being worked on and its entry, so
+    // the checks above serve each of its fields.
+    void setCurrentTextField(std::shared_ptr<platform::ui::TextField> field) {
+        textField_ = std::move(field);
+    }
+    void setCurrentEntryElement(std::shared_ptr<QEntryElement> element) {
+        element_ = std::move(element);
+    }
 
 private:
     class FieldDelegate;

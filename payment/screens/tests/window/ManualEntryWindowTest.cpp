@@ -1,8 +1,9 @@
 // The manual card entry form with the real gateway controller and the back-end double as the
 // gateway: what the checkout button sends, and what it refuses to send.
 #include "payment/dialogs/KLVManualEntryCardDetails.h"
-#include "payment/dialogs/KLVPaymentCardElement.h"
+#include "payment/dialogs/KLVPaymentCreditCardElement.h"
 #include "payment/dialogs/KLVPaymentManualEntryViewController.h"
+#include "payment/dialogs/tests/CardFieldSets.h"
 #include "payment/screens/tests/window/EntryScreenFixture.h"
 
 #include "payment/checkout/KLVPaymentTxGwController.h"
@@ -26,7 +27,8 @@ protected:
         gateway = KLVPaymentTxGwController::create(*manager, *webService);
         root = std::make_shared<QRootElement>();
         auto section = std::make_shared<QSection>();
-        card = std::make_shared<KLVPaymentCardElement>();
+        card = cardElementFor<KLVPaymentCreditCardElement>(paymentCardSetJson());
+        card->setHeight(120);
         section->addElement(card);
         Json buttonJson = {{"ref", "pay"},
                            {"name", "Pay"},
@@ -53,10 +55,10 @@ protected:
 
     void type(const std::string& number, const std::string& month, const std::string& year,
               const std::string& cvv) {
-        card->entry("number")->setTextValue(number);
-        card->entry("expiration_month")->setTextValue(month);
-        card->entry("expiration_year")->setTextValue(year);
-        card->entry("cvv")->setTextValue(cvv);
+        card->setDataValue("number", number);
+        card->setDataValue("expiration_month", month);
+        card->setDataValue("expiration_year", year);
+        card->setDataValue("cvv", cvv);
     }
 
     std::vector<nlohmann::json> gatewayRules() const {
@@ -71,7 +73,7 @@ protected:
 
     std::shared_ptr<KLVPaymentTxGwController> gateway;
     QRootElement::Ptr root;
-    std::shared_ptr<KLVPaymentCardElement> card;
+    std::shared_ptr<KLVPaymentCreditCardElement> card;
     std::shared_ptr<QButtonElement> payButton;
     std::shared_ptr<KLVPaymentManualEntryViewController> screen;
 };
@@ -117,9 +119,12 @@ TEST_F(ManualEntryWindowTest, TheGatewayReceivesTheRecordEncryptedUnderTheChecko
         kit.settle();
     }
     ASSERT_EQ(index, 4u);
-    EXPECT_EQ(card->entry("number")->textValue(), std::string(kNumber));
+    EXPECT_EQ(card->dataDict().value("number", ""), kNumber);
     backend().setRules(gatewayRules());
+    auto results = std::make_shared<Json>(Json::object());
+    screen->setDataDict(results);
     screen->handleButton(*payButton);
+    EXPECT_FALSE(results->contains("credit_card")) << "the card stayed in the screen's results";
     ASSERT_TRUE(kit.runUntil([&] { return backend().requests().size() >= 2; }));
     auto calls = backend().calls();
     ASSERT_EQ(calls.size(), 2u);
@@ -161,7 +166,7 @@ TEST_F(ManualEntryWindowTest, ACardThatCannotBeValidIsRefusedWithTheCardCheckErr
             EXPECT_EQ(ui->alerts.back().domain, ZUDPaymentManagerErrorDomain);
             EXPECT_EQ(ui->alerts.back().code, c.code);
         }
-        EXPECT_EQ(card->entry("number")->textValue(), std::string(c.number));
+        EXPECT_EQ(card->dataDict().value("number", ""), c.number);
     }
     kit.settle();
     EXPECT_TRUE(backend().requests().empty());
