@@ -3,6 +3,7 @@
 // it leave visible, follows moves and hiding, and takes it out when the placeholder goes.
 #include "platform/host/WebKitWebViewEngine.h"
 #include "platform/host/testing/KitWindow.h"
+#include "platform/host/testing/WebPageProbe.h"
 #include "platform/ui/WebView.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ using namespace platform;
 
 namespace {
 
-// Where a widget is, in the overlay's (that is, the drawn layer's) points.
 ui::Rect boundsOf(hosttest::KitWindow& kit, GtkWidget* widget) {
     graphene_rect_t r;
     GtkWidget* overlay = gtk_window_get_child(kit.host().gtkWindow());
@@ -19,12 +19,6 @@ ui::Rect boundsOf(hosttest::KitWindow& kit, GtkWidget* widget) {
         return {};
     }
     return {r.origin.x, r.origin.y, r.size.width, r.size.height};
-}
-
-bool picks(hosttest::KitWindow& kit, GtkWidget* web, ui::Point p) {
-    GtkWidget* overlay = gtk_window_get_child(kit.host().gtkWindow());
-    GtkWidget* hit = gtk_widget_pick(overlay, p.x, p.y, GTK_PICK_DEFAULT);
-    return hit && (hit == web || gtk_widget_is_ancestor(hit, web));
 }
 
 struct PagePlacement : ::testing::Test {
@@ -42,20 +36,26 @@ TEST_F(PagePlacement, APageFollowsItsPlaceholderAndLeavesWithIt) {
     area->setPage(engine);
     kit.showView(area);
     GtkWidget* web = engine->widget();
+    hosttest::WebPageProbe probe(kit, engine);
+    auto picks = [&](ui::Point p) {
+        return probe.takesPointerAt(p);
+    };
 
-    ASSERT_TRUE(kit.runUntil([&] { return boundsOf(kit, web) == ui::Rect{40, 30, 200, 120}; }))
-        << "at the placeholder's frame";
-    EXPECT_TRUE(picks(kit, web, {140, 90})) << "the page, not the drawn layer, takes the pointer";
-    EXPECT_FALSE(picks(kit, web, {300, 250}));
+    ASSERT_TRUE(kit.runUntil([&] {
+        return probe.bounds() == ui::Rect{40, 30, 200, 120};
+    })) << "at the placeholder's frame";
+    EXPECT_TRUE(picks({140, 90})) << "the page, not the drawn layer, takes the pointer";
+    EXPECT_FALSE(picks({300, 250}));
 
     area->setFrame({{100, 60}, {150, 100}});
-    EXPECT_TRUE(kit.runUntil([&] { return boundsOf(kit, web) == ui::Rect{100, 60, 150, 100}; }))
-        << "moves and resizes with it";
+    EXPECT_TRUE(kit.runUntil([&] {
+        return probe.bounds() == ui::Rect{100, 60, 150, 100};
+    })) << "moves and resizes with it";
 
     area->setHidden(true);
-    EXPECT_TRUE(kit.runUntil([&] { return !picks(kit, web, {170, 110}); })) << "hides with it";
+    EXPECT_TRUE(kit.runUntil([&] { return !picks({170, 110}); })) << "hides with it";
     area->setHidden(false);
-    EXPECT_TRUE(kit.runUntil([&] { return picks(kit, web, {170, 110}); }));
+    EXPECT_TRUE(kit.runUntil([&] { return picks({170, 110}); }));
 
     area->removeFromSuperview();
     EXPECT_TRUE(kit.runUntil([&] { return gtk_widget_get_parent(web) == nullptr; }))
@@ -76,12 +76,17 @@ TEST_F(PagePlacement, APageHalfScrolledOutIsClippedToTheVisiblePart) {
     area->setPage(engine);
     kit.showView(frame);
     GtkWidget* web = engine->widget();
+    hosttest::WebPageProbe probe(kit, engine);
+    auto picks = [&](ui::Point p) {
+        return probe.takesPointerAt(p);
+    };
 
-    ASSERT_TRUE(kit.runUntil([&] { return boundsOf(kit, web) == ui::Rect{20, 50, 300, 200}; }))
-        << "the page keeps its whole size, so it does not lay out again while it scrolls";
+    ASSERT_TRUE(kit.runUntil([&] {
+        return probe.bounds() == ui::Rect{20, 50, 300, 200};
+    })) << "the page keeps its whole size, so it does not lay out again while it scrolls";
     EXPECT_EQ(boundsOf(kit, gtk_widget_get_parent(web)), (ui::Rect{20, 100, 300, 80}));
-    EXPECT_TRUE(picks(kit, web, {150, 140}));
-    EXPECT_FALSE(picks(kit, web, {150, 70})) << "nothing of it shows above the clipping view";
+    EXPECT_TRUE(picks({150, 140}));
+    EXPECT_FALSE(picks({150, 70})) << "nothing of it shows above the clipping view";
 }
 
 } // namespace
