@@ -1,4 +1,6 @@
 #include "payment/dialogs/KLVDialogController.h"
+#include "payment/dialogs/KLVSignupImageElement.h"
+#include "payment/dialogs/ZUDWebInlineElement.h"
 
 #include "payment/NRVUIElements/KLVAppearance.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
@@ -52,6 +54,13 @@ std::shared_ptr<KLVJSSignupButton> buttonRecordOf(const QElement& element) {
     return std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
 }
 
+// The form of a screen, with the web rows and reader pictures of the dialogs plugged in.
+QRootElement::Ptr signupRoot(const std::shared_ptr<KLVJSSignupScreen>& screen) {
+    ZUDWebInlineElement::registerWithFormBuilder();
+    KLVSignupImageElement::registerWithFormBuilder();
+    return KLVSignupFormBuilder::rootForScreen(screen);
+}
+
 } // namespace
 
 KLVDialogController::Ptr
@@ -63,7 +72,7 @@ KLVDialogController::dialogControllerWithScreen(const std::shared_ptr<KLVJSSignu
 KLVDialogController::KLVDialogController(const std::shared_ptr<KLVJSSignupScreen>& screen,
                                          std::weak_ptr<KLVDialogStepController> stepController,
                                          QRootElement::Ptr root)
-    : QDialogController(root ? std::move(root) : KLVSignupFormBuilder::rootForScreen(screen)),
+    : QDialogController(root ? std::move(root) : signupRoot(screen)),
       step_(std::move(stepController)), screen_(screen) {
     registerActions();
 }

@@ -58,10 +58,8 @@ void KLVSignupContentLoader::load(const std::string& url, Completion completion)
         } else {
             answer = std::move(reply->body);
         }
-        platform::mainQueue().async(
-            [completion = std::move(completion), answer = std::move(answer)] {
-                completion(answer);
-            });
+        platform::mainQueue().async([completion = std::move(completion),
+                                     answer = std::move(answer)] { completion(answer); });
     });
 }
 

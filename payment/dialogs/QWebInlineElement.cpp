@@ -55,8 +55,7 @@ std::shared_ptr<QWebInlineElement> QWebInlineElement::initWithHTML(std::string h
     return element;
 }
 
-void QWebInlineElement::setSource(std::optional<std::string> url,
-                                  std::optional<std::string> html) {
+void QWebInlineElement::setSource(std::optional<std::string> url, std::optional<std::string> html) {
     url_ = std::move(url);
     html_ = std::move(html);
     setHeight(initialHeight);
@@ -69,14 +68,14 @@ std::string QWebInlineElement::reuseIdentifier() const {
     return className() + (url_ ? *url_ : std::string("NOURL"));
 }
 
-std::shared_ptr<ui::TableViewCell> QWebInlineElement::getCellForTableView(
-    ui::TableView& table, QDialogController* controller) {
-    controller_ = controller ? std::dynamic_pointer_cast<QDialogController>(
-                                   controller->shared_from_this())
-                             : nullptr;
+std::shared_ptr<ui::TableViewCell>
+QWebInlineElement::getCellForTableView(ui::TableView& table, QDialogController* controller) {
+    controller_ = controller
+                      ? std::dynamic_pointer_cast<QDialogController>(controller->shared_from_this())
+                      : nullptr;
     table_ = std::dynamic_pointer_cast<ui::TableView>(table.shared_from_this());
-    auto cell = std::dynamic_pointer_cast<QWebInlineCell>(
-        table.dequeueReusableCell(reuseIdentifier()));
+    auto cell =
+        std::dynamic_pointer_cast<QWebInlineCell>(table.dequeueReusableCell(reuseIdentifier()));
     if (!cell) {
         cell = ui::make<QWebInlineCell>(reuseIdentifier());
     }
@@ -197,7 +196,8 @@ void QWebInlineElement::showFailureAlert(const platform::Error& error) {
     auto question = std::make_shared<RetryQuestion>(
         std::static_pointer_cast<QWebInlineElement>(shared_from_this()));
     alertDelegate_ = question;
-    ui::AlertView::create("", error.description, question, KLVSharedLocalizedString(std::string("OK")),
+    ui::AlertView::create("", error.description, question,
+                          KLVSharedLocalizedString(std::string("OK")),
                           {KLVSharedLocalizedString(std::string("QWebInlineElementRetry"))})
         ->show();
 }
@@ -233,8 +233,7 @@ void QWebInlineElement::measureHeight(double width) {
 }
 
 void QWebInlineElement::heightMeasured(const platform::Result<nlohmann::json>& answer) {
-    double measured =
-        answer.ok() && answer.value().is_number() ? answer.value().get<double>() : 0;
+    double measured = answer.ok() && answer.value().is_number() ? answer.value().get<double>() : 0;
     if (measured <= 0) {
         measureAgainLater();
         return;

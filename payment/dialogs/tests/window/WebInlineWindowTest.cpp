@@ -35,9 +35,8 @@ struct OpenURLRecorder {
         : id(platform::NotificationCenter::defaultCenter().addObserver(
               kZUDWebInlineElementNotificationName, [this](const platform::Notification& n) {
                   auto it = n.userInfo.find(kZUDWebInlineElementNotificationKeyURL);
-                  auto* url = it == n.userInfo.end()
-                                  ? nullptr
-                                  : std::any_cast<platform::URL>(&it->second);
+                  auto* url =
+                      it == n.userInfo.end() ? nullptr : std::any_cast<platform::URL>(&it->second);
                   urls.push_back(url ? url->absoluteString() : "");
                   senders.push_back(n.sender);
               })) {}
@@ -49,8 +48,8 @@ struct OpenURLRecorder {
 
 class WebRowWindow : public ::testing::Test {
 protected:
-    explicit WebRowWindow(platform::hosttest::KitWindow::Time time =
-                              platform::hosttest::KitWindow::Time::Virtual)
+    explicit WebRowWindow(
+        platform::hosttest::KitWindow::Time time = platform::hosttest::KitWindow::Time::Virtual)
         : kit({320, 568}, time) {}
 
     void show(const std::shared_ptr<QWebInlineElement>& row) {
@@ -163,8 +162,8 @@ TEST_F(ScriptedWebRow, OnlyTheRowsOwnLoadsRunAndRefusedLinksAreAnnounced) {
         {"https://example.org/frame", NavigationType::other, NavigationActionPolicy::allow, false},
         {"https://example.org/terms", NavigationType::linkClicked, NavigationActionPolicy::cancel,
          true},
-        {"https://example.org/form", NavigationType::formSubmitted,
-         NavigationActionPolicy::cancel, true},
+        {"https://example.org/form", NavigationType::formSubmitted, NavigationActionPolicy::cancel,
+         true},
         {"https://example.org/again", NavigationType::reload, NavigationActionPolicy::cancel, true},
         {"file:///etc/passwd", NavigationType::other, NavigationActionPolicy::cancel, true},
     };
@@ -229,6 +228,7 @@ class RealWebRow : public WebRowWindow {
 protected:
     RealWebRow() : WebRowWindow(platform::hosttest::KitWindow::Time::Real) {
         platform::WebKitWebViewEngine::install();
+        started = backend.start().ok();
         platform::HttpsTrust trust;
         trust.caFile = backend.authorityFile();
         KLVSignupContentLoader::setClient(platform::HttpsClient(trust));
@@ -238,29 +238,33 @@ protected:
         platform::WebView::setFactory({});
     }
     backenddouble::BackendDouble backend;
+    bool started = false;
 };
 
 TEST_F(RealWebRow, APageOverHTTPSIsMeasuredAndAClickedLinkIsAnnouncedNotFollowed) {
+    ASSERT_TRUE(started);
     std::string html = "<!DOCTYPE html><html><body style='margin:0'>"
                        "<div style='height:150px'><a id='link' href='https://example.org/terms' "
                        "style='font-size:30px'>Read the terms</a></div></body></html>";
-    backend.setRules(nlohmann::json::array(
-        {backenddouble::BackendDouble::bytesRule("/pages/terms.html",
-                                                 std::vector<uint8_t>(html.begin(), html.end()),
-                                                 "text/html")}));
+    backend.setRules(nlohmann::json::array({backenddouble::BackendDouble::bytesRule(
+        "/pages/terms.html", std::vector<uint8_t>(html.begin(), html.end()), "text/html")}));
     OpenURLRecorder announced;
     std::string url = backend.origin() + "/pages/terms.html";
     show(ZUDWebInlineElement::initWithUrl(url));
     EXPECT_FALSE(element->isValidInput());
 
     ASSERT_TRUE(kit.runUntil([&] { return element->height() == 155.0; }))
-        << "150 points of page and 5 of margin";
+        << "150 points of page and 5 of margin; height " << element->height().value_or(-1)
+        << " valid " << element->isValidInput() << " tries " << element->retryCount();
     EXPECT_TRUE(element->isValidInput());
     auto cell = element->cell();
     platform::hosttest::WebPageProbe page(kit, cell->webView());
-    ui::Rect area = cell->webViewArea()->convert(cell->webViewArea()->bounds(), nullptr);
-    EXPECT_EQ(area.height(), 155);
-    ASSERT_TRUE(kit.runUntil([&] { return page.bounds() == area; }));
+    auto area = [&] {
+        return cell->webViewArea()->convert(cell->webViewArea()->bounds(), nullptr);
+    };
+    EXPECT_TRUE(kit.runUntil([&] { return area().height() == 155; }));
+    ASSERT_TRUE(kit.runUntil([&] { return page.bounds() == area(); }))
+        << "the page fills its row in the window";
 
     auto link = page.centreOf("#link");
     ASSERT_TRUE(link);
