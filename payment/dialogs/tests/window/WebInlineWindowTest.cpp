@@ -215,12 +215,18 @@ TEST_F(ScriptedWebRow, ThreeFailedLoadsLeaveTheRowInvalidAndTheAlertOffersARetry
     EXPECT_FALSE(element->isValidInput());
 }
 
-TEST_F(ScriptedWebRow, ARowWithNeitherAddressNorHTMLNeverLoadsAndStaysInvalid) {
-    show(ZUDWebInlineElement::initWithUrl("https://example.org/terms"));
-    auto empty = QWebInlineElement::initWithHTML("");
-    EXPECT_EQ(element->reuseIdentifier(), "ZUDWebInlineElementhttps://example.org/terms");
-    EXPECT_EQ(empty->reuseIdentifier(), "QWebInlineElementNOURL");
-    EXPECT_FALSE(element->isValidInput());
+TEST_F(ScriptedWebRow, ACellShowingTheSameElementAgainKeepsItsPageAndDoesNotReload) {
+    show(ZUDWebInlineElement::initWithHTML("<p>Terms</p>"));
+    EXPECT_EQ(element->reuseIdentifier(), "ZUDWebInlineElementNOURL");
+    EXPECT_EQ(ZUDWebInlineElement::initWithUrl("https://example.org/terms")->reuseIdentifier(),
+              "ZUDWebInlineElementhttps://example.org/terms")
+        << "rows of different addresses never share a page";
+    auto cell = element->cell();
+    ASSERT_TRUE(cell);
+    auto page = platform::FakeWebView::latest();
+    cell->prepareForElement(element, controller->dialogTableView());
+    EXPECT_EQ(cell->webView(), page);
+    EXPECT_EQ(page->loadedHTML().size(), 1u);
 }
 
 // The desktop's engine on a page served by the back-end double over HTTPS.
