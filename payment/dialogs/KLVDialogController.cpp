@@ -7,6 +7,8 @@
 #include "payment/dialogs/KLVPaymentCreditCardElement.h"
 #include "payment/dialogs/KLVPlaceholderText.h"
 #include "payment/dialogs/KLVSignupCreditCardElement.h"
+#include "payment/dialogs/KLVSignupImageElement.h"
+#include "payment/dialogs/ZUDWebInlineElement.h"
 #include "payment/dialogs/forms/KLVSignupFormBuilder.h"
 #include "payment/dialogs/forms/QBooleanElement.h"
 #include "payment/dialogs/forms/QButtonElement.h"
@@ -50,15 +52,17 @@ public:
     }
 };
 
-// The form of a screen, with the package's card rows available to the builder.
+std::shared_ptr<KLVJSSignupButton> buttonRecordOf(const QElement& element) {
+    return std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
+}
+
+// The form of a screen, with the package's card rows, web rows and reader pictures plugged in.
 QRootElement::Ptr formForScreen(const std::shared_ptr<KLVJSSignupScreen>& screen) {
     KLVSignupCreditCardElement::registerWithFormBuilder();
     KLVPaymentCreditCardElement::registerWithFormBuilder();
+    ZUDWebInlineElement::registerWithFormBuilder();
+    KLVSignupImageElement::registerWithFormBuilder();
     return KLVSignupFormBuilder::rootForScreen(screen);
-}
-
-std::shared_ptr<KLVJSSignupButton> buttonRecordOf(const QElement& element) {
-    return std::dynamic_pointer_cast<KLVJSSignupButton>(element.object());
 }
 
 } // namespace

@@ -169,6 +169,7 @@ void ZUDSignatureVC::buildViews() {
     legalPage_ = platform::WebView::make(configuration);
     if (legalPage_) {
         legalPage_->setNavigationDelegate(legalPolicy_);
+        v->webView->setPage(legalPage_);
     }
 }
 

@@ -91,7 +91,11 @@ void ZUDWebBrowser::viewDidLoad() {
     activeRequests_ = 0;
     activity_->setHidesWhenStopped(true);
     engine_ = platform::WebView::make({});
+    if (!engine_) {
+        return;
+    }
     engine_->setNavigationDelegate(delegate_);
+    area_->setPage(engine_);
     if (url_) {
         current_ = url_->absoluteString();
         engine_->loadRequest({url_->absoluteString()});

@@ -35,14 +35,15 @@ Navigation FakeWebView::loadHTMLString(const HTMLLoad& load) {
 void FakeWebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion) {
     evaluated_.push_back(script);
     std::optional<Error> error = std::exchange(nextEvaluationError_, std::nullopt);
-    mainQueue().async([completion = std::move(completion), error] {
+    nlohmann::json answer = answers_ ? answers_(script) : nlohmann::json();
+    mainQueue().async([completion = std::move(completion), error, answer] {
         if (!completion) {
             return;
         }
         if (error) {
             completion(*error);
         } else {
-            completion(nlohmann::json());
+            completion(answer);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/host/WebView.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     bool post(const std::string& name, const nlohmann::json& body);
     // The next evaluation fails with this error instead of succeeding.
     void failNextEvaluation(Error error) { nextEvaluationError_ = std::move(error); }
+    // The page's answers to scripts (null for every script without one).
+    using ScriptAnswers = std::function<nlohmann::json(const std::string& script)>;
+    void setScriptAnswers(ScriptAnswers answers) { answers_ = std::move(answers); }
 
     const std::vector<URLRequest>& loadedRequests() const { return loaded_; }
     const std::vector<HTMLLoad>& loadedHTML() const { return loadedHTML_; }
@@ -46,6 +50,7 @@ private:
     std::vector<std::string> evaluated_;
     std::vector<std::string> injected_;
     std::optional<Error> nextEvaluationError_;
+    ScriptAnswers answers_;
 };
 
 } // namespace platform

@@ -6,7 +6,9 @@
 #include "platform/host/UiLayerWidget.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/RunLoop.h"
+#include "platform/ui/WebView.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -38,7 +40,8 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
     Device::current().setScreenSize(size.width, size.height);
     ui_->setNeedsDisplayHandler([this] {
         gtk_widget_queue_draw(layer_);
-        syncWebViewFrame();
+        // Once the batch of changes that asked for drawing is complete.
+        syncLater();
     });
     ui::RunLoop::setRunner(runGtkFor);
     g_signal_connect(overlay_, "get-child-position", G_CALLBACK(placeOverlayChild), this);
@@ -73,6 +76,17 @@ void HostWindow::followApplicationState(GtkApplication* application) {
 }
 
 HostWindow::~HostWindow() {
+    if (syncSource_) {
+        g_source_remove(syncSource_);
+    }
+    for (auto& page : pages_) {
+        if (destroyed_) {
+            // The window took its boxes with it; only our hold on the page is left.
+            g_object_unref(page.web);
+        } else {
+            removePage(page);
+        }
+    }
     ui::RunLoop::setRunner({});
     ui_->setNeedsDisplayHandler({});
     ui_->setFirstResponderHandler({});
@@ -109,26 +123,130 @@ void HostWindow::layerResized(int width, int height) {
 gboolean HostWindow::placeOverlayChild(GtkOverlay* overlay, GtkWidget* child,
                                        GdkRectangle* allocation, gpointer self) {
     auto* host = static_cast<HostWindow*>(self);
+    auto toAllocation = [](const ui::Rect& f) {
+        return GdkRectangle{static_cast<int>(f.origin.x), static_cast<int>(f.origin.y),
+                            std::max(1, static_cast<int>(f.size.width)),
+                            std::max(1, static_cast<int>(f.size.height))};
+    };
+    for (const auto& page : host->pages_) {
+        if (child == page.box) {
+            *allocation = toAllocation(page.visible);
+            return TRUE;
+        }
+    }
     if (!host->webView_ || child != host->webView_->widget()) {
         return FALSE;
     }
     host->layerResized(gtk_widget_get_width(GTK_WIDGET(overlay)),
                        gtk_widget_get_height(GTK_WIDGET(overlay)));
-    auto frames = host->ui_->visibleWebViewFrames();
-    ui::Rect f = frames.empty() ? ui::Rect{} : frames.front();
-    *allocation = {static_cast<int>(f.origin.x), static_cast<int>(f.origin.y),
-                   std::max(1, static_cast<int>(f.size.width)),
-                   std::max(1, static_cast<int>(f.size.height))};
+    ui::Rect f;
+    for (const auto& placement : host->ui_->visibleWebViews()) {
+        if (host->isTillPage(placement)) {
+            f = placement.frame;
+            break;
+        }
+    }
+    *allocation = toAllocation(f);
     return TRUE;
 }
 
+bool HostWindow::isTillPage(const ui::Window::WebViewPlacement& placement) const {
+    const auto& page = placement.view->page();
+    return !page || page == std::static_pointer_cast<WebView>(webView_);
+}
+
 void HostWindow::syncWebViewFrame() {
-    if (!webView_ || allocating_) {
+    if (allocating_) {
+        // The tree is being laid out for a new window size: place the pages once it is done.
+        syncLater();
         return;
     }
-    GtkWidget* web = webView_->widget();
-    gtk_widget_set_visible(web, !ui_->visibleWebViewFrames().empty());
+    auto placements = ui_->visibleWebViews();
+    placePages(placements);
+    if (webView_) {
+        bool shown = std::any_of(placements.begin(), placements.end(),
+                                 [this](const auto& p) { return isTillPage(p); });
+        gtk_widget_set_visible(webView_->widget(), shown);
+    }
     gtk_widget_queue_allocate(overlay_);
+}
+
+void HostWindow::syncLater() {
+    if (syncSource_) {
+        return;
+    }
+    syncSource_ = g_idle_add_once(
+        [](gpointer self) {
+            auto* host = static_cast<HostWindow*>(self);
+            host->syncSource_ = 0;
+            host->syncWebViewFrame();
+        },
+        this);
+}
+
+void HostWindow::placePages(const std::vector<ui::Window::WebViewPlacement>& placements) {
+    std::vector<GtkWidget*> placed;
+    for (const auto& placement : placements) {
+        auto engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(placement.view->page());
+        if (!engine || isTillPage(placement)) {
+            continue;
+        }
+        PlacedPage& page = pageEntry(engine);
+        page.visible = placement.visible;
+        ui::Point inBox = placement.frame.origin;
+        inBox.x -= placement.visible.origin.x;
+        inBox.y -= placement.visible.origin.y;
+        gtk_fixed_move(GTK_FIXED(page.box), page.web, inBox.x, inBox.y);
+        gtk_widget_set_size_request(page.web, std::max(1, int(placement.frame.size.width)),
+                                    std::max(1, int(placement.frame.size.height)));
+        gtk_widget_set_visible(page.box, !placement.visible.isEmpty());
+        placed.push_back(page.box);
+    }
+    for (auto& page : pages_) {
+        if (std::find(placed.begin(), placed.end(), page.box) == placed.end()) {
+            removePage(page);
+        }
+    }
+    std::erase_if(pages_, [](const PlacedPage& page) { return page.box == nullptr; });
+}
+
+HostWindow::PlacedPage& HostWindow::pageEntry(const std::shared_ptr<WebKitWebViewEngine>& engine) {
+    for (auto& page : pages_) {
+        if (page.engine.lock() == engine) {
+            return page;
+        }
+    }
+    PlacedPage page;
+    page.engine = engine;
+    page.web = GTK_WIDGET(g_object_ref(engine->widget()));
+    page.box = gtk_fixed_new();
+    // The box clips the page to the part its placeholder shows (a row half scrolled out).
+    gtk_widget_set_overflow(page.box, GTK_OVERFLOW_HIDDEN);
+    gtk_fixed_put(GTK_FIXED(page.box), page.web, 0, 0);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), page.box);
+    // Above the till page and the pages placed before, below the drawn layer.
+    gtk_widget_insert_before(page.box, overlay_, layer_);
+    pages_.push_back(page);
+    return pages_.back();
+}
+
+void HostWindow::removePage(PlacedPage& page) {
+    if (!page.box) {
+        return;
+    }
+    gtk_fixed_remove(GTK_FIXED(page.box), page.web);
+    g_object_unref(page.web);
+    gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), page.box);
+    page.box = nullptr;
+    page.web = nullptr;
+}
+
+std::vector<GtkWidget*> HostWindow::placedPageWidgets() const {
+    std::vector<GtkWidget*> widgets;
+    for (const auto& page : pages_) {
+        widgets.push_back(page.web);
+    }
+    return widgets;
 }
 
 void HostWindow::setWebView(std::shared_ptr<WebKitWebViewEngine> webView) {

@@ -9,14 +9,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // The app's top-level window. An overlay holds the web view below and the drawn tree of the UI
 // layer above; the drawn layer takes pointer input only where a native view is hit, so the
 // page gets the rest, and keys only while a native view takes them. The web view follows the
-// frame of the tree's web view placeholder and hides when none is on screen. The window's size is
-// the tree's screen size and decides the device idiom.
+// frame of the tree's web view placeholder and hides when none is on screen. Pages that screens
+// of the drawn layer show in placeholders of their own (ui::WebView::setPage) are placed the same
+// way, above the till page, clipped to what the views around them leave visible, and taken out
+// when their placeholder leaves the screen. The window's size is the tree's screen size and
+// decides the device idiom.
 class HostWindow {
 public:
     // Without an application the window stands alone (tests drive the GTK loop themselves).
@@ -44,9 +48,25 @@ public:
     void layerResized(int width, int height);
     void syncWebViewFrame();
 
+    // The native views of the screens' own pages now in the window, back to front.
+    std::vector<GtkWidget*> placedPageWidgets() const;
+
 private:
+    // A screen's page: its native view inside a box that clips it to the visible part.
+    struct PlacedPage {
+        std::weak_ptr<WebKitWebViewEngine> engine;
+        GtkWidget* box = nullptr;
+        GtkWidget* web = nullptr;
+        ui::Rect visible;
+    };
+
     static gboolean placeOverlayChild(GtkOverlay* overlay, GtkWidget* child,
                                       GdkRectangle* allocation, gpointer self);
+    bool isTillPage(const ui::Window::WebViewPlacement& placement) const;
+    void placePages(const std::vector<ui::Window::WebViewPlacement>& placements);
+    PlacedPage& pageEntry(const std::shared_ptr<WebKitWebViewEngine>& engine);
+    void removePage(PlacedPage& page);
+    void syncLater();
 
     std::shared_ptr<ui::Window> ui_;
     GtkWindow* window_;
@@ -59,6 +79,8 @@ private:
     bool allocating_ = false;
     // The user closed the window before this object went.
     bool destroyed_ = false;
+    std::vector<PlacedPage> pages_;
+    guint syncSource_ = 0;
     // The app's window only: the idle timer inhibits the application's idling, and the window's
     // active state is the app's foreground.
     std::unique_ptr<GtkIdleInhibitor> idleInhibitor_;

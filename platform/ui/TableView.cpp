@@ -135,6 +135,15 @@ void TableView::reloadData() {
     layoutSubviews();
 }
 
+void TableView::updateRowHeights() {
+    if (!loaded_) {
+        return;
+    }
+    computeRows();
+    layoutSubviews();
+    setNeedsDisplay();
+}
+
 void TableView::layoutSubviews() {
     // Footers wrap their text to the width: a new width measures them again.
     if (!loaded_ || bounds().width() != rowsWidth_) {

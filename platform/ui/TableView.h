@@ -118,6 +118,9 @@ public:
     dequeueReusableHeaderFooterView(const std::string& identifier);
     // Asks the data source again for the cells of those rows (the visible ones).
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    // Asks the delegate for the row heights again and moves the rows to them, keeping the
+    // cells on screen (an empty batch of updates).
+    void updateRowHeights();
 
 private:
     struct Row {

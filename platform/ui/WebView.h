@@ -2,6 +2,12 @@
 
 #include "platform/ui/View.h"
 
+#include <memory>
+
+namespace platform {
+class WebView;
+}
+
 namespace platform::ui {
 
 // Marks where a native web view sits. The host keeps the real web view at this view's frame
@@ -17,6 +23,15 @@ public:
         return hit == this ? nullptr : hit;
     }
     void draw(GraphicsContext& ctx, const Rect& rect) override;
+
+    // The page shown here. The host puts the page's native view at this view's frame while
+    // this view is on screen, above the till page and below the drawn layer; a page of an
+    // engine the host cannot show (the test double) stays off screen.
+    const std::shared_ptr<platform::WebView>& page() const { return page_; }
+    void setPage(std::shared_ptr<platform::WebView> page) { page_ = std::move(page); }
+
+private:
+    std::shared_ptr<platform::WebView> page_;
 };
 
 } // namespace platform::ui

@@ -505,21 +505,31 @@ void Window::setFirstResponderHandler(std::function<void(View*)> handler) {
 }
 
 std::vector<Rect> Window::visibleWebViewFrames() {
-    layoutTree();
     std::vector<Rect> out;
-    collectWebViews(*this, out);
+    for (const auto& placement : visibleWebViews()) {
+        out.push_back(placement.frame);
+    }
     return out;
 }
 
-void Window::collectWebViews(View& v, std::vector<Rect>& out) {
+std::vector<Window::WebViewPlacement> Window::visibleWebViews() {
+    layoutTree();
+    std::vector<WebViewPlacement> out;
+    collectWebViews(*this, convert(bounds(), nullptr), out);
+    return out;
+}
+
+void Window::collectWebViews(View& v, const Rect& clip, std::vector<WebViewPlacement>& out) {
     if (v.isHidden() || v.alpha() <= 0) {
         return;
     }
-    if (dynamic_cast<WebView*>(&v)) {
-        out.push_back(v.convert(v.bounds(), nullptr));
+    Rect frame = v.convert(v.bounds(), nullptr);
+    if (auto* web = dynamic_cast<WebView*>(&v)) {
+        out.push_back({web, frame, frame.intersection(clip)});
     }
+    Rect inner = v.clipsToBounds() ? frame.intersection(clip) : clip;
     for (auto& sub : v.subviews()) {
-        collectWebViews(*sub, out);
+        collectWebViews(*sub, inner, out);
     }
 }
 

@@ -16,6 +16,7 @@ namespace platform::ui {
 
 class AlertView;
 class GestureArena;
+class WebView;
 class ViewController;
 
 // The root of the drawn tree: the root view controller's view, the views of presented
@@ -96,13 +97,21 @@ public:
 
     // The frames, in window points, of web view placeholders that are on screen.
     std::vector<Rect> visibleWebViewFrames();
+    // The same placeholders in drawing order (back to front), each with the part of its frame
+    // that the views around it do not clip away.
+    struct WebViewPlacement {
+        WebView* view = nullptr;
+        Rect frame;
+        Rect visible;
+    };
+    std::vector<WebViewPlacement> visibleWebViews();
 
     Window* window() const override { return const_cast<Window*>(this); }
     View* hitTest(Point p) override;
     void layoutSubviews() override;
 
 private:
-    void collectWebViews(View& v, std::vector<Rect>& out);
+    void collectWebViews(View& v, const Rect& clip, std::vector<WebViewPlacement>& out);
     // What takes keys nobody else took: the alert shown, else the front presented controller.
     Responder* modalResponder() const;
     View& frontLayer();
