@@ -25,8 +25,9 @@ private:
 
 // A stand-alone fake device provider that always finds three readers, 2 s after a scan starts,
 // and connects to any of them 2 s after being asked. Nothing in the app makes one.
-class KLVWalkthroughDeviceMock final : public KLVWalkthroughDeviceProviderProtocol,
-                                       public std::enable_shared_from_this<KLVWalkthroughDeviceMock> {
+class KLVWalkthroughDeviceMock final
+    : public KLVWalkthroughDeviceProviderProtocol,
+      public std::enable_shared_from_this<KLVWalkthroughDeviceMock> {
 public:
     static constexpr double kDelay = 2.0;
 

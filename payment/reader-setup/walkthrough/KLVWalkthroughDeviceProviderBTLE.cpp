@@ -58,12 +58,12 @@ void KLVWalkthroughDeviceProviderBTLE::setup() {
 void KLVWalkthroughDeviceProviderBTLE::registerObservers() {
     unregisterObservers();
     std::weak_ptr<KLVWalkthroughDeviceProviderBTLE> weak = weak_from_this();
-    observer_ = link_->notifications().addObserver(KLVReaderBluetoothNotificationCentralDidUpdateState,
-                                                   [weak](const platform::Notification&) {
-                                                       if (auto self = weak.lock()) {
-                                                           self->centralManagerUpdateStateNotification();
-                                                       }
-                                                   });
+    observer_ = link_->notifications().addObserver(
+        KLVReaderBluetoothNotificationCentralDidUpdateState, [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) {
+                self->centralManagerUpdateStateNotification();
+            }
+        });
 }
 
 void KLVWalkthroughDeviceProviderBTLE::unregisterObservers() {
@@ -93,33 +93,39 @@ void KLVWalkthroughDeviceProviderBTLE::teardownAndDisconnect(bool disconnect) {
     link_->endTrial();
 }
 
-bool KLVWalkthroughDeviceProviderBTLE::isAvailable() const { return link_->isBluetoothPoweredOn(); }
+bool KLVWalkthroughDeviceProviderBTLE::isAvailable() const {
+    return link_->isBluetoothPoweredOn();
+}
 
 void KLVWalkthroughDeviceProviderBTLE::startDiscovery() {
     std::weak_ptr<KLVWalkthroughDeviceProviderBTLE> weak = weak_from_this();
     const auto generation = generation_;
-    link_->startScanning(
-        scanMaskForReaderMask(link_->supportedReadersMask()),
-        [weak, generation](std::vector<KLVWalkthroughReaderLink::Reader> readers,
-                           std::optional<platform::Error> error) {
-            auto self = weak.lock();
-            if (!self || self->generation_ != generation) {
-                return;
-            }
-            KLVWalkthroughDevices devices;
-            for (auto& reader : readers) {
-                devices.push_back(std::make_shared<KLVWalkthroughDeviceBTLE>(std::move(reader)));
-            }
-            self->setDiscovered(devices);
-            if (auto listener = self->delegate()) {
-                listener->provider(*self, devices, error);
-            }
-        });
+    link_->startScanning(scanMaskForReaderMask(link_->supportedReadersMask()),
+                         [weak, generation](std::vector<KLVWalkthroughReaderLink::Reader> readers,
+                                            std::optional<platform::Error> error) {
+                             auto self = weak.lock();
+                             if (!self || self->generation_ != generation) {
+                                 return;
+                             }
+                             KLVWalkthroughDevices devices;
+                             for (auto& reader : readers) {
+                                 devices.push_back(
+                                     std::make_shared<KLVWalkthroughDeviceBTLE>(std::move(reader)));
+                             }
+                             self->setDiscovered(devices);
+                             if (auto listener = self->delegate()) {
+                                 listener->provider(*self, devices, error);
+                             }
+                         });
 }
 
-void KLVWalkthroughDeviceProviderBTLE::stopDiscovery() { link_->stopScanning(); }
+void KLVWalkthroughDeviceProviderBTLE::stopDiscovery() {
+    link_->stopScanning();
+}
 
-bool KLVWalkthroughDeviceProviderBTLE::isDiscovering() const { return link_->isScanning(); }
+bool KLVWalkthroughDeviceProviderBTLE::isDiscovering() const {
+    return link_->isScanning();
+}
 
 KLVWalkthroughDevices KLVWalkthroughDeviceProviderBTLE::discoveredDevices() const {
     std::lock_guard lock(mutex_);
@@ -144,27 +150,26 @@ void KLVWalkthroughDeviceProviderBTLE::connectToDevice(
     }
     std::weak_ptr<KLVWalkthroughDeviceProviderBTLE> weak = weak_from_this();
     const auto generation = generation_;
-    link_->connect(bluetooth->reader(), [weak, generation, bluetooth](
-                                            KLVWalkthroughReaderLink::Reader,
-                                            std::optional<platform::Error> error) {
-        auto self = weak.lock();
-        if (!self || self->generation_ != generation) {
-            return;
-        }
-        if (!error && self->link_->bluetoothReaderIsConnected()) {
-            platform::mainQueue().after(
-                std::chrono::duration_cast<platform::Duration>(
-                    std::chrono::duration<double>(kRedetectionDelay)),
-                [weak, generation, bluetooth] {
-                    auto self = weak.lock();
-                    if (self && self->generation_ == generation) {
-                        self->redetectDevice(bluetooth);
-                    }
-                });
-            return;
-        }
-        self->didConnectToDevice(bluetooth, false, std::move(error));
-    });
+    link_->connect(
+        bluetooth->reader(), [weak, generation, bluetooth](KLVWalkthroughReaderLink::Reader,
+                                                           std::optional<platform::Error> error) {
+            auto self = weak.lock();
+            if (!self || self->generation_ != generation) {
+                return;
+            }
+            if (!error && self->link_->bluetoothReaderIsConnected()) {
+                platform::mainQueue().after(std::chrono::duration_cast<platform::Duration>(
+                                                std::chrono::duration<double>(kRedetectionDelay)),
+                                            [weak, generation, bluetooth] {
+                                                auto self = weak.lock();
+                                                if (self && self->generation_ == generation) {
+                                                    self->redetectDevice(bluetooth);
+                                                }
+                                            });
+                return;
+            }
+            self->didConnectToDevice(bluetooth, false, std::move(error));
+        });
 }
 
 void KLVWalkthroughDeviceProviderBTLE::redetectDevice(

@@ -19,8 +19,8 @@ void KLVWalkthroughSetIcon(KLVWalkthroughStateConfiguration& configuration,
 std::string KLVWalkthroughDevicesFoundMessage(size_t deviceCount) {
     std::string message = KLVSharedLocalizedString(std::string("kelvo_pp_setup_select_bt_device"));
     if (deviceCount >= 2) {
-        message =
-            KLVSharedLocalizedString(std::string("kelvo_pp_setup_multiple_devices")) + " " + message;
+        message = KLVSharedLocalizedString(std::string("kelvo_pp_setup_multiple_devices")) + " " +
+                  message;
     }
     return message;
 }

@@ -7,7 +7,9 @@ namespace payment {
 
 namespace {
 
-std::string text(const char* key) { return KLVSharedLocalizedString(std::string(key)); }
+std::string text(const char* key) {
+    return KLVSharedLocalizedString(std::string(key));
+}
 
 } // namespace
 

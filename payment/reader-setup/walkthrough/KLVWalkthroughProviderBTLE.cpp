@@ -10,7 +10,9 @@ namespace payment {
 
 namespace {
 
-std::string text(const char* key) { return KLVSharedLocalizedString(std::string(key)); }
+std::string text(const char* key) {
+    return KLVSharedLocalizedString(std::string(key));
+}
 
 std::string scanningMessage(long repeatCount) {
     static const char* const keys[] = {"kelvo_pp_setup_searching",
@@ -100,9 +102,8 @@ KLVWalkthroughStateConfiguration::Ptr KLVWalkthroughProviderBTLE::configurationF
     return c;
 }
 
-std::string
-KLVWalkthroughProviderBTLE::imageNameForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
-                                               unsigned appearance) const {
+std::string KLVWalkthroughProviderBTLE::imageNameForDevice(
+    const KLVWalkthroughDeviceProviderDevice::Ptr& device, unsigned appearance) const {
     const unsigned type = device ? device->type() : KLVWalkthroughDeviceTypeNone;
     if (appearance == KLVWalkthroughDeviceAppearanceFront) {
         if (type == KLVWalkthroughDeviceTypeAir || type == KLVWalkthroughDeviceTypePinPlus) {

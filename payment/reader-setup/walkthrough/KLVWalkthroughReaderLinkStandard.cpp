@@ -12,7 +12,9 @@ KLVWalkthroughReaderLinkStandard::KLVWalkthroughReaderLinkStandard(
       defaults_(defaults ? defaults : ZUDReaderManager::standardEnvironment().defaults),
       centre_(centre ? centre : &platform::NotificationCenter::defaultCenter()) {}
 
-KLVWalkthroughReaderLinkStandard::~KLVWalkthroughReaderLinkStandard() { endTrial(); }
+KLVWalkthroughReaderLinkStandard::~KLVWalkthroughReaderLinkStandard() {
+    endTrial();
+}
 
 unsigned long KLVWalkthroughReaderLinkStandard::supportedReadersMask() {
     return manager_.supportedReadersMask();
@@ -39,16 +41,22 @@ void KLVWalkthroughReaderLinkStandard::startScanning(unsigned mask,
     facade_->startScanningForReadersWithMask(mask, std::move(update));
 }
 
-void KLVWalkthroughReaderLinkStandard::stopScanning() { facade_->stopScanningForReaders(); }
+void KLVWalkthroughReaderLinkStandard::stopScanning() {
+    facade_->stopScanningForReaders();
+}
 
-bool KLVWalkthroughReaderLinkStandard::isScanning() { return facade_->isScanningForReaders(); }
+bool KLVWalkthroughReaderLinkStandard::isScanning() {
+    return facade_->isScanningForReaders();
+}
 
 void KLVWalkthroughReaderLinkStandard::connect(Reader reader,
                                                KLVBluetoothManager::ConnectCallback update) {
     facade_->connectToReader(std::move(reader), std::move(update));
 }
 
-void KLVWalkthroughReaderLinkStandard::disconnect() { facade_->disconnectFromReader(); }
+void KLVWalkthroughReaderLinkStandard::disconnect() {
+    facade_->disconnectFromReader();
+}
 
 std::optional<std::string> KLVWalkthroughReaderLinkStandard::savedReaderKey() {
     const auto& merchant = manager_.currentMerchantCode();

@@ -6,8 +6,8 @@ namespace payment {
 
 std::string KLVWalkthroughStateName(unsigned state) {
     static const std::array<const char*, 9> names = {
-        "initial",     "scanning",          "devices found", "connecting", "connected",
-        "unavailable", "nothing found",     "connection failed", "given up"};
+        "initial",     "scanning",      "devices found",     "connecting", "connected",
+        "unavailable", "nothing found", "connection failed", "given up"};
     return state < names.size() ? names[state] : "state " + std::to_string(state);
 }
 
