@@ -3,6 +3,7 @@
 #include "payment/reader-setup/walkthrough/KLVDeviceCarouselFlowLayout.h"
 #include "payment/reader-setup/walkthrough/KLVWalkthroughDeviceProvider.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Image.h"
 
 #include <memory>
 #include <optional>

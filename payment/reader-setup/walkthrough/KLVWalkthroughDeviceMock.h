@@ -16,6 +16,9 @@ public:
     std::string deviceName() const override { return name_; }
     std::string printedDeviceIdentifier() const override;
     std::string description() const;
+    void setType(unsigned type) { type_ = type; }
+    void setDeviceName(std::string name) { name_ = std::move(name); }
+    void setPrintedDeviceIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
 private:
     std::string name_;

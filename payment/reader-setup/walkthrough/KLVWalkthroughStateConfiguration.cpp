@@ -36,13 +36,31 @@ bool KLVWalkthroughStateConfiguration::isLargeWindow() {
     return walkthroughIsLargeWindow();
 }
 
+namespace {
+
+KLVWalkthroughStateConfiguration::AccountDetailsSource& accountDetailsSource() {
+    static KLVWalkthroughStateConfiguration::AccountDetailsSource source;
+    return source;
+}
+
+std::shared_ptr<KLVJSAccountDetails> accountDetails() {
+    const auto& source = accountDetailsSource();
+    return source ? source() : NRVCashierWebService::defaultService().accountDetails();
+}
+
+} // namespace
+
+void KLVWalkthroughStateConfiguration::setAccountDetailsSource(AccountDetailsSource source) {
+    accountDetailsSource() = std::move(source);
+}
+
 std::optional<platform::URL> KLVWalkthroughStateConfiguration::supportPhoneURL() {
-    const auto& details = NRVCashierWebService::defaultService().accountDetails();
+    const auto details = accountDetails();
     return details ? details->supportPhoneNumberURL() : std::nullopt;
 }
 
 std::string KLVWalkthroughStateConfiguration::supportPhoneNumber() {
-    const auto& details = NRVCashierWebService::defaultService().accountDetails();
+    const auto details = accountDetails();
     return details ? details->supportPhoneNumberDisplayString() : std::string();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "payment/model/KLVJSAccountDetails.h"
 #include "payment/reader-setup/walkthrough/KLVWalkthroughTypes.h"
 #include "payment/screens/KLVWalkthroughImages.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Image.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,9 @@ public:
     // The key window is wider than 320 points.
     static bool isLargeWindow();
     static std::optional<platform::URL> supportPhoneURL();
+    // Where the merchant's account details come from: the logged-in merchant's by default.
+    using AccountDetailsSource = std::function<std::shared_ptr<KLVJSAccountDetails>()>;
+    static void setAccountDetailsSource(AccountDetailsSource source);
     // "" when the merchant's account has none.
     static std::string supportPhoneNumber();
 };
