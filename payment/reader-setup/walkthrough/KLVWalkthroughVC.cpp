@@ -6,6 +6,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/URLOpener.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -142,6 +143,8 @@ constexpr double kButtonHeight = 44;
 constexpr double kBottomMargin = 20;
 constexpr double kInterButtonSpacing = 10;
 constexpr double kMessageGap = 15;
+// Room for four lines of the message; it stays close to the icon above it.
+constexpr double kMessageHeight = 96;
 
 } // namespace
 
@@ -157,7 +160,8 @@ void KLVWalkthroughVC::viewDidLayoutSubviews() {
     const double messageTop = container.maxY() + kMessageGap;
     labelUserMessage_->setFrame(
         {{kSideMargin, messageTop},
-         {b.width() - 2 * kSideMargin, std::max(0.0, buttonsTop - kMessageGap - messageTop)}});
+         {b.width() - 2 * kSideMargin,
+          std::clamp(buttonsTop - kMessageGap - messageTop, 0.0, kMessageHeight)}});
     const Point iconCentre = imageView_->convert(imageView_->bounds().center(), &view());
     if (auto pulse = currentPulsatingView()) {
         const double width = imageView_->bounds().width() + pulseAnimationOffset();

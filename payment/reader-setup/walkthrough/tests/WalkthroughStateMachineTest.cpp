@@ -28,7 +28,13 @@ protected:
         host.runPending();
     }
     // Past the state change's cross-dissolve.
-    void settle() { host.advance(600ms); }
+    void settle() {
+        host.advance(600ms);
+        host.window().layoutIfNeeded();
+        if (auto carousel = screen->currentDeviceCarousel()) {
+            carousel->layoutIfNeeded();
+        }
+    }
 
     platform::ui::HeadlessHost host{platform::ui::DeviceProfile::phone568()};
     std::shared_ptr<platform::ui::NavigationController> nav;
@@ -158,7 +164,7 @@ TEST_F(WalkthroughStateMachine, AConnectionStoresTheReaderAndTellsTheDelegateOnc
     EXPECT_EQ(link->disconnects, 0);
 }
 
-TEST_F(WalkthroughStateMachine, AFailedConnectionCountsAndTheSecondGivesUp) {
+TEST_F(WalkthroughStateMachine, AFailedConnectionIsCountedAndNotReported) {
     show();
     link->scanUpdate({dezReader}, std::nullopt);
     host.advance(4s);

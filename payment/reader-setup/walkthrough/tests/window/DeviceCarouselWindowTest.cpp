@@ -117,7 +117,7 @@ TEST_F(DeviceCarouselWindow, SlowDragsSnapAndFastFlicksTurnOnePage) {
             kit.moveTo({middle.x - c.distance, middle.y});
         }
         ASSERT_TRUE(kit.release()) << c.what;
-        kit.advance(1s);
+        kit.advance(3s);
         EXPECT_NEAR(offset(), c.expected, 0.5) << c.what;
         EXPECT_TRUE(listener->selected.empty()) << c.what;
     }

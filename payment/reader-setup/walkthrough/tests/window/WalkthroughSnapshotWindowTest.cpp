@@ -23,8 +23,10 @@ void reach(BluetoothWalkthrough& w, platform::hosttest::KitWindow& kit, unsigned
     case KLVWalkthroughStateConnecting:
     case KLVWalkthroughStateConnected:
         w.link->scanUpdate({w.dezReader, w.airReader}, std::nullopt);
-        kit.advance(4600ms);
+        kit.advance(4000ms);
         if (state == KLVWalkthroughStateDevicesFound) {
+            // Past the cross-dissolve and the flip to the readers' backs.
+            kit.advance(1200ms);
             break;
         }
         w.screen->buttonSecondary().sendActions(platform::ui::ControlEvent::TouchUpInside);
