@@ -16,18 +16,25 @@ void KLVWalkthroughSetIcon(KLVWalkthroughStateConfiguration& configuration,
     configuration.icon = walkthroughImageWithShortName(shortName);
 }
 
-std::string KLVWalkthroughDevicesFoundMessage(size_t deviceCount) {
+void KLVWalkthroughShowDevicesFound(KLVWalkthroughStateConfiguration& configuration,
+                                    size_t deviceCount) {
     std::string message = KLVSharedLocalizedString(std::string("kelvo_pp_setup_select_bt_device"));
     if (deviceCount >= 2) {
         message = KLVSharedLocalizedString(std::string("kelvo_pp_setup_multiple_devices")) + " " +
                   message;
     }
-    return message;
+    configuration.userMessage = message;
+    KLVWalkthroughSetIcon(configuration, "scan_result_circle");
+    configuration.buttonActions = {KLVWalkthroughButtonActionRescan,
+                                   KLVWalkthroughButtonActionConnect};
 }
 
-std::string KLVWalkthroughConnectionFailedMessage() {
-    return KLVWalkthroughFormat("kelvo_pp_setup_connection_failed",
-                                KLVWalkthroughStateConfiguration::supportPhoneNumber());
+void KLVWalkthroughShowSupport(KLVWalkthroughStateConfiguration& configuration) {
+    configuration.userMessage = KLVWalkthroughFormat(
+        "kelvo_pp_setup_connection_failed", KLVWalkthroughStateConfiguration::supportPhoneNumber());
+    KLVWalkthroughSetIcon(configuration, "support");
+    configuration.buttonActions = {KLVWalkthroughButtonActionCallSupport,
+                                   KLVWalkthroughButtonActionRescan};
 }
 
 // The texts are the package's own; only the first "%@" takes the argument, so a stray

@@ -18,9 +18,12 @@ public:
     virtual KLVWalkthroughStateConfiguration::Ptr
     configurationForState(unsigned state, long repeatCount,
                           const KLVWalkthroughDeviceProviderDevice::Ptr& device) const = 0;
+    // The picture of imageNameForDevice.
     virtual platform::ui::Image::Ptr
     imageForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
-                   unsigned appearance) const = 0;
+                   unsigned appearance) const {
+        return walkthroughImageWithShortName(imageNameForDevice(device, appearance));
+    }
     // The short picture name behind imageForDevice; empty for none.
     virtual std::string imageNameForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
                                            unsigned appearance) const = 0;
@@ -44,10 +47,12 @@ public:
 KLVWalkthroughStateConfiguration::Ptr KLVWalkthroughNewConfiguration();
 void KLVWalkthroughSetIcon(KLVWalkthroughStateConfiguration& configuration,
                            const std::string& shortName);
-// The devices-found message of both providers.
-std::string KLVWalkthroughDevicesFoundMessage(size_t deviceCount);
-// The failure message with the merchant's support number.
-std::string KLVWalkthroughConnectionFailedMessage();
+// The devices-found state of both providers: the choice message, the found icon, rescan and
+// connect.
+void KLVWalkthroughShowDevicesFound(KLVWalkthroughStateConfiguration& configuration,
+                                    size_t deviceCount);
+// The failure state with the merchant's support number: call support and rescan.
+void KLVWalkthroughShowSupport(KLVWalkthroughStateConfiguration& configuration);
 // A package text used as a format with one text argument.
 std::string KLVWalkthroughFormat(const std::string& key, const std::string& argument);
 

@@ -33,10 +33,7 @@ KLVWalkthroughStateConfiguration::Ptr KLVWalkthroughProviderAdyen::configuration
         KLVWalkthroughSetIcon(*c, "bluetooth_icon");
         break;
     case KLVWalkthroughStateDevicesFound:
-        c->userMessage =
-            KLVWalkthroughDevicesFoundMessage(internalDeviceProvider_->discoveredDevices().size());
-        KLVWalkthroughSetIcon(*c, "scan_result_circle");
-        c->buttonActions = {KLVWalkthroughButtonActionRescan, KLVWalkthroughButtonActionConnect};
+        KLVWalkthroughShowDevicesFound(*c, internalDeviceProvider_->discoveredDevices().size());
         break;
     case KLVWalkthroughStateConnecting:
         c->userMessage = KLVWalkthroughFormat("kelvo_miura_terminal_set_default_in_progress",
@@ -66,10 +63,7 @@ KLVWalkthroughStateConfiguration::Ptr KLVWalkthroughProviderAdyen::configuration
         break;
     case KLVWalkthroughStateConnectionFailed:
     case KLVWalkthroughStateGivenUp:
-        c->userMessage = KLVWalkthroughConnectionFailedMessage();
-        KLVWalkthroughSetIcon(*c, "support");
-        c->buttonActions = {KLVWalkthroughButtonActionCallSupport,
-                            KLVWalkthroughButtonActionRescan};
+        KLVWalkthroughShowSupport(*c);
         break;
     default:
         break;
@@ -90,12 +84,6 @@ std::string KLVWalkthroughProviderAdyen::imageNameForDevice(
     default:
         return {};
     }
-}
-
-platform::ui::Image::Ptr
-KLVWalkthroughProviderAdyen::imageForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
-                                            unsigned appearance) const {
-    return walkthroughImageWithShortName(imageNameForDevice(device, appearance));
 }
 
 } // namespace payment

@@ -16,8 +16,6 @@ public:
     KLVWalkthroughStateConfiguration::Ptr
     configurationForState(unsigned state, long repeatCount,
                           const KLVWalkthroughDeviceProviderDevice::Ptr& device) const override;
-    platform::ui::Image::Ptr imageForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
-                                            unsigned appearance) const override;
     std::string imageNameForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
                                    unsigned appearance) const override;
     double carouselItemSpacingInset() const override { return 30.0; }

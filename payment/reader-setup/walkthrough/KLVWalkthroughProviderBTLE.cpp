@@ -66,10 +66,7 @@ KLVWalkthroughStateConfiguration::Ptr KLVWalkthroughProviderBTLE::configurationF
         KLVWalkthroughSetIcon(*c, "bluetooth_icon");
         break;
     case KLVWalkthroughStateDevicesFound:
-        c->userMessage =
-            KLVWalkthroughDevicesFoundMessage(internalDeviceProvider_->discoveredDevices().size());
-        KLVWalkthroughSetIcon(*c, "scan_result_circle");
-        c->buttonActions = {KLVWalkthroughButtonActionRescan, KLVWalkthroughButtonActionConnect};
+        KLVWalkthroughShowDevicesFound(*c, internalDeviceProvider_->discoveredDevices().size());
         break;
     case KLVWalkthroughStateConnecting:
         c->userMessage = connectingMessage(device);
@@ -90,10 +87,7 @@ KLVWalkthroughStateConfiguration::Ptr KLVWalkthroughProviderBTLE::configurationF
     case KLVWalkthroughStateNothingFound:
     case KLVWalkthroughStateConnectionFailed:
     case KLVWalkthroughStateGivenUp:
-        c->userMessage = KLVWalkthroughConnectionFailedMessage();
-        KLVWalkthroughSetIcon(*c, "support");
-        c->buttonActions = {KLVWalkthroughButtonActionCallSupport,
-                            KLVWalkthroughButtonActionRescan};
+        KLVWalkthroughShowSupport(*c);
         c->showsCableButton = supportsAudioConnection();
         break;
     default:
@@ -121,12 +115,6 @@ std::string KLVWalkthroughProviderBTLE::imageNameForDevice(
         }
     }
     return {};
-}
-
-platform::ui::Image::Ptr
-KLVWalkthroughProviderBTLE::imageForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
-                                           unsigned appearance) const {
-    return walkthroughImageWithShortName(imageNameForDevice(device, appearance));
 }
 
 } // namespace payment

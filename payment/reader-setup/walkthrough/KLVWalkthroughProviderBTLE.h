@@ -22,8 +22,6 @@ public:
     KLVWalkthroughStateConfiguration::Ptr
     configurationForState(unsigned state, long repeatCount,
                           const KLVWalkthroughDeviceProviderDevice::Ptr& device) const override;
-    platform::ui::Image::Ptr imageForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
-                                            unsigned appearance) const override;
     std::string imageNameForDevice(const KLVWalkthroughDeviceProviderDevice::Ptr& device,
                                    unsigned appearance) const override;
     double carouselItemSpacingInset() const override { return 0.0; }
