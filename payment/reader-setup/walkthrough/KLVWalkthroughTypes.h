@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace payment {
 
 // The walkthrough screen's state numbers, shared with every walkthrough provider. States 5, 6
@@ -48,8 +46,5 @@ enum KLVWalkthroughDeviceCompatibility : unsigned {
     KLVWalkthroughDeviceCompatibilityCompatible = 0,
     KLVWalkthroughDeviceCompatibilityNoRadio = 1,
 };
-
-// The name a walkthrough state has in logs and test output.
-std::string KLVWalkthroughStateName(unsigned state);
 
 } // namespace payment
