@@ -1,7 +1,7 @@
 #include "payment/screens/KLVWalkthroughImages.h"
 
 #include "payment/NRVUIElements/KLVSharedResources.h"
-#include "payment/screens/KLVViewController.h"
+#include "platform/ui/Window.h"
 
 namespace payment {
 
@@ -19,8 +19,13 @@ std::string walkthroughImageName(const std::string& name, bool largeWindow) {
     return largeWindow ? full + "_large" : full;
 }
 
+bool walkthroughIsLargeWindow() {
+    const auto* window = platform::ui::Window::keyWindow();
+    return window && window->bounds().size.width > 320;
+}
+
 platform::ui::Image::Ptr walkthroughImageWithShortName(const std::string& name) {
-    std::string file = walkthroughImageName(name, KLVIsPad());
+    std::string file = walkthroughImageName(name, walkthroughIsLargeWindow());
     return file.empty() ? nullptr : kelvoSharedImageNamed(file);
 }
 

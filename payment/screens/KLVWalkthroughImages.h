@@ -6,6 +6,9 @@
 
 namespace payment {
 
+// The key window is wider than 320 points: walkthrough pictures and icons come in their large
+// sizes.
+bool walkthroughIsLargeWindow();
 // The package's walkthrough picture "walkthrough_<name>" (no second prefix), its "_large"
 // variant on a large window; none for an empty name.
 platform::ui::Image::Ptr walkthroughImageWithShortName(const std::string& name);

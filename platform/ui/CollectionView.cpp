@@ -55,11 +55,13 @@ private:
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<FlowLayout> layout)
     : ScrollView(frame), layout_(layout ? std::move(layout) : std::make_shared<FlowLayout>()),
       forwarder_(std::make_unique<ScrollForwarder>(*this)) {
+    layout_->setCollectionView(this);
     setDelegate(forwarder_.get());
     setAlwaysBounceVertical(true);
 }
 
 CollectionView::~CollectionView() {
+    layout_->setCollectionView(nullptr);
     setDelegate(nullptr);
 }
 

@@ -35,8 +35,33 @@ void FlowLayout::placeLine(std::vector<Rect>& line, double top, double width) co
     }
 }
 
+void FlowLayout::prepareRow(const std::vector<long>& itemsPerSection) {
+    double x = 0;
+    double height = 0;
+    for (size_t s = 0; s < itemsPerSection.size(); ++s) {
+        x += sectionInset_.left;
+        std::vector<Rect> placed;
+        for (long i = 0; i < std::max(0L, itemsPerSection[s]); ++i) {
+            if (i > 0) {
+                x += lineSpacing_;
+            }
+            Size size = sizeOf(IndexPath::forRow(i, static_cast<long>(s)));
+            placed.push_back({{x, sectionInset_.top}, size});
+            x += size.width;
+            height = std::max(height, sectionInset_.top + size.height + sectionInset_.bottom);
+        }
+        x += sectionInset_.right;
+        frames_.push_back(std::move(placed));
+    }
+    contentSize_ = {x, height};
+}
+
 void FlowLayout::prepare(double width, const std::vector<long>& itemsPerSection) {
     frames_.clear();
+    if (direction_ == ScrollDirection::Horizontal) {
+        prepareRow(itemsPerSection);
+        return;
+    }
     double y = 0;
     double right = width - sectionInset_.right;
     for (size_t s = 0; s < itemsPerSection.size(); ++s) {

@@ -8,9 +8,12 @@
 
 namespace platform::ui {
 
+enum class ScrollDirection { Vertical, Horizontal };
+
 // Places the items of a vertically scrolling collection view in lines: each section starts a
 // new line below its top inset, items run left to right and wrap when the next one would not
-// fit; the spare width of a full line is spread between its items.
+// fit; the spare width of a full line is spread between its items. Scrolling horizontally,
+// each section is one row after its left inset, its items the minimum line spacing apart.
 class FlowLayout {
 public:
     using SizeForItem = std::function<Size(IndexPath)>;
@@ -38,7 +41,15 @@ public:
     // Where a scroll released at `velocity` comes to rest; subclasses may snap it.
     virtual Point targetContentOffset(Point proposed, Point velocity) const;
 
+    ScrollDirection scrollDirection() const { return direction_; }
+    void setScrollDirection(ScrollDirection d) { direction_ = d; }
+    // The collection view whose items the layout places, set by that view; none before.
+    const class CollectionView* collectionView() const { return collectionView_; }
+    void setCollectionView(const class CollectionView* view) { collectionView_ = view; }
+
 private:
+    void prepareRow(const std::vector<long>& itemsPerSection);
+
     Size sizeOf(IndexPath path) const;
     void placeLine(std::vector<Rect>& line, double top, double width) const;
 
@@ -47,6 +58,8 @@ private:
     double interitem_ = 10;
     double lineSpacing_ = 10;
     EdgeInsets sectionInset_;
+    ScrollDirection direction_ = ScrollDirection::Vertical;
+    const class CollectionView* collectionView_ = nullptr;
     std::vector<std::vector<Rect>> frames_;
     Size contentSize_;
 };

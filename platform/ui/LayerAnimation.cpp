@@ -26,6 +26,10 @@ struct Interpolate {
                                lerp(a.d, b.d, t), lerp(a.tx, b.tx, t), lerp(a.ty, b.ty, t)};
     }
     AnimationValue operator()(const Color& a, const Color& b) const { return a.mix(b, t); }
+    AnimationValue operator()(const Rect& a, const Rect& b) const {
+        return Rect{{lerp(a.origin.x, b.origin.x, t), lerp(a.origin.y, b.origin.y, t)},
+                    {lerp(a.size.width, b.size.width, t), lerp(a.size.height, b.size.height, t)}};
+    }
     // Values of different kinds do not blend: the nearer one holds.
     template <typename A, typename B> AnimationValue operator()(const A& a, const B& b) const {
         return t < 0.5 ? AnimationValue(a) : AnimationValue(b);

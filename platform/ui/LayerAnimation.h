@@ -15,8 +15,8 @@
 namespace platform::ui {
 
 // What a layer animation moves: a number (opacity, a translation, a scale), a point, a
-// transform or a colour.
-using AnimationValue = std::variant<double, Point, AffineTransform, Color>;
+// transform, a colour or a rectangle (the box of an oval path).
+using AnimationValue = std::variant<double, Point, AffineTransform, Color, Rect>;
 
 enum class TimingFunction { Linear, EaseIn, EaseOut, EaseInEaseOut };
 

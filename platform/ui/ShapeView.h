@@ -3,6 +3,8 @@
 #include "platform/ui/ShapePath.h"
 #include "platform/ui/View.h"
 
+#include <optional>
+
 namespace platform::ui {
 
 // A filled and stroked path in the view's bounds coordinates; as a layer mask with the even-odd
@@ -19,6 +21,10 @@ public:
     void setLineWidth(double w);
     FillRule fillRule() const { return rule_; }
     void setFillRule(FillRule rule);
+    // The path becomes the oval inscribed in `box`. Such a path follows animations of "path"
+    // whose values are boxes (Rect), and the fill follows animations of "fillColor".
+    void setOvalPath(const Rect& box);
+    const std::optional<Rect>& ovalBox() const { return ovalBox_; }
 
     void draw(GraphicsContext& ctx, const Rect& rect) override;
 
@@ -28,6 +34,7 @@ private:
     Color stroke_ = Color::clear();
     double lineWidth_ = 1;
     FillRule rule_ = FillRule::NonZero;
+    std::optional<Rect> ovalBox_;
 };
 
 } // namespace platform::ui

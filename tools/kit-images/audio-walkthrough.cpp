@@ -1,5 +1,6 @@
 // Draws the pictures of the audio cable walkthrough: a phone and the jack reader in the state
-// each check screen asks about, at one and two pixels a point.
+// each check screen asks about, at one and two pixels a point. The pictures it shares with the
+// pairing walkthrough (power on, please wait, support, connected) are drawn with those.
 // Usage: kit_images_audio-walkthrough <folder>
 #include "tools/kit-images/IconWriter.h"
 
@@ -104,11 +105,6 @@ int main(int argc, char** argv) {
              [](cairo_t* cr) {
                  scene(cr, false, false);
              }},
-            {"walkthrough_poweron",
-             [](cairo_t* cr) {
-                 scene(cr, true, false);
-                 mark(cr, 0, 165, 223, {{205, 95}, {205, 125}});
-             }},
             {"walkthrough_volume",
              [](cairo_t* cr) {
                  scene(cr, true, true);
@@ -124,26 +120,6 @@ int main(int argc, char** argv) {
                  rgb(cr, 255, 255, 255);
                  cairo_rectangle(cr, 150, 58, 26, 14);
                  cairo_fill(cr);
-             }},
-            {"walkthrough_pleasewait",
-             [](cairo_t* cr) {
-                 scene(cr, true, true);
-                 rgb(cr, 0, 165, 223);
-                 for (int dot = 0; dot < 3; ++dot) {
-                     cairo_arc(cr, 45 + dot * 10, 90, 3.5, 0, 2 * M_PI);
-                     cairo_fill(cr);
-                 }
-             }},
-            {"walkthrough_support",
-             [](cairo_t* cr) {
-                 scene(cr, true, false);
-                 mark(cr, 240, 87, 0, {{38, 75}, {72, 109}});
-                 mark(cr, 240, 87, 0, {{72, 75}, {38, 109}});
-             }},
-            {"walkthrough_connected",
-             [](cairo_t* cr) {
-                 scene(cr, true, true);
-                 mark(cr, 0, 165, 223, {{36, 92}, {50, 106}, {76, 76}});
              }},
         };
         for (const auto& [name, paint] : pictures) {
