@@ -4,7 +4,7 @@ A rule {"firmware_update": {"answer": INFO, "files": {PATH: FILE, ...}}} answers
 "get_firmware_update" at "/api/reader/get_fw_update/v1" with INFO, in whose texts "{origin}" is
 replaced by this server's HTTPS origin (so the firmware and signature addresses point here),
 and serves each PATH by GET: FILE is {"size": N, "seed": S}, N bytes counting up from S modulo
-251, or {"bytes": BASE64}. A request for a file that is not listed gets the HTTP status 404.
+251, or {"bytes": BASE64}; "delay" holds each file back that many seconds. A request for a file that is not listed gets the HTTP status 404.
 
 A rule {"merchant": ACCOUNT, "refuse": [KEYS], "fail": bool} keeps the merchant's account (a
 login answer with "settings", "user", "business", "checkout_preferences") and answers
@@ -59,7 +59,8 @@ def answer(server, rules, record, request):
         spec = firmware.get("files", {}).get(record["path"])
         if spec is None:
             return {"status": 404, "body": ""}
-        return {"bytes": base64.b64encode(file_bytes(spec)).decode("ascii")}
+        return {"bytes": base64.b64encode(file_bytes(spec)).decode("ascii"),
+                "delay": firmware.get("delay", 0)}
     if firmware is not None and record["path"] == FIRMWARE_PATH and rpc == "get_firmware_update":
         origin = "https://" + record["headers"].get("Host", "")
         return {"result": with_origin(firmware.get("answer"), origin)}

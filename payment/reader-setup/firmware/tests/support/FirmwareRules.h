@@ -7,7 +7,8 @@
 namespace payment::test {
 
 // A firmware answer of two files (300 kB and 100 kB, with signatures) served by the double.
-inline nlohmann::json twoFileFirmwareRule(const std::string& missingFile = "") {
+// `delay` holds each file back that many seconds.
+inline nlohmann::json twoFileFirmwareRule(const std::string& missingFile = "", double delay = 0) {
     nlohmann::json files = {{"/fw/one.bin", {{"size", 300000}, {"seed", 1}}},
                             {"/fw/one.sig", {{"size", 256}, {"seed", 2}}},
                             {"/fw/two.bin", {{"size", 100000}, {"seed", 3}}},
@@ -23,7 +24,7 @@ inline nlohmann::json twoFileFirmwareRule(const std::string& missingFile = "") {
                                 {"signature_url", "{origin}/fw/two.sig"},
                                 {"firmware_vsn", "1.2.5.0"},
                                 {"firmware_vsn_int", 0x01020500}}}}};
-    return {{"firmware_update", {{"answer", answer}, {"files", files}}}};
+    return {{"firmware_update", {{"answer", answer}, {"files", files}, {"delay", delay}}}};
 }
 
 } // namespace payment::test
