@@ -93,8 +93,9 @@ void KLVTerminalSetupNavigationController::presentViewController(
     if (!screen) {
         return;
     }
-    setViewControllers({screen}, false);
-    ui::transitionWithOptions(view(), ui::durationOfSeconds(0.3), kRootSwapOptions, [] {});
+    // The swap happens inside the transition so that the old screen is what dissolves.
+    ui::transitionWithOptions(view(), ui::durationOfSeconds(0.3), kRootSwapOptions,
+                              [this, &screen] { setViewControllers({screen}, false); });
 }
 
 void KLVTerminalSetupNavigationController::dismissFromStep(KLVTerminalSetupStep step,
