@@ -10,7 +10,7 @@ A rule {"merchant": ACCOUNT, "refuse": [KEYS], "fail": bool} keeps the merchant'
 login answer with "settings", "user", "business", "checkout_preferences") and answers
 "updateDetails": its "settings" parameter is merged into the kept settings and the whole
 account is answered. A write of a key in "refuse" keeps the old value; "fail" answers the
-JSON-RPC error -32000 instead. The account stays until the rules name another.
+JSON-RPC error -32000 instead. The account stays until the rules are set again.
 """
 
 import base64
@@ -75,7 +75,8 @@ def update_details(server, rule, request):
         return {"error": {"code": -32000, "message": "Settings not saved"}}
     with server.lock:
         held = server.__dict__.setdefault("merchants", {})
-        key = json.dumps(rule["merchant"], sort_keys=True)
+        # The account starts afresh whenever the test sets its rules again.
+        key = json.dumps([server.__dict__.get("generation"), rule["merchant"]], sort_keys=True)
         if key not in held:
             held.clear()
             held[key] = copy.deepcopy(rule["merchant"])
