@@ -275,5 +275,19 @@ TEST_F(FirmwareUpdateWindowTest, AReaderChangeDuringATransferKeepsTheRemainingFi
     EXPECT_EQ(reader->transfers.size(), 2u);
 }
 
+TEST_F(FirmwareUpdateWindowTest, FilesArrivingAfterTheScreenClosedAreLeftAlone) {
+    open(nlohmann::json::array({twoFileFirmwareRule("", 0.3)}));
+    ASSERT_TRUE(kit.click(screen->buttonStart()));
+    std::weak_ptr<KLVPinPlusFirmwareUpdateVC> gone = screen;
+    presenter->dismiss(false);
+    kit.advance(300ms);
+    container.reset();
+    screen.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(kit.runUntil([] { return platform::globalQueueOutstandingTasks() == 0; }));
+    kit.advance(100ms);
+    EXPECT_TRUE(reader->transfers.empty());
+}
+
 } // namespace
 } // namespace payment::test
