@@ -27,4 +27,17 @@ inline nlohmann::json twoFileFirmwareRule(const std::string& missingFile = "", d
     return {{"firmware_update", {{"answer", answer}, {"files", files}, {"delay", delay}}}};
 }
 
+// A firmware answer of one file of `size` bytes with its signature, served by the double.
+inline nlohmann::json oneFileFirmwareRule(int size) {
+    nlohmann::json answer = {{"up_to_date", false},
+                             {"firmware",
+                              {{{"firmware_url", "{origin}/fw/one.bin"},
+                                {"signature_url", "{origin}/fw/one.sig"},
+                                {"firmware_vsn", "1.2.4.0"},
+                                {"firmware_vsn_int", 0x01020400}}}}};
+    nlohmann::json files = {{"/fw/one.bin", {{"size", size}, {"seed", 7}}},
+                            {"/fw/one.sig", {{"size", 256}, {"seed", 9}}}};
+    return {{"firmware_update", {{"answer", answer}, {"files", files}}}};
+}
+
 } // namespace payment::test
