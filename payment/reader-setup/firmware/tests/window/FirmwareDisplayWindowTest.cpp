@@ -122,5 +122,18 @@ TEST_F(FirmwareDisplayWindowTest, TheSpinnerTurnsUntilThereIsAnEstimateAndTheFra
     EXPECT_EQ(screen->textView().frame(), ui::Rect({10, top + 54}, {300, h - 108 - top - 54}));
 }
 
+TEST_F(FirmwareDisplayWindowTest, ThePadLayoutHasWiderMarginsAndATallerTitle) {
+    platform::Device::current().setScreenSize(1024, 768);
+    auto pad = KLVPinPlusFirmwareUpdateVC::viewControllerWithDefaultNib();
+    pad->view().setFrame({0, 0, 540, 620});
+    pad->view().setNeedsLayout();
+    pad->view().layoutIfNeeded();
+    const double top = pad->labelTitle().frame().origin.y;
+    EXPECT_GE(top, 44);
+    EXPECT_EQ(pad->labelTitle().frame(), ui::Rect({20, top}, {500, 88}));
+    EXPECT_EQ(pad->buttonStart().frame(), ui::Rect({20, 556}, {500, 44}));
+    EXPECT_EQ(pad->containerViewProgress().frame(), ui::Rect({0, 448}, {540, 44}));
+}
+
 } // namespace
 } // namespace payment::test
