@@ -28,6 +28,8 @@ shelf and loses the answer, as a connection that breaks after the back end confi
 
 A "log" call (the readers' link-quality report) that no rule takes is answered "ok" and recorded
 with its identifier in RECORD.log (see quality_log.py).
+Rules {"firmware_update": {...}} and {"merchant": {...}} serve the reader set-up calls (see
+reader_setup.py): firmware answers and files, and the merchant's settings writes.
 
 A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
 run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
@@ -63,6 +65,7 @@ import https_double  # noqa: E402
 import catalogue  # noqa: E402
 import signup_uploads  # noqa: E402
 import quality_log  # noqa: E402
+import reader_setup  # noqa: E402
 
 
 def decoded(text):
@@ -178,6 +181,8 @@ class BackendHandler(https_double.Handler):
         rule = self.run_step(rules, record, request)
         if rule is None:
             rule = self.choose(rules, record["path"], rpc)
+        if rule is None:
+            rule = reader_setup.answer(self.server, rules, record, request)
         if rule is None or rule.get("serve"):
             rule = self.served(rules, record["path"], request, rule)
         if rule is not None and isinstance(rule.get("upload"), dict):
@@ -248,7 +253,8 @@ class BackendHandler(https_double.Handler):
                 self.server.used = {}
             used = self.server.__dict__.setdefault("used", {})
             for rule in rules:
-                if "run" in rule or "catalogue" in rule or not matches(rule, path, rpc):
+                if ("run" in rule or "catalogue" in rule or reader_setup.owns(rule)
+                        or not matches(rule, path, rpc)):
                     continue
                 key = json.dumps(rule, sort_keys=True)
                 if "times" in rule and used.get(key, 0) >= rule["times"]:
