@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "app/PaymentPackage.h"
 #include "platform/host/HostWindow.h"
 
 #include <cstdlib>
@@ -20,6 +21,11 @@ constexpr const char* helpText =
     "                        Secret Service\n"
     "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG   the language of texts and of the till page\n"
     "\n"
+    "Card payments (keys of the settings file):\n"
+    "  paymentAPIKey         the card-payment package's API key\n"
+    "  paymentEnvironment    its back end: \"triangle\", \"web\", \"txg\", \"dashboard\" (URLs),\n"
+    "                        \"pins\" (certificate fingerprints), \"authorityFile\"\n"
+    "\n"
     "Ctrl+Q quits. Starting the program again brings the running window to the front.";
 
 bool fullscreenFromEnvironment() {
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
     platform::WebKitWebViewEngine::install();
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);
+    installPaymentPackage(*delegate);
     std::unique_ptr<platform::HostWindow> host;
     int status = platform::runApplication(
         argc, argv, "app.till", helpText,
