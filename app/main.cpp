@@ -3,6 +3,10 @@
 #include "app/PaymentPackage.h"
 #include "platform/host/HostWindow.h"
 
+#ifdef TILL_SIMULATED_READER
+#include "tools/payment-demo/PaymentDemo.h"
+#endif
+
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -38,6 +42,11 @@ bool fullscreenFromEnvironment() {
 // The till app: launch, then the web till page in a window of 1024 by 768 points.
 int main(int argc, char** argv) {
     platform::WebKitWebViewEngine::install();
+#ifdef TILL_SIMULATED_READER
+    // Before any Bluetooth LE central is made: the reader manager's then uses the simulated radio.
+    paymentdemo::SimulatedDezReader simulatedReader;
+    simulatedReader.saveAsMerchantReader(platform::UserDefaults::standardUserDefaults());
+#endif
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);
     installPaymentPackage(*delegate);
