@@ -1,0 +1,249 @@
+// A card payment from the till page, end to end, in the real window: the page posts "kelvopay",
+// the package's login comes up over the page and is typed through the X server, the checkout
+// runs on the package's real screens against the back-end double, the simulated DEZ+ reader on
+// the simulated Bluetooth LE radio takes a chip card, and the page is called back. Run under a
+// virtual X server; a second ctest runs it with all it prints scanned for card numbers.
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "app/PaymentPackage.h"
+#include "app/tests/TestDoubles.h"
+#include "payment/checkout/KelvoSDK.h"
+#include "payment/screens/KLVPaymentCardReaderVC.h"
+#include "payment/screens/KLVSDKWelcomeViewController.h"
+#include "payment/screens/ZUDKeychainManager.h"
+#include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "payment/webservice/tests/CashierFixture.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/HostWindow.h"
+#include "platform/host/MainLoopDriver.h"
+#include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/RealInput.h"
+#include "platform/keychain/FileKeychain.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/TestLocationProvider.h"
+#include "platform/net/HttpsClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/test/ReferenceImage.h"
+#include "platform/ui/test/TestFonts.h"
+#include "tools/backend-double/BackendDouble.h"
+#include "tools/pageserver/StaticHttpServer.h"
+#include "tools/payment-demo/PaymentDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace platform;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kTestAPIKey = "5b0e9d2c-3a71-4f8e-b6c4-91d07e2a8f35";
+
+bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::seconds(60)) {
+    return hosttest::runUntil(done, d);
+}
+
+backenddouble::BackendDouble& backend() {
+    return payment::test::sharedBackendDouble();
+}
+
+// The JSON-RPC methods the double received, in order.
+std::vector<std::string> methods() {
+    std::vector<std::string> seen;
+    for (const auto& call : backend().calls()) {
+        seen.push_back(call.value("method", ""));
+    }
+    return seen;
+}
+
+json callOf(const std::string& method) {
+    for (const auto& call : backend().calls()) {
+        if (call.value("method", "") == method) {
+            return call;
+        }
+    }
+    return json();
+}
+
+// The view controller shown in front of the till page, down the presented chain.
+ui::ViewController::Ptr frontmost(const ui::ViewController::Ptr& root) {
+    auto front = root;
+    while (front && front->presentedViewController()) {
+        front = front->presentedViewController();
+    }
+    return front;
+}
+
+// The top screen of a navigation controller, or the controller itself.
+ui::ViewController::Ptr topScreen(const ui::ViewController::Ptr& controller) {
+    auto* navigation = dynamic_cast<ui::NavigationController*>(controller.get());
+    return navigation && !navigation->viewControllers().empty()
+               ? navigation->viewControllers().back()
+               : controller;
+}
+
+class CardPaymentWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The reader manager's saved reader lives in the standard settings store, and its
+        // Bluetooth LE central must meet the simulated radio: both before first use.
+        static test::TempDir settingsDir;
+        ::setenv("TILL_USER_DEFAULTS", (settingsDir / "settings.json").c_str(), 1);
+        std::ofstream(settingsDir / "settings.json")
+            << json{{AppDelegate::kPaymentAPIKeySetting, kTestAPIKey}}.dump();
+        reader = new paymentdemo::SimulatedDezReader();
+        reader->saveAsMerchantReader(UserDefaults::standardUserDefaults());
+        gtk_init();
+        loopDriver = new MainLoopDriver();
+        WebKitWebViewEngine::install();
+        ui::test::pinTestFonts();
+        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
+                                           "testpage");
+        ASSERT_TRUE(page->start("127.0.6.48").ok());
+    }
+    static void TearDownTestSuite() { delete page; }
+
+    void SetUp() override {
+        std::ofstream(dir / "page.strings")
+            << "\"protocolHome\" = \"http\";\n"
+            << "\"till.example.com\" = \"127.0.6.48:" << page->port() << "\";\n";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        backend().setRules(paymentdemo::demoBackendRules());
+        backend().clearRequests();
+        payment::test::useBackendDouble(payment::NRVCashierWebService::defaultService(), backend());
+        location::LocationManager::setBackend(locationProvider);
+        locationProvider->presetAuthorizationStatus(
+            location::AuthorizationStatus::AuthorizedWhenInUse);
+        payment::ZUDKeychainManager::setSharedKeychain(keychain);
+
+        delegate = std::make_shared<AppDelegate>();
+        delegate->setLaunchPause(Duration::zero());
+        AppDelegate::setShared(delegate);
+        installPaymentPackage(*delegate);
+        delegate->applicationDidFinishLaunchingWithOptions();
+        openWindowOnPage();
+    }
+    void TearDown() override {
+        turnLoopUntil([] { return HttpsClient::transfersInFlight() == 0; });
+        // Back to the console, where the card-number scan reads all the test's output.
+        for (const auto& line : log.lines()) {
+            std::cerr << line << "\n";
+        }
+        input.reset();
+        window.reset();
+        uiWindow.reset();
+        payment::ZUDKeychainManager::useSystemKeychain();
+        AppDelegate::setShared(nullptr);
+    }
+
+    void openWindowOnPage() {
+        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
+        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
+        till = MainStoryboard::instantiateInitialViewController(*uiWindow);
+        uiWindow->makeKeyAndVisible();
+        engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(till->webView());
+        ASSERT_TRUE(engine);
+        window->setWebView(engine);
+        window->present();
+        input = std::make_unique<hosttest::RealInput>(window->gtkWindow());
+        ASSERT_TRUE(turnLoopUntil([&] {
+            return evaluate("!!window.tillTest && document.readyState === 'complete' && "
+                            "window.tillTest.redHeaderCalls > 0") == json(true);
+        })) << "the test till page did not load";
+        ASSERT_TRUE(input->focus());
+    }
+
+    json evaluate(const std::string& script) {
+        std::optional<Result<json>> answer;
+        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
+        turnLoopUntil([&] { return answer.has_value(); });
+        return answer && answer->ok() ? answer->value() : json();
+    }
+
+    void post(const std::string& body) {
+        evaluate("post('kelvopay', " + json(body).dump() + "); true");
+    }
+
+    json received() {
+        json text = evaluate("JSON.stringify(window.tillTest.received)");
+        return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
+    }
+
+    ui::ViewController::Ptr front() { return topScreen(frontmost(uiWindow->rootViewController())); }
+
+    template <class Screen> std::shared_ptr<Screen> waitForScreen() {
+        std::shared_ptr<Screen> found;
+        turnLoopUntil([&] {
+            found = std::dynamic_pointer_cast<Screen>(front());
+            return found && found->view().window();
+        });
+        return found;
+    }
+
+    ui::Point centreOf(ui::View& view) {
+        uiWindow->layoutTree();
+        return view.convert(view.bounds().center(), nullptr);
+    }
+
+    bool clickOn(ui::View& view) { return input->click(centreOf(view)); }
+
+    // The screen as drawn, compared with its reviewed reference.
+    ::testing::AssertionResult looksLike(ui::View& view, const std::string& name) {
+        uiWindow->layoutTree();
+        auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
+        return ui::test::matchesReference(png, "app/tests/references/" + name + ".png");
+    }
+
+    // Logs the demo merchant in on the login screen in front, through the keyboard and a click.
+    void logIn() {
+        auto login = waitForScreen<payment::KLVSDKWelcomeViewController>();
+        ASSERT_TRUE(login) << "the package's login is in front of the page";
+        ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldEmail().isFirstResponder(); }));
+        EXPECT_TRUE(
+            looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-login"));
+        ASSERT_TRUE(input->type(paymentdemo::kDemoUsername));
+        ASSERT_TRUE(input->key("Return"));
+        ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldPassword().isFirstResponder(); }));
+        ASSERT_TRUE(input->type(paymentdemo::kDemoPassword));
+        ASSERT_TRUE(turnLoopUntil([&] { return login->buttonLogin().isEnabled(); }));
+        ASSERT_TRUE(clickOn(login->buttonLogin()));
+    }
+
+    static inline MainLoopDriver* loopDriver = nullptr;
+    static inline tools::StaticHttpServer* page = nullptr;
+    static inline paymentdemo::SimulatedDezReader* reader = nullptr;
+    apptest::LogCapture log;
+    test::TempDir dir;
+    std::shared_ptr<FileKeychain> keychain = std::make_shared<FileKeychain>(dir / "keychain.json");
+    std::shared_ptr<location::TestLocationProvider> locationProvider =
+        std::make_shared<location::TestLocationProvider>();
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<ui::Window> uiWindow;
+    std::unique_ptr<HostWindow> window;
+    std::shared_ptr<ViewController> till;
+    std::shared_ptr<WebKitWebViewEngine> engine;
+    std::unique_ptr<hosttest::RealInput> input;
+};
+
+} // namespace
+
+TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTheReference) {
+    post("1250-A17");
+    logIn();
+    ASSERT_TRUE(turnLoopUntil([&] { return !callOf("checkoutFlow").is_null(); }))
+        << testing::PrintToString(methods());
+    EXPECT_EQ(callOf("login")["params"].value("username", ""), paymentdemo::kDemoUsername);
+
+    auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
+    ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(120)))
+        << testing::PrintToString(methods());
+    EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+}
