@@ -24,6 +24,8 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/TestLocationProvider.h"
 #include "platform/net/HttpsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/test/ReferenceImage.h"
@@ -194,11 +196,36 @@ protected:
 
     bool clickOn(ui::View& view) { return input->click(centreOf(view)); }
 
+    // The label or button in the tree that shows `title`, on screen.
+    static ui::View* findTitled(ui::View& root, const std::string& title) {
+        auto* label = dynamic_cast<ui::Label*>(&root);
+        auto* button = dynamic_cast<ui::Button*>(&root);
+        if (!root.isHidden() &&
+            ((label && label->text() == title) || (button && button->currentTitle() == title))) {
+            return &root;
+        }
+        for (const auto& child : root.subviews()) {
+            if (auto* found = findTitled(*child, title)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
     // The screen as drawn, compared with its reviewed reference.
     ::testing::AssertionResult looksLike(ui::View& view, const std::string& name) {
         uiWindow->layoutTree();
         auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
         return ui::test::matchesReference(png, "app/tests/references/" + name + ".png");
+    }
+
+    void saveSnapshot(ui::View& view, const std::string& name) {
+        uiWindow->layoutTree();
+        auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
+        auto folder = std::filesystem::path(TILL_BINARY_DIR) / "snapshots";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / (name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
     // Logs the demo merchant in on the login screen in front, through the keyboard and a click.
@@ -243,7 +270,48 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
 
     auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
     ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
-    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(120)))
+    // What it shows depends on how far the reader has got in real time: kept for people to
+    // look at, not compared.
+    saveSnapshot(frontmost(uiWindow->rootViewController())->view(), "card-payment-card-reader");
+
+    // A second request while this checkout runs is refused on the console only.
+    log.clear();
+    post("990-B18");
+    ASSERT_TRUE(turnLoopUntil([&] { return log.contains("error during checkout"); }));
+    EXPECT_TRUE(
+        log.contains("KelvoSDK: Not presenting checkout as checkout is already in progress"));
+    EXPECT_TRUE(log.contains("KelvoSDKError 51"));
+    EXPECT_EQ(front(), cardReader);
+
+    // The simulated reader runs the card through the relay; the gateway then shows its result.
+    ASSERT_TRUE(turnLoopUntil(
+        [&] {
+            return front() != cardReader && !cardReader->view().window() &&
+                   findTitled(frontmost(uiWindow->rootViewController())->view(), "Done");
+        },
+        std::chrono::seconds(40)))
+        << testing::PrintToString(methods()) << typeid(*front()).name() << " "
+        << typeid(*frontmost(uiWindow->rootViewController())).name();
+    EXPECT_TRUE(
+        looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-result"));
+    const json checkout = callOf("checkout");
+    EXPECT_EQ(checkout["params"].value("amount", ""), "12.50");
+    EXPECT_EQ(checkout["params"]["affiliate"].value("currency", ""), "EUR");
+    EXPECT_EQ(checkout["params"]["reader"].value("connection_type", ""), "btle");
+    const json flow = callOf("checkoutFlow")["params"];
+    EXPECT_EQ(flow.value("transaction_value", ""), "12.50");
+    EXPECT_EQ(flow.value("payment_options", json()), json({"cardreader", "mobilepayment"}));
+    EXPECT_EQ(methods(), (std::vector<std::string>{"login", "checkoutFlow", "checkout", "start",
+                                                   "send_responses", "send_responses"}));
+    EXPECT_FALSE(reader->reader().commands().empty()) << "the card went through the reader";
+    EXPECT_TRUE(payment::KelvoSDK::checkoutInProgress());
+
+    ASSERT_TRUE(clickOn(*findTitled(frontmost(uiWindow->rootViewController())->view(), "Done")));
+    ASSERT_TRUE(
+        turnLoopUntil([&] { return !uiWindow->rootViewController()->presentedViewController(); },
+                      std::chrono::seconds(30)))
+        << "the screens close";
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(20)))
         << testing::PrintToString(methods());
     EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
 }

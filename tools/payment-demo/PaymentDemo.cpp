@@ -37,7 +37,36 @@ json demoLogin() {
               {"merchant_code", kDemoMerchantCode}}},
             {"checkout_preferences",
              json::array({{{"id", 1}, {"title", "Card reader"}, {"keywords", {"datecs"}}},
-                          {{"id", 2}, {"title", "PIN reader"}, {"keywords", {"dez+", "air"}}}})}};
+                          {{"id", 2}, {"title", "PIN reader"}, {"keywords", {"dez+"}}}})}};
+}
+
+// The gateway's closing screen as a screen the till can show: the approval, with one button that
+// ends the checkout.
+json approvedScreen() {
+    return {{"ref", backenddouble::kApprovedScreen},
+            {"type", "information"},
+            {"title", "Approved"},
+            {"sections", json::array()},
+            {"buttons", json::array({{{"ref", "done"},
+                                      {"name", "Done"},
+                                      {"prominent", true},
+                                      {"directive", {{"action", "dismiss"}}}}})}};
+}
+
+// Puts `approvedScreen` in place of the scripted approval's screens, wherever they are.
+void showApprovalAsInformation(json& value) {
+    if (value.is_object()) {
+        auto screens = value.find("screens");
+        if (screens != value.end() && screens->is_array() && !screens->empty() &&
+            (*screens)[0].value("ref", "") == backenddouble::kApprovedScreen) {
+            *screens = json::array({approvedScreen()});
+        }
+    }
+    if (value.is_structured()) {
+        for (auto& item : value) {
+            showApprovalAsInformation(item);
+        }
+    }
 }
 
 } // namespace
@@ -55,7 +84,9 @@ json demoCheckoutFlow() {
 json demoBackendRules() {
     using backenddouble::BackendDouble;
     // The till makes a new checkout id for every checkout: the run takes any.
-    json run = BackendDouble::runRule("", backenddouble::dezChipPaymentSteps({}));
+    json steps = backenddouble::dezChipPaymentSteps({});
+    showApprovalAsInformation(steps);
+    json run = BackendDouble::runRule("", steps);
     run["run"].erase("transaction_id");
     return json::array({BackendDouble::resultRule("login", demoLogin()),
                         BackendDouble::resultRule("checkoutFlow", demoCheckoutFlow()), run});
