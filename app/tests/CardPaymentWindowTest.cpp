@@ -7,6 +7,7 @@
 #include "app/MainStoryboard.h"
 #include "app/PaymentPackage.h"
 #include "app/tests/TestDoubles.h"
+#include "app/tests/TillPageWindow.h"
 #include "payment/checkout/KelvoSDK.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVSDKWelcomeViewController.h"
@@ -91,7 +92,7 @@ ui::ViewController::Ptr topScreen(const ui::ViewController::Ptr& controller) {
                : controller;
 }
 
-class CardPaymentWindow : public ::testing::Test {
+class CardPaymentWindow : public ::testing::Test, protected apptest::TillPageWindow {
 protected:
     static void SetUpTestSuite() {
         // The reader manager's saved reader lives in the standard settings store, and its
@@ -130,7 +131,7 @@ protected:
         AppDelegate::setShared(delegate);
         installPaymentPackage(*delegate);
         delegate->applicationDidFinishLaunchingWithOptions();
-        openWindowOnPage();
+        ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load";
     }
     void TearDown() override {
         turnLoopUntil([] { return HttpsClient::transfersInFlight() == 0; });
@@ -138,35 +139,9 @@ protected:
         for (const auto& line : log.lines()) {
             std::cerr << line << "\n";
         }
-        input.reset();
-        window.reset();
-        uiWindow.reset();
+        closeWindow();
         payment::ZUDKeychainManager::useSystemKeychain();
         AppDelegate::setShared(nullptr);
-    }
-
-    void openWindowOnPage() {
-        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
-        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
-        till = MainStoryboard::instantiateInitialViewController(*uiWindow);
-        uiWindow->makeKeyAndVisible();
-        engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(till->webView());
-        ASSERT_TRUE(engine);
-        window->setWebView(engine);
-        window->present();
-        input = std::make_unique<hosttest::RealInput>(window->gtkWindow());
-        ASSERT_TRUE(turnLoopUntil([&] {
-            return evaluate("!!window.tillTest && document.readyState === 'complete' && "
-                            "window.tillTest.redHeaderCalls > 0") == json(true);
-        })) << "the test till page did not load";
-        ASSERT_TRUE(input->focus());
-    }
-
-    json evaluate(const std::string& script) {
-        std::optional<Result<json>> answer;
-        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
-        turnLoopUntil([&] { return answer.has_value(); });
-        return answer && answer->ok() ? answer->value() : json();
     }
 
     void post(const std::string& body) {
@@ -252,11 +227,6 @@ protected:
     std::shared_ptr<location::TestLocationProvider> locationProvider =
         std::make_shared<location::TestLocationProvider>();
     std::shared_ptr<AppDelegate> delegate;
-    std::shared_ptr<ui::Window> uiWindow;
-    std::unique_ptr<HostWindow> window;
-    std::shared_ptr<ViewController> till;
-    std::shared_ptr<WebKitWebViewEngine> engine;
-    std::unique_ptr<hosttest::RealInput> input;
 };
 
 } // namespace
