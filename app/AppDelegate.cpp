@@ -36,6 +36,11 @@ void AppDelegate::setShared(std::shared_ptr<AppDelegate> delegate) {
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions() {
+    // The package logs its own refusal (no key, set up before); the answer changes nothing here.
+    if (paymentSetup_) {
+        auto apiKey = store_.stringForKey(kPaymentAPIKeySetting);
+        paymentSetup_(apiKey && !apiKey->empty() ? apiKey : std::nullopt);
+    }
     std::this_thread::sleep_for(launchPause_);
     loadPrinterSettings();
     selectedIndex_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,10 +24,18 @@ public:
     static AppDelegate& shared();
     static void setShared(std::shared_ptr<AppDelegate> delegate);
 
-    // Launch: pause the main thread (1.0 s unless changed), load the printer settings, reset
-    // the selections. Always true.
+    // Sets the card-payment package up with the integrator's API key (none when not configured).
+    using PaymentSetup = std::function<bool(const std::optional<std::string>& apiKey)>;
+    // The settings-store key of the card-payment package's API key.
+    static constexpr const char* kPaymentAPIKeySetting = "paymentAPIKey";
+
+    // Launch: set the card-payment package up (when a set-up is given) with the API key of the
+    // settings store, pause the main thread (1.0 s unless changed), load the printer settings,
+    // reset the selections. Always true.
     bool applicationDidFinishLaunchingWithOptions();
     void setLaunchPause(platform::Duration pause) { launchPause_ = pause; }
+    // The app passes the package's facade; tests pass a facade on their own services.
+    void setPaymentSetup(PaymentSetup setup) { paymentSetup_ = std::move(setup); }
 
     void loadPrinterSettings();
 
@@ -85,6 +94,7 @@ private:
 
     platform::UserDefaults& store_;
     platform::Duration launchPause_ = platform::seconds(1.0);
+    PaymentSetup paymentSetup_;
     std::shared_ptr<platform::ui::Window> window_;
     std::optional<std::string> portName_;
     std::optional<std::string> portSettings_;

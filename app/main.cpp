@@ -1,7 +1,12 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "app/PaymentPackage.h"
 #include "platform/host/HostImagePicker.h"
 #include "platform/host/HostWindow.h"
+
+#ifdef TILL_SIMULATED_READER
+#include "tools/payment-demo/PaymentDemo.h"
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -21,6 +26,11 @@ constexpr const char* helpText =
     "                        Secret Service\n"
     "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG   the language of texts and of the till page\n"
     "\n"
+    "Card payments (keys of the settings file):\n"
+    "  paymentAPIKey         the card-payment package's API key\n"
+    "  paymentEnvironment    its back end: \"triangle\", \"web\", \"txg\", \"dashboard\" (URLs),\n"
+    "                        \"pins\" (certificate fingerprints), \"authorityFile\"\n"
+    "\n"
     "Ctrl+Q quits. Starting the program again brings the running window to the front.";
 
 bool fullscreenFromEnvironment() {
@@ -34,8 +44,14 @@ bool fullscreenFromEnvironment() {
 int main(int argc, char** argv) {
     platform::WebKitWebViewEngine::install();
     platform::ui::ImagePicker::setShared(std::make_shared<platform::host::HostImagePicker>());
+#ifdef TILL_SIMULATED_READER
+    // Before any Bluetooth LE central is made: the reader manager's then uses the simulated radio.
+    paymentdemo::SimulatedDezReader simulatedReader;
+    simulatedReader.saveAsMerchantReader(platform::UserDefaults::standardUserDefaults());
+#endif
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);
+    installPaymentPackage(*delegate);
     std::unique_ptr<platform::HostWindow> host;
     int status = platform::runApplication(
         argc, argv, "app.till", helpText,

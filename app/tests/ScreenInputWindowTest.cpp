@@ -5,15 +5,16 @@
 #include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
 #include "app/ScannerViewController.h"
-#include "platform/host/testing/GtkLoop.h"
 #include "app/tests/PrintTestImages.h"
-#include "platform/host/testing/RealInput.h"
+#include "app/tests/TillPageWindow.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/MainLoopDriver.h"
+#include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/RealInput.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -39,7 +40,7 @@ bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::
 // sits where it belongs.
 constexpr uint32_t pageHeaderRed = 0xC0282D;
 
-class ScreenInput : public ::testing::Test {
+class ScreenInput : public ::testing::Test, protected apptest::TillPageWindow {
 protected:
     static void SetUpTestSuite() {
         gtk_init();
@@ -61,43 +62,17 @@ protected:
         delegate->setLaunchPause(Duration::zero());
         AppDelegate::setShared(delegate);
         delegate->applicationDidFinishLaunchingWithOptions();
-        openWindowOnPage();
+        ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load";
     }
     void TearDown() override {
         Semaphore done;
         GlobalQueueManager::serialQueue().async([&] { done.signal(); });
         done.wait(std::chrono::seconds(60));
-        input.reset();
-        window.reset();
-        uiWindow.reset();
+        closeWindow();
         if (printer) {
             printer->stop();
         }
         AppDelegate::setShared(nullptr);
-    }
-
-    void openWindowOnPage() {
-        uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
-        window = std::make_unique<HostWindow>(nullptr, "Till", uiWindow);
-        till = MainStoryboard::instantiateInitialViewController(*uiWindow);
-        uiWindow->makeKeyAndVisible();
-        engine = std::dynamic_pointer_cast<WebKitWebViewEngine>(till->webView());
-        ASSERT_TRUE(engine);
-        window->setWebView(engine);
-        window->present();
-        input = std::make_unique<platform::hosttest::RealInput>(window->gtkWindow());
-        ASSERT_TRUE(turnLoopUntil([&] {
-            return evaluate("!!window.tillTest && document.readyState === 'complete' && "
-                            "window.tillTest.redHeaderCalls > 0") == json(true);
-        })) << "the test till page did not load";
-        ASSERT_TRUE(input->focus());
-    }
-
-    json evaluate(const std::string& script) {
-        std::optional<Result<json>> answer;
-        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
-        turnLoopUntil([&] { return answer.has_value(); });
-        return answer && answer->ok() ? answer->value() : json();
     }
 
     void click(const std::string& id) {
@@ -185,11 +160,6 @@ protected:
     test::TempDir dir;
     std::unique_ptr<UserDefaults> store;
     std::shared_ptr<AppDelegate> delegate;
-    std::shared_ptr<ui::Window> uiWindow;
-    std::unique_ptr<HostWindow> window;
-    std::shared_ptr<ViewController> till;
-    std::shared_ptr<WebKitWebViewEngine> engine;
-    std::unique_ptr<platform::hosttest::RealInput> input;
     std::unique_ptr<printersim::PrinterSim> printer;
 };
 

@@ -231,7 +231,11 @@ TEST_F(WindowTest, CallBackArgumentsArriveUnchanged) {
     }
     controller->callPageFunction("addPrinter", {"2", "KKmoon 'BT' \\ 58"});
     controller->reportPaymentResult("SALE-'0042'\n");
-    size_t expected = std::size(texts) + 2;
+    // The page's sale reference comes back exactly, whatever it holds.
+    for (const auto& text : texts) {
+        controller->reportPaymentResult(text);
+    }
+    size_t expected = 2 * std::size(texts) + 2;
     ASSERT_TRUE(runUntil([&] { return state()["received"].size() == expected; }));
     json received = state()["received"];
     for (size_t i = 0; i < std::size(texts); ++i) {
@@ -242,6 +246,11 @@ TEST_F(WindowTest, CallBackArgumentsArriveUnchanged) {
               json({{"name", "addPrinter"}, {"args", {"2", "KKmoon 'BT' \\ 58"}}}));
     EXPECT_EQ(received[std::size(texts) + 1],
               json({{"name", "iOsKelvoPaymentResult"}, {"args", {"SALE-'0042'\n"}}}));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(received[std::size(texts) + 2 + i],
+                  json({{"name", "iOsKelvoPaymentResult"}, {"args", json::array({texts[i]})}}))
+            << i;
+    }
 }
 
 TEST_F(WindowTest, LinksToOtherHostsGoToTheDesktopAndThePageStays) {

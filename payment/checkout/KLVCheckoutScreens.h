@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/model/KLVJSCheckoutObject.h"
 #include "payment/model/KLVJSCheckoutTransaction.h"
 #include "payment/model/KLVJSSignupStep.h"
@@ -43,19 +43,21 @@ public:
     virtual ~KLVCheckoutContainer() = default;
     virtual void setCheckoutFlow(std::shared_ptr<KLVJSCheckoutObject> flow) = 0;
     virtual void
-    setCurrentDialogStepController(std::shared_ptr<KLVPaymentDialogStepController> controller) = 0;
-    virtual void setDelegate(std::weak_ptr<KLVPaymentDialogStepController> delegate) = 0;
+    setCurrentDialogStepController(std::shared_ptr<KLVCheckoutStepController> controller) = 0;
+    virtual void setDelegate(std::weak_ptr<KLVCheckoutStepController> delegate) = 0;
     virtual void setCompletionBlock(Completion completion) = 0;
     // The user's Cancel.
     virtual void dismissCheckoutFlow() = 0;
     virtual platform::ui::ViewController::Ptr viewController() = 0;
 
     // The step controller's dismissal of the container, around its own; `animated` as it goes.
-    virtual void paymentDialogStepControllerWillHandleDismissAction(
-        KLVPaymentDialogStepController& /*controller*/, bool /*animated*/) {}
+    virtual void
+    paymentDialogStepControllerWillHandleDismissAction(KLVCheckoutStepController& /*controller*/,
+                                                       bool /*animated*/) {}
     // Hands the checkout's outcome on.
-    virtual void paymentDialogStepControllerDidHandleDismissAction(
-        KLVPaymentDialogStepController& /*controller*/, bool /*animated*/) {}
+    virtual void
+    paymentDialogStepControllerDidHandleDismissAction(KLVCheckoutStepController& /*controller*/,
+                                                      bool /*animated*/) {}
     // New server screens: a new step, or the end of the checkout for a skippable one.
     virtual void presentNextScreens(const KLVJSSignupStep::ScreenList& /*screens*/) {}
 };
@@ -102,7 +104,7 @@ public:
     virtual platform::ui::ViewController::Ptr
     makeLoginContainer(const platform::ui::ViewController::Ptr& loginScreen) = 0;
     // The step controller of one checkout, indexing the step's screens by ref.
-    virtual std::shared_ptr<KLVPaymentDialogStepController>
+    virtual std::shared_ptr<KLVCheckoutStepController>
     makeStepController(std::shared_ptr<KLVJSSignupStep> step) = 0;
     virtual std::shared_ptr<KLVCheckoutContainer>
     makeCheckoutContainer(const platform::ui::ViewController::Ptr& firstScreen) = 0;

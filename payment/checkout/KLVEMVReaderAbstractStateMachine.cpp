@@ -7,7 +7,7 @@
 namespace payment {
 
 KLVEMVReaderAbstractStateMachine::KLVEMVReaderAbstractStateMachine(
-    std::weak_ptr<KLVPaymentDialogStepController> stepController,
+    std::weak_ptr<KLVCheckoutStepController> stepController,
     std::weak_ptr<KLVEMVReaderStateDelegate> delegate, std::string checkoutApp,
     std::string checkoutId)
     : dispatchQueue_(std::make_shared<platform::SerialQueue>(kQueueLabel)),

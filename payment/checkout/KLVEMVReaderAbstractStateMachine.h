@@ -1,8 +1,8 @@
 #pragma once
 
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/checkout/KLVEMVReaderState.h"
 #include "payment/checkout/KLVEMVReaderStateDelegate.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
 #include "payment/model/Value.h"
 #include "platform/dispatch/SerialQueue.h"
 
@@ -51,13 +51,13 @@ public:
         std::lock_guard lock(txIdMutex_);
         txId_ = std::move(txId);
     }
-    std::shared_ptr<KLVPaymentDialogStepController> stepController() const {
+    std::shared_ptr<KLVCheckoutStepController> stepController() const {
         return stepController_.lock();
     }
     platform::Queue& dispatchQueue() { return *dispatchQueue_; }
 
 protected:
-    KLVEMVReaderAbstractStateMachine(std::weak_ptr<KLVPaymentDialogStepController> stepController,
+    KLVEMVReaderAbstractStateMachine(std::weak_ptr<KLVCheckoutStepController> stepController,
                                      std::weak_ptr<KLVEMVReaderStateDelegate> delegate,
                                      std::string checkoutApp, std::string checkoutId);
     // Enters state 1 by transition 1 without a dictionary, on the caller's thread; the maker
@@ -85,7 +85,7 @@ private:
     mutable std::mutex txIdMutex_;
     std::string txId_;
     std::string checkoutIdString_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
 };
 
 } // namespace payment

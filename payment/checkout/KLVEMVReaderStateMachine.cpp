@@ -33,7 +33,7 @@ KLVEMVReaderStateMachine::Environment KLVEMVReaderStateMachine::standardEnvironm
 }
 
 std::shared_ptr<KLVEMVReaderStateMachine>
-KLVEMVReaderStateMachine::create(std::weak_ptr<KLVPaymentDialogStepController> stepController,
+KLVEMVReaderStateMachine::create(std::weak_ptr<KLVCheckoutStepController> stepController,
                                  std::weak_ptr<KLVEMVReaderStateDelegate> delegate,
                                  std::string checkoutApp, std::string checkoutId,
                                  Environment environment) {
@@ -53,7 +53,7 @@ KLVEMVReaderStateMachine::create(std::weak_ptr<KLVPaymentDialogStepController> s
 }
 
 KLVEMVReaderStateMachine::KLVEMVReaderStateMachine(
-    std::weak_ptr<KLVPaymentDialogStepController> stepController,
+    std::weak_ptr<KLVCheckoutStepController> stepController,
     std::weak_ptr<KLVEMVReaderStateDelegate> delegate, std::string checkoutApp,
     std::string checkoutId, Environment environment)
     : KLVEMVReaderAbstractStateMachine(std::move(stepController), std::move(delegate),
@@ -245,28 +245,29 @@ void KLVEMVReaderStateMachine::showScreens(const Json& screens, const std::strin
         }
         auto controller = machine->stepController();
         if (controller) {
-            controller->setDirectionHandlerBlock([weak](bool exit, std::optional<Json> parameters,
+            controller->setDirectionHandlerBlock([weak](long direction,
+                                                        std::optional<Json> parameters,
                                                         std::optional<std::string> methodName) {
                 auto handled = weak.lock();
                 if (!handled) {
                     return;
                 }
-                if (exit) {
+                if (direction != KLVDirectionUserDecided) {
                     handled->performTransition(KLVEMVReaderTransitionUserExit,
                                                KLVEMVReaderStateFinished, std::nullopt);
                     return;
                 }
                 // A decision without parameters or method leaves the entry out.
-                Json direction = Json::object();
+                Json decision = Json::object();
                 if (parameters) {
-                    direction[kKeyPayload] = std::move(*parameters);
+                    decision[kKeyPayload] = std::move(*parameters);
                 }
                 if (methodName) {
-                    direction[kKeyMethodName] = std::move(*methodName);
+                    decision[kKeyMethodName] = std::move(*methodName);
                 }
                 handled->performTransition(KLVEMVReaderTransitionSendPayload,
                                            KLVEMVReaderStatePrepareServerRequest,
-                                           std::move(direction));
+                                           std::move(decision));
                 if (auto delegate = handled->delegate()) {
                     delegate->startActivityIndicator();
                 }

@@ -41,7 +41,7 @@ public:
     // Made, then state 1 is entered on the caller's thread; the machine observes the reader
     // changes and marks the payment manager's state machine as running.
     static std::shared_ptr<KLVEMVReaderStateMachine>
-    create(std::weak_ptr<KLVPaymentDialogStepController> stepController,
+    create(std::weak_ptr<KLVCheckoutStepController> stepController,
            std::weak_ptr<KLVEMVReaderStateDelegate> delegate, std::string checkoutApp,
            std::string checkoutId, Environment environment = standardEnvironment());
     ~KLVEMVReaderStateMachine() override;
@@ -81,7 +81,7 @@ protected:
                       const std::optional<Json>& dictionary) override;
 
 private:
-    KLVEMVReaderStateMachine(std::weak_ptr<KLVPaymentDialogStepController> stepController,
+    KLVEMVReaderStateMachine(std::weak_ptr<KLVCheckoutStepController> stepController,
                              std::weak_ptr<KLVEMVReaderStateDelegate> delegate,
                              std::string checkoutApp, std::string checkoutId,
                              Environment environment);

@@ -311,24 +311,25 @@ void KLVPaymentTxGwController::presentGenericFailedScreen() {
     presentScreens(Json::array({screen->proxyForJson()}), screen->ref().value_or(""));
 }
 
-KLVPaymentDialogStepController::DirectionHandler KLVPaymentTxGwController::directionHandler() {
+KLVCheckoutStepController::DirectionHandler KLVPaymentTxGwController::directionHandler() {
     std::weak_ptr<KLVPaymentTxGwController> weak = weak_from_this();
     // The handler removes itself from the step controller while it runs: everything it needs
     // afterwards lives in the controller, not in the handler's captures.
-    return
-        [weak](bool exit, std::optional<Json> parameters, std::optional<std::string> methodName) {
-            if (auto self = weak.lock()) {
-                self->handleDirection(exit, parameters, methodName);
-            }
-        };
+    return [weak](long direction, std::optional<Json> parameters,
+                  std::optional<std::string> methodName) {
+        if (auto self = weak.lock()) {
+            self->handleDirection(direction, parameters, methodName);
+        }
+    };
 }
 
-void KLVPaymentTxGwController::handleDirection(bool exit, const std::optional<Json>& parameters,
+void KLVPaymentTxGwController::handleDirection(long direction,
+                                               const std::optional<Json>& parameters,
                                                const std::optional<std::string>& methodName) {
     if (auto stepController = paymentStepController_.lock()) {
         stepController->setDirectionHandlerBlock(nullptr);
     }
-    if (exit) {
+    if (direction != KLVDirectionUserDecided) {
         didStartTxGWCheckout_ = false;
         return;
     }

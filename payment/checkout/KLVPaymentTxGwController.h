@@ -1,7 +1,7 @@
 #pragma once
 
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/checkout/KLVCheckoutUserInterface.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
 #include "payment/model/KLVJSCheckoutTXGWResponse.h"
 #include "payment/model/KLVJSCheckoutTxGwResult.h"
 #include "payment/model/Value.h"
@@ -40,7 +40,7 @@ public:
     using AdyenCompletion =
         std::function<void(bool success, const std::optional<platform::Error>& error,
                            const std::string& transactionCode)>;
-    using StepControllerPtr = std::shared_ptr<KLVPaymentDialogStepController>;
+    using StepControllerPtr = std::shared_ptr<KLVCheckoutStepController>;
 
     static KLVPaymentTxGwController& sharedInstance();
     // A controller of its own (tests); both must outlive it.
@@ -109,8 +109,8 @@ private:
     void runAdyenBlockWithSuccess(bool success, const std::string& ref);
     void presentGenericFailedScreen();
 
-    KLVPaymentDialogStepController::DirectionHandler directionHandler();
-    void handleDirection(bool exit, const std::optional<Json>& parameters,
+    KLVCheckoutStepController::DirectionHandler directionHandler();
+    void handleDirection(long direction, const std::optional<Json>& parameters,
                          const std::optional<std::string>& methodName);
     void directionAnswered(bool success, const std::optional<platform::Error>& error,
                            const std::shared_ptr<KLVJSCheckoutTXGWResponse>& response);
@@ -125,7 +125,7 @@ private:
     std::string cardDetails_;
     std::string endpointName_;
     uint64_t paymentTxGw_ = KLVPaymentTxGwTypeManualEntry;
-    std::weak_ptr<KLVPaymentDialogStepController> paymentStepController_;
+    std::weak_ptr<KLVCheckoutStepController> paymentStepController_;
     uint64_t cardReaderType_ = 0;
     AdyenCompletion adyenCompletionBlock_;
 };

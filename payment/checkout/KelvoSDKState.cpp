@@ -1,5 +1,6 @@
 #include "payment/checkout/KelvoSDKState.h"
 
+#include "payment/checkout/KLVCheckoutStepControllerFactory.h"
 #include "payment/checkout/KLVInfoFile.h"
 #include "payment/checkout/KLVKelvoSDKError.h"
 #include "payment/checkout/ZUDLocationManager.h"
@@ -328,10 +329,12 @@ bool KelvoSDKState::presentCheckoutFlow(const std::shared_ptr<KLVJSCheckoutObjec
     auto screens = this->screens();
     auto step = std::make_shared<KLVJSSignupStep>();
     step->setScreens(flow->screens());
-    auto stepController = screens ? screens->makeStepController(step) : nullptr;
+    const auto& factory = checkoutStepControllerFactory();
+    auto stepController =
+        factory ? factory(step) : (screens ? screens->makeStepController(step) : nullptr);
     auto firstScreen =
         stepController ? stepController->dialogControllerForScreen(flow->firstScreen()) : nullptr;
-    auto container = firstScreen ? screens->makeCheckoutContainer(firstScreen) : nullptr;
+    auto container = firstScreen && screens ? screens->makeCheckoutContainer(firstScreen) : nullptr;
     if (!container) {
         logLine("Error: the checkout's first screen cannot be shown.");
         return false;

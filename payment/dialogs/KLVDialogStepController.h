@@ -105,10 +105,12 @@ public:
 protected:
     // A new step controller of the receiver's own kind.
     virtual Ptr makeStepController() const;
+    // For kinds made by their own initialisation; before the step is set up.
+    void adoptServices(const Services& services) { services_ = services; }
+    NRVCashierWebService& webService() const;
 
 private:
     class Submission;
-    NRVCashierWebService& webService() const;
     void submit(Json results);
     void payForReader(const std::shared_ptr<KLVJSSignupButton>& sender);
     void handleAnswer(bool success, const std::shared_ptr<KLVJSSignupStep>& step,

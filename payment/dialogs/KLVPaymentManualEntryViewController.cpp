@@ -13,7 +13,7 @@ std::shared_ptr<KLVPaymentManualEntryViewController>
 KLVPaymentManualEntryViewController::dialogControllerWithScreen(
     const std::shared_ptr<KLVJSSignupScreen>& screen,
     std::weak_ptr<KLVDialogStepController> stepController,
-    std::weak_ptr<KLVPaymentDialogStepController> paymentStepController, QRootElement::Ptr root) {
+    std::weak_ptr<KLVCheckoutStepController> paymentStepController, QRootElement::Ptr root) {
     KLVPaymentCreditCardElement::registerWithFormBuilder();
     auto vc = std::make_shared<KLVPaymentManualEntryViewController>(
         screen, std::move(stepController), std::move(root));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/dialogs/KLVDialogController.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<KLVPaymentManualEntryViewController>
     dialogControllerWithScreen(const std::shared_ptr<KLVJSSignupScreen>& screen,
                                std::weak_ptr<KLVDialogStepController> stepController,
-                               std::weak_ptr<KLVPaymentDialogStepController> paymentStepController,
+                               std::weak_ptr<KLVCheckoutStepController> paymentStepController,
                                QRootElement::Ptr root = nullptr);
     KLVPaymentManualEntryViewController(const std::shared_ptr<KLVJSSignupScreen>& screen,
                                         std::weak_ptr<KLVDialogStepController> stepController,
@@ -43,7 +43,7 @@ private:
     // The screen's results go on to later steps of the checkout; the card must not.
     void forgetCardInResults();
 
-    std::weak_ptr<KLVPaymentDialogStepController> paymentStep_;
+    std::weak_ptr<KLVCheckoutStepController> paymentStep_;
     Services services_;
 };
 

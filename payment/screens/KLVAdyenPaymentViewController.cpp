@@ -12,7 +12,7 @@ using platform::ui::make;
 std::shared_ptr<KLVAdyenPaymentViewController>
 KLVAdyenPaymentViewController::dialogControllerWithScreen(
     const std::shared_ptr<KLVJSSignupScreen>&,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController) {
+    std::weak_ptr<KLVCheckoutStepController> stepController) {
     auto vc = std::make_shared<KLVAdyenPaymentViewController>();
     vc->stepController_ = std::move(stepController);
     return vc;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 
@@ -17,9 +17,9 @@ class KLVAdyenPaymentViewController : public KLVPaymentNavigationSubViewControll
 public:
     static std::shared_ptr<KLVAdyenPaymentViewController>
     dialogControllerWithScreen(const std::shared_ptr<KLVJSSignupScreen>& screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController);
+                               std::weak_ptr<KLVCheckoutStepController> stepController);
 
-    std::shared_ptr<KLVPaymentDialogStepController> paymentDialogStepController() const {
+    std::shared_ptr<KLVCheckoutStepController> paymentDialogStepController() const {
         return stepController_.lock();
     }
     platform::ui::ImageView& imageView();
@@ -33,7 +33,7 @@ public:
 private:
     void setupView();
 
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     std::shared_ptr<platform::ui::View> progress_;
     std::shared_ptr<platform::ui::Label> label_;
     std::shared_ptr<platform::ui::ImageView> image_;

@@ -48,13 +48,13 @@ KLVPaymentCardReaderVC::Environment KLVPaymentCardReaderVC::standardEnvironment(
 
 KLVPaymentCardReaderVC::KLVPaymentCardReaderVC(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController, Environment environment)
+    std::weak_ptr<KLVCheckoutStepController> stepController, Environment environment)
     : environment_(std::move(environment)), screen_(std::move(screen)),
       stepController_(std::move(stepController)) {}
 
 std::shared_ptr<KLVPaymentCardReaderVC> KLVPaymentCardReaderVC::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController, Environment environment) {
+    std::weak_ptr<KLVCheckoutStepController> stepController, Environment environment) {
     std::shared_ptr<KLVPaymentCardReaderVC> vc(new KLVPaymentCardReaderVC(
         std::move(screen), std::move(stepController), std::move(environment)));
     std::weak_ptr<KLVPaymentCardReaderVC> weak = vc;

@@ -3,9 +3,9 @@
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/ZUDNetworkActivityView.h"
 #include "payment/checkout/KLVCheckoutScreens.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/checkout/KLVEMVReaderStateDelegate.h"
 #include "payment/checkout/KLVEMVReaderStateMachine.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDPaymentManagerDelegate.h"
 #include "payment/checkout/ZUDReaderManager.h"
@@ -14,6 +14,7 @@
 #include "payment/model/NRVJSCard.h"
 #include "payment/reader-setup/animation/KLVCardReaderAnimationView.h"
 #include "payment/reader-setup/animation/KLVCardReaderAnimationViewPinDevice.h"
+#include "payment/screens/KLVPaymentDialogStepControllerProtocol.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 #include "payment/screens/ZUDSignatureVC.h"
 #include "payment/screens/ZUDSignatureVCDelegate.h"
@@ -43,7 +44,8 @@ class KLVPaymentCardReaderVC : public KLVPaymentNavigationSubViewController,
                                public KLVEMVReaderStateDelegate,
                                public ZUDPaymentManagerDelegate,
                                public ZUDSignatureVCDelegate,
-                               public platform::ui::AlertViewDelegate {
+                               public platform::ui::AlertViewDelegate,
+                               public KLVPaymentDialogStepControllerProtocol {
 public:
     static constexpr int kConfirmEcomAlertTag = 333;
     static constexpr double kButtonsContainerHeight = 142;
@@ -72,14 +74,14 @@ public:
 
     static std::shared_ptr<KLVPaymentCardReaderVC>
     dialogControllerWithScreen(std::shared_ptr<KLVJSSignupScreen> screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController,
+                               std::weak_ptr<KLVCheckoutStepController> stepController,
                                Environment environment = standardEnvironment());
     ~KLVPaymentCardReaderVC() override;
 
     // Derived answers.
     ZUDPaymentManager& paymentManager() const { return *environment_.paymentManager; }
     ZUDReaderManager& readerManager() const { return *environment_.readerManager; }
-    std::shared_ptr<KLVPaymentDialogStepController> paymentDialogStepController() const {
+    std::shared_ptr<KLVCheckoutStepController> paymentDialogStepController() const {
         return stepController_.lock();
     }
     bool hasValidReader() const;
@@ -90,7 +92,7 @@ public:
     static std::string labelTextPinPlusSetup();
     KLVButton* manualEntryButton() const;
     static bool signatureNeedsModalPresentation();
-    bool navigationItemShouldHideBackButton() const;
+    bool navigationItemShouldHideBackButton() const override;
 
     // The latch: only ever turned on.
     bool rejectStartingCheckout() const { return rejectStartingCheckout_; }
@@ -202,7 +204,7 @@ public:
 
 private:
     KLVPaymentCardReaderVC(std::shared_ptr<KLVJSSignupScreen> screen,
-                           std::weak_ptr<KLVPaymentDialogStepController> stepController,
+                           std::weak_ptr<KLVCheckoutStepController> stepController,
                            Environment environment);
     std::shared_ptr<KLVPaymentCardReaderVC> self();
     std::weak_ptr<KLVPaymentCardReaderVC> weakSelf();
@@ -222,7 +224,7 @@ private:
 
     Environment environment_;
     std::shared_ptr<KLVJSSignupScreen> screen_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
 
     std::shared_ptr<platform::ui::Label> instructionLabel_;
     std::shared_ptr<platform::ui::ActivityIndicator> bottomActivityIndicator_;

@@ -48,7 +48,7 @@ KLVPaymentCheckoutScreens::makeLoginContainer(const ViewController::Ptr& login) 
                    : std::make_shared<ZUDWelcomeNavigationController>(login);
 }
 
-std::shared_ptr<KLVPaymentDialogStepController>
+std::shared_ptr<KLVCheckoutStepController>
 KLVPaymentCheckoutScreens::makeStepController(std::shared_ptr<KLVJSSignupStep> step) {
     if (makeStepController_) {
         return makeStepController_(std::move(step));

@@ -16,8 +16,8 @@ class KLVPaymentCheckoutScreens final : public KLVCheckoutScreens,
                                         public KLVReaderStatusTooltipCentre,
                                         public KLVRememberedCredentials {
 public:
-    using StepControllerFactory = std::function<std::shared_ptr<KLVPaymentDialogStepController>(
-        std::shared_ptr<KLVJSSignupStep>)>;
+    using StepControllerFactory =
+        std::function<std::shared_ptr<KLVCheckoutStepController>(std::shared_ptr<KLVJSSignupStep>)>;
     using PaymentManagerAccess = std::function<ZUDPaymentManager&()>;
 
     KLVPaymentCheckoutScreens(StepControllerFactory makeStepController,
@@ -30,7 +30,7 @@ public:
     std::shared_ptr<KLVLoginScreen> makeLoginScreen() override;
     platform::ui::ViewController::Ptr
     makeLoginContainer(const platform::ui::ViewController::Ptr& loginScreen) override;
-    std::shared_ptr<KLVPaymentDialogStepController>
+    std::shared_ptr<KLVCheckoutStepController>
     makeStepController(std::shared_ptr<KLVJSSignupStep> step) override;
     std::shared_ptr<KLVCheckoutContainer>
     makeCheckoutContainer(const platform::ui::ViewController::Ptr& firstScreen) override;

@@ -25,7 +25,7 @@ const double buttonHeight = 50;
 
 std::shared_ptr<KLVPaymentFailedVC> KLVPaymentFailedVC::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController) {
+    std::weak_ptr<KLVCheckoutStepController> stepController) {
     auto vc = std::make_shared<KLVPaymentFailedVC>();
     vc->screen_ = std::move(screen);
     vc->stepController_ = std::move(stepController);

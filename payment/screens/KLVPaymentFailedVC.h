@@ -1,7 +1,8 @@
 #pragma once
 
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/model/KLVJSSignupScreen.h"
+#include "payment/screens/KLVPaymentDialogStepControllerProtocol.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -17,19 +18,20 @@ class ZUDResourceManager;
 
 // A failed or unclear payment: title, picture, two messages and one button that hands the
 // screen's dismiss button to the step controller.
-class KLVPaymentFailedVC : public platform::ui::ViewController {
+class KLVPaymentFailedVC : public platform::ui::ViewController,
+                           public KLVPaymentDialogStepControllerProtocol {
 public:
     static constexpr double contentMargin = 20;
 
     static std::shared_ptr<KLVPaymentFailedVC>
     dialogControllerWithScreen(std::shared_ptr<KLVJSSignupScreen> screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController);
+                               std::weak_ptr<KLVCheckoutStepController> stepController);
 
     std::shared_ptr<KLVJSSignupScreen> currentScreen() const { return screen_; }
     // The image cache the failure picture comes from; the process's own unless set.
     void setResourceManager(ZUDResourceManager* manager) { resourceManager_ = manager; }
     KLVPaymentNavigationController* paymentNavigationController() const;
-    bool navigationItemShouldHideBackButton() const { return true; }
+    bool navigationItemShouldHideBackButton() const override { return true; }
     // The button it hands on: the screen's, or, without one, the generic failed screen's, so
     // the checkout can always be left.
     std::shared_ptr<KLVJSSignupButton> dismissSignupButton() const;
@@ -47,7 +49,7 @@ public:
 
 private:
     std::shared_ptr<KLVJSSignupScreen> screen_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     ZUDResourceManager* resourceManager_ = nullptr;
     std::shared_ptr<platform::ui::View> container_;
     std::shared_ptr<platform::ui::ImageView> image_;

@@ -133,7 +133,7 @@ void KLVPaymentNavigationController::dismissCheckoutFlowForced(bool /*forced*/) 
 }
 
 void KLVPaymentNavigationController::paymentDialogStepControllerWillHandleDismissAction(
-    KLVPaymentDialogStepController&, bool animated) {
+    KLVCheckoutStepController&, bool animated) {
     if (auto delegate = paymentDelegate_.lock()) {
         delegate->paymentNavigationControllerWillDismiss(*this, animated);
     }
@@ -142,7 +142,7 @@ void KLVPaymentNavigationController::paymentDialogStepControllerWillHandleDismis
 // The transaction is read before the delegate may change the manager; the block is taken out
 // first, so a later dismissal finds none, and it never runs inside the dismissal itself.
 void KLVPaymentNavigationController::paymentDialogStepControllerDidHandleDismissAction(
-    KLVPaymentDialogStepController&, bool animated) {
+    KLVCheckoutStepController&, bool animated) {
     auto transaction = paymentManager_.checkoutTransaction();
     if (auto delegate = paymentDelegate_.lock()) {
         delegate->paymentNavigationControllerDidDismiss(*this, animated);

@@ -49,11 +49,11 @@ public:
 
     // KLVCheckoutContainer
     void setCheckoutFlow(std::shared_ptr<KLVJSCheckoutObject> flow) override { flow_ = flow; }
-    void setCurrentDialogStepController(
-        std::shared_ptr<KLVPaymentDialogStepController> controller) override {
+    void
+    setCurrentDialogStepController(std::shared_ptr<KLVCheckoutStepController> controller) override {
         stepController_ = std::move(controller);
     }
-    void setDelegate(std::weak_ptr<KLVPaymentDialogStepController> delegate) override {
+    void setDelegate(std::weak_ptr<KLVCheckoutStepController> delegate) override {
         navigationDelegate_ = std::move(delegate);
     }
     void setCompletionBlock(KLVCheckoutContainer::Completion completion) override {
@@ -61,14 +61,14 @@ public:
     }
     void dismissCheckoutFlow() override { dismissCheckoutFlowForced(false); }
     platform::ui::ViewController::Ptr viewController() override { return shared_from_this(); }
-    void paymentDialogStepControllerWillHandleDismissAction(KLVPaymentDialogStepController&,
+    void paymentDialogStepControllerWillHandleDismissAction(KLVCheckoutStepController&,
                                                             bool animated) override;
-    void paymentDialogStepControllerDidHandleDismissAction(KLVPaymentDialogStepController&,
+    void paymentDialogStepControllerDidHandleDismissAction(KLVCheckoutStepController&,
                                                            bool animated) override;
     void presentNextScreens(const KLVJSSignupStep::ScreenList& screens) override;
 
     std::shared_ptr<KLVJSCheckoutObject> checkoutFlow() const { return flow_; }
-    std::shared_ptr<KLVPaymentDialogStepController> currentDialogStepController() const {
+    std::shared_ptr<KLVCheckoutStepController> currentDialogStepController() const {
         return stepController_;
     }
     void setPaymentDelegate(std::weak_ptr<KLVPaymentNavigationControllerDelegate> delegate) {
@@ -99,8 +99,8 @@ private:
     ZUDPaymentManager& paymentManager_;
     KLVCheckoutTexts texts_ = KLVCheckoutTexts::standard();
     std::shared_ptr<KLVJSCheckoutObject> flow_;
-    std::shared_ptr<KLVPaymentDialogStepController> stepController_;
-    std::weak_ptr<KLVPaymentDialogStepController> navigationDelegate_;
+    std::shared_ptr<KLVCheckoutStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> navigationDelegate_;
     std::weak_ptr<KLVPaymentNavigationControllerDelegate> paymentDelegate_;
     KLVCheckoutContainer::Completion completion_;
 };

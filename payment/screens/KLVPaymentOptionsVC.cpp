@@ -18,7 +18,7 @@ using platform::ui::TableViewCell;
 
 std::shared_ptr<KLVPaymentOptionsVC> KLVPaymentOptionsVC::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController) {
+    std::weak_ptr<KLVCheckoutStepController> stepController) {
     auto vc = std::make_shared<KLVPaymentOptionsVC>();
     vc->screen_ = std::move(screen);
     vc->stepController_ = std::move(stepController);

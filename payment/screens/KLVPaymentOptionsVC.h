@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 
@@ -27,7 +27,7 @@ public:
 
     static std::shared_ptr<KLVPaymentOptionsVC>
     dialogControllerWithScreen(std::shared_ptr<KLVJSSignupScreen> screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController);
+                               std::weak_ptr<KLVCheckoutStepController> stepController);
 
     std::shared_ptr<KLVJSSignupScreen> currentScreen() const { return screen_; }
     // The image cache the icons come from; the process's own unless set before the view loads.
@@ -57,7 +57,7 @@ private:
                    platform::ui::IndexPath path);
 
     std::shared_ptr<KLVJSSignupScreen> screen_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     ZUDResourceManager* resourceManager_ = nullptr;
     std::vector<std::shared_ptr<KLVJSSignupButton>> gridButtonArray_;
     std::shared_ptr<platform::ui::Label> subTitle_;

@@ -55,7 +55,7 @@ size_t byteOffset(const std::string& text, size_t units) {
 
 std::shared_ptr<KLVPaymentReceiptRequestVC> KLVPaymentReceiptRequestVC::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController) {
+    std::weak_ptr<KLVCheckoutStepController> stepController) {
     auto vc = std::make_shared<KLVPaymentReceiptRequestVC>();
     vc->screen_ = std::move(screen);
     vc->stepController_ = std::move(stepController);

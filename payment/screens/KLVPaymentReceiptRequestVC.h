@@ -2,10 +2,11 @@
 
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/ZUDPhoneNumberValidator.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/dialogs/forms/QEntryElement.h"
 #include "payment/dialogs/forms/QRootElement.h"
 #include "payment/model/KLVJSSignupScreen.h"
+#include "payment/screens/KLVPaymentDialogStepControllerProtocol.h"
 #include "payment/screens/KLVPaymentKeyboardAdjustingViewController.h"
 
 #include "platform/ui/AlertView.h"
@@ -26,13 +27,14 @@ namespace payment {
 // controller carries out.
 class KLVPaymentReceiptRequestVC : public KLVPaymentKeyboardAdjustingViewController,
                                    public platform::ui::TextFieldDelegate,
-                                   public platform::ui::AlertViewDelegate {
+                                   public platform::ui::AlertViewDelegate,
+                                   public KLVPaymentDialogStepControllerProtocol {
 public:
     static constexpr int kPhoneAlertTag = 666;
 
     static std::shared_ptr<KLVPaymentReceiptRequestVC>
     dialogControllerWithScreen(std::shared_ptr<KLVJSSignupScreen> screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController);
+                               std::weak_ptr<KLVCheckoutStepController> stepController);
 
     platform::ui::TextField& emailTextField();
     platform::ui::TextField& phoneTextField();
@@ -47,7 +49,7 @@ public:
     void updateButtonsAndCheckmarks();
 
     platform::ui::View* viewToFocus() override { return okButton_.get(); }
-    bool navigationItemShouldHideBackButton() const { return true; }
+    bool navigationItemShouldHideBackButton() const override { return true; }
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -70,7 +72,7 @@ private:
     void askForReceipt();
 
     std::shared_ptr<KLVJSSignupScreen> screen_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     QRootElement::Ptr root_;
     std::map<std::string, std::shared_ptr<platform::ui::TextField>> textFields_;
     std::map<std::string, std::shared_ptr<QEntryElement>> entryElements_;

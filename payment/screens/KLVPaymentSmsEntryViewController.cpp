@@ -47,7 +47,7 @@ KLVPaymentSmsEntryViewController::paymentVisaVC() {
 std::shared_ptr<KLVPaymentSmsEntryViewController>
 KLVPaymentSmsEntryViewController::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController) {
+    std::weak_ptr<KLVCheckoutStepController> stepController) {
     auto vc = paymentVisaVC();
     vc->screen_ = std::move(screen);
     vc->stepController_ = std::move(stepController);

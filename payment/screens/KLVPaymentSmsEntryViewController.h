@@ -2,8 +2,8 @@
 
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/ZUDPhoneNumberValidator.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/checkout/KLVCheckoutUserInterface.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
 #include "payment/model/KLVJSSignupGenericTableScreen.h"
 #include "payment/model/NRVJSCheckoutResult.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
@@ -35,7 +35,7 @@ public:
     static std::shared_ptr<KLVPaymentSmsEntryViewController> paymentVisaVC();
     static std::shared_ptr<KLVPaymentSmsEntryViewController>
     dialogControllerWithScreen(std::shared_ptr<KLVJSSignupScreen> screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController);
+                               std::weak_ptr<KLVCheckoutStepController> stepController);
 
     State currentState() const { return state_; }
     int64_t pollCount() const { return pollCount_; }
@@ -82,7 +82,7 @@ private:
     void presentCouldNotCancelAlert();
 
     std::shared_ptr<KLVJSSignupScreen> screen_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     State state_ = Entering;
     int64_t pollCount_ = 0;
     bool shouldCancel_ = false;

@@ -43,7 +43,7 @@ bool isShortPhone() {
 std::shared_ptr<KLVPaymentTipViewController>
 KLVPaymentTipViewController::dialogControllerWithScreen(
     std::shared_ptr<KLVJSSignupScreen> screen,
-    std::weak_ptr<KLVPaymentDialogStepController> stepController) {
+    std::weak_ptr<KLVCheckoutStepController> stepController) {
     if (!screen) {
         return nullptr;
     }

@@ -2,7 +2,7 @@
 
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/ZUDFinancialNumberString.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/screens/KLVNumPad.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
@@ -32,7 +32,7 @@ public:
     // None without a screen.
     static std::shared_ptr<KLVPaymentTipViewController>
     dialogControllerWithScreen(std::shared_ptr<KLVJSSignupScreen> screen,
-                               std::weak_ptr<KLVPaymentDialogStepController> stepController);
+                               std::weak_ptr<KLVCheckoutStepController> stepController);
     KLVPaymentTipViewController();
 
     const std::shared_ptr<KLVJSSignupScreen>& currentScreen() const { return screen_; }
@@ -94,7 +94,7 @@ private:
     std::shared_ptr<KLVJSSignupScreen> screen_;
     // The container's manager, kept: the screen still clears the tip after leaving it.
     ZUDPaymentManager* paymentManager_ = nullptr;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     Decimal totalBeforeTip_;
     bool hasTipPercentages_ = false;
     std::vector<KLVPaymentTipAction::Ptr> tipActions_;

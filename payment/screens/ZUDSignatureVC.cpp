@@ -61,9 +61,9 @@ std::string ZUDSignatureVC::legalDisclaimerELV() {
     return "Hiermit erteile ich die Ermächtigung zum Lastschrifteinzug.";
 }
 
-std::shared_ptr<ZUDSignatureVC> ZUDSignatureVC::dialogControllerWithScreen(
-    const std::shared_ptr<KLVJSSignupScreen>& screen,
-    const std::shared_ptr<KLVPaymentDialogStepController>& step) {
+std::shared_ptr<ZUDSignatureVC>
+ZUDSignatureVC::dialogControllerWithScreen(const std::shared_ptr<KLVJSSignupScreen>& screen,
+                                           const std::shared_ptr<KLVCheckoutStepController>& step) {
     if (!screen) {
         return nullptr;
     }

@@ -2,7 +2,7 @@
 
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/NRVAnimatingLabel.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/screens/KLVPaymentNavigationSubViewController.h"
 #include "payment/screens/KLVViewController.h"
@@ -52,14 +52,14 @@ public:
     static std::shared_ptr<ZUDSignatureVC> signatureVC();
     static std::shared_ptr<ZUDSignatureVC>
     dialogControllerWithScreen(const std::shared_ptr<KLVJSSignupScreen>& screen,
-                               const std::shared_ptr<KLVPaymentDialogStepController>& step);
+                               const std::shared_ptr<KLVCheckoutStepController>& step);
     static long legalDisclaimerStyleForSignatureScreentype(long type);
     static std::string legalDisclaimerELV();
 
     void setDelegate(std::weak_ptr<ZUDSignatureVCDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
-    std::shared_ptr<KLVPaymentDialogStepController> stepController() const {
+    std::shared_ptr<KLVCheckoutStepController> stepController() const {
         return stepController_.lock();
     }
     long legalDisclaimerDisplayStyle() const { return style_; }
@@ -167,7 +167,7 @@ private:
     ZUDResourceManager& resources() const;
 
     std::weak_ptr<ZUDSignatureVCDelegate> delegate_;
-    std::weak_ptr<KLVPaymentDialogStepController> stepController_;
+    std::weak_ptr<KLVCheckoutStepController> stepController_;
     long style_ = ZUDLegalDisclaimerDisplayStyleCard;
     bool cardInfoDisplayAtBottom_ = false;
     bool displaysFullscreen_ = false;

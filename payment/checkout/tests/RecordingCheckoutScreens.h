@@ -32,7 +32,7 @@ private:
 };
 
 // The step controller: the first screen is a plain screen titled with the record's ref.
-class RecordingStepController final : public KLVPaymentDialogStepController {
+class RecordingStepController final : public KLVCheckoutStepController {
 public:
     explicit RecordingStepController(std::shared_ptr<KLVJSSignupStep> step)
         : step(std::move(step)) {}
@@ -79,11 +79,11 @@ public:
           container(std::make_shared<platform::ui::NavigationController>(this->firstScreen)) {}
 
     void setCheckoutFlow(std::shared_ptr<KLVJSCheckoutObject> f) override { flow = std::move(f); }
-    void setCurrentDialogStepController(
-        std::shared_ptr<KLVPaymentDialogStepController> controller) override {
+    void
+    setCurrentDialogStepController(std::shared_ptr<KLVCheckoutStepController> controller) override {
         stepController = std::move(controller);
     }
-    void setDelegate(std::weak_ptr<KLVPaymentDialogStepController> d) override {
+    void setDelegate(std::weak_ptr<KLVCheckoutStepController> d) override {
         delegate = std::move(d);
     }
     void setCompletionBlock(Completion c) override { completion_ = std::move(c); }
@@ -105,8 +105,8 @@ public:
     ViewController::Ptr firstScreen;
     std::shared_ptr<platform::ui::NavigationController> container;
     std::shared_ptr<KLVJSCheckoutObject> flow;
-    std::shared_ptr<KLVPaymentDialogStepController> stepController;
-    std::weak_ptr<KLVPaymentDialogStepController> delegate;
+    std::shared_ptr<KLVCheckoutStepController> stepController;
+    std::weak_ptr<KLVCheckoutStepController> delegate;
     Outcome outcome;
 
 private:
@@ -151,7 +151,7 @@ public:
     ViewController::Ptr makeLoginContainer(const ViewController::Ptr& root) override {
         return std::make_shared<platform::ui::NavigationController>(root);
     }
-    std::shared_ptr<KLVPaymentDialogStepController>
+    std::shared_ptr<KLVCheckoutStepController>
     makeStepController(std::shared_ptr<KLVJSSignupStep> step) override {
         stepControllers.push_back(std::make_shared<RecordingStepController>(std::move(step)));
         stepControllers.back()->makesScreens = stepControllersMakeScreens;

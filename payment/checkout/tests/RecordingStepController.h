@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payment/checkout/KLVCheckoutScreens.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "platform/dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace payment::test {
 
 // The screens of the layer above, as a test sees them: which screens the engine asked for, in
 // order, and what it was told; a test plays the user through `direct`. Used on the main queue.
-class RecordingStepController final : public KLVPaymentDialogStepController {
+class RecordingStepController final : public KLVCheckoutStepController {
 public:
     struct Insertion {
         Json screens;
@@ -65,13 +65,13 @@ public:
         handledButtons.push_back(button);
         confirmationsAsked.push_back(presentConfirmationIfNeeded);
     }
-    void presentNextSignupStep(const std::shared_ptr<KLVJSSignupStep>& step) override {
+    void presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) override {
         nextSteps.push_back(step);
     }
     // "dismiss" as the dialog subsystem answers it: will-handle, the exit, the dismissal, and
     // did-handle once the container is gone.
     void handleDirective(const std::shared_ptr<KLVJSSignupDirective>& directive,
-                         const void*) override {
+                         const std::shared_ptr<KLVJSSignupButton>&) override {
         directiveActions.push_back(directive ? directive->action().value_or("") : "");
         auto container = navController.lock();
         if (!container || directiveActions.back() != "dismiss") {
@@ -91,12 +91,12 @@ public:
     }
 
     // What a screen does on a decision or when it is left; false when no handler is set.
-    bool direct(bool exit, std::optional<Json> parameters = std::nullopt,
+    bool direct(long direction, std::optional<Json> parameters = std::nullopt,
                 std::optional<std::string> methodName = std::nullopt) {
         if (!handler_) {
             return false;
         }
-        handler_(exit, std::move(parameters), std::move(methodName));
+        handler_(direction, std::move(parameters), std::move(methodName));
         return true;
     }
     bool hasHandler() const { return static_cast<bool>(handler_); }

@@ -119,7 +119,7 @@ protected:
 
 struct StartCase {
     const char* name;
-    std::function<void(KLVPaymentTxGwController&, std::shared_ptr<KLVPaymentDialogStepController>)>
+    std::function<void(KLVPaymentTxGwController&, std::shared_ptr<KLVCheckoutStepController>)>
         start;
     const char* endpoint;
     bool requiresKey;

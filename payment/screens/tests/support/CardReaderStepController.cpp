@@ -3,7 +3,8 @@
 namespace payment::test {
 
 void CardReaderStepController::handleDirective(
-    const std::shared_ptr<KLVJSSignupDirective>& directive, const void*) {
+    const std::shared_ptr<KLVJSSignupDirective>& directive,
+    const std::shared_ptr<KLVJSSignupButton>&) {
     directives.push_back(directive ? directive->action().value_or("") : "");
     auto container = navController.lock();
     if (!container || directives.back() != "dismiss") {
@@ -11,7 +12,7 @@ void CardReaderStepController::handleDirective(
     }
     container->paymentDialogStepControllerWillHandleDismissAction(*this, false);
     if (handler_) {
-        handler_(true, std::nullopt, std::nullopt);
+        handler_(KLVDirectionUserLeft, std::nullopt, std::nullopt);
     }
     dismissed = true;
     container->paymentDialogStepControllerDidHandleDismissAction(*this, false);

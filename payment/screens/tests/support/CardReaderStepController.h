@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payment/checkout/KLVCheckoutScreens.h"
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace payment::test {
 // The step controller of the checkout's server screens, as a test sees it: the screens it was
 // asked to show, the buttons handed to it, the parameters it passes through; "dismiss" ends the
 // container as the dialog subsystem does.
-class CardReaderStepController final : public KLVPaymentDialogStepController {
+class CardReaderStepController final : public KLVCheckoutStepController {
 public:
     void setDirectionHandlerBlock(DirectionHandler handler) override {
         handler_ = std::move(handler);
@@ -39,13 +39,13 @@ public:
     void handleSignupButton(const std::shared_ptr<KLVJSSignupButton>& button, bool) override {
         handledButtonRefs.push_back(button ? button->ref().value_or("") : "");
     }
-    void presentNextSignupStep(const std::shared_ptr<KLVJSSignupStep>& step) override {
+    void presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) override {
         for (const auto& screen : step ? step->screens() : KLVJSSignupStep::ScreenList{}) {
             nextScreenRefs.push_back(screen ? screen->ref().value_or("") : "");
         }
     }
     void handleDirective(const std::shared_ptr<KLVJSSignupDirective>& directive,
-                         const void*) override;
+                         const std::shared_ptr<KLVJSSignupButton>&) override;
     Json passThroughParams = Json::object();
     std::vector<Json> insertedScreens;
     std::vector<std::string> firstScreenKeys;

@@ -107,9 +107,9 @@ protected:
 
     static BackendDouble& backend() { return test::sharedBackendDouble(); }
 
-    std::shared_ptr<KLVPaymentDialogStepController> makeStepController() {
+    std::shared_ptr<KLVCheckoutStepController> makeStepController() {
         auto step = std::make_shared<test::RecordingStepController>();
-        std::weak_ptr<KLVPaymentDialogStepController> weak = step;
+        std::weak_ptr<KLVCheckoutStepController> weak = step;
         step->screenFactory = [this, weak](const auto& record, auto&) -> ViewController::Ptr {
             if (record->typeInternalString() != "payment_options") {
                 return nullptr;

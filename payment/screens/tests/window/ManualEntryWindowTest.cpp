@@ -45,7 +45,7 @@ protected:
         EntryScreenFixture::TearDown();
     }
 
-    void make(std::weak_ptr<KLVPaymentDialogStepController> paymentStep) {
+    void make(std::weak_ptr<KLVCheckoutStepController> paymentStep) {
         screen = KLVPaymentManualEntryViewController::dialogControllerWithScreen(
             nullptr, {}, std::move(paymentStep), root);
         screen->setServices({gateway.get(), [] {

@@ -69,7 +69,7 @@ TEST_F(PaymentContainerWindowTest, ClickingAnOptionHandsItsButtonToTheStepContro
                  {"buttons", Json::array({{{"ref", "card"}, {"name", "Card"}},
                                           {{"ref", "sms"}, {"name", "SMS"}, {"disabled", 1}}})}};
     auto screen = std::dynamic_pointer_cast<KLVJSSignupScreen>(KLVJSSignupScreen::readJson(&json));
-    std::weak_ptr<KLVPaymentDialogStepController> weakStep = step;
+    std::weak_ptr<KLVCheckoutStepController> weakStep = step;
     step->screenFactory = [weakStep](const auto& record, auto&) -> ViewController::Ptr {
         if (record->typeInternalString() != "payment_options") {
             return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/checkout/KLVPaymentDialogStepController.h"
+#include "payment/checkout/KLVCheckoutStepController.h"
 #include "payment/screens/ZUDSignatureVCDelegate.h"
 
 #include <optional>
@@ -11,19 +11,19 @@ namespace payment::test {
 
 // The checkout's step controller as the signature screen meets it: it hears the screen's
 // decisions and turns them into directions, which it records.
-class SignatureStepControllerDouble final : public KLVPaymentDialogStepController,
+class SignatureStepControllerDouble final : public KLVCheckoutStepController,
                                             public ZUDSignatureVCDelegate {
 public:
     struct Direction {
-        bool exit;
+        long direction;
         std::optional<Json> parameters;
         std::optional<std::string> methodName;
     };
 
     SignatureStepControllerDouble() {
-        handler_ = [this](bool exit, std::optional<Json> parameters,
+        handler_ = [this](long direction, std::optional<Json> parameters,
                           std::optional<std::string> method) {
-            directions.push_back({exit, std::move(parameters), std::move(method)});
+            directions.push_back({direction, std::move(parameters), std::move(method)});
         };
     }
 
@@ -38,12 +38,13 @@ public:
                               const platform::ui::Image::Ptr& image) override {
         imagesHanded.push_back(image != nullptr);
         if (handler_) {
-            handler_(false, Json{{"tx", {{"signature", signature}}}}, "send_signature");
+            handler_(KLVDirectionUserDecided, Json{{"tx", {{"signature", signature}}}},
+                     "send_signature");
         }
     }
     void signatureVCDidTapCancel(ZUDSignatureVC&, const void*) override {
         if (handler_) {
-            handler_(false, Json{{"reason", "cancellation_by_user"}}, "cancel");
+            handler_(KLVDirectionUserDecided, Json{{"reason", "cancellation_by_user"}}, "cancel");
         }
     }
 

@@ -153,7 +153,7 @@ TEST_F(SignatureScreenWindow, ConfirmSendsACompletedSignatureOnceAndClearingStar
     kit.click(vc->doneButton());
     ASSERT_EQ(step->directions.size(), 1u);
     const auto& sent = step->directions.front();
-    EXPECT_FALSE(sent.exit);
+    EXPECT_EQ(sent.direction, KLVDirectionUserDecided);
     EXPECT_EQ(sent.methodName, "send_signature");
     ASSERT_TRUE(sent.parameters);
     EXPECT_EQ(*sent.parameters, (Json{{"tx",

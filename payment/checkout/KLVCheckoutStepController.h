@@ -17,18 +17,27 @@ namespace payment {
 
 class KLVCheckoutContainer;
 
+// The direction of a user event handed to whoever runs the transaction.
+enum KLVDirection : long {
+    // The user decided: send the parameters under the method.
+    KLVDirectionUserDecided = 0,
+    // The user left the screen (dismissed the flow); no parameters, no method.
+    KLVDirectionUserLeft = 1,
+};
+
 // The step controller of one checkout's server-described screens, as the checkout engine
 // drives it: the engine hands it the gateway's screens and hears the user's decisions back.
-// The screens themselves are built above this layer, which implements this interface. All of
-// it is used on the main queue.
-class KLVPaymentDialogStepController {
+// The screens themselves are built above this layer, whose payment step controller implements
+// this interface. All of it is used on the main queue.
+class KLVCheckoutStepController {
 public:
-    // (false, parameters, method) for a user decision, e.g. (false, {"reason":
-    // "cancellation_by_user"}, "cancel"); (true, none, none) when the current screen was left.
-    using DirectionHandler = std::function<void(bool exit, std::optional<Json> parameters,
+    // (0, parameters, method) for a user decision, e.g. (0, {"reason":
+    // "cancellation_by_user"}, "cancel"); (1, none, none) when the current screen was left. A
+    // receiver treats any direction other than 0 as leaving.
+    using DirectionHandler = std::function<void(long direction, std::optional<Json> parameters,
                                                 std::optional<std::string> methodName)>;
 
-    virtual ~KLVPaymentDialogStepController() = default;
+    virtual ~KLVCheckoutStepController() = default;
 
     // One handler at a time; an empty one removes it.
     virtual void setDirectionHandlerBlock(DirectionHandler handler) = 0;
@@ -66,9 +75,9 @@ public:
     // For "dismiss": the container hears will-handle, the handler gets the exit, the container
     // goes, and after that the container hears did-handle.
     virtual void handleDirective(const std::shared_ptr<KLVJSSignupDirective>& /*directive*/,
-                                 const void* /*sender*/) {}
+                                 const std::shared_ptr<KLVJSSignupButton>& /*sender*/) {}
     // A new step controller of the same kind takes over the container with the step's screens.
-    virtual void presentNextSignupStep(const std::shared_ptr<KLVJSSignupStep>& /*step*/) {}
+    virtual void presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> /*step*/) {}
     virtual void handleError(const platform::Error& /*error*/) {}
 };
 

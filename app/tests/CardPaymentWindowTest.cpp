@@ -1,0 +1,287 @@
+// A card payment from the till page, end to end, in the real window: the page posts "kelvopay",
+// the package's login comes up over the page and is typed through the X server, the checkout
+// runs on the package's real screens against the back-end double, the simulated DEZ+ reader on
+// the simulated Bluetooth LE radio takes a chip card, and the page is called back. Run under a
+// virtual X server; a second ctest runs it with all it prints scanned for card numbers.
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "app/PaymentPackage.h"
+#include "app/tests/TestDoubles.h"
+#include "app/tests/TillPageWindow.h"
+#include "payment/checkout/KelvoSDK.h"
+#include "payment/screens/KLVPaymentCardReaderVC.h"
+#include "payment/screens/KLVSDKWelcomeViewController.h"
+#include "payment/screens/ZUDKeychainManager.h"
+#include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "payment/webservice/tests/CashierFixture.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/host/HostWindow.h"
+#include "platform/host/MainLoopDriver.h"
+#include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/RealInput.h"
+#include "platform/keychain/FileKeychain.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/TestLocationProvider.h"
+#include "platform/net/HttpsClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/test/ReferenceImage.h"
+#include "platform/ui/test/TestFonts.h"
+#include "tools/backend-double/BackendDouble.h"
+#include "tools/pageserver/StaticHttpServer.h"
+#include "tools/payment-demo/PaymentDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace platform;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kTestAPIKey = "5b0e9d2c-3a71-4f8e-b6c4-91d07e2a8f35";
+
+bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::seconds(60)) {
+    return hosttest::runUntil(done, d);
+}
+
+backenddouble::BackendDouble& backend() {
+    return payment::test::sharedBackendDouble();
+}
+
+// The JSON-RPC methods the double received, in order.
+std::vector<std::string> methods() {
+    std::vector<std::string> seen;
+    for (const auto& call : backend().calls()) {
+        seen.push_back(call.value("method", ""));
+    }
+    return seen;
+}
+
+json callOf(const std::string& method) {
+    for (const auto& call : backend().calls()) {
+        if (call.value("method", "") == method) {
+            return call;
+        }
+    }
+    return json();
+}
+
+// The view controller shown in front of the till page, down the presented chain.
+ui::ViewController::Ptr frontmost(const ui::ViewController::Ptr& root) {
+    auto front = root;
+    while (front && front->presentedViewController()) {
+        front = front->presentedViewController();
+    }
+    return front;
+}
+
+// The top screen of a navigation controller, or the controller itself.
+ui::ViewController::Ptr topScreen(const ui::ViewController::Ptr& controller) {
+    auto* navigation = dynamic_cast<ui::NavigationController*>(controller.get());
+    return navigation && !navigation->viewControllers().empty()
+               ? navigation->viewControllers().back()
+               : controller;
+}
+
+class CardPaymentWindow : public ::testing::Test, protected apptest::TillPageWindow {
+protected:
+    static void SetUpTestSuite() {
+        // The reader manager's saved reader lives in the standard settings store, and its
+        // Bluetooth LE central must meet the simulated radio: both before first use.
+        static test::TempDir settingsDir;
+        ::setenv("TILL_USER_DEFAULTS", (settingsDir / "settings.json").c_str(), 1);
+        std::ofstream(settingsDir / "settings.json")
+            << json{{AppDelegate::kPaymentAPIKeySetting, kTestAPIKey}}.dump();
+        reader = new paymentdemo::SimulatedDezReader();
+        reader->saveAsMerchantReader(UserDefaults::standardUserDefaults());
+        gtk_init();
+        loopDriver = new MainLoopDriver();
+        WebKitWebViewEngine::install();
+        ui::test::pinTestFonts();
+        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
+                                           "testpage");
+        ASSERT_TRUE(page->start("127.0.6.48").ok());
+    }
+    static void TearDownTestSuite() { delete page; }
+
+    void SetUp() override {
+        std::ofstream(dir / "page.strings")
+            << "\"protocolHome\" = \"http\";\n"
+            << "\"till.example.com\" = \"127.0.6.48:" << page->port() << "\";\n";
+        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        backend().setRules(paymentdemo::demoBackendRules());
+        backend().clearRequests();
+        payment::test::useBackendDouble(payment::NRVCashierWebService::defaultService(), backend());
+        location::LocationManager::setBackend(locationProvider);
+        locationProvider->presetAuthorizationStatus(
+            location::AuthorizationStatus::AuthorizedWhenInUse);
+        payment::ZUDKeychainManager::setSharedKeychain(keychain);
+
+        delegate = std::make_shared<AppDelegate>();
+        delegate->setLaunchPause(Duration::zero());
+        AppDelegate::setShared(delegate);
+        installPaymentPackage(*delegate);
+        delegate->applicationDidFinishLaunchingWithOptions();
+        ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load";
+    }
+    void TearDown() override {
+        turnLoopUntil([] { return HttpsClient::transfersInFlight() == 0; });
+        // Back to the console, where the card-number scan reads all the test's output.
+        for (const auto& line : log.lines()) {
+            std::cerr << line << "\n";
+        }
+        closeWindow();
+        payment::ZUDKeychainManager::useSystemKeychain();
+        AppDelegate::setShared(nullptr);
+    }
+
+    void post(const std::string& body) {
+        evaluate("post('kelvopay', " + json(body).dump() + "); true");
+    }
+
+    json received() {
+        json text = evaluate("JSON.stringify(window.tillTest.received)");
+        return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
+    }
+
+    ui::ViewController::Ptr front() { return topScreen(frontmost(uiWindow->rootViewController())); }
+
+    template <class Screen> std::shared_ptr<Screen> waitForScreen() {
+        std::shared_ptr<Screen> found;
+        turnLoopUntil([&] {
+            found = std::dynamic_pointer_cast<Screen>(front());
+            return found && found->view().window();
+        });
+        return found;
+    }
+
+    ui::Point centreOf(ui::View& view) {
+        uiWindow->layoutTree();
+        return view.convert(view.bounds().center(), nullptr);
+    }
+
+    bool clickOn(ui::View& view) { return input->click(centreOf(view)); }
+
+    // The label or button in the tree that shows `title`, on screen.
+    static ui::View* findTitled(ui::View& root, const std::string& title) {
+        auto* label = dynamic_cast<ui::Label*>(&root);
+        auto* button = dynamic_cast<ui::Button*>(&root);
+        if (!root.isHidden() &&
+            ((label && label->text() == title) || (button && button->currentTitle() == title))) {
+            return &root;
+        }
+        for (const auto& child : root.subviews()) {
+            if (auto* found = findTitled(*child, title)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // The screen as drawn, compared with its reviewed reference.
+    ::testing::AssertionResult looksLike(ui::View& view, const std::string& name) {
+        uiWindow->layoutTree();
+        auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
+        return ui::test::matchesReference(png, "app/tests/references/" + name + ".png");
+    }
+
+    void saveSnapshot(ui::View& view, const std::string& name) {
+        uiWindow->layoutTree();
+        auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
+        auto folder = std::filesystem::path(TILL_BINARY_DIR) / "snapshots";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / (name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    // Logs the demo merchant in on the login screen in front, through the keyboard and a click.
+    void logIn() {
+        auto login = waitForScreen<payment::KLVSDKWelcomeViewController>();
+        ASSERT_TRUE(login) << "the package's login is in front of the page";
+        ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldEmail().isFirstResponder(); }));
+        EXPECT_TRUE(
+            looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-login"));
+        ASSERT_TRUE(input->type(paymentdemo::kDemoUsername));
+        ASSERT_TRUE(input->key("Return"));
+        ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldPassword().isFirstResponder(); }));
+        ASSERT_TRUE(input->type(paymentdemo::kDemoPassword));
+        ASSERT_TRUE(turnLoopUntil([&] { return login->buttonLogin().isEnabled(); }));
+        ASSERT_TRUE(clickOn(login->buttonLogin()));
+    }
+
+    static inline MainLoopDriver* loopDriver = nullptr;
+    static inline tools::StaticHttpServer* page = nullptr;
+    static inline paymentdemo::SimulatedDezReader* reader = nullptr;
+    apptest::LogCapture log;
+    test::TempDir dir;
+    std::shared_ptr<FileKeychain> keychain = std::make_shared<FileKeychain>(dir / "keychain.json");
+    std::shared_ptr<location::TestLocationProvider> locationProvider =
+        std::make_shared<location::TestLocationProvider>();
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTheReference) {
+    post("1250-A17");
+    logIn();
+    ASSERT_TRUE(turnLoopUntil([&] { return !callOf("checkoutFlow").is_null(); }))
+        << testing::PrintToString(methods());
+    EXPECT_EQ(callOf("login")["params"].value("username", ""), paymentdemo::kDemoUsername);
+
+    auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
+    ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
+    // What it shows depends on how far the reader has got in real time: kept for people to
+    // look at, not compared.
+    saveSnapshot(frontmost(uiWindow->rootViewController())->view(), "card-payment-card-reader");
+
+    // A second request while this checkout runs is refused on the console only.
+    log.clear();
+    post("990-B18");
+    ASSERT_TRUE(turnLoopUntil([&] { return log.contains("error during checkout"); }));
+    EXPECT_TRUE(
+        log.contains("KelvoSDK: Not presenting checkout as checkout is already in progress"));
+    EXPECT_TRUE(log.contains("KelvoSDKError 51"));
+    EXPECT_EQ(front(), cardReader);
+
+    // The simulated reader runs the card through the relay; the gateway then shows its result.
+    ASSERT_TRUE(turnLoopUntil(
+        [&] {
+            return front() != cardReader && !cardReader->view().window() &&
+                   findTitled(frontmost(uiWindow->rootViewController())->view(), "Done");
+        },
+        std::chrono::seconds(40)))
+        << testing::PrintToString(methods()) << typeid(*front()).name() << " "
+        << typeid(*frontmost(uiWindow->rootViewController())).name();
+    EXPECT_TRUE(
+        looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-result"));
+    const json checkout = callOf("checkout");
+    EXPECT_EQ(checkout["params"].value("amount", ""), "12.50");
+    EXPECT_EQ(checkout["params"]["affiliate"].value("currency", ""), "EUR");
+    EXPECT_EQ(checkout["params"]["reader"].value("connection_type", ""), "btle");
+    const json flow = callOf("checkoutFlow")["params"];
+    EXPECT_EQ(flow.value("transaction_value", ""), "12.50");
+    EXPECT_EQ(flow.value("payment_options", json()), json({"cardreader", "mobilepayment"}));
+    EXPECT_EQ(methods(), (std::vector<std::string>{"login", "checkoutFlow", "checkout", "start",
+                                                   "send_responses", "send_responses"}));
+    EXPECT_FALSE(reader->reader().commands().empty()) << "the card went through the reader";
+    EXPECT_TRUE(payment::KelvoSDK::checkoutInProgress());
+
+    ASSERT_TRUE(clickOn(*findTitled(frontmost(uiWindow->rootViewController())->view(), "Done")));
+    ASSERT_TRUE(
+        turnLoopUntil([&] { return !uiWindow->rootViewController()->presentedViewController(); },
+                      std::chrono::seconds(30)))
+        << "the screens close";
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(20)))
+        << testing::PrintToString(methods());
+    EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+}

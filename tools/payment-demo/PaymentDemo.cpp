@@ -1,0 +1,118 @@
+#include "tools/payment-demo/PaymentDemo.h"
+
+#include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderConfiguration.h"
+#include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
+#include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothReader.h"
+#include "payment/checkout/ZUDCardReader.h"
+#include "payment/checkout/ZUDReaderDefaults.h"
+#include "payment/model/ZUDReaderMask.h"
+#include "tools/backend-double/BackendDouble.h"
+#include "tools/backend-double/GatewayRuns.h"
+
+namespace paymentdemo {
+
+using nlohmann::json;
+
+namespace {
+
+json demoLogin() {
+    return {{"accesstoken", "demo-access"},
+            {"data", json::object()},
+            {"settings",
+             {{"include_vat", true},
+              {"checkout_preference_id", 2},
+              {"reader_payment", "ON"},
+              {"cash_payment", "on"},
+              {"mobile_payment", "UNAVAILABLE"},
+              {"tipping", "OFF"},
+              {"advanced_mode", "ENFORCED"}}},
+            {"user", {{"first_name", "Demo"}, {"last_name", "Merchant"}}},
+            {"business",
+             {{"business_name", "Demo Café"},
+              {"address_line_1", "Hauptstr. 1"},
+              {"post_code", "10115"},
+              {"city", "Berlin"},
+              {"country",
+               {{"iso_code", "DE"}, {"currency", {{"code", "EUR"}, {"description", "Euro"}}}}},
+              {"merchant_code", kDemoMerchantCode}}},
+            {"checkout_preferences",
+             json::array({{{"id", 1}, {"title", "Card reader"}, {"keywords", {"datecs"}}},
+                          {{"id", 2}, {"title", "PIN reader"}, {"keywords", {"dez+"}}}})}};
+}
+
+// The gateway's closing screen as a screen the till can show: the approval, with one button that
+// ends the checkout.
+json approvedScreen() {
+    return {{"ref", backenddouble::kApprovedScreen},
+            {"type", "information"},
+            {"title", "Approved"},
+            {"sections", json::array()},
+            {"buttons", json::array({{{"ref", "done"},
+                                      {"name", "Done"},
+                                      {"prominent", true},
+                                      {"directive", {{"action", "dismiss"}}}}})}};
+}
+
+// Puts `approvedScreen` in place of the scripted approval's screens, wherever they are.
+void showApprovalAsInformation(json& value) {
+    if (value.is_object()) {
+        auto screens = value.find("screens");
+        if (screens != value.end() && screens->is_array() && !screens->empty() &&
+            (*screens)[0].value("ref", "") == backenddouble::kApprovedScreen) {
+            *screens = json::array({approvedScreen()});
+        }
+    }
+    if (value.is_structured()) {
+        for (auto& item : value) {
+            showApprovalAsInformation(item);
+        }
+    }
+}
+
+} // namespace
+
+json demoCheckoutFlow() {
+    return {{"screens", json::array({{{"ref", "card_reader"},
+                                      {"type", "read_card"},
+                                      {"title", "Card payment"},
+                                      {"buttons", json::array()},
+                                      {"sections", json::array()}}})},
+            {"show_screen", "card_reader"},
+            {"readers", json::array({{{"description", "dez+"}, {"api", "txgw"}}})}};
+}
+
+json demoBackendRules() {
+    using backenddouble::BackendDouble;
+    // The till makes a new checkout id for every checkout: the run takes any.
+    json steps = backenddouble::dezChipPaymentSteps({});
+    showApprovalAsInformation(steps);
+    json run = BackendDouble::runRule("", steps);
+    run["run"].erase("transaction_id");
+    return json::array({BackendDouble::resultRule("login", demoLogin()),
+                        BackendDouble::resultRule("checkoutFlow", demoCheckoutFlow()), run});
+}
+
+SimulatedDezReader::SimulatedDezReader() : radio_(platform::bluetooth::SimulatedRadio::create()) {
+    radio_->useForNewCentrals();
+    ble_ = std::make_unique<dezsim::DezBleReader>(*radio_);
+    auto device = reader().device();
+    device.card = dezsim::Card::Chip;
+    reader().setDevice(device);
+}
+
+void SimulatedDezReader::saveAsMerchantReader(platform::UserDefaults& store) const {
+    auto bluetooth =
+        payment::KLVBluetoothReader::initWithCoder({{"uuid", ble_->config().identifier},
+                                                    {"service", ble_->serviceUUID()},
+                                                    {"name", ble_->config().name}});
+    payment::KLVPinPlusReaderConfiguration configuration;
+    configuration.setTransportType(payment::KLVTransportTypeBluetooth);
+    configuration.setBluetoothReader(bluetooth);
+    auto reader = std::make_shared<payment::ZUDCardReader>();
+    reader->setType(payment::ZUDReaderManagerReaderTypePinPlus);
+    reader->setReaderConfiguration(configuration);
+    payment::ZUDReaderDefaults::saveCardReader(store, reader, std::string(kDemoMerchantCode),
+                                               payment::ZUDReaderMaskPinPlus);
+}
+
+} // namespace paymentdemo
