@@ -77,8 +77,12 @@ public:
 class KLVReaderStatusTooltipCentre {
 public:
     virtual ~KLVReaderStatusTooltipCentre() = default;
+    // The integrating app's switch.
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
+    // Silences the notices while a screen shows the reader's state itself, leaving the app's
+    // switch as it was; a centre that shows no notices has nothing to silence.
+    virtual void setShouldShowTooltipsForReaderStatusChanges(bool /*show*/) {}
 };
 
 // The login the login screen remembers.

@@ -283,7 +283,7 @@ void KLVPaymentCardReaderVC::viewWillAppear(bool animated) {
     }
     temporarilyRejectCheckout_ = false;
     if (auto* centre = tooltips()) {
-        centre->setEnabled(false);
+        centre->setShouldShowTooltipsForReaderStatusChanges(false);
     }
     resetCardAndReader();
     updateLabels();
@@ -324,7 +324,7 @@ void KLVPaymentCardReaderVC::viewWillDisappear(bool animated) {
     KLVPaymentNavigationSubViewController::viewWillDisappear(animated);
     temporarilyRejectCheckout_ = true;
     if (auto* centre = tooltips()) {
-        centre->setEnabled(true);
+        centre->setShouldShowTooltipsForReaderStatusChanges(true);
     }
     if (cardReaderAnimationView_) {
         cardReaderAnimationView_->stopAnimation();

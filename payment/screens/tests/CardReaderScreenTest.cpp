@@ -127,7 +127,9 @@ protected:
     struct Tooltips final : KLVReaderStatusTooltipCentre {
         bool enabled() const override { return on; }
         void setEnabled(bool e) override { on = e; }
+        void setShouldShowTooltipsForReaderStatusChanges(bool show) override { showing = show; }
         bool on = true;
+        bool showing = true;
     };
 
     // Outlive the window, which holds the screen.
@@ -539,6 +541,18 @@ TEST_F(CardReaderScreenTest, TheCardIsForgottenWhenTheScreenGoes) {
     ASSERT_TRUE(driver.pressAlertButton(size_t{0}));
     vc->viewWillDisappear(false);
     EXPECT_FALSE(vc->lastCardRead());
+}
+
+// The screen shows the reader's state itself, so the plug-in notices keep quiet while it is up;
+// the app's own switch for them is left as the app set it.
+TEST_F(CardReaderScreenTest, ThePlugInNoticesKeepQuietOnlyWhileTheScreenIsUp) {
+    tooltips.on = false;
+    attach(ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeAudioSCR_A, true);
+    show();
+    EXPECT_FALSE(tooltips.showing);
+    vc->viewWillDisappear(false);
+    EXPECT_TRUE(tooltips.showing);
+    EXPECT_FALSE(tooltips.on);
 }
 
 // After the latch the overlay steps aside for the bottom spinner and lets the screens that
