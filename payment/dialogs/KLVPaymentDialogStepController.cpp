@@ -7,6 +7,7 @@
 #include "payment/checkout/KLVKelvoSDKError.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/dialogs/KLVDialogController.h"
+#include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
 #include "payment/dialogs/KLVPaymentManualEntryViewController.h"
 #include "payment/screens/KLVAdyenPaymentViewController.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
@@ -114,16 +115,35 @@ KLVPaymentDialogStepController::initWithStep(std::shared_ptr<KLVJSSignupStep> st
     return controller;
 }
 
+// The container holds its step controller under both of its faces; the new one takes both
+// over, and the old one is released with them, so it is kept until it is done here.
+void KLVPaymentDialogStepController::presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) {
+    auto keep = self();
+    auto next = initWithStep(std::move(step), services());
+    auto container = container_.lock();
+    if (container) {
+        next->setNavController(std::weak_ptr<KLVCheckoutContainer>(container));
+    } else {
+        next->KLVDialogStepController::setNavController(navController());
+    }
+    auto nav = navController();
+    if (!nav) {
+        return;
+    }
+    if (auto host = dynamic_cast<KLVDialogStepControllerNavControllerProtocol*>(nav.get())) {
+        host->setCurrentDialogStepController(next);
+    }
+    if (container) {
+        container->setDelegate(next);
+        container->setCurrentDialogStepController(next);
+    }
+    if (auto first = next->currentScreenController()) {
+        nav->setViewControllers({first}, true);
+    }
+}
+
 KLVPaymentDialogStepController::Ptr KLVPaymentDialogStepController::self() {
     return std::static_pointer_cast<KLVPaymentDialogStepController>(shared_from_this());
-}
-
-KLVDialogStepController::Ptr KLVPaymentDialogStepController::makeStepController() const {
-    return std::make_shared<KLVPaymentDialogStepController>();
-}
-
-void KLVPaymentDialogStepController::presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) {
-    KLVDialogStepController::presentNextSignupStep(std::move(step));
 }
 
 void KLVPaymentDialogStepController::handleError(const platform::Error& error) {
@@ -493,6 +513,12 @@ void KLVPaymentDialogStepController::setNavController(
     auto nav = shown ? std::dynamic_pointer_cast<ui::NavigationController>(shown->viewController())
                      : nullptr;
     KLVDialogStepController::setNavController(nav);
+    if (nav) {
+        nav->setDelegate(weak_from_this());
+    }
+    if (auto host = dynamic_cast<KLVDialogStepControllerNavControllerProtocol*>(nav.get())) {
+        host->setCurrentDialogStepController(self());
+    }
 }
 
 void installPaymentDialogStepController() {

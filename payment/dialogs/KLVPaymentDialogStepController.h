@@ -95,9 +95,6 @@ public:
     void presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) override;
     void handleError(const platform::Error& error) override;
 
-protected:
-    KLVDialogStepController::Ptr makeStepController() const override;
-
 private:
     Ptr self();
     ZUDPaymentManager& paymentManager() const;

@@ -26,6 +26,9 @@ own (see catalogue.py): a catalogue call no other rule takes is answered from it
 "drop" or "status": {"rpc": "createShelf", "serve": true, "drop": true, "times": 1} makes the
 shelf and loses the answer, as a connection that breaks after the back end confirmed.
 
+A rule {"receipts": {...}} makes the double answer "requestReceipt" and "merchantTutorialUpdate"
+itself, checking their parameters (see receipts.py).
+
 A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
 run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
 next step, checked against it and answered by it (with "result", "error", "body", "status" or
@@ -55,6 +58,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "https-double"))
 import https_double  # noqa: E402
 import catalogue  # noqa: E402
+import receipts  # noqa: E402
 
 
 def decoded(text):
@@ -173,6 +177,8 @@ class BackendHandler(https_double.Handler):
         if rule is None or rule.get("serve"):
             rule = self.served(rules, record["path"], request, rule)
         if rule is None:
+            rule = receipts.answer(self.server, rules, record["path"], request)
+        if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
         if rule.get("drop"):
@@ -236,7 +242,8 @@ class BackendHandler(https_double.Handler):
                 self.server.used = {}
             used = self.server.__dict__.setdefault("used", {})
             for rule in rules:
-                if "run" in rule or "catalogue" in rule or not matches(rule, path, rpc):
+                if "run" in rule or "catalogue" in rule or "receipts" in rule or \
+                        not matches(rule, path, rpc):
                     continue
                 key = json.dumps(rule, sort_keys=True)
                 if "times" in rule and used.get(key, 0) >= rule["times"]:
