@@ -1,10 +1,10 @@
 // The checkout's step controller in the payment container: its screen table, directives,
 // pass-through parameters, direction handler and screen insertion, against the back-end double.
 #include "payment/checkout/KLVGenericFailedScreen.h"
-#include "payment/dialogs/KLVOwnerDialogController.h"
 #include "payment/dialogs/KLVPaymentManualEntryViewController.h"
 #include "payment/dialogs/tests/PaymentStepFixture.h"
 #include "payment/screens/KLVAdyenPaymentViewController.h"
+#include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentCashTenderVC.h"
 #include "payment/screens/KLVPaymentFailedVC.h"
 #include "payment/screens/KLVPaymentOptionsVC.h"
@@ -50,7 +50,7 @@ TEST_F(PaymentStepControllerTest, EachScreenTypeOpensItsNativeScreen) {
         {"signature", is<ZUDSignatureVC>},
         {"tipping", is<KLVPaymentTipViewController>},
         {"adyen_payment", is<KLVAdyenPaymentViewController>},
-        {"owner", is<KLVOwnerDialogController>},
+        {"read_card", is<KLVPaymentCardReaderVC>},
         {"generic_table",
          [](const auto& vc) {
              return is<KLVDialogController>(vc) && !is<KLVPaymentManualEntryViewController>(vc);

@@ -112,8 +112,12 @@ protected:
         backend().clearRequests();
     }
 
-    void start(Json screens) {
-        auto record = KLVJSSignupStep::initWithJson(Json{{"screens", std::move(screens)}});
+    void start(Json records) {
+        auto record = KLVJSSignupStep::initWithJson(Json{{"version", "3"},
+                                                         {"language", "en"},
+                                                         {"session_id", "checkout-1"},
+                                                         {"keep_history", 0},
+                                                         {"screens", std::move(records)}});
         ASSERT_TRUE(record);
         step = KLVPaymentDialogStepController::initWithStep(record, {webService.get(), nullptr});
         auto first = step->dialogControllerForScreen(record->screens().front());
