@@ -8,6 +8,7 @@
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/dialogs/KLVDialogController.h"
 #include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/dialogs/KLVManualEntryCardDetails.h"
 #include "payment/dialogs/KLVPaymentManualEntryViewController.h"
 #include "payment/screens/KLVAdyenPaymentViewController.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
@@ -396,11 +397,24 @@ void KLVPaymentDialogStepController::handleAction(
     std::weak_ptr<KLVDialogStepController> weak = weak_from_this();
     dismissCurrentScreenControllerAnimated(true, [weak] {
         auto self = std::dynamic_pointer_cast<KLVPaymentDialogStepController>(weak.lock());
-        auto container = self ? self->container_.lock() : nullptr;
-        if (container) {
+        if (!self) {
+            return;
+        }
+        self->wipeResults();
+        if (auto container = self->container_.lock()) {
             container->paymentDialogStepControllerDidHandleDismissAction(*self, true);
         }
     });
+}
+
+// What was typed (a card among it) leaves no copy behind once the checkout is over.
+void KLVPaymentDialogStepController::wipeResults() {
+    for (const auto& results : dataArray()) {
+        if (results) {
+            KLVManualEntryCardDetails::wipe(*results);
+            *results = Json::object();
+        }
+    }
 }
 
 ui::ViewController::Ptr KLVPaymentDialogStepController::currentScreenController() const {

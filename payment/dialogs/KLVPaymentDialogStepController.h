@@ -106,6 +106,7 @@ private:
     void requestReceipt(const Json& params);
     void staticScreen(const KLVJSSignupDirective& directive);
     void endFlowForced();
+    void wipeResults();
 
     bool presentedModally_ = false;
     std::map<std::string, std::shared_ptr<KLVJSSignupScreen>> screens_;

@@ -151,9 +151,13 @@ TEST_F(PaymentStepControllerTest, ReferencesAndActionsAreNormalisedTheSameWay) {
     EXPECT_EQ(nav().viewControllers().size(), 2u);
 
     installer.install(*step);
+    // A card typed on the first screen is gone from the results once the checkout ended.
+    auto results = step->dataArray().front();
+    (*results)["credit_card"] = {{"number", "4111111111111111"}, {"cvv", "123"}};
     handle({{"action", "DISMISS"}});
     EXPECT_EQ(installer.calls, (std::vector<Call>{{1, std::nullopt, std::nullopt}}));
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(*results, Json::object());
 }
 
 TEST_F(PaymentStepControllerTest, GatewayScreensAreInsertedAsTheGatewayExpects) {
@@ -256,6 +260,35 @@ TEST_F(PaymentStepControllerTest, NextScreensReplaceTheStepControllerInTheContai
     EXPECT_TRUE(is<KLVPaymentFailedVC>(top()));
     step = next;
     EXPECT_FALSE(old.lock());
+}
+
+// The host asked to skip the success screen: opening it after a successful payment ends the
+// checkout instead, and only then.
+TEST_F(PaymentStepControllerTest, ASkippableSuccessScreenEndsTheCheckoutWhenSkipWasAsked) {
+    struct Case {
+        uint64_t skipOptions;
+        bool success;
+        bool ends;
+    };
+    const Case cases[] = {{KLVSkipScreenOptionSuccess, true, true},
+                          {0, true, false},
+                          {KLVSkipScreenOptionSuccess, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.skipOptions << " " << c.success);
+        completions = 0;
+        manager->checkoutRequest()->setSkipScreenOptions(c.skipOptions);
+        auto transaction = std::make_shared<KLVJSCheckoutTransaction>();
+        transaction->setSuccess(c.success);
+        manager->updateForCheckoutTransaction(transaction);
+        Json success = screenJson("done", "generic_table");
+        success["skippable"] = 1;
+        start(Json::array({screenJson("first", "generic_table"), success}));
+        handle({{"action", "open_screen"}, {"screen_ref", "done"}});
+        EXPECT_EQ(completions, c.ends ? 1 : 0);
+        EXPECT_EQ(nav().viewControllers().size(), c.ends ? 1u : 2u);
+        presenter->dismiss(false);
+        host.advance(std::chrono::seconds(1));
+    }
 }
 
 } // namespace
