@@ -22,6 +22,7 @@
 #include "payment/screens/KLVPaymentTipViewController.h"
 #include "payment/screens/KLVViewController.h"
 #include "payment/screens/ZUDSignatureVC.h"
+#include "payment/webservice/JSONRPCMethodCall.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
@@ -39,16 +40,6 @@ constexpr const char* kActionOpenScreen = "open_screen";
 constexpr const char* kActionApiCall = "api_call";
 constexpr const char* kActionEmvUserInput = "emv_user_input";
 constexpr const char* kActionDismiss = "dismiss";
-
-NamedParameters namedParameters(const Json& params) {
-    NamedParameters named;
-    if (params.is_object()) {
-        for (const auto& [key, value] : params.items()) {
-            named[key] = Value(value);
-        }
-    }
-    return named;
-}
 
 // Adapts a native screen's factory, which takes the checkout's side of the step controller.
 template <typename Screen> KLVDialogStepController::ControllerFactory nativeScreen() {
@@ -300,7 +291,7 @@ void KLVPaymentDialogStepController::apiCall(const KLVJSSignupDirective& directi
                                              const Json& params) {
     const std::string method = normalisedName(directive.method().value_or(""));
     if (method == "merchanttutorialupdate") {
-        webService().merchantTutorialUpdateWithParams(namedParameters(params),
+        webService().merchantTutorialUpdateWithParams(namedParametersFromJson(params),
                                                       [](bool, NRVCashierWebService::ErrorRef) {});
     } else if (method == "requestreceipt") {
         requestReceipt(params);
@@ -312,7 +303,7 @@ void KLVPaymentDialogStepController::requestReceipt(const Json& params) {
     overlay->show();
     std::weak_ptr<KLVDialogStepController> weak = weak_from_this();
     webService().requestReceiptForParameters(
-        namedParameters(params),
+        namedParametersFromJson(params),
         [weak, overlay](std::optional<long long>, NRVCashierWebService::ErrorRef error) {
             overlay->dismissWithSuccess(!error);
             if (error) {
