@@ -35,16 +35,6 @@ std::string methodForTransition(KLVEMVReaderTransition transition) {
     }
 }
 
-NamedParameters namedParameters(const Json& params) {
-    NamedParameters named;
-    if (params.is_object()) {
-        for (const auto& [key, value] : params.items()) {
-            named[key] = Value(value);
-        }
-    }
-    return named;
-}
-
 // A named command the gateway wants sent at once: a non-empty "cmd" and a numeric time-out.
 struct NamedCommand {
     std::string command;
@@ -120,7 +110,7 @@ void KLVEMVReaderStateMachine::sendRequestToServerTransition(std::optional<Json>
     const std::string clientId =
         environment_.paymentManager ? environment_.paymentManager->uniqueCheckoutIdentifier() : "";
     platform::mainQueue().async([machine = self(), webService, endpoint, method, clientId,
-                                 named = namedParameters(params ? *params : Json::object()),
+                                 named = namedParametersFromJson(params ? *params : Json::object()),
                                  request] {
         webService->requestToTxGwWithEndpointName(
             endpoint, method, clientId, named,

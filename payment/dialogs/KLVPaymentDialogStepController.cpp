@@ -7,6 +7,8 @@
 #include "payment/checkout/KLVKelvoSDKError.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/dialogs/KLVDialogController.h"
+#include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/dialogs/KLVManualEntryCardDetails.h"
 #include "payment/dialogs/KLVPaymentManualEntryViewController.h"
 #include "payment/screens/KLVAdyenPaymentViewController.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
@@ -20,6 +22,7 @@
 #include "payment/screens/KLVPaymentTipViewController.h"
 #include "payment/screens/KLVViewController.h"
 #include "payment/screens/ZUDSignatureVC.h"
+#include "payment/webservice/JSONRPCMethodCall.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
@@ -37,16 +40,6 @@ constexpr const char* kActionOpenScreen = "open_screen";
 constexpr const char* kActionApiCall = "api_call";
 constexpr const char* kActionEmvUserInput = "emv_user_input";
 constexpr const char* kActionDismiss = "dismiss";
-
-NamedParameters namedParameters(const Json& params) {
-    NamedParameters named;
-    if (params.is_object()) {
-        for (const auto& [key, value] : params.items()) {
-            named[key] = Value(value);
-        }
-    }
-    return named;
-}
 
 // Adapts a native screen's factory, which takes the checkout's side of the step controller.
 template <typename Screen> KLVDialogStepController::ControllerFactory nativeScreen() {
@@ -114,16 +107,35 @@ KLVPaymentDialogStepController::initWithStep(std::shared_ptr<KLVJSSignupStep> st
     return controller;
 }
 
+// The container holds its step controller under both of its faces; the new one takes both
+// over, and the old one is released with them, so it is kept until it is done here.
+void KLVPaymentDialogStepController::presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) {
+    auto keep = self();
+    auto next = initWithStep(std::move(step), services());
+    auto container = container_.lock();
+    if (container) {
+        next->setNavController(std::weak_ptr<KLVCheckoutContainer>(container));
+    } else {
+        next->KLVDialogStepController::setNavController(navController());
+    }
+    auto nav = navController();
+    if (!nav) {
+        return;
+    }
+    if (auto host = dynamic_cast<KLVDialogStepControllerNavControllerProtocol*>(nav.get())) {
+        host->setCurrentDialogStepController(next);
+    }
+    if (container) {
+        container->setDelegate(next);
+        container->setCurrentDialogStepController(next);
+    }
+    if (auto first = next->currentScreenController()) {
+        nav->setViewControllers({first}, true);
+    }
+}
+
 KLVPaymentDialogStepController::Ptr KLVPaymentDialogStepController::self() {
     return std::static_pointer_cast<KLVPaymentDialogStepController>(shared_from_this());
-}
-
-KLVDialogStepController::Ptr KLVPaymentDialogStepController::makeStepController() const {
-    return std::make_shared<KLVPaymentDialogStepController>();
-}
-
-void KLVPaymentDialogStepController::presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) {
-    KLVDialogStepController::presentNextSignupStep(std::move(step));
 }
 
 void KLVPaymentDialogStepController::handleError(const platform::Error& error) {
@@ -279,7 +291,7 @@ void KLVPaymentDialogStepController::apiCall(const KLVJSSignupDirective& directi
                                              const Json& params) {
     const std::string method = normalisedName(directive.method().value_or(""));
     if (method == "merchanttutorialupdate") {
-        webService().merchantTutorialUpdateWithParams(namedParameters(params),
+        webService().merchantTutorialUpdateWithParams(namedParametersFromJson(params),
                                                       [](bool, NRVCashierWebService::ErrorRef) {});
     } else if (method == "requestreceipt") {
         requestReceipt(params);
@@ -291,7 +303,7 @@ void KLVPaymentDialogStepController::requestReceipt(const Json& params) {
     overlay->show();
     std::weak_ptr<KLVDialogStepController> weak = weak_from_this();
     webService().requestReceiptForParameters(
-        namedParameters(params),
+        namedParametersFromJson(params),
         [weak, overlay](std::optional<long long>, NRVCashierWebService::ErrorRef error) {
             overlay->dismissWithSuccess(!error);
             if (error) {
@@ -376,11 +388,24 @@ void KLVPaymentDialogStepController::handleAction(
     std::weak_ptr<KLVDialogStepController> weak = weak_from_this();
     dismissCurrentScreenControllerAnimated(true, [weak] {
         auto self = std::dynamic_pointer_cast<KLVPaymentDialogStepController>(weak.lock());
-        auto container = self ? self->container_.lock() : nullptr;
-        if (container) {
+        if (!self) {
+            return;
+        }
+        self->wipeResults();
+        if (auto container = self->container_.lock()) {
             container->paymentDialogStepControllerDidHandleDismissAction(*self, true);
         }
     });
+}
+
+// What was typed (a card among it) leaves no copy behind once the checkout is over.
+void KLVPaymentDialogStepController::wipeResults() {
+    for (const auto& results : dataArray()) {
+        if (results) {
+            KLVManualEntryCardDetails::wipe(*results);
+            *results = Json::object();
+        }
+    }
 }
 
 ui::ViewController::Ptr KLVPaymentDialogStepController::currentScreenController() const {
@@ -493,6 +518,12 @@ void KLVPaymentDialogStepController::setNavController(
     auto nav = shown ? std::dynamic_pointer_cast<ui::NavigationController>(shown->viewController())
                      : nullptr;
     KLVDialogStepController::setNavController(nav);
+    if (nav) {
+        nav->setDelegate(weak_from_this());
+    }
+    if (auto host = dynamic_cast<KLVDialogStepControllerNavControllerProtocol*>(nav.get())) {
+        host->setCurrentDialogStepController(self());
+    }
 }
 
 void installPaymentDialogStepController() {

@@ -95,9 +95,6 @@ public:
     void presentNextSignupStep(std::shared_ptr<KLVJSSignupStep> step) override;
     void handleError(const platform::Error& error) override;
 
-protected:
-    KLVDialogStepController::Ptr makeStepController() const override;
-
 private:
     Ptr self();
     ZUDPaymentManager& paymentManager() const;
@@ -109,6 +106,7 @@ private:
     void requestReceipt(const Json& params);
     void staticScreen(const KLVJSSignupDirective& directive);
     void endFlowForced();
+    void wipeResults();
 
     bool presentedModally_ = false;
     std::map<std::string, std::shared_ptr<KLVJSSignupScreen>> screens_;

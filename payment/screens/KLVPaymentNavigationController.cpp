@@ -28,9 +28,10 @@ KLVPaymentNavigationBar* KLVPaymentNavigationController::paymentNavigationBar() 
 
 // The bar's frame here includes the status bar; a server screen's table starts below the bar
 // and the summary area of the bar's height, and on a phone below the status bar as well.
-platform::ui::EdgeInsets KLVPaymentNavigationController::subViewControllerContentInsets() {
+platform::ui::EdgeInsets KLVPaymentNavigationController::subViewControllerContentInsets() const {
     double bar = platform::ui::NavigationBar::barHeight;
-    double status = std::max(0.0, navigationBar().frame().height() - bar);
+    auto& self = const_cast<KLVPaymentNavigationController&>(*this);
+    double status = std::max(0.0, self.navigationBar().frame().height() - bar);
     return {2 * bar + (KLVIsPad() ? 0 : status), 0, 0, 0};
 }
 

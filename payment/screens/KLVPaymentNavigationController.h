@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/checkout/KLVCheckoutScreens.h"
+#include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
 #include "payment/screens/KLVPaymentNavigationBar.h"
 #include "payment/screens/KLVViewController.h"
 #include "payment/webservice/KLVCheckoutTexts.h"
@@ -26,9 +27,12 @@ public:
 
 // The modal container of one checkout's screens: keeps the summary bar in step with the top
 // screen, offers Cancel, and hands the outcome on once, after the step controller has
-// dismissed it.
+// dismissed it. It holds the current step controller strongly, as the engine sees it and as the
+// dialogs see it (the same object).
 class KLVPaymentNavigationController : public KLVNavigationControllerWithDefaultRotation,
-                                       public KLVCheckoutContainer {
+                                       public KLVCheckoutContainer,
+                                       public KLVDialogStepControllerNavControllerProtocol,
+                                       public ZUDNavigationControllerWithContentInset {
 public:
     static constexpr const char* notificationWillAppear =
         "KLVPaymentNavigationControllerNotificationWillAppear";
@@ -44,7 +48,7 @@ public:
     const KLVCheckoutTexts& checkoutTexts() const { return texts_; }
     void setCheckoutTexts(KLVCheckoutTexts texts) { texts_ = std::move(texts); }
     KLVPaymentNavigationBar* paymentNavigationBar();
-    platform::ui::EdgeInsets subViewControllerContentInsets();
+    platform::ui::EdgeInsets subViewControllerContentInsets() const override;
     double transactionSummaryViewHeightIncludingFlap(bool includingFlap);
 
     // KLVCheckoutContainer
@@ -68,8 +72,15 @@ public:
     void presentNextScreens(const KLVJSSignupStep::ScreenList& screens) override;
 
     std::shared_ptr<KLVJSCheckoutObject> checkoutFlow() const { return flow_; }
-    std::shared_ptr<KLVCheckoutStepController> currentDialogStepController() const {
+    std::shared_ptr<KLVCheckoutStepController> currentCheckoutStepController() const {
         return stepController_;
+    }
+    // KLVDialogStepControllerNavControllerProtocol
+    std::shared_ptr<KLVDialogStepController> currentDialogStepController() const override {
+        return dialogStepController_;
+    }
+    void setCurrentDialogStepController(std::shared_ptr<KLVDialogStepController> c) override {
+        dialogStepController_ = std::move(c);
     }
     void setPaymentDelegate(std::weak_ptr<KLVPaymentNavigationControllerDelegate> delegate) {
         paymentDelegate_ = std::move(delegate);
@@ -77,7 +88,8 @@ public:
     void dismissCheckoutFlowForced(bool forced);
     void presentGenericFailedScreen();
     void handleError(const platform::Error& error);
-    bool viewControllerShouldShowTitleInNavigationItem(const platform::ui::ViewController&) const {
+    std::optional<bool>
+    viewControllerShouldShowTitleInNavigationItem(const platform::ui::ViewController&) override {
         return true;
     }
     Json passThroughParamsReset(bool reset);
@@ -100,6 +112,7 @@ private:
     KLVCheckoutTexts texts_ = KLVCheckoutTexts::standard();
     std::shared_ptr<KLVJSCheckoutObject> flow_;
     std::shared_ptr<KLVCheckoutStepController> stepController_;
+    std::shared_ptr<KLVDialogStepController> dialogStepController_;
     std::weak_ptr<KLVCheckoutStepController> navigationDelegate_;
     std::weak_ptr<KLVPaymentNavigationControllerDelegate> paymentDelegate_;
     KLVCheckoutContainer::Completion completion_;

@@ -374,7 +374,7 @@ void KLVPaymentReceiptRequestVC::askForReceipt() {
         params.erase(kEmail);
     }
     directive->setParams(params);
-    if (auto step = nav->currentDialogStepController()) {
+    if (auto step = nav->currentCheckoutStepController()) {
         step->handleSignupButton(send_, false);
     }
 }

@@ -111,4 +111,14 @@ std::string JSONRPCMethodCall::description() const {
     return "<JSONRPCMethodCall " + uuid_ + " [" + methodName_ + "] (" + text + ")>";
 }
 
+NamedParameters namedParametersFromJson(const Json& params) {
+    NamedParameters named;
+    if (params.is_object()) {
+        for (const auto& [key, value] : params.items()) {
+            named[key] = Value(value);
+        }
+    }
+    return named;
+}
+
 } // namespace payment

@@ -17,6 +17,9 @@ using NamedParameters = std::map<std::string, Value>;
 // None, positional values, or named ones; values are JSON values or records.
 using JSONRPCParameters = std::variant<std::monostate, ValueArray, NamedParameters>;
 
+// The members of a JSON object as named parameters; none for anything else.
+NamedParameters namedParametersFromJson(const Json& params);
+
 // One call: its method, parameters, id, target and headers of its own. The id is made with
 // the call and kept for its retries.
 class JSONRPCMethodCall {

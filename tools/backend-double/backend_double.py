@@ -30,6 +30,8 @@ A "log" call (the readers' link-quality report) that no rule takes is answered "
 with its identifier in RECORD.log (see quality_log.py).
 Rules {"firmware_update": {...}} and {"merchant": {...}} serve the reader set-up calls (see
 reader_setup.py): firmware answers and files, and the merchant's settings writes.
+A rule {"receipts": {...}} makes the double answer "requestReceipt" and "merchantTutorialUpdate"
+itself, checking their parameters (see receipts.py).
 
 A rule {"run": {"name": NAME, "transaction_id": ID, "steps": [STEP, ...]}} is a scripted transaction-gateway
 run: while steps remain, every request to "/api/checkout/*" or "/api/payment/*" is taken by the
@@ -66,6 +68,7 @@ import catalogue  # noqa: E402
 import signup_uploads  # noqa: E402
 import quality_log  # noqa: E402
 import reader_setup  # noqa: E402
+import receipts  # noqa: E402
 
 
 def decoded(text):
@@ -190,6 +193,8 @@ class BackendHandler(https_double.Handler):
         if rule is None:
             rule = quality_log.answered(self.server.record, rpc, request)
         if rule is None:
+            rule = receipts.answer(self.server, rules, record["path"], request)
+        if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
         time.sleep(rule.get("delay", 0))
         if rule.get("drop"):
@@ -253,8 +258,8 @@ class BackendHandler(https_double.Handler):
                 self.server.used = {}
             used = self.server.__dict__.setdefault("used", {})
             for rule in rules:
-                if ("run" in rule or "catalogue" in rule or reader_setup.owns(rule)
-                        or not matches(rule, path, rpc)):
+                if ("run" in rule or "catalogue" in rule or "receipts" in rule
+                        or reader_setup.owns(rule) or not matches(rule, path, rpc)):
                     continue
                 key = json.dumps(rule, sort_keys=True)
                 if "times" in rule and used.get(key, 0) >= rule["times"]:
