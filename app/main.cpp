@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     // Before any Bluetooth LE central is made: the reader manager's then uses the simulated radio.
     paymentdemo::SimulatedDezReader simulatedReader;
     simulatedReader.saveAsMerchantReader(platform::UserDefaults::standardUserDefaults());
+    paymentdemo::useDemoLocation();
 #endif
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);

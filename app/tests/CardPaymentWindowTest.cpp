@@ -25,6 +25,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/TestLocationProvider.h"
 #include "platform/net/HttpsClient.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -189,6 +190,10 @@ protected:
 
     // The screen as drawn, compared with its reviewed reference.
     ::testing::AssertionResult looksLike(ui::View& view, const std::string& name) {
+        // A sheet still sliding in would be drawn where it passes, not where it stays.
+        if (!turnLoopUntil([] { return !ui::Animator::shared().isAnimating(); })) {
+            return ::testing::AssertionFailure() << "the screens never came to rest";
+        }
         uiWindow->layoutTree();
         auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
         return ui::test::matchesReference(png, "app/tests/references/" + name + ".png");

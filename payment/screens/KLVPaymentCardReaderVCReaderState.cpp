@@ -183,8 +183,11 @@ bool KLVPaymentCardReaderVC::needsToOpenPinPlusWalkthrough() {
     if (readers.connectionType() == ZUDConnectionTypeAudio) {
         return !readers.userHasSavedConnectionType();
     }
+    // The reader's saved link, not the record's in-memory reader, which only a live connection
+    // fills: a saved wakeable reader is set up even while it is still asleep.
     auto last = readers.lastKnownReader();
-    if (last && isWakeable(last->bluetoothReader())) {
+    if (last && last->readerConfiguration() &&
+        isWakeable(last->readerConfiguration()->bluetoothReader())) {
         return !readers.userHasSavedConnectionType();
     }
     return !readers.bluetoothReaderIsConnected() &&

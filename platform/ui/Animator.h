@@ -29,6 +29,8 @@ public:
     void run(Duration duration, Duration delay, Progress progress,
              const std::function<void()>& changes, std::function<void(bool)> done);
     void withoutAnimation(const std::function<void()>& changes);
+    // Whether a view is still on its way to its model values.
+    bool isAnimating() const { return !tracks_.empty(); }
 
 private:
     struct Value {

@@ -101,10 +101,22 @@ Json dezProtectedAnswersStep(const GatewayCheckout& checkout, Json result) {
             {"result", std::move(result)}};
 }
 
+// The closing screen: the approval, with one button that ends the checkout.
+Json approvedScreen() {
+    return {{"ref", kApprovedScreen},
+            {"type", "information"},
+            {"title", "Approved"},
+            {"sections", Json::array()},
+            {"buttons", Json::array({{{"ref", "done"},
+                                      {"name", "Done"},
+                                      {"prominent", true},
+                                      {"directive", {{"action", "dismiss"}}}}})}};
+}
+
 Json approval(const GatewayCheckout& checkout) {
     return {{"tx_id", checkout.txId},
             {"action", "stop"},
-            {"screens", {{{"ref", kApprovedScreen}, {"type", "info"}, {"title", "Approved"}}}},
+            {"screens", Json::array({approvedScreen()})},
             {"show_screen", kApprovedScreen},
             {"transaction", {{"tx_code", checkout.transactionCode}, {"tx_result", 1}}}};
 }

@@ -6,6 +6,8 @@
 #include "payment/checkout/ZUDCardReader.h"
 #include "payment/checkout/ZUDReaderDefaults.h"
 #include "payment/model/ZUDReaderMask.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/TestLocationProvider.h"
 #include "tools/backend-double/BackendDouble.h"
 #include "tools/backend-double/GatewayRuns.h"
 
@@ -40,35 +42,6 @@ json demoLogin() {
                           {{"id", 2}, {"title", "PIN reader"}, {"keywords", {"dez+"}}}})}};
 }
 
-// The gateway's closing screen as a screen the till can show: the approval, with one button that
-// ends the checkout.
-json approvedScreen() {
-    return {{"ref", backenddouble::kApprovedScreen},
-            {"type", "information"},
-            {"title", "Approved"},
-            {"sections", json::array()},
-            {"buttons", json::array({{{"ref", "done"},
-                                      {"name", "Done"},
-                                      {"prominent", true},
-                                      {"directive", {{"action", "dismiss"}}}}})}};
-}
-
-// Puts `approvedScreen` in place of the scripted approval's screens, wherever they are.
-void showApprovalAsInformation(json& value) {
-    if (value.is_object()) {
-        auto screens = value.find("screens");
-        if (screens != value.end() && screens->is_array() && !screens->empty() &&
-            (*screens)[0].value("ref", "") == backenddouble::kApprovedScreen) {
-            *screens = json::array({approvedScreen()});
-        }
-    }
-    if (value.is_structured()) {
-        for (auto& item : value) {
-            showApprovalAsInformation(item);
-        }
-    }
-}
-
 } // namespace
 
 json demoCheckoutFlow() {
@@ -81,11 +54,17 @@ json demoCheckoutFlow() {
             {"readers", json::array({{{"description", "dez+"}, {"api", "txgw"}}})}};
 }
 
+void useDemoLocation() {
+    namespace location = platform::location;
+    auto provider = std::make_shared<location::TestLocationProvider>();
+    provider->presetAuthorizationStatus(location::AuthorizationStatus::AuthorizedWhenInUse);
+    location::LocationManager::setBackend(provider);
+}
+
 json demoBackendRules() {
     using backenddouble::BackendDouble;
     // The till makes a new checkout id for every checkout: the run takes any.
     json steps = backenddouble::dezChipPaymentSteps({});
-    showApprovalAsInformation(steps);
     json run = BackendDouble::runRule("", steps);
     run["run"].erase("transaction_id");
     return json::array({BackendDouble::resultRule("login", demoLogin()),

@@ -24,6 +24,10 @@ nlohmann::json demoBackendRules();
 // The checkout flow alone.
 nlohmann::json demoCheckoutFlow();
 
+// The login asks for the till's position. The demo runs on desktops without a positioning
+// service, so it stands in one whose permission is already granted.
+void useDemoLocation();
+
 // The simulated DEZ+ reader as a Bluetooth LE peripheral with a chip card inserted, on a
 // simulated radio that every central made from now on uses instead of the system's.
 class SimulatedDezReader {
