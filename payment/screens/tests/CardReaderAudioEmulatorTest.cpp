@@ -1,5 +1,6 @@
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDReaderManager.h"
+#include "payment/checkout/tests/readers/PlayWithGateway.h"
 #include "payment/model/KLVJSCheckoutTransaction.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
@@ -63,19 +64,8 @@ protected:
         platform::Device::current().setScreenSize(1024, 768);
     }
 
-    // Plays the jack until `done`. While a call to the gateway is on its way, which takes real
-    // time, virtual time is held, so that no time-out of the reader or the machine runs out
-    // meanwhile; otherwise time moves whenever the driver waits on the clock.
     bool playUntil(const std::function<bool()>& done) {
-        for (size_t block = 0; block < maxBlocks && !done(); ++block) {
-            if (platform::HttpsClient::transfersInFlight() > 0) {
-                withTimeHeld(
-                    [&] { return done() || platform::HttpsClient::transfersInFlight() == 0; });
-            } else {
-                DriverFixture::step();
-            }
-        }
-        return done();
+        return test::playWithGatewayUntil(*this, done);
     }
 
     void show() {
