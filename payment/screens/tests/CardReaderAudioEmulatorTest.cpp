@@ -203,6 +203,9 @@ TEST_F(CardReaderAudioEmulatorTest, AChipCardInTheReaderIsPaidFromThePrimaryButt
     EXPECT_TRUE(waitedTenSeconds);
     EXPECT_TRUE(vc->rejectStartingCheckout());
     EXPECT_TRUE(vc->navigationItem().hidesBackButton());
+    EXPECT_EQ(vc->networkActivityView(), nullptr);
+    EXPECT_FALSE(vc->bottomActivityIndicator().isAnimating());
+    EXPECT_FALSE(payments->stateMachineIsRunning());
 
     EXPECT_EQ(test::luhnValidDigitRuns(captured.take()).size(), 0u);
     ASSERT_EQ(test::luhnValidDigitRuns("card 4111111111111111."),
