@@ -5,6 +5,7 @@
 #include "payment/checkout/tests/RecordingEMVDelegate.h"
 #include "payment/checkout/tests/RecordingStepController.h"
 #include "payment/checkout/tests/readers/DezSocketReader.h"
+#include "payment/checkout/tests/readers/PlayWithGateway.h"
 #include "payment/webservice/PersistentIdentifier.h"
 #include "payment/webservice/tests/CashierFixture.h"
 #include "platform/foundation/Base64.h"
@@ -268,19 +269,8 @@ protected:
     }
     static BackendDouble& gateway() { return SharedBackend::backend(); }
 
-    // Plays the jack until `done`. While a call to the gateway is on its way, which takes real
-    // time, virtual time is held, so that no time-out of the reader or the machine runs out
-    // meanwhile; otherwise time moves whenever the driver waits on the clock.
     bool playUntil(const std::function<bool()>& done) {
-        for (size_t block = 0; block < maxBlocks && !done(); ++block) {
-            if (platform::HttpsClient::transfersInFlight() > 0) {
-                withTimeHeld(
-                    [&] { return done() || platform::HttpsClient::transfersInFlight() == 0; });
-            } else {
-                step();
-            }
-        }
-        return done();
+        return test::playWithGatewayUntil(*this, done);
     }
 
     CheckoutParties parties;
