@@ -11,6 +11,7 @@
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertPanel.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 #include "tools/backend-double/UploadRules.h"
@@ -39,6 +40,12 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; }));
+        // A submission's overlay holds the whole app's input until it has faded on the clock;
+        // the next test's clicks must not land in a deaf app.
+        EXPECT_TRUE(kit.runUntil([&] {
+            kit.advance(milliseconds(100));
+            return !ui::Application::isIgnoringInteraction();
+        }));
         ui::ImagePicker::setShared(nullptr);
     }
     void start(const json& step) {

@@ -102,8 +102,9 @@ TEST_F(LoginWindowTest, AFailedLoginAlertsAfterSixTenthsAndNeverOffersTheOldPass
     }
     ASSERT_TRUE(kit.type("v@x.de"));
     ASSERT_TRUE(kit.click(screen->buttonLogin()));
-    ASSERT_TRUE(kit.runUntil([&] { return screen->isLoggingIn(); }));
-    ASSERT_TRUE(kit.runUntil([&] { return !screen->isLoggingIn(); }));
+    // The double can refuse before the loop has turned once, so the refused request is awaited
+    // rather than the moment in between.
+    ASSERT_TRUE(kit.runUntil([&] { return !logins().empty() && !screen->isLoggingIn(); }));
     kit.advance(std::chrono::milliseconds(550));
     EXPECT_EQ(shownAlert(), nullptr) << "the alert waits 0.6 s";
     kit.advance(std::chrono::milliseconds(100));
