@@ -7,7 +7,8 @@ namespace payment {
 void ZUDWelcomeNavigationController::viewDidLoad() {
     KLVNavigationControllerWithDefaultRotation::viewDidLoad();
     navigationBar().setBarTintColor(tintColor());
-    navigationBar().titleLabel().setTextColor(platform::ui::Color::whiteColor());
+    navigationBar().setTintColor(platform::ui::Color::whiteColor());
+    navigationBar().setTitleTextColor(platform::ui::Color::whiteColor());
     setNavigationShowsLine(false);
 }
 

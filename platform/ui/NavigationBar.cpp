@@ -1,9 +1,11 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/ui/BarButtonGlyph.h"
+#include "platform/ui/ColorContrast.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -23,6 +25,34 @@ NavigationBar::NavigationBar() : title_(make<Label>()) {
 void NavigationBar::setBarTintColor(const Color& c) {
     barTint_ = c;
     setNeedsDisplay();
+    rebuild();
+}
+
+void NavigationBar::setTintColor(const Color& c) {
+    tint_ = c;
+    rebuild();
+}
+
+void NavigationBar::setTitleTextColor(const Color& c) {
+    titleText_ = c;
+    title_->setTextColor(titleColor());
+}
+
+void NavigationBar::setBackdropColor(const Color& c) {
+    backdrop_ = c;
+    rebuild();
+}
+
+Color NavigationBar::effectiveBackgroundColor() const {
+    return composite(barTint_, composite(backgroundColor(), backdrop_));
+}
+
+Color NavigationBar::itemColor() const {
+    return readableOn(tint_, effectiveBackgroundColor());
+}
+
+Color NavigationBar::titleColor() const {
+    return readableOn(titleText_, effectiveBackgroundColor());
 }
 
 void NavigationBar::show(NavigationItem* item, std::optional<std::string> backTitle) {
@@ -51,6 +81,7 @@ std::shared_ptr<Button> NavigationBar::buttonFor(const BarButtonItem::Ptr& item)
     if (item->style() == BarButtonItemStyle::Done || item->systemItem() == SystemItem::Done) {
         b->titleLabel().setFont(Font::system(17, FontWeight::Semibold));
     }
+    b->setTintColor(itemColor());
     b->setEnabled(item->isEnabled());
     b->setTag(item->tag());
     b->setContentEdgeInsets({0, buttonPadding, 0, buttonPadding});
@@ -85,6 +116,7 @@ void NavigationBar::rebuild() {
     left_.reset();
     right_.reset();
     title_->setText(item_ ? item_->title() : "");
+    title_->setTextColor(titleColor());
     if (titleView_) {
         titleView_->removeFromSuperview();
     }
@@ -102,6 +134,7 @@ void NavigationBar::rebuild() {
         back_ = Button::withType(ButtonType::System);
         back_->setTitle("\u2039 " + (backTitle_->empty() ? std::string("Back") : *backTitle_));
         back_->setContentEdgeInsets({0, buttonPadding, 0, buttonPadding});
+        back_->setTintColor(itemColor());
         back_->setAccessibilityLabel("Back");
         auto action = backAction_;
         back_->addAction(ControlEvent::TouchUpInside, [action](Control&) {
@@ -132,13 +165,22 @@ void NavigationBar::layoutSubviews() {
         right_->setFrame({rightEdge - w, top, w, barHeight});
         rightEdge -= w;
     }
-    double inset = std::max(leftEdge, b.width() - rightEdge) + sideMargin;
-    title_->setFrame({inset, top, std::max(0.0, b.width() - 2 * inset), barHeight});
+    title_->setFrame(titleFrame(leftEdge + sideMargin, rightEdge - sideMargin, top));
     if (titleView_) {
         Size s = titleView_->bounds().size;
         titleView_->setFrame(
             {(b.width() - s.width) / 2, top + (barHeight - s.height) / 2, s.width, s.height});
     }
+}
+
+// Centred on the bar while the title fits there; a longer title moves aside into the free
+// width between the buttons rather than being cut off while half the bar is empty.
+Rect NavigationBar::titleFrame(double leftEdge, double rightEdge, double top) const {
+    double free = std::max(0.0, rightEdge - leftEdge);
+    double wanted = std::min(free, std::ceil(title_->sizeThatFits({0, barHeight}).width));
+    double x = (bounds().width() - wanted) / 2;
+    x = std::clamp(x, leftEdge, std::max(leftEdge, rightEdge - wanted));
+    return {x, top, wanted, barHeight};
 }
 
 void NavigationBar::draw(GraphicsContext& ctx, const Rect& rect) {

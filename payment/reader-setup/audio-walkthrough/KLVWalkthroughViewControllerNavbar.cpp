@@ -9,6 +9,8 @@ using platform::ui::Color;
 namespace {
 
 constexpr KLVColorStyle kDarkGreyText = 18;
+// The walkthrough screens' background, which the bar lets through.
+constexpr KLVColorStyle kLightGreyBackground = 2;
 
 Color darkGrey() {
     return colorForStyle(kDarkGreyText).value_or(Color::black());
@@ -19,17 +21,9 @@ Color darkGrey() {
 KLVWalkthroughViewControllerNavbar::KLVWalkthroughViewControllerNavbar() {
     setBarTintColor(Color::clear());
     setBackgroundColor(Color::clear());
-    titleLabel().setTextColor(darkGrey());
-}
-
-// The bar makes its buttons afresh for every item: they take the colour here.
-void KLVWalkthroughViewControllerNavbar::layoutSubviews() {
-    NavigationBar::layoutSubviews();
-    for (auto* button : {backButton(), leftButton(), rightButton()}) {
-        if (button) {
-            button->setTitleColor(darkGrey());
-        }
-    }
+    setBackdropColor(colorForStyle(kLightGreyBackground).value_or(Color::white(0.97)));
+    setTintColor(darkGrey());
+    setTitleTextColor(darkGrey());
 }
 
 void KLVWalkthroughViewControllerNavbar::draw(platform::ui::GraphicsContext&,

@@ -10,7 +10,6 @@ class KLVWalkthroughViewControllerNavbar : public platform::ui::NavigationBar {
 public:
     KLVWalkthroughViewControllerNavbar();
 
-    void layoutSubviews() override;
     void draw(platform::ui::GraphicsContext& ctx, const platform::ui::Rect& rect) override;
 };
 
