@@ -7,6 +7,7 @@
 #include "app/GlobalQueueManager.h"
 #include "app/MerchantAlert.h"
 #include "app/PageImage.h"
+#include "app/PortOpenFailure.h"
 #include "app/PrinterFunctions.h"
 #include "platform/foundation/Log.h"
 #include "printer-extension/PortavoExt.h"
@@ -33,14 +34,23 @@ void reportOutcome(bool success, const std::string& title, const std::string& me
     }
 }
 
-// One checked send of the bytes to the stored printer, on the printer job queue.
+// One checked send of the bytes to the stored printer, on the printer job queue. A port that
+// did not open offers Retry, which sends the same bytes to the printer set up by then.
 void queueCheckedSend(platform::Bytes commands) {
     const AppDelegate& settings = AppDelegate::shared();
     GlobalQueueManager::serialQueue().async([commands = std::move(commands),
                                              portName = settings.portName(),
                                              portSettings = settings.portSettings()] {
-        Communication::sendCommandsChecked(commands, portName, portSettings,
-                                           PrinterRequests::kPortTimeoutMillis, reportOutcome);
+        Communication::sendCommandsChecked(
+            commands, portName, portSettings, PrinterRequests::kPortTimeoutMillis,
+            [&](bool success, const std::string& title, const std::string& message) {
+                if (!success && title == kFailToOpenPort) {
+                    showPortOpenFailure(portName.value_or(""),
+                                        [commands] { queueCheckedSend(commands); });
+                    return;
+                }
+                reportOutcome(success, title, message);
+            });
     });
 }
 
@@ -101,7 +111,7 @@ void PrinterRequests::showDisplayText(const std::string& text, const std::string
     platform::Bytes bytes = displayBytes(text);
     auto port = printerport::SMPort::getPort(portName, portSettings, kPortTimeoutMillis);
     if (!port) {
-        showMerchantAlert("Fail to Open Port", "");
+        showPortOpenFailure(portName, [text] { PrinterRequests::mpopDisplayWithTexte(text); });
         return;
     }
     Communication::settleBluetoothPort(portName);

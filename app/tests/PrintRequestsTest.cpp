@@ -1,6 +1,7 @@
 #include "app/CashDrawerFunctions.h"
 #include "app/Communication.h"
 #include "app/PageImage.h"
+#include "app/PortOpenFailure.h"
 #include "app/PrinterFunctions.h"
 #include "app/tests/PrintRoad.h"
 #include "app/tests/PrintTestImages.h"
@@ -237,7 +238,8 @@ TEST_F(PrintRequests, DisplayTextWithNoPrinterSaysThePortDidNotOpen) {
     post("iOsmPopDisplay", "Hello");
     waitForPrinterJobs();
     ASSERT_TRUE(waitForAlert());
-    EXPECT_EQ(visibleAlert(), std::make_pair(std::string("Fail to Open Port"), std::string()));
+    EXPECT_EQ(visibleAlert(), std::make_pair(std::string("Fail to Open Port"),
+                                             portOpenFailureMessage("TCP:127.0.6.7")));
 }
 
 // The send operation's outcome table, against the scripted printer.

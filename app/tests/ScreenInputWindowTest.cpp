@@ -186,6 +186,32 @@ TEST_F(ScreenInput, APortNameTypedOnTheSetUpScreenIsWhereThePrintGoes) {
     EXPECT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
 }
 
+TEST_F(ScreenInput, APrinterThatIsOffSaysWhatToCheckAndRetrySendsTheReceiptOnceItIsOn) {
+    printersim::PrinterSimConfig switchedOff;
+    switchedOff.address = freshLoopbackAddress();
+    const std::string portName = "TCP:" + switchedOff.address;
+    AppDelegate::setPortName(portName);
+    AppDelegate::setPortSettings("");
+    AppDelegate::setModelName("SM-T400i OnyxPRNT");
+    AppDelegate::setEmulation(1);
+
+    evaluate("window.webkit.messageHandlers.iOsmPopImagePrint.postMessage("
+             "'data:image/png;base64," +
+             base64Encode(printtest::blackPng(192, 100)) + "'); true");
+    ui::AlertPanel* alert = waitForAlert("Fail to Open Port");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "The printer at \"" + portName +
+                                    "\" did not answer. Check that it is switched on, that its "
+                                    "network cable is plugged in or it is on the till's network, "
+                                    "and that the address in printer set-up is its address.");
+
+    printer = std::make_unique<printersim::PrinterSim>(switchedOff);
+    ASSERT_TRUE(printer->start());
+    ASSERT_TRUE(pressAlertButton("Fail to Open Port", "Retry"));
+    EXPECT_TRUE(turnLoopUntil([&] { return printer->receipt().height() >= 200; }));
+    EXPECT_FALSE(frontAlert());
+}
+
 TEST_F(ScreenInput, TheModelChooserScrollsByDragAndKeysAndEscapeCancelsIt) {
     openModelChooserFor("TCP:127.0.6.99");
     ui::AlertPanel* chooser = frontAlert();
