@@ -10,6 +10,7 @@
 #include "app/tests/TillPageWindow.h"
 #include "payment/checkout/KelvoSDK.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
+#include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/KLVSDKWelcomeViewController.h"
 #include "payment/screens/ZUDKeychainManager.h"
 #include "payment/webservice/NRVCashierWebService.h"
@@ -38,10 +39,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <tuple>
 
 using namespace platform;
 using json = nlohmann::json;
@@ -199,13 +202,63 @@ protected:
         return ui::test::matchesReference(png, "app/tests/references/" + name + ".png");
     }
 
-    void saveSnapshot(ui::View& view, const std::string& name) {
-        uiWindow->layoutTree();
-        auto png = ui::Renderer::snapshot(view, uiWindow->profile().scale)->pngData();
-        auto folder = std::filesystem::path(TILL_BINARY_DIR) / "snapshots";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / (name + ".png"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    // Whether a label on screen under `root` shows `text` among its lines.
+    static bool showsText(ui::View& root, const std::string& text) {
+        if (root.isHidden()) {
+            return false;
+        }
+        auto* label = dynamic_cast<ui::Label*>(&root);
+        if (label && label->text().find(text) != std::string::npos) {
+            return true;
+        }
+        for (const auto& child : root.subviews()) {
+            if (showsText(*child, text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ui::View& frontView() { return frontmost(uiWindow->rootViewController())->view(); }
+
+    // Waits for the gateway's approval in front of the card reader screen and checks that it
+    // says what was paid, with which card, under which code.
+    void expectApprovalOf(const std::string& amount,
+                          const std::shared_ptr<payment::KLVPaymentCardReaderVC>& cardReader) {
+        ASSERT_TRUE(turnLoopUntil(
+            [&] {
+                return front() != cardReader && !cardReader->view().window() &&
+                       findTitled(frontView(), "Done");
+            },
+            std::chrono::seconds(40)))
+            << testing::PrintToString(methods()) << typeid(*front()).name() << " "
+            << typeid(*frontmost(uiWindow->rootViewController())).name();
+        EXPECT_TRUE(turnLoopUntil([&] { return !ui::Animator::shared().isAnimating(); }));
+        EXPECT_TRUE(showsText(frontView(), amount + " EUR")) << amount;
+        EXPECT_TRUE(showsText(frontView(), "VISA \u2022\u2022\u2022\u2022 0119"));
+        EXPECT_TRUE(showsText(frontView(), "Transaction code KL7Q2M"));
+    }
+
+    // The summary strip of the card reader screen's container, once the screen is still.
+    ::testing::AssertionResult stripShows(payment::KLVPaymentCardReaderVC& cardReader,
+                                          const std::string& amount) {
+        auto* container = dynamic_cast<payment::KLVPaymentNavigationController*>(
+            cardReader.navigationController());
+        if (!container || !container->paymentNavigationBar()) {
+            return ::testing::AssertionFailure() << "the screen is not in the payment container";
+        }
+        auto& strip = container->paymentNavigationBar()->transactionSummaryLabelRight();
+        // The merchant's currency in the locale's way: a decimal point or comma.
+        std::string withComma = amount;
+        std::replace(withComma.begin(), withComma.end(), '.', ',');
+        if (!turnLoopUntil([&] {
+                return strip.text().find(amount) != std::string::npos ||
+                       strip.text().find(withComma) != std::string::npos;
+            })) {
+            return ::testing::AssertionFailure() << "the strip reads \"" << strip.text() << "\"";
+        }
+        return looksLike(container->paymentNavigationBar()->transactionSummaryView(),
+                         "card-payment-summary-strip");
     }
 
     // Logs the demo merchant in on the login screen in front, through the keyboard and a click.
@@ -245,9 +298,9 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
 
     auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
     ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
-    // What it shows depends on how far the reader has got in real time: kept for people to
-    // look at, not compared.
-    saveSnapshot(frontmost(uiWindow->rootViewController())->view(), "card-payment-card-reader");
+    // The reader's picture depends on how far the reader has got in real time; the strip with
+    // the sale's amount does not.
+    EXPECT_TRUE(stripShows(*cardReader, "12.50"));
 
     // A second request while this checkout runs is refused on the console only.
     log.clear();
@@ -259,14 +312,7 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     EXPECT_EQ(front(), cardReader);
 
     // The simulated reader runs the card through the relay; the gateway then shows its result.
-    ASSERT_TRUE(turnLoopUntil(
-        [&] {
-            return front() != cardReader && !cardReader->view().window() &&
-                   findTitled(frontmost(uiWindow->rootViewController())->view(), "Done");
-        },
-        std::chrono::seconds(40)))
-        << testing::PrintToString(methods()) << typeid(*front()).name() << " "
-        << typeid(*frontmost(uiWindow->rootViewController())).name();
+    expectApprovalOf("12.50", cardReader);
     EXPECT_TRUE(
         looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-result"));
     const json checkout = callOf("checkout");
@@ -289,4 +335,31 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(20)))
         << testing::PrintToString(methods());
     EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+}
+
+TEST_F(CardPaymentWindow, TheDemoTakesOnePaymentAfterAnother) {
+    post("1250-A17");
+    logIn();
+    for (const auto& [body, amount, reference] :
+         {std::tuple{"", "12.50", "A17"}, std::tuple{"990-B18", "9.90", "B18"}}) {
+        SCOPED_TRACE(reference);
+        if (*body) {
+            post(body);
+        }
+        auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
+        ASSERT_TRUE(cardReader);
+        expectApprovalOf(amount, cardReader);
+        EXPECT_FALSE(findTitled(frontView(), "Payment status unknown"));
+        EXPECT_FALSE(uiWindow->currentAlert()) << "no alert over the approval";
+        ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+        ASSERT_TRUE(turnLoopUntil(
+            [&] {
+                return !uiWindow->rootViewController()->presentedViewController() &&
+                       received().size() == (*body ? 2u : 1u);
+            },
+            std::chrono::seconds(30)))
+            << testing::PrintToString(methods());
+        EXPECT_EQ(received().back(),
+                  json({{"name", "iOsKelvoPaymentResult"}, {"args", {reference}}}));
+    }
 }

@@ -101,11 +101,14 @@ Json dezProtectedAnswersStep(const GatewayCheckout& checkout, Json result) {
             {"result", std::move(result)}};
 }
 
-// The closing screen: the approval, with one button that ends the checkout.
-Json approvedScreen() {
+// The closing screen: the approval with the sale and the card, and one button that ends the
+// checkout.
+Json approvedScreen(const GatewayCheckout& checkout) {
     return {{"ref", kApprovedScreen},
             {"type", "information"},
             {"title", "Approved"},
+            {"subtitle", approvalAmountLine()},
+            {"text", approvalDetailsText(checkout)},
             {"sections", Json::array()},
             {"buttons", Json::array({{{"ref", "done"},
                                       {"name", "Done"},
@@ -116,12 +119,21 @@ Json approvedScreen() {
 Json approval(const GatewayCheckout& checkout) {
     return {{"tx_id", checkout.txId},
             {"action", "stop"},
-            {"screens", Json::array({approvedScreen()})},
+            {"screens", Json::array({approvedScreen(checkout)})},
             {"show_screen", kApprovedScreen},
             {"transaction", {{"tx_code", checkout.transactionCode}, {"tx_result", 1}}}};
 }
 
 } // namespace
+
+std::string approvalAmountLine() {
+    return "{amount} {currency}";
+}
+
+std::string approvalDetailsText(const GatewayCheckout& checkout) {
+    return checkout.cardScheme + " \u2022\u2022\u2022\u2022 " + checkout.cardLastFour +
+           "\nTransaction code " + checkout.transactionCode;
+}
 
 std::string dezCommand(uint8_t module, uint8_t command, const std::vector<uint8_t>& data) {
     const auto payload = joined({{module, command}, data});

@@ -24,7 +24,15 @@ struct GatewayCheckout {
     std::string id = "chk-5521";
     std::string txId = "tx-0081";
     std::string transactionCode = "KL7Q2M";
+    // The card as the gateway names it on its screens.
+    std::string cardScheme = "VISA";
+    std::string cardLastFour = "0119";
 };
+
+// What the approval screen says under its title, as the gateway words it; the double puts in
+// the amount and currency of the run's checkout call.
+std::string approvalAmountLine();
+std::string approvalDetailsText(const GatewayCheckout& checkout);
 
 // Steps of the scripted runs (see backend_double.py), each a whole run from the checkout call
 // on: the till's reader answers are checked step by step, the gateway's decisions are fixed.

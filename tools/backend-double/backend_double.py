@@ -49,7 +49,12 @@ Every request must be a POST with the run's "X-Transaction-Id" (any non-empty on
 names none). A request that differs from its step is answered with the JSON-RPC error -32602, so
 the client takes the error path. Each step taken is written to RECORD.gateway as one JSON line:
 {"run": NAME, "step", "path", "rpc", "problems": [texts]}. A run is played once per server:
-give each run a name of its own.
+give each run a name of its own. A run with "repeat": true is played again from its first step
+whenever a request matches that step's path and method (a new checkout), however far the last
+one got: a till that takes one payment after another meets it every time.
+The texts of a step's "result" may name the run's checkout as a gateway knows it: "{amount}" and
+"{currency}" become the "amount" and "affiliate"."currency" the till sent in the run's
+"checkout" call.
 
 A rule {"rpc": "uploadIdImage", "upload": {...}} checks identity picture uploads and answers
 their references (see signup_uploads.py).
@@ -85,6 +90,36 @@ def matches(rule, path, rpc):
 
 
 GATEWAY_PATHS = ("/api/checkout/*", "/api/payment/*")
+
+
+def sale_of(params):
+    """The amount and currency of a checkout call's parameters, as a gateway's screens name them."""
+    params = params if isinstance(params, dict) else {}
+    affiliate = params.get("affiliate") if isinstance(params.get("affiliate"), dict) else {}
+    return {"{amount}": str(params.get("amount", "")),
+            "{currency}": str(affiliate.get("currency", ""))}
+
+
+def filled(value, sale):
+    """`value` with the sale's names in its texts replaced by the sale's values."""
+    if isinstance(value, str):
+        for name, text in sale.items():
+            value = value.replace(name, text)
+        return value
+    if isinstance(value, list):
+        return [filled(item, sale) for item in value]
+    if isinstance(value, dict):
+        return {k: filled(v, sale) for k, v in value.items()}
+    return value
+
+
+def starts_again(run, record, request):
+    """Whether `request` opens a repeating run anew: it is the run's first step."""
+    steps = run.get("steps") or []
+    if not run.get("repeat") or not steps or not isinstance(request, dict):
+        return False
+    first = steps[0]
+    return first.get("path") == record["path"] and first.get("rpc") == request.get("method")
 
 
 def read_generation(script):
@@ -215,7 +250,11 @@ class BackendHandler(https_double.Handler):
             for rule in rules:
                 run = rule.get("run")
                 key = json.dumps(run, sort_keys=True)
-                if not isinstance(run, dict) or taken.get(key, 0) >= len(run.get("steps", [])):
+                if not isinstance(run, dict):
+                    continue
+                if starts_again(run, record, request):
+                    taken[key] = 0
+                if taken.get(key, 0) >= len(run.get("steps", [])):
                     continue
                 index = taken.get(key, 0)
                 taken[key] = index + 1
@@ -227,6 +266,11 @@ class BackendHandler(https_double.Handler):
                                         else None, "problems": problems}) + "\n")
                 if problems:
                     return {"error": {"code": -32602, "message": "; ".join(problems)}}
+                sales = self.server.__dict__.setdefault("run_sales", {})
+                if isinstance(request, dict) and request.get("method") == "checkout":
+                    sales[key] = sale_of(request.get("params"))
+                if "result" in step:
+                    step = dict(step, result=filled(step["result"], sales.get(key, {})))
                 return step
         return None
 

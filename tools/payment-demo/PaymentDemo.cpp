@@ -63,10 +63,12 @@ void useDemoLocation() {
 
 json demoBackendRules() {
     using backenddouble::BackendDouble;
-    // The till makes a new checkout id for every checkout: the run takes any.
+    // The till makes a new checkout id for every checkout: the run takes any, and plays again
+    // for each.
     json steps = backenddouble::dezChipPaymentSteps({});
     json run = BackendDouble::runRule("", steps);
     run["run"].erase("transaction_id");
+    run["run"]["repeat"] = true;
     return json::array({BackendDouble::resultRule("login", demoLogin()),
                         BackendDouble::resultRule("checkoutFlow", demoCheckoutFlow()), run});
 }
