@@ -15,7 +15,11 @@ KLVPaymentNavigationController::KLVPaymentNavigationController(
     const ViewController::Ptr& firstScreen, ZUDPaymentManager& paymentManager)
     : KLVNavigationControllerWithDefaultRotation(
           firstScreen, [] { return std::make_shared<KLVPaymentNavigationBar>(); }),
-      paymentManager_(paymentManager) {}
+      paymentManager_(paymentManager),
+      // The amount is the manager's: so is the merchant whose currency formats it.
+      texts_(paymentManager.webService()
+                 ? KLVCheckoutTexts::forService(*paymentManager.webService())
+                 : KLVCheckoutTexts::standard()) {}
 
 void KLVPaymentNavigationController::loadView() {
     KLVNavigationControllerWithDefaultRotation::loadView();

@@ -109,7 +109,7 @@ public:
 
 private:
     ZUDPaymentManager& paymentManager_;
-    KLVCheckoutTexts texts_ = KLVCheckoutTexts::standard();
+    KLVCheckoutTexts texts_;
     std::shared_ptr<KLVJSCheckoutObject> flow_;
     std::shared_ptr<KLVCheckoutStepController> stepController_;
     std::shared_ptr<KLVDialogStepController> dialogStepController_;

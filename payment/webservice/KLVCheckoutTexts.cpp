@@ -6,14 +6,17 @@
 namespace payment {
 
 const KLVCheckoutTexts& KLVCheckoutTexts::standard() {
-    static const KLVCheckoutTexts texts{
-        [](const std::optional<Decimal>& value) {
-            return NRVCashierWebService::defaultService().priceStringForValue(value);
-        },
-        [](const std::string& key) {
-            return packageLocalizedString(key);
-        }};
+    static const KLVCheckoutTexts texts = forService(NRVCashierWebService::defaultService());
     return texts;
+}
+
+KLVCheckoutTexts KLVCheckoutTexts::forService(const NRVCashierWebService& service) {
+    return {[&service](const std::optional<Decimal>& value) {
+                return service.priceStringForValue(value);
+            },
+            [](const std::string& key) {
+                return packageLocalizedString(key);
+            }};
 }
 
 std::string formatWithArgument(const std::string& format, const std::string& argument) {

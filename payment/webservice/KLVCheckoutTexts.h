@@ -9,6 +9,8 @@
 
 namespace payment {
 
+class NRVCashierWebService;
+
 // Where the checkout's display texts come from: the merchant's price formatter (none while
 // nobody is logged in; no amount formats as zero) and the package's own strings (the key
 // itself when the table lacks it).
@@ -19,6 +21,8 @@ struct KLVCheckoutTexts {
     // The web service's formatter and the strings of "KLVSharedResources.bundle" in the main
     // bundle.
     static const KLVCheckoutTexts& standard();
+    // The same with the formatter of `service`'s merchant.
+    static KLVCheckoutTexts forService(const NRVCashierWebService& service);
 };
 
 // The format with its first "%@" replaced by the argument and "%%" read as "%".

@@ -89,6 +89,12 @@ protected:
         vc = KLVPaymentCardReaderVC::dialogControllerWithScreen(
             test::cardReaderScreen(buttons, std::move(messages)), step, environment);
         container = std::make_shared<KLVPaymentNavigationController>(vc, *payments);
+        // Nobody is logged in to the test's service: the merchant's formatter is stood in for.
+        container->setCheckoutTexts({[](const std::optional<Decimal>& v) {
+                                         return "EUR " +
+                                                v.value_or(Decimal()).stringValueTwoDecimalDigits();
+                                     },
+                                     KLVCheckoutTexts::standard().packageString});
         container->setCurrentDialogStepController(step);
         step->setNavController(container);
         host.setRootViewController(container);
@@ -682,6 +688,8 @@ TEST_F(CardReaderScreenTest, LooksAsReviewed) {
         attach(c.mask, c.type, c.valid, c.state);
         show(c.buttons);
         host.advance(1s);
+        EXPECT_EQ(container->paymentNavigationBar()->transactionSummaryLabelRight().text(),
+                  "EUR 12.50");
         EXPECT_TRUE(platform::ui::test::matchesReference(
             host.snapshotPNG(),
             std::string("payment/screens/tests/references/") + c.reference + ".png"));
