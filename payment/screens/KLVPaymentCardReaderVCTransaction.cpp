@@ -228,7 +228,10 @@ void KLVPaymentCardReaderVC::handleGatewayCheckoutFailure(
     const std::optional<platform::Error>& error) {
     stopActivityIndicator();
     showStandardAlertView(error.value_or(cashierWebService::defaultError()));
-    auto failed = genericFailedScreen();
+    // The gateway made no transaction, so the card cannot have been charged: the screen under
+    // the error says the payment failed, not that its outcome is unknown.
+    auto failed =
+        genericFailedScreenForType(static_cast<long>(KLVGenericFailedScreenKind::Warning));
     auto step = stepController_.lock();
     if (failed && step) {
         step->insertScreensFromJSONArray(Json::array({failed->proxyForJson()}),

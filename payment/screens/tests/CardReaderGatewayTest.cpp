@@ -62,8 +62,9 @@ protected:
     std::shared_ptr<KLVPaymentNavigationController> container;
 };
 
-// A refused gateway checkout: the error's alert, then the generic failed screen; the latch
-// stays on, so another press starts nothing.
+// A refused gateway checkout: the error's alert, then the generic failed screen that says the
+// card was not charged (never "status unknown" under an error); the latch stays on, so another
+// press starts nothing.
 TEST_F(CardReaderGatewayTest, AGatewayErrorShowsItsAlertThenTheFailedScreen) {
     Json checkout = {{"path", "/api/checkout/v0"},
                      {"rpc", "checkout"},
@@ -80,6 +81,8 @@ TEST_F(CardReaderGatewayTest, AGatewayErrorShowsItsAlertThenTheFailedScreen) {
     EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{kKLVGenericFailedScreenRef});
     ASSERT_EQ(step->insertedScreens.size(), 1u);
     EXPECT_EQ(step->insertedScreens[0][0].value("type", ""), kKLVGenericFailedScreenType);
+    EXPECT_EQ(step->insertedScreens[0][0].value("title", ""),
+              titleForType(static_cast<long>(KLVGenericFailedScreenKind::Warning)));
     ASSERT_NE(driver.visibleAlert(), nullptr);
     EXPECT_EQ(vc->networkActivityView(), nullptr);
     EXPECT_FALSE(vc->bottomActivityIndicator().isAnimating());
