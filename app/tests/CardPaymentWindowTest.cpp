@@ -44,7 +44,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <tuple>
 
 using namespace platform;
 using json = nlohmann::json;
@@ -241,7 +240,7 @@ protected:
 
     // The summary strip of the card reader screen's container, once the screen is still.
     ::testing::AssertionResult stripShows(payment::KLVPaymentCardReaderVC& cardReader,
-                                          const std::string& amount) {
+                                          const std::string& amount, const std::string& reference) {
         auto* container = dynamic_cast<payment::KLVPaymentNavigationController*>(
             cardReader.navigationController());
         if (!container || !container->paymentNavigationBar()) {
@@ -257,8 +256,7 @@ protected:
             })) {
             return ::testing::AssertionFailure() << "the strip reads \"" << strip.text() << "\"";
         }
-        return looksLike(container->paymentNavigationBar()->transactionSummaryView(),
-                         "card-payment-summary-strip");
+        return looksLike(container->paymentNavigationBar()->transactionSummaryView(), reference);
     }
 
     // Logs the demo merchant in on the login screen in front, through the keyboard and a click.
@@ -300,7 +298,7 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
     // The reader's picture depends on how far the reader has got in real time; the strip with
     // the sale's amount does not.
-    EXPECT_TRUE(stripShows(*cardReader, "12.50"));
+    EXPECT_TRUE(stripShows(*cardReader, "12.50", "card-payment-summary-strip"));
 
     // A second request while this checkout runs is refused on the console only.
     log.clear();
@@ -335,31 +333,18 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(20)))
         << testing::PrintToString(methods());
     EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
-}
 
-TEST_F(CardPaymentWindow, TheDemoTakesOnePaymentAfterAnother) {
-    post("1250-A17");
-    logIn();
-    for (const auto& [body, amount, reference] :
-         {std::tuple{"", "12.50", "A17"}, std::tuple{"990-B18", "9.90", "B18"}}) {
-        SCOPED_TRACE(reference);
-        if (*body) {
-            post(body);
-        }
-        auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
-        ASSERT_TRUE(cardReader);
-        expectApprovalOf(amount, cardReader);
-        EXPECT_FALSE(findTitled(frontView(), "Payment status unknown"));
-        EXPECT_FALSE(uiWindow->currentAlert()) << "no alert over the approval";
-        ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
-        ASSERT_TRUE(turnLoopUntil(
-            [&] {
-                return !uiWindow->rootViewController()->presentedViewController() &&
-                       received().size() == (*body ? 2u : 1u);
-            },
-            std::chrono::seconds(30)))
-            << testing::PrintToString(methods());
-        EXPECT_EQ(received().back(),
-                  json({{"name", "iOsKelvoPaymentResult"}, {"args", {reference}}}));
-    }
+    // The demo's double plays its run again: the next sale is paid the same way, with no
+    // alert and no "status unknown" over its approval.
+    post("990-B18");
+    auto second = waitForScreen<payment::KLVPaymentCardReaderVC>();
+    ASSERT_TRUE(second) << "the next sale opens the card reader screen";
+    EXPECT_TRUE(stripShows(*second, "9.90", "card-payment-summary-strip-second"));
+    expectApprovalOf("9.90", second);
+    EXPECT_FALSE(findTitled(frontView(), "Payment status unknown"));
+    EXPECT_FALSE(uiWindow->currentAlert()) << "no alert over the approval";
+    ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+    ASSERT_TRUE(turnLoopUntil([&] { return received().size() == 2; }, std::chrono::seconds(30)))
+        << testing::PrintToString(methods());
+    EXPECT_EQ(received()[1], json({{"name", "iOsKelvoPaymentResult"}, {"args", {"B18"}}}));
 }
