@@ -5,6 +5,13 @@
 
 namespace payment {
 
+namespace {
+
+// The icons are drawn to their edges: at x = 0 they would touch the screen's edge.
+constexpr double kIconInset = 15;
+
+} // namespace
+
 KLVPaymentOptionsCell::KLVPaymentOptionsCell()
     : TableViewCell(platform::ui::TableViewCellStyle::Default, reuseIdentifier) {}
 
@@ -12,7 +19,7 @@ void KLVPaymentOptionsCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     auto& image = imageView();
     platform::ui::Rect icon = image.frame();
-    icon.origin.x = 0;
+    icon.origin.x = kIconInset;
     image.setFrame(icon);
     if (auto* text = textLabel()) {
         platform::ui::Rect t = text->frame();

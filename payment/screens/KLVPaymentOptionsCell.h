@@ -4,7 +4,7 @@
 
 namespace payment {
 
-// One payment option: the icon at the left edge, the name beside it on up to two lines.
+// One payment option: the icon inset from the left edge, the name beside it on up to two lines.
 class KLVPaymentOptionsCell : public platform::ui::TableViewCell {
 public:
     static constexpr const char* reuseIdentifier = "cell";

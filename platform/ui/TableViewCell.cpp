@@ -11,6 +11,7 @@ namespace {
 
 constexpr double margin = 15;
 constexpr double accessoryWidth = 38;
+constexpr double separatorWidth = 0.5;
 constexpr double value2TitleWidth = 67;
 const Color separator = Color::white(0.8);
 const Color selectedBackground = Color::white(0.85);
@@ -19,9 +20,14 @@ const Color selectedBackground = Color::white(0.85);
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : style_(style), reuseIdentifier_(std::move(reuseIdentifier)), content_(make<View>()),
-      text_(make<Label>()), image_(make<ImageView>()) {
+      text_(make<Label>()), image_(make<ImageView>()), separator_(make<View>()) {
     setBackgroundColor(Color::whiteColor());
     addSubview(content_);
+    // A view over the content rather than a line drawn under it: an opaque content view would
+    // hide all of the line but the accessory's width.
+    separator_->setBackgroundColor(separator);
+    separator_->setUserInteractionEnabled(false);
+    addSubview(separator_);
     content_->addSubview(image_);
     content_->addSubview(text_);
     if (style != TableViewCellStyle::Default) {
@@ -87,6 +93,8 @@ void TableViewCell::layoutSubviews() {
     bool hasAccessory = accessoryView_ || accessory_ != TableViewCellAccessoryType::None;
     double contentWidth = b.width() - (hasAccessory ? accessoryWidth : 0);
     content_->setFrame({0, 0, contentWidth, b.height()});
+    separator_->setFrame({margin, b.height() - separatorWidth, b.width() - margin, separatorWidth});
+    bringSubviewToFront(separator_.get());
     if (accessoryView_) {
         Size s = accessoryView_->bounds().size;
         accessoryView_->setFrame(
@@ -130,8 +138,6 @@ void TableViewCell::draw(GraphicsContext& ctx, const Rect& rect) {
     if (showsSelection()) {
         ctx.fillRect(rect, selectedBackground);
     }
-    ctx.line({rect.minX() + margin, rect.maxY() - 0.25}, {rect.maxX(), rect.maxY() - 0.25},
-             separator, 0.5);
     if (!accessoryView_) {
         drawAccessory(ctx, {rect.maxX() - accessoryWidth, rect.y(), accessoryWidth, rect.height()});
     }

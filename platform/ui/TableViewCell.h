@@ -68,6 +68,7 @@ private:
     std::shared_ptr<Label> text_;
     std::shared_ptr<Label> detail_;
     std::shared_ptr<ImageView> image_;
+    std::shared_ptr<View> separator_;
     TableViewCellAccessoryType accessory_ = TableViewCellAccessoryType::None;
     View::Ptr accessoryView_;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;

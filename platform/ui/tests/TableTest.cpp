@@ -1,5 +1,6 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/test/Driver.h"
 
@@ -145,6 +146,29 @@ TEST_F(TableFixture, SpinnerStepsOnTheClockOnlyWhileAnimating) {
     host.advance(seconds(0.5));
     EXPECT_EQ(spinner->phase(), 6);
     EXPECT_TRUE(spinner->isHidden());
+}
+
+} // namespace
+} // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// A cell whose content view is opaque still shows its separator from the margin to the far
+// edge, not only beside the accessory.
+TEST(TableViewCellSeparator, SpansTheRowOverAnOpaqueContentView) {
+    auto cell = make<TableViewCell>(TableViewCellStyle::Default, "cell");
+    cell->setFrame({0, 0, 320, 44});
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    cell->contentView().setBackgroundColor(Color::whiteColor());
+    cell->layoutIfNeeded();
+    auto picture = Renderer::snapshot(*cell, 2);
+    const int lastRow = picture->pixelHeight() - 1;
+    for (int x : {40, 320, 500, 630}) {
+        Image::Pixel p = picture->pixelAt(x, lastRow);
+        EXPECT_LT(p.r, 230) << "no separator at x " << x;
+    }
+    EXPECT_EQ(picture->pixelAt(10, lastRow).r, 255) << "the separator starts at the margin";
 }
 
 } // namespace
