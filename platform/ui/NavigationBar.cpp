@@ -13,6 +13,8 @@ namespace {
 
 constexpr double sideMargin = 8;
 constexpr double buttonPadding = 6;
+// The guideline's 4.5:1 with room for the rounding of colours to 8 bits when drawn.
+constexpr double readableContrast = 4.6;
 
 } // namespace
 
@@ -48,11 +50,11 @@ Color NavigationBar::effectiveBackgroundColor() const {
 }
 
 Color NavigationBar::itemColor() const {
-    return readableOn(tint_, effectiveBackgroundColor());
+    return readableOn(tint_, effectiveBackgroundColor(), readableContrast);
 }
 
 Color NavigationBar::titleColor() const {
-    return readableOn(titleText_, effectiveBackgroundColor());
+    return readableOn(titleText_, effectiveBackgroundColor(), readableContrast);
 }
 
 void NavigationBar::show(NavigationItem* item, std::optional<std::string> backTitle) {
