@@ -58,12 +58,13 @@ void pinReader(cairo_t* cr, Rgb body, bool connected, const std::string& screenT
         }
     }
     if (!connected) {
+        // Beside the label rather than over it, and below the battery warning's corner.
         cairo_set_source_rgb(cr, 0.8, 0.15, 0.15);
         cairo_set_line_width(cr, 5);
-        cairo_move_to(cr, 50, 37);
-        cairo_line_to(cr, 90, 77);
-        cairo_move_to(cr, 90, 37);
-        cairo_line_to(cr, 50, 77);
+        cairo_move_to(cr, 76, 46);
+        cairo_line_to(cr, 108, 78);
+        cairo_move_to(cr, 108, 46);
+        cairo_line_to(cr, 76, 78);
         cairo_stroke(cr);
     }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <unistd.h>
 
@@ -251,6 +253,52 @@ TEST(ReaderViewsTest, BluepadPictureFollowsTheConnectNotification) {
     fixture.advance(1);
     auto lower = view->overlayImageViewLower();
     EXPECT_TRUE(!lower || lower->alpha() == 0) << "this reader has no battery picture";
+}
+
+// The pixel box of what `matches` picks inside the reader's display, in pixels.
+struct PixelBox {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    bool intersects(const PixelBox& other) const {
+        return left <= other.right && other.left <= right && top <= other.bottom &&
+               other.top <= bottom;
+    }
+};
+
+template <typename Matches>
+PixelBox displayBox(const platform::ui::Image& picture, Matches matches) {
+    PixelBox box;
+    const double scale = picture.scale();
+    for (int y = static_cast<int>(22 * scale); y < static_cast<int>(92 * scale); ++y) {
+        for (int x = static_cast<int>(20 * scale); x < static_cast<int>(120 * scale); ++x) {
+            if (matches(picture.pixelAt(x, y))) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+            }
+        }
+    }
+    return box;
+}
+
+// A reader that is not connected shows its name and a red cross side by side in its display:
+// the cross over the name made "DEZ+" unreadable.
+TEST(ReaderViewsTest, TheCrossOfAReaderNotConnectedLeavesItsNameReadable) {
+    test::ReaderPictureFixture fixture;
+    for (const char* name : {"payment-pinplus-unplugged", "payment-pinplus-plugged",
+                             "payment-pinplus-bt-unconnected", "payment-pinplus-bt-nobluetooth",
+                             "payment-kelvoair-unconnected", "payment-kelvoairlite-unconnected"}) {
+        SCOPED_TRACE(name);
+        auto picture = kelvoSharedImageNamed(name);
+        ASSERT_TRUE(picture);
+        auto cross = displayBox(*picture, [](platform::ui::Image::Pixel p) {
+            return p.a == 255 && p.r > 150 && p.g < 90 && p.b < 90;
+        });
+        auto label = displayBox(*picture, [](platform::ui::Image::Pixel p) {
+            return p.a == 255 && p.r < 60 && p.g < 60 && p.b < 60;
+        });
+        ASSERT_GE(cross.right, 0) << "the cross is drawn";
+        ASSERT_GE(label.right, 0) << "the name is drawn";
+        EXPECT_FALSE(cross.intersects(label));
+    }
 }
 
 TEST(ReaderViewsTest, TheBatteryWarningShowsOnlyOverConnectedPictures) {
