@@ -73,8 +73,8 @@ void NRVCashierWebService::getDetailsWithCompletionBlock(DetailsCompletion compl
     if (!loggedInOrFail(detailsFailAtOnce(completion))) {
         return;
     }
-    requestWithTarget(kTargetUser, kMethodGetDetails, tokenParameters(), JSONRPCCallOptions{},
-                      detailsAnswer(std::move(completion)));
+    requestWithTarget(kTargetUser, kMethodGetDetails, tokenParameters(),
+                      JSONRPCCallOptions{{}, 1, 10.0, true}, detailsAnswer(std::move(completion)));
 }
 
 void NRVCashierWebService::updateDetails(const std::shared_ptr<NRVJSUserDetails>& user,

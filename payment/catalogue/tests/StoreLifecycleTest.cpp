@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,20 @@ TEST_F(StoreLifecycleTest, TheSchemaHasTheEntitiesTheirRelationsAndWriteAheadLog
     }
     EXPECT_EQ(sqlite3Program(store, "PRAGMA journal_mode"), "wal\n");
     EXPECT_EQ(sqlite3Program(store, "PRAGMA user_version"), "1\n");
+}
+
+TEST_F(StoreLifecycleTest, TheStoreAndItsJournalAreTheOwnersAloneInAFolderOfTheirOwn) {
+    ASSERT_TRUE(
+        manager->addCustomItemToCurrentTransactionWithTitle("Cake", std::string("3.20"), nullptr));
+    std::filesystem::path store = manager->dataDocumentsPath();
+    struct stat info {};
+    ASSERT_EQ(::stat(store.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::path file = store.string() + suffix;
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << file;
+    }
 }
 
 TEST_F(StoreLifecycleTest, TheSaleSurvivesARestart) {
