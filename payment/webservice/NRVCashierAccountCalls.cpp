@@ -153,8 +153,9 @@ void NRVCashierWebService::merchantTutorialUpdateWithParams(
     for (const auto& [name, value] : *params) {
         parameters[name] = value;
     }
+    // Recording the same tutorial step again changes nothing: it may be sent again.
     requestWithTarget(kTargetPayment, "merchantTutorialUpdate", std::move(parameters),
-                      JSONRPCCallOptions{{}, tutorialStepRetries},
+                      JSONRPCCallOptions{{}, tutorialStepRetries, 10.0, true},
                       [completion](const JSONRPCMethodCall&, const Value& result,
                                    const std::optional<Error>& error) {
                           bool success = tutorialStepRecorded(result, error);
