@@ -122,8 +122,9 @@ TEST_F(ReaderManagerDezRequests, AFirmwareUpdateHoldsTheIdleTimerUntilItEndsHowe
         {"complete", End::Complete, false},
         {"stopped by the caller", End::Stopped, false},
         {"a chunk refused", End::ChunkRefused, false},
-        {"the reader lost", End::ReaderLost, false},
         {"complete while the set-up holds the timer", End::Complete, true},
+        // Last: the link stays down.
+        {"the reader lost", End::ReaderLost, false},
     };
     const Bytes firmware(1300, 0x5A);
     for (const auto& c : cases) {
@@ -159,10 +160,6 @@ TEST_F(ReaderManagerDezRequests, AFirmwareUpdateHoldsTheIdleTimerUntilItEndsHowe
                   static_cast<long>(heldDuringUpdate.size()));
         EXPECT_EQ(IdleTimer::isIdleTimerDisabled(), c.heldBefore);
         EXPECT_EQ(failure.has_value(), c.end != End::Complete);
-        if (c.end == End::ReaderLost) {
-            ASSERT_TRUE(socket->connectToIP("127.0.0.1", server.port()));
-            ASSERT_TRUE(server.waitUntil([&] { return server.connected(); }, kPatience));
-        }
     }
     IdleTimer::setIdleTimerDisabled(false);
 }
