@@ -16,23 +16,6 @@ const ToManyValue& emptyToMany() {
     return empty;
 }
 
-bool kindAccepts(AttributeKind kind, const AttributeValue& value) {
-    switch (kind) {
-    case AttributeKind::Integer:
-        return std::holds_alternative<long long>(value);
-    case AttributeKind::Boolean:
-        return std::holds_alternative<bool>(value);
-    case AttributeKind::Decimal:
-        return std::holds_alternative<Decimal>(value);
-    case AttributeKind::Date:
-        return std::holds_alternative<Date>(value);
-    case AttributeKind::String:
-    case AttributeKind::Object:
-        return std::holds_alternative<std::string>(value);
-    }
-    return false;
-}
-
 template <class T> std::optional<T> get(const AttributeValue& value) {
     if (const T* held = std::get_if<T>(&value)) {
         return *held;
@@ -92,7 +75,7 @@ void ManagedObject::writeProperty(const std::string& key, PropertyValue value) {
     values_[key] = std::move(value);
     changedKeys_.insert(key);
     if (context_) {
-        context_->noteChanged(*this);
+        context_->noteChanged(*this, key);
     }
 }
 

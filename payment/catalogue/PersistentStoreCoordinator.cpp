@@ -145,6 +145,11 @@ platform::Result<void> prepareSchema(SqliteConnection& db, const ManagedObjectMo
             return made;
         }
     }
+    for (const std::string& index : StoreSchema::indexStatements(model)) {
+        if (platform::Result<void> made = db.exec(index); !made) {
+            return made;
+        }
+    }
     for (const SchemaExtension& extension : extensions) {
         if (!extension.create) {
             continue;

@@ -70,6 +70,29 @@ TEST_F(StoreLifecycleTest, TheStoreAndItsJournalAreTheOwnersAloneInAFolderOfThei
     }
 }
 
+// Look-ups by back-end id and by relation never read a whole table, in a new store and in one
+// written before the identifiers had their index.
+TEST_F(StoreLifecycleTest, LookUpsByIdentifierAndRelationReadAnIndex) {
+    std::filesystem::path store = manager->dataDocumentsPath();
+    manager->releaseCoreDataStack();
+    sqlite3Program(store, "DROP INDEX \"Product_identifier\"");
+    manager = makeManager();
+    ASSERT_TRUE(manager->openStore());
+    for (const char* lookUp :
+         {"SELECT pk FROM Product WHERE identifier = 1",
+          "SELECT pk FROM Price WHERE identifier = 1",
+          "SELECT pk FROM ProductShelf WHERE identifier = 1",
+          "SELECT pk FROM ValueAddedTax WHERE identifier = 1",
+          "SELECT pk FROM TransactionItem WHERE identifier = 1",
+          "SELECT pk FROM Product WHERE shelf = 1", "SELECT pk FROM Price WHERE product = 1",
+          "SELECT pk FROM TransactionItem WHERE productPrice = 1",
+          "SELECT source FROM ProductShelf_authorizedAgents WHERE target = 1"}) {
+        std::string plan = sqlite3Program(store, std::string("EXPLAIN QUERY PLAN ") + lookUp);
+        EXPECT_NE(plan.find("USING "), std::string::npos) << lookUp << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << lookUp << "\n" << plan;
+    }
+}
+
 TEST_F(StoreLifecycleTest, TheSaleSurvivesARestart) {
     ASSERT_TRUE(
         manager->addCustomItemToCurrentTransactionWithTitle("Cake", std::string("3.20"), nullptr));
