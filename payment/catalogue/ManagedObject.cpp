@@ -73,6 +73,10 @@ std::optional<Date> ManagedObject::dateValue(const std::string& key) const {
 
 void ManagedObject::writeProperty(const std::string& key, PropertyValue value) {
     values_[key] = std::move(value);
+    markWritten(key);
+}
+
+void ManagedObject::markWritten(const std::string& key) {
     changedKeys_.insert(key);
     if (context_) {
         context_->noteChanged(*this, key);
@@ -113,9 +117,16 @@ void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, 
         return;
     }
     if (relation->toMany) {
-        ToManyValue targets = toManyIds(key);
-        if (add ? targets.insert(target).second : targets.erase(target) > 0) {
-            writeProperty(key, std::move(targets));
+        // Changed in place: a rate names every product of its kind, and a copy per link would
+        // make a large download quadratic.
+        auto held = values_.find(key);
+        auto* targets = held == values_.end() ? nullptr : std::get_if<ToManyValue>(&held->second);
+        if (!targets) {
+            if (add) {
+                writeProperty(key, ToManyValue{target});
+            }
+        } else if (add ? targets->insert(target).second : targets->erase(target) > 0) {
+            markWritten(key);
         }
         return;
     }

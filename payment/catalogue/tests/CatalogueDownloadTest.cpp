@@ -143,7 +143,8 @@ TEST_F(CatalogueDownloadTest, StoresOffTheMainQueueAndAnswersThereOnceMerged) {
                  {"vat_id", 1},
                  {"prices", {{{"id", id}, {"description", "each"}, {"net", "1.00"}}}}});
         }
-        shelves.push_back({{"id", 40 + shelf}, {"name", "Shelf"}, {"products", products}});
+        shelves.push_back(
+            {{"id", 40 + shelf}, {"name", "Shelf"}, {"order", shelf + 2}, {"products", products}});
     }
     answer({BackendDouble::catalogueRule(withShelves(shelves))});
     auto savesOnMain = std::make_shared<std::vector<bool>>();
@@ -166,7 +167,7 @@ TEST_F(CatalogueDownloadTest, StoresOffTheMainQueueAndAnswersThereOnceMerged) {
 
     EXPECT_FALSE(outcome->value());
     EXPECT_EQ(*savesOnMain, std::vector<bool>{false});
-    EXPECT_EQ(*productsAtCompletion, 60u);
+    EXPECT_EQ(*productsAtCompletion, 61u) << "with the seed's Tea";
     auto stored = object<ZUDProduct>(ZUDEntityTypeProduct, 159);
     ASSERT_TRUE(stored && stored->shelf());
     EXPECT_EQ(stored->shelf()->identifier(), 42);
