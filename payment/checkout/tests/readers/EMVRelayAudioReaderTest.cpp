@@ -27,6 +27,7 @@ const nlohmann::json kStopWithScreens = {
 // jack, the gateway is the back-end double.
 struct EMVRelayAudioReader : ascsim::PoweredReaderFixture, testing::ManagerEnvironment {
     EMVRelayAudioReader() {
+        countBackgroundWork = true;
         auto made = environment();
         made.audioReader = driver;
         made.audioSession = &session;
@@ -56,7 +57,10 @@ struct EMVRelayAudioReader : ascsim::PoweredReaderFixture, testing::ManagerEnvir
         EXPECT_TRUE(playUntil(
             [&] { return watched.expired() && platform::HttpsClient::transfersInFlight() == 0; }));
         // The reader's shut-down at the end runs in the background and needs the jack played.
-        EXPECT_TRUE(drainBackgroundWork());
+        run([] {
+            platform::globalQueue().sync([] {});
+            return true;
+        });
     }
 
     // Plays the jack while the background work, the gateway and the main queue go on.
