@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/keychain/tests/PrivateSessionBus.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -32,21 +32,10 @@ public:
             << (dir_ / "services").string()
             << "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
                "<allow own=\"*\"/></policy></busconfig>\n";
-        std::string command = "dbus-daemon --config-file=" + (dir_ / "bus.conf").string() +
-                              " --fork --print-address=1 --print-pid=1";
-        FILE* out = popen(command.c_str(), "r");
-        char address[512] = {};
-        long pid = -1;
-        if (!out || !fgets(address, sizeof address, out) || fscanf(out, "%ld", &pid) != 1) {
+        busPid_ = startPrivateSessionBus((dir_ / "bus.conf").string());
+        if (busPid_ < 0) {
             failure = "no private session bus";
         }
-        if (out) {
-            pclose(out);
-        }
-        busPid_ = pid_t(pid);
-        std::string bus(address);
-        bus.erase(bus.find_last_not_of("\r\n") + 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     }
     ~HangingSecretService() {
         if (busPid_ > 0) {
