@@ -65,8 +65,8 @@ std::vector<BarStyle> barStyles() {
              auto nav = std::make_shared<ZUDWelcomeNavigationController>(
                  std::make_shared<platform::ui::ViewController>());
              nav->view();
-             auto& bar = nav->navigationBar();
-             return std::static_pointer_cast<NavigationBar>(bar.shared_from_this());
+             // The bar shows the container's screens' items: the container lives as long.
+             return std::shared_ptr<NavigationBar>(nav, &nav->navigationBar());
          },
          Color::whiteColor()},
         {"reader set-up bar",

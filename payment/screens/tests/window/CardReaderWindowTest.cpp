@@ -68,6 +68,13 @@ protected:
         kit.advance(500ms);
     }
 
+    // The Cancel the checkout facade gives the flow's first screen, counting its presses.
+    void offerCancel() {
+        vc->navigationItem().setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
+            platform::ui::SystemItem::Cancel, [this](auto&) { ++cancels; }));
+        kit.advance(100ms);
+    }
+
     // Clicks the alert's button with that title.
     bool clickAlertButton(const std::string& title) {
         auto* alert = kit.window().currentAlert();
@@ -83,6 +90,7 @@ protected:
         std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<KLVPaymentCardReaderVC> vc;
     std::shared_ptr<KLVPaymentNavigationController> container;
+    int cancels = 0;
 };
 
 TEST_F(CardReaderWindowTest, ACardIsCheckedGuardedSignedAndChargedThenTheNextScreensFollow) {
@@ -168,6 +176,32 @@ TEST_F(CardReaderWindowTest, AClickOnThePrimaryButtonStartsTheGatewayCheckout) {
         return vc->emvStateMachine() == nullptr;
     }));
     EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{"failed_transaction_screen"});
+}
+
+// Escape presses the screen's Cancel while it waits for the card; once the gateway checkout
+// runs, the screen has no Cancel and Escape leaves the payment alone.
+TEST_F(CardReaderWindowTest, EscapePressesTheScreensCancelUntilTheCheckoutRuns) {
+    attachAudioReader(ZUDReaderManagerReaderTypeAudioSCR_B);
+    backenddouble::GatewayCheckout checkout;
+    Json run =
+        runTakingAnyTransaction(Json::array({backenddouble::audioChipPaymentSteps(checkout)[0]}));
+    logIn({run});
+    show();
+    offerCancel();
+    ASSERT_TRUE(kit.key("Escape"));
+    kit.advance(100ms);
+    EXPECT_EQ(cancels, 1);
+
+    ASSERT_TRUE(kit.click(vc->nextButton()));
+    ASSERT_TRUE(kit.runUntil([&] { return vc->emvStateMachine() != nullptr; }));
+    ASSERT_TRUE(kit.key("Escape"));
+    kit.advance(100ms);
+    EXPECT_EQ(cancels, 1) << "no Cancel while the checkout runs";
+    EXPECT_EQ(presenter->presentedViewController(), container);
+    ASSERT_TRUE(kit.runUntil([&] {
+        kit.advance(1s);
+        return vc->emvStateMachine() == nullptr;
+    }));
 }
 
 } // namespace
