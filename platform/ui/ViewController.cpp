@@ -133,7 +133,8 @@ Rect ViewController::presentedFrame(const Window& w) const {
     Rect full = w.bounds();
     if (presentationStyle_ == ModalPresentationStyle::FormSheet &&
         w.profile().idiom == Idiom::Pad) {
-        Size s{540, 620};
+        // A window smaller than the sheet shows all of it rather than cutting off its edges.
+        Size s{std::min(540.0, full.width()), std::min(620.0, full.height())};
         return {full.midX() - s.width / 2, full.midY() - s.height / 2, s.width, s.height};
     }
     return full;

@@ -81,3 +81,26 @@ TEST(FormSheetWindow, OnAPhoneASheetTakesTheWholeScreen) {
     auto p = pixel(kit, 300, 550);
     EXPECT_EQ((std::array<int, 3>{p.r, p.g, p.b}), (std::array<int, 3>{217, 235, 255}));
 }
+
+// A tablet window made smaller than the sheet: the sheet shrinks to the window instead of
+// reaching past its edges, and grows back with it.
+TEST(FormSheetWindow, ASheetNeverReachesPastASmallWindow) {
+    hosttest::KitWindow kit({1024, 768});
+    Screen s;
+    showRoot(kit, s);
+    auto presented = sheet();
+    s.root->present(presented, false);
+    kit.advance(seconds(0.4));
+    kit.host().setMinimumSize({320, 400});
+    struct Case {
+        int width, height;
+        ui::Rect frame;
+    };
+    for (const Case& c : {Case{480, 400, {0, 0, 480, 400}}, Case{800, 500, {130, 0, 540, 500}},
+                          Case{1024, 768, {242, 74, 540, 620}}}) {
+        ASSERT_TRUE(kit.input().resize(c.width, c.height));
+        ASSERT_TRUE(kit.runUntil([&] { return kit.window().bounds().width() == c.width; }));
+        kit.window().layoutTree();
+        EXPECT_EQ(presented->view().frame(), c.frame) << c.width << "x" << c.height;
+    }
+}

@@ -118,35 +118,42 @@ TEST_F(LoginWindowTest, EscapeCancelsTheLogin) {
     EXPECT_TRUE(logins().empty());
 }
 
-TEST_F(LoginWindowTest, InTheSmallestWindowTheFormScrollsToLogIn) {
+// The app's smallest window, and the phone-wide one in which "Log in" was cut off: the form
+// scrolls to the button and to the field that takes the focus.
+TEST_F(LoginWindowTest, InTheSmallestWindowsTheFormScrollsToLogIn) {
     backend().setRules({{{"rpc", "login"}, {"result", loginAnswer()}}});
-    show();
     kit.host().setMinimumSize({320, 400});
-    ASSERT_TRUE(kit.input().resize(320, 400));
-    ASSERT_TRUE(kit.runUntil([&] { return kit.window().bounds().height() == 400; }));
-    kit.advance(std::chrono::milliseconds(100));
-    ASSERT_TRUE(kit.type("a@b.c"));
-    ASSERT_TRUE(kit.key("Tab"));
-    ASSERT_TRUE(kit.type("pw"));
-    auto& login = screen->buttonLogin();
-    auto bottom = [&] {
-        kit.window().layoutTree();
-        return login.convert(login.bounds(), nullptr).maxY();
-    };
-    auto scrollToTheButton = [&] {
-        for (int notch = 0; notch < 10 && bottom() > 400; ++notch) {
-            ASSERT_TRUE(kit.input().wheel({160, 300}, 1));
-            kit.settle();
-        }
-        ASSERT_LE(bottom(), 400) << "\"Log in\" scrolled into the window";
-    };
-    scrollToTheButton();
-    ASSERT_TRUE(kit.key("shift+Tab"));
-    EXPECT_TRUE(kit.reachable(screen->textFieldEmail())) << "the form scrolls to the field";
-    ASSERT_TRUE(kit.key("Tab"));
-    scrollToTheButton();
-    ASSERT_TRUE(kit.click(login));
-    ASSERT_TRUE(kit.runUntil([&] { return !logins().empty(); }));
+    const platform::ui::Size sizes[] = {{320, 400}, {480, 400}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        show();
+        ASSERT_TRUE(kit.input().resize(int(size.width), int(size.height)));
+        ASSERT_TRUE(kit.runUntil([&] { return kit.window().bounds().size == size; }));
+        kit.advance(std::chrono::milliseconds(100));
+        ASSERT_TRUE(kit.type("a@b.c"));
+        ASSERT_TRUE(kit.key("Tab"));
+        ASSERT_TRUE(kit.type("pw"));
+        auto& login = screen->buttonLogin();
+        auto bottom = [&] {
+            kit.window().layoutTree();
+            return login.convert(login.bounds(), nullptr).maxY();
+        };
+        auto scrollToTheButton = [&] {
+            for (int notch = 0; notch < 10 && bottom() > size.height; ++notch) {
+                ASSERT_TRUE(kit.input().wheel({size.width / 2, 300}, 1));
+                kit.settle();
+            }
+            ASSERT_LE(bottom(), size.height) << "\"Log in\" scrolled into the window";
+        };
+        scrollToTheButton();
+        ASSERT_TRUE(kit.key("shift+Tab"));
+        EXPECT_TRUE(kit.reachable(screen->textFieldEmail())) << "the form scrolls to the field";
+        ASSERT_TRUE(kit.key("Tab"));
+        scrollToTheButton();
+        const size_t before = logins().size();
+        ASSERT_TRUE(kit.click(login));
+        ASSERT_TRUE(kit.runUntil([&] { return logins().size() == before + 1; }));
+    }
 }
 
 TEST_F(LoginWindowTest, AFailedLoginAlertsAfterSixTenthsAndNeverOffersTheOldPassword) {
