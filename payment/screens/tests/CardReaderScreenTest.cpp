@@ -688,11 +688,12 @@ TEST_F(CardReaderScreenTest, LooksAsReviewed) {
         attach(c.mask, c.type, c.valid, c.state);
         show(c.buttons);
         host.advance(1s);
+        // The strip is filled in as the container lays out, which drawing does.
+        const auto picture = host.snapshotPNG();
         EXPECT_EQ(container->paymentNavigationBar()->transactionSummaryLabelRight().text(),
                   "EUR 12.50");
         EXPECT_TRUE(platform::ui::test::matchesReference(
-            host.snapshotPNG(),
-            std::string("payment/screens/tests/references/") + c.reference + ".png"));
+            picture, std::string("payment/screens/tests/references/") + c.reference + ".png"));
     }
 }
 

@@ -101,6 +101,19 @@ TEST_F(PaymentOptionsTest, ADisabledOptionIsDimmedWithoutDisclosure) {
     EXPECT_TRUE(step->handledButtons.empty()) << "a gap is no option";
 }
 
+// The icons are drawn to their edges: they stand in from the screen's edge, the name beside them.
+TEST_F(PaymentOptionsTest, IconsStandClearOfTheScreensEdge) {
+    auto vc = show(kThreeOptions);
+    for (long row : {0, 2, 4}) {
+        auto* cell = vc->tableView().cellForRowAtIndexPath(IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        cell->layoutIfNeeded();
+        auto& icon = cell->imageView();
+        EXPECT_GE(icon.convert(icon.bounds(), &vc->view()).minX(), 15) << row;
+        EXPECT_GE(cell->textLabel()->frame().minX(), icon.frame().maxX()) << row;
+    }
+}
+
 TEST_F(PaymentOptionsTest, ACachedIconShowsAtOnceOthersKeepThePlaceholder) {
     auto icon = platform::ui::Image::render({20, 20}, 1, [](auto&) {});
     cache.addImage(icon, kCachedIcon);
