@@ -33,7 +33,6 @@ class CardReaderAudioEmulatorTest : public ascsim::PoweredReaderFixture,
                                     public test::CardReaderParties {
 protected:
     CardReaderAudioEmulatorTest() {
-        countBackgroundWork = true;
         platform::Device::current().setScreenSize(320, 568);
         ZUDReaderManager::Environment environment;
         environment.audioReader = driver;
@@ -59,7 +58,7 @@ protected:
         EXPECT_TRUE(playUntil(
             [&] { return screen.expired() && platform::HttpsClient::transfersInFlight() == 0; }));
         // The reader's power-off at the end runs in the background and needs the jack played.
-        EXPECT_TRUE(pumpUntil([] { return platform::globalQueueOutstandingTasks() == 0; }));
+        EXPECT_TRUE(drainBackgroundWork());
         platform::ui::RunLoop::setRunner({});
         platform::Device::current().setScreenSize(1024, 768);
     }

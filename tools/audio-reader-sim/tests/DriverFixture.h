@@ -50,12 +50,6 @@ struct DriverFixture : HostJackFixture {
         loop.runPending();
     }
 
-    // Whether work posted to the background queue holds time like the test's own operations:
-    // for tests where the driver is called through its asynchronous operations (which run
-    // there) rather than through start(). Only where every such task waits on the clock or
-    // the jack, or time would wait for it in vain.
-    bool countBackgroundWork = false;
-
     bool pumpUntil(const std::function<bool()>& done, size_t maxBlocks = 20000) {
         for (size_t i = 0; i < maxBlocks; ++i) {
             if (done()) {
@@ -87,6 +81,12 @@ struct DriverFixture : HostJackFixture {
         return pumpUntil(
             [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
             maxBlocks);
+    }
+
+    // Plays the jack until the background queue has run all that was posted to it, such as the
+    // reader's power-off at the end of a payment.
+    bool drainBackgroundWork(size_t maxBlocks = 20000) {
+        return pumpUntil([] { return platform::globalQueueOutstandingTasks() == 0; }, maxBlocks);
     }
 
     // Runs a blocking operation of the driver while the jack plays, and answers its result.
@@ -142,14 +142,15 @@ struct DriverFixture : HostJackFixture {
 
 private:
     // Waits, on the condition and never on time, until every running thread of the driver (an
-    // operation started here, the keep-alive thread) waits on the clock or on the jack. Bounded,
-    // so that a thread blocked elsewhere slows the test down instead of hanging it.
+    // operation started here, the keep-alive thread, the serial background queue where the
+    // asynchronous operations run) waits on the clock or on the jack: time that moved while one
+    // of them still worked would let a time-out run out that the reader's answer was meant to
+    // beat. Bounded, so that a thread blocked elsewhere slows the test down instead of hanging it.
     void letDriverWait() {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < giveUp) {
-            const int running =
-                operations_.load() + (driver->isKeepAliveRunning() ? 1 : 0) +
-                (countBackgroundWork && platform::globalQueueOutstandingTasks() > 0 ? 1 : 0);
+            const int running = operations_.load() + (driver->isKeepAliveRunning() ? 1 : 0) +
+                                (platform::globalQueueOutstandingTasks() > 0 ? 1 : 0);
             // A writer whose samples have all been played is about to run, not waiting.
             const int writing = output->drained() ? 0 : port->writers();
             const auto waiting = loop.virtualClock()->waiters() + static_cast<size_t>(writing);

@@ -29,16 +29,12 @@ struct PoweredReaderFixture : DriverFixture {
         powerOn();
     }
 
-    // Calls a completion form and answers once its completion has run on the main queue. The
-    // background queue is serial: the proxy thread counts as a running operation of the driver
-    // until the work posted before its own empty task has ended.
+    // Calls a completion form and answers once its completion has run on the main queue and
+    // the background queue, where the form works, has nothing left.
     template <typename Call> void complete(Call call, const std::function<bool()>& answered) {
-        run([call] {
-            call();
-            platform::globalQueue().sync([] {});
-            return true;
-        });
-        ASSERT_TRUE(pumpUntil(answered));
+        call();
+        ASSERT_TRUE(
+            pumpUntil([&] { return answered() && platform::globalQueueOutstandingTasks() == 0; }));
     }
 };
 

@@ -31,16 +31,9 @@ struct AudioReaderDetection : ascsim::DriverFixture {
     }
 
     // Runs the main queue, the jack and the background queue (where the driver's completion
-    // forms work) until `done`.
+    // forms work) until `done` and the background queue has nothing left.
     bool settleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 50 && !done(); ++i) {
-            run([] {
-                platform::globalQueue().sync([] {});
-                return true;
-            });
-            pumpUntil(done, 20);
-        }
-        return done();
+        return pumpUntil([&] { return done() && platform::globalQueueOutstandingTasks() == 0; });
     }
 
     void detect() {

@@ -168,10 +168,13 @@ TEST_F(ChipPayment, TheGatewaysCommandsRunOnTheDezReaderUntilTheApproval) {
               (std::vector<std::string>{"checkout", "start", "send_responses", "send_responses"}));
 
     // The text after "stop" still reaches the reader; the running flag is cleared no sooner
-    // than 2 s after its answer (which comes back in real time while virtual time moves).
+    // than 2 s after its answer. That answer comes back in real time: time moves only once it
+    // is in, so that no time-out of the link runs out while it is on its way.
     ASSERT_TRUE(loop.runUntil([&] { return commandsOf(reader).size() == 9; }, kPatience));
     EXPECT_EQ(commandsOf(reader), (std::vector<std::string>{"1/1", "1/11", "1/4", "1/5", "1/11",
                                                             "P", "P", "P", "1/11"}));
+    ASSERT_TRUE(loop.runUntil([&] { return link->state() == KLVCommandManager::Idle; }, kPatience));
+    test::settle(*link);
     EXPECT_TRUE(paymentManager->stateMachineIsRunning());
     const auto answered = loop.now();
     EXPECT_TRUE(loop.runUntil(
@@ -251,22 +254,12 @@ protected:
     }
     void TearDown() override {
         parties.delegate->machineHeld.reset();
-        drainReaderWork();
+        EXPECT_TRUE(drainBackgroundWork(2000));
         EXPECT_TRUE(withTimeHeld([] { return platform::HttpsClient::transfersInFlight() == 0; }));
         paymentManager.reset();
         manager.reset();
     }
 
-    // Reader work in the background (the power-off at the end of the payment) blocks the
-    // serial background queue until it ends: the jack plays and time moves until it has.
-    void drainReaderWork() {
-        run(
-            [] {
-                platform::globalQueue().sync([] {});
-                return true;
-            },
-            2000);
-    }
     static BackendDouble& gateway() { return SharedBackend::backend(); }
 
     bool playUntil(const std::function<bool()>& done) {

@@ -27,7 +27,6 @@ const nlohmann::json kStopWithScreens = {
 // jack, the gateway is the back-end double.
 struct EMVRelayAudioReader : ascsim::PoweredReaderFixture, testing::ManagerEnvironment {
     EMVRelayAudioReader() {
-        countBackgroundWork = true;
         auto made = environment();
         made.audioReader = driver;
         made.audioSession = &session;
@@ -57,10 +56,7 @@ struct EMVRelayAudioReader : ascsim::PoweredReaderFixture, testing::ManagerEnvir
         EXPECT_TRUE(playUntil(
             [&] { return watched.expired() && platform::HttpsClient::transfersInFlight() == 0; }));
         // The reader's shut-down at the end runs in the background and needs the jack played.
-        run([] {
-            platform::globalQueue().sync([] {});
-            return true;
-        });
+        EXPECT_TRUE(drainBackgroundWork());
     }
 
     // Plays the jack while the background work, the gateway and the main queue go on.

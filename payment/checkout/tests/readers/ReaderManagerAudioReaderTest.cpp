@@ -27,17 +27,11 @@ struct ReaderManagerAudioReader : ascsim::PoweredReaderFixture, testing::Manager
         loop.advance(std::chrono::seconds(2));
     }
 
-    // Plays the jack while the reader's background work runs, hop after hop, until `answered`:
-    // each hop goes to the background queue from an answer on the main queue.
+    // Plays the jack while the reader's background work runs, hop after hop (each hop goes to
+    // the background queue from an answer on the main queue), until `answered` and no hop is left.
     bool playUntil(const std::function<bool()>& answered) {
-        for (int hop = 0; hop < 16 && !answered(); ++hop) {
-            run([] {
-                platform::globalQueue().sync([] {});
-                return true;
-            });
-            loop.runPending();
-        }
-        return answered();
+        return pumpUntil(
+            [&] { return answered() && platform::globalQueueOutstandingTasks() == 0; });
     }
 
     void setRelayReply(Bytes reply) {

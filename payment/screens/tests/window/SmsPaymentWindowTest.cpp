@@ -79,6 +79,20 @@ protected:
         return platform::HttpsClient::transfersInFlight() == 0;
     }
 
+    // A cancel while the status is checked acts at the next status answer, whether that request
+    // is on its way or waits for its second to come: time moves only while nothing is in flight.
+    bool cancelled() {
+        for (int poll = 0; poll < 3 && step->nextSteps.empty(); ++poll) {
+            if (!kit.runUntil([&] { return answered(); })) {
+                return false;
+            }
+            if (step->nextSteps.empty()) {
+                kit.advance(std::chrono::seconds(1));
+            }
+        }
+        return kit.runUntil([&] { return !step->nextSteps.empty(); });
+    }
+
     void checkStatus() {
         ASSERT_TRUE(kit.click(sms->buttonBottom()));
         ASSERT_TRUE(kit.runUntil([&] { return statusRequests() >= 1; }));
@@ -196,11 +210,12 @@ TEST_F(SmsPaymentWindowTest, EachStateMatchesItsReference) {
         kit.snapshotPNG(), "payment/screens/tests/references/sms-sent.png"));
     backend().setRules(CheckoutScreenRules::statusSeries(0, ""));
     checkStatus();
+    ASSERT_TRUE(kit.runUntil([&] { return answered(); }));
     kit.advance(std::chrono::seconds(1));
     EXPECT_TRUE(platform::ui::test::matchesReference(
         kit.snapshotPNG(), "payment/screens/tests/references/sms-checking.png"));
     sms->cancel();
-    ASSERT_TRUE(kit.runUntil([&] { return !step->nextSteps.empty(); }));
+    ASSERT_TRUE(cancelled());
 }
 
 } // namespace
