@@ -2,7 +2,8 @@
 // byte chooses how the rest becomes samples: raw floats (NaN and infinities included), or one
 // byte a sample, stretched to repeat each value so that the receiver can lock on slow edges.
 // Every message it delivers must fit its buffer, and the decoder's ring must give back exactly
-// what the receiver delivered.
+// what the receiver delivered. Inputs are kept to a few thousand samples and the closing silence
+// to just past the receiver's longest wait, so that each run takes a fraction of a millisecond.
 
 #include "fuzz/FuzzInput.h"
 #include "payment/ReaderManager/PinPlusReader/transports/audio/KLVManchesterDecoder.h"
@@ -14,6 +15,11 @@ using namespace payment;
 
 namespace {
 
+// Enough for a full-length message at the fastest speed; longer inputs only repeat the work.
+constexpr size_t kMostSamples = 1 << 14;
+// Long enough for the receiver to hand over whatever it holds after locking.
+constexpr size_t kClosingSilence = KLVManchesterReceiver::kLockedSilenceLimit + 1;
+
 std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
     std::vector<float> samples;
     if (size == 0) {
@@ -23,7 +29,8 @@ std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
     ++data;
     --size;
     if (mode & 1) {
-        for (size_t i = 0; i + sizeof(float) <= size; i += sizeof(float)) {
+        for (size_t i = 0; i + sizeof(float) <= size && samples.size() < kMostSamples;
+             i += sizeof(float)) {
             float sample;
             std::memcpy(&sample, data + i, sizeof(float));
             samples.push_back(sample);
@@ -31,7 +38,7 @@ std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
         return samples;
     }
     size_t repeat = 1 + (mode >> 1) % 12;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size && samples.size() < kMostSamples; ++i) {
         float level = static_cast<int8_t>(data[i]) / 127.0f;
         samples.insert(samples.end(), repeat, level);
     }
@@ -43,7 +50,7 @@ std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto samples = samplesFrom(data, size);
     // A long silence at the end makes the receiver hand over whatever it holds.
-    samples.insert(samples.end(), 12000, 0.0f);
+    samples.insert(samples.end(), kClosingSilence, 0.0f);
 
     size_t delivered = 0;
     KLVManchesterReceiver receiver([&](const uint8_t*, size_t length) {
@@ -52,10 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     receiver.process(samples.data(), samples.size());
 
-    std::vector<float> stereo;
-    for (float sample : samples) {
-        stereo.push_back(sample);
-        stereo.push_back(0.0f);
+    std::vector<float> stereo(2 * samples.size(), 0.0f);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        stereo[2 * i] = samples[i];
     }
     KLVManchesterDecoder decoder(nullptr);
     size_t taken = 0;
