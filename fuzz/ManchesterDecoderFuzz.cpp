@@ -8,7 +8,9 @@
 #include "fuzz/FuzzInput.h"
 #include "payment/ReaderManager/PinPlusReader/transports/audio/KLVManchesterDecoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 using namespace payment;
@@ -20,10 +22,10 @@ constexpr size_t kMostSamples = 1 << 14;
 // Long enough for the receiver to hand over whatever it holds after locking.
 constexpr size_t kClosingSilence = KLVManchesterReceiver::kLockedSilenceLimit + 1;
 
-std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
-    std::vector<float> samples;
+void samplesFrom(const uint8_t* data, size_t size, std::vector<float>& samples) {
+    samples.clear();
     if (size == 0) {
-        return samples;
+        return;
     }
     uint8_t mode = data[0];
     ++data;
@@ -35,22 +37,42 @@ std::vector<float> samplesFrom(const uint8_t* data, size_t size) {
             std::memcpy(&sample, data + i, sizeof(float));
             samples.push_back(sample);
         }
-        return samples;
+        return;
     }
     size_t repeat = 1 + (mode >> 1) % 12;
     for (size_t i = 0; i < size && samples.size() < kMostSamples; ++i) {
         float level = static_cast<int8_t>(data[i]) / 127.0f;
         samples.insert(samples.end(), repeat, level);
     }
-    return samples;
 }
 
 } // namespace
 
+// Stereo frames through the decoder in pieces of 441 frames, as the sound card hands them over;
+// counts the messages taken from its ring.
+void feedDecoder(KLVManchesterDecoder& decoder, std::span<const float> stereo, size_t& taken) {
+    for (size_t i = 0; i < stereo.size(); i += 2 * 441) {
+        decoder.process(stereo.subspan(i, std::min<size_t>(2 * 441, stereo.size() - i)));
+        while (auto message = decoder.takeMessage()) {
+            fuzz::require(!message->empty() &&
+                          message->size() <= KLVManchesterReceiver::kMessageCapacity);
+            ++taken;
+        }
+    }
+}
+
+// The closing silence, made once: filling it for every input took most of a run's time.
+const std::vector<float>& stereoSilence() {
+    static const std::vector<float> silence(2 * kClosingSilence, 0.0f);
+    return silence;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto samples = samplesFrom(data, size);
-    // A long silence at the end makes the receiver hand over whatever it holds.
-    samples.insert(samples.end(), kClosingSilence, 0.0f);
+    // Kept from run to run: fresh buffers for every input cost more than the receiver's work.
+    static std::vector<float> samples;
+    static std::vector<float> stereo;
+    samplesFrom(data, size, samples);
+    const std::vector<float>& silence = stereoSilence();
 
     size_t delivered = 0;
     KLVManchesterReceiver receiver([&](const uint8_t*, size_t length) {
@@ -58,22 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++delivered;
     });
     receiver.process(samples.data(), samples.size());
+    // A silence at the end makes the receiver hand over whatever it holds.
+    receiver.process(silence.data(), kClosingSilence, 2);
 
-    std::vector<float> stereo(2 * samples.size(), 0.0f);
+    stereo.assign(2 * samples.size(), 0.0f);
     for (size_t i = 0; i < samples.size(); ++i) {
         stereo[2 * i] = samples[i];
     }
     KLVManchesterDecoder decoder(nullptr);
     size_t taken = 0;
-    for (size_t i = 0; i < stereo.size(); i += 2 * 441) {
-        size_t count = std::min<size_t>(2 * 441, stereo.size() - i);
-        decoder.process({stereo.data() + i, count});
-        while (auto message = decoder.takeMessage()) {
-            fuzz::require(!message->empty() &&
-                          message->size() <= KLVManchesterReceiver::kMessageCapacity);
-            ++taken;
-        }
-    }
+    feedDecoder(decoder, stereo, taken);
+    feedDecoder(decoder, silence, taken);
     fuzz::require(taken + decoder.droppedMessages() - receiver.droppedMessages() == delivered);
     return 0;
 }
