@@ -28,8 +28,12 @@ platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body) {
         return platform::Error("CardPaymentBody", 1,
                                "no \"-\" between the amount and the reference");
     }
-    if (!totalFromCents(body.substr(0, dash))) {
+    auto total = totalFromCents(body.substr(0, dash));
+    if (!total) {
         return platform::Error("CardPaymentBody", 2, "the amount is not a whole number of cents");
+    }
+    if (total->isZero()) {
+        return platform::Error("CardPaymentBody", 3, "the amount is zero");
     }
     return CardPaymentBody{std::string(body.substr(0, dash)), std::string(body.substr(dash + 1))};
 }

@@ -22,5 +22,5 @@ struct CardPaymentBody {
 std::optional<payment::Decimal> totalFromCents(std::string_view amountText);
 
 // Splits the body at its first "-"; a body without one, or with an amount `totalFromCents`
-// refuses, is an error.
+// refuses or that is zero, is an error.
 platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body);

@@ -1,6 +1,7 @@
 #include "app/ViewController.h"
 
 #include "app/JavaScriptStringLiteral.h"
+#include "app/PageRequestRefusal.h"
 #include "app/PrinterRequests.h"
 #include "app/ScannerViewController.h"
 #include "app/ScriptMessageNames.h"
@@ -56,8 +57,8 @@ std::optional<std::string> textBody(const platform::ScriptMessage& message) {
     if (message.body.is_string()) {
         return message.body.get<std::string>();
     }
-    log("ViewController: ignoring \"" + message.name + "\": its body is " +
-        message.body.type_name() + ", not text");
+    refusePageRequest(message.name,
+                      std::string("its body is ") + message.body.type_name() + ", not text");
     return std::nullopt;
 }
 

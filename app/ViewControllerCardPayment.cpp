@@ -1,4 +1,6 @@
 #include "app/CardPaymentBody.h"
+#include "app/CardPaymentCeiling.h"
+#include "app/PageRequestRefusal.h"
 #include "app/ViewController.h"
 #include "payment/checkout/KelvoSDK.h"
 #include "platform/dispatch/MainQueue.h"
@@ -13,8 +15,11 @@ constexpr uint64_t kPaymentOptions = 3;
 
 void ViewController::kelvopay(const std::string& body) {
     auto request = parseCardPaymentBody(body);
-    if (!request) {
-        platform::log("ViewController: ignoring \"kelvopay\": " + request.error().description);
+    auto ceiling = cardPaymentCeilingCents(platform::UserDefaults::standardUserDefaults());
+    auto allowed = request ? checkCardPaymentCeiling(*totalFromCents(request->amountText), ceiling)
+                           : platform::Result<void>(request.error());
+    if (!allowed) {
+        refusePageRequest("kelvopay", allowed.error().description);
         return;
     }
     if (payment::KelvoSDK::isLoggedIn()) {
@@ -49,7 +54,7 @@ void ViewController::startCardCheckout(const std::string& amountText,
     auto merchant = payment::KelvoSDK::currentMerchant();
     auto currency = merchant ? merchant->currencyCode() : std::nullopt;
     auto total = totalFromCents(amountText);
-    if (!currency || !total || total->isZero()) {
+    if (!currency || !total) {
         return;
     }
     auto request = payment::KLVCheckoutRequest::requestWithTotal(

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The smallest window in which every screen still works: the phone screens' width, and a height
+// below which the forms would scroll more than they show.
+constexpr platform::ui::Size minimumWindowSize{320, 400};
+
 constexpr const char* helpText =
     "Environment:\n"
     "  TILL_FULLSCREEN=1     start full screen, like --fullscreen\n"
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
                 platform::ui::DeviceProfile::window({1024, 768}));
             delegate->setWindow(window);
             host = std::make_unique<platform::HostWindow>(app, "Till", window);
+            host->setMinimumSize(minimumWindowSize);
             auto root = MainStoryboard::instantiateInitialViewController(*window);
             window->makeKeyAndVisible();
             host->setWebView(

@@ -3,7 +3,9 @@
 #include "app/tests/TestDoubles.h"
 #include "payment/checkout/tests/RecordingCheckoutScreens.h"
 #include "platform/dispatch/HeadlessLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/host/FakeWebView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,8 @@ TEST(CardPaymentBody, SplitsAtTheFirstDashAndTakesOnlyWholeCents) {
         {"1250-A17", true, "1250", "A17", "12.5"},
         {"1250-A-17", true, "1250", "A-17", "12.5"},
         {"1250-", true, "1250", "", "12.5"},
-        {"000-A17", true, "000", "A17", "0"},
+        {"000-A17", false, "", "", ""},
+        {"0-A17", false, "", "", ""},
         {"999999999999999-R", true, "999999999999999", "R", "9999999999999.99"},
         {"1250", false, "", "", ""},
         {"-A17", false, "", "", ""},
@@ -73,16 +76,61 @@ protected:
 
 } // namespace
 
-TEST_F(CardPaymentRequest, MalformedBodiesStartNothingAndSayWhyOnce) {
-    for (const char* body : {"1250", "abc-A17", "12.5-A17", "-A17"}) {
+TEST_F(CardPaymentRequest, RefusedBodiesStartNothingAndTellTheCashier) {
+    struct Case {
+        nlohmann::json body;
+        std::optional<long> ceilingCents;
+        const char* why;
+    } cases[] = {
+        {"1250", std::nullopt, "no \"-\""},
+        {"abc-A17", std::nullopt, "not a whole number of cents"},
+        {"12.5-A17", std::nullopt, "not a whole number of cents"},
+        {"-A17", std::nullopt, "not a whole number of cents"},
+        {"0-A17", std::nullopt, "the amount is zero"},
+        {"000-A17", std::nullopt, "the amount is zero"},
+        {"999999999999999-R", std::nullopt, "above the ceiling of 100000000 cents"},
+        {"100000001-R", std::nullopt, "above the ceiling of 100000000 cents"},
+        {"5001-R", 5000, "above the ceiling of 5000 cents"},
+        {1250, std::nullopt, "its body is number, not text"},
+    };
+    auto& settings = UserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.dump());
+        if (c.ceilingCents) {
+            settings.setInteger(*c.ceilingCents, "cardPaymentCeilingCents");
+        }
         log.clear();
-        web->post("kelvopay", body);
+        web->post("kelvopay", c.body);
         loop.runPending();
-        ASSERT_EQ(log.lines().size(), 2u) << "the message's own line and why: " << body;
-        EXPECT_TRUE(log.contains("ignoring \"kelvopay\"")) << body;
+        settings.removeObjectForKey("cardPaymentCeilingCents");
+        EXPECT_TRUE(log.contains("ignoring \"kelvopay\": ")) << "the console says why";
+        EXPECT_TRUE(log.contains(c.why));
+        ui::AlertView* alert = window->currentAlert();
+        ASSERT_TRUE(alert) << "the cashier sees the refusal";
+        EXPECT_EQ(alert->title(), "Request refused");
+        EXPECT_NE(alert->message().find(c.why), std::string::npos) << alert->message();
+        alert->dismissWithClickedButton(0, false);
+        loop.runPending();
     }
-    EXPECT_TRUE(screens->logins.empty());
+    EXPECT_TRUE(screens->logins.empty()) << "no screen came up for a refused request";
     EXPECT_FALSE(controller->presentedViewController());
+}
+
+TEST_F(CardPaymentRequest, AmountsUpToTheCeilingGoOnToTheLogin) {
+    auto& settings = UserDefaults::standardUserDefaults();
+    web->post("kelvopay", "100000000-R");
+    loop.runPending();
+    EXPECT_EQ(screens->logins.size(), 1u);
+    EXPECT_FALSE(window->currentAlert());
+    screens->logins[0]->report(std::nullopt, false);
+    loop.runPending();
+
+    settings.setInteger(5000, "cardPaymentCeilingCents");
+    web->post("kelvopay", "5000-R");
+    loop.runPending();
+    settings.removeObjectForKey("cardPaymentCeilingCents");
+    EXPECT_EQ(screens->logins.size(), 2u);
+    EXPECT_FALSE(window->currentAlert());
 }
 
 TEST_F(CardPaymentRequest, TheLoginComesFirstAndAFailedOrCancelledOneEndsTheRequest) {

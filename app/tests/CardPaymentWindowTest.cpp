@@ -8,6 +8,7 @@
 #include "app/PaymentPackage.h"
 #include "app/tests/TestDoubles.h"
 #include "app/tests/TillPageWindow.h"
+#include "payment/NRVUIElements/ZUDPhoneNumberValidator.h"
 #include "payment/checkout/KelvoSDK.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVSDKWelcomeViewController.h"
@@ -242,6 +243,8 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     ASSERT_TRUE(turnLoopUntil([&] { return !callOf("checkoutFlow").is_null(); }))
         << testing::PrintToString(methods());
     EXPECT_EQ(callOf("login")["params"].value("username", ""), paymentdemo::kDemoUsername);
+    EXPECT_EQ(payment::ZUDPhoneNumberValidator::sharedInstance().countryCode(), "DE")
+        << "phone numbers are read as the logged-in merchant's";
 
     auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
     ASSERT_TRUE(cardReader) << "the card reader screen follows the login";

@@ -216,6 +216,19 @@ TEST_F(ScreenInput, TheModelChooserScrollsByDragAndKeysAndEscapeCancelsIt) {
     expectPageAtTheTop();
 }
 
+TEST_F(ScreenInput, APreFilledPortNameIsReplacedInOneChord) {
+    AppDelegate::setPortName("TCP:192.168.100.200");
+    click("send-iOsmPopConnect");
+    ASSERT_TRUE(pressAlertButton("Select Interface.", "Manual"));
+    ui::AlertPanel* entry = waitForAlert("Please enter the port name.");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->textFields()[0]->text(), "TCP:192.168.100.200");
+    ASSERT_TRUE(input->key("ctrl+a"));
+    ASSERT_TRUE(typeIntoAlert("Please enter the port name.", "BT:Printer"));
+    ASSERT_TRUE(input->key("Return"));
+    EXPECT_TRUE(waitForAlert("Please enter the port settings."));
+}
+
 TEST_F(ScreenInput, TheSetUpScreenLeftByCancelLeavesNoBand) {
     click("send-iOsmPopConnect");
     ASSERT_TRUE(waitForAlert("Select Interface."));

@@ -134,7 +134,7 @@ TEST_F(ViewControllerTest, UnknownNameLeavesOnlyTheConsoleLine) {
     EXPECT_FALSE(web->post("printEverything", "x")) << "the page cannot post unregistered names";
 }
 
-TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreIgnoredWithAConsoleLine) {
+TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreRefusedWithAConsoleLineAndAnAlert) {
     for (const char* name : {"kelvopay", "printHandler", "printSelect", "printImageKKMoon",
                              "iOsmPopImagePrint", "iOsmPopDisplay"}) {
         for (const json& body : {json(5), json{{"text", "x"}}, json(), json::array({"a"})}) {
@@ -142,8 +142,9 @@ TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreIgnoredWithAConsoleLine) {
             web->post(name, body);
             EXPECT_TRUE(controller->calls.empty()) << name << " " << body.dump();
             auto lines = log.lines();
-            ASSERT_EQ(lines.size(), 2u) << name;
+            ASSERT_EQ(lines.size(), 3u) << name;
             EXPECT_NE(lines[1].find("not text"), std::string::npos) << lines[1];
+            EXPECT_EQ(lines[2].rfind("Alert: Request refused", 0), 0u) << lines[2];
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace payment {
 
@@ -23,11 +24,16 @@ platform::Error invalidKey(std::string_view what) {
     return PREFIX_makeError(-9, "Invalid argument: %@", {what});
 }
 
-// A private key file must not be open to anyone but its owner.
+// A private key file must be the running user's and not open to anyone else, as a login
+// key is.
 platform::Result<void> checkKeyFile(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return PREFIX_makeError(-9, "RSA key file %@ cannot be read", {file.string()});
+    }
+    if (info.st_uid != ::geteuid()) {
+        return PREFIX_makeError(-9, "RSA key file %@ belongs to another user: it must be yours",
+                                {file.string()});
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         return PREFIX_makeError(-9, "RSA key file %@ is open to other users: allow only its owner",

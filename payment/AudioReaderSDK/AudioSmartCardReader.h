@@ -213,6 +213,11 @@ public:
     // The update in the background. Each progress call carries the status of the update's last
     // command; phase 3 carries the result of the whole update and marks its end.
     void updateFirmware(const platform::Bytes& file, FirmwareCompletion completion);
+    // The app's idle timer, which an update holds off from its first command until the reader is
+    // powered off: called with true when the update starts sending, with false when it ends,
+    // from the updating thread. Without one the screen may blank mid-update.
+    using IdleTimerSwitch = std::function<void(bool hold)>;
+    void setIdleTimerSwitch(IdleTimerSwitch idleTimer);
 
     // EMV message transport and protected mode.
     using MessageCompletion = std::function<void(int64_t status, MessageResponse response)>;
@@ -503,6 +508,9 @@ private:
                                             const platform::Bytes& header,
                                             const FirmwareStep& step);
     platform::Result<platform::Bytes> firmwareCommand(int subCommand, const platform::Bytes& data);
+    void switchIdleTimer(bool hold) const;
+    mutable std::mutex idleTimerMutex_;
+    IdleTimerSwitch idleTimer_;
 
     // State of the EMV message transport and protected mode.
     // Runs `work` in the background and answers its own status and value on the main queue; a

@@ -114,12 +114,14 @@ platform::Result<void> AudioSmartCardReader::runFirmwareUpdate(const platform::B
         return failure(ASCStatus_STATUS_COMMUNICATION_ERROR);
     }
     const platform::Bytes header = parsed->headerFor(info->firmwareVersion);
+    switchIdleTimer(true);
     updateInProgress_ = true;
     keepAliveStop_ = true;
     keepAliveWake_.signal();
     auto result = transferFirmware(*parsed, header, step);
     updateInProgress_ = false;
     powerOff();
+    switchIdleTimer(false);
     PREFIX_LOG("Firmware update complete in %.2f",
                std::chrono::duration<double>(now() - started).count());
     step(statusOf(result), 3, 1.0f);
@@ -153,6 +155,22 @@ platform::Result<void> AudioSmartCardReader::transferFirmware(const ASCFirmwareF
         return ended.error();
     }
     return {};
+}
+
+void AudioSmartCardReader::setIdleTimerSwitch(IdleTimerSwitch idleTimer) {
+    std::lock_guard lock(idleTimerMutex_);
+    idleTimer_ = std::move(idleTimer);
+}
+
+void AudioSmartCardReader::switchIdleTimer(bool hold) const {
+    IdleTimerSwitch idleTimer;
+    {
+        std::lock_guard lock(idleTimerMutex_);
+        idleTimer = idleTimer_;
+    }
+    if (idleTimer) {
+        idleTimer(hold);
+    }
 }
 
 platform::Result<platform::Bytes>

@@ -54,7 +54,7 @@ void BiphaseDemodulator::quietSample(int& quiet) {
         return;
     }
     if (runIndex_ != 0) {
-        decodePulses();
+        decodePulses(true);
         runIndex_ = 0;
     }
     if (received_.count() > 0)
@@ -72,8 +72,7 @@ void BiphaseDemodulator::levelSample(int level) {
         ++runIndex_;
         runLengths_[runIndex_] = 0;
         runLevels_[runIndex_] = static_cast<int8_t>(level);
-        if (runIndex_ >= decodeAfterRuns)
-            decodePulses();
+        decodePulses(false);
         if (received_.count() > deliverAbove)
             deliver();
     }
@@ -89,15 +88,16 @@ void BiphaseDemodulator::growRun() {
         ++length;
 }
 
-void BiphaseDemodulator::decodePulses() {
-    while (decodeByte()) {
+void BiphaseDemodulator::decodePulses(bool burstEnded) {
+    while (decodeByte(burstEnded)) {
     }
 }
 
 // Forms one byte from the front runs and drops them; false when the runs are used up. Each of
 // the first seven bits needs a further run after it, so a byte ending in a 0 cell waits for one
-// more level change.
-bool BiphaseDemodulator::decodeByte() {
+// more level change. Mid-burst the current run (the last) is still growing: a byte whose last
+// half cell would be that run waits for the next change.
+bool BiphaseDemodulator::decodeByte(bool burstEnded) {
     std::size_t i = 0;
     unsigned byte = 0;
     for (int bit = 0; bit < 8; ++bit) {
@@ -115,6 +115,8 @@ bool BiphaseDemodulator::decodeByte() {
         if (bit < 7 && i >= runIndex_)
             return false;
     }
+    if (!burstEnded && i > runIndex_)
+        return false;
     received_.append(static_cast<uint8_t>(byte));
     dropRuns(std::min(i, runIndex_));
     return true;

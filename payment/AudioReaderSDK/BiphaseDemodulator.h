@@ -12,14 +12,17 @@ namespace payment {
 
 // Turns biphase-mark samples back into bytes. Samples are smoothed, sliced into levels against a
 // threshold that follows the loudest signal seen, and collected into runs of equal level; runs
-// shorter than a cell are half cells (1 bits). A burst ends after 45 quiet samples within one
-// block; its bytes are then handed over through the delivery callback, and earlier when more
-// than 64 are waiting. Works in fixed arrays with integer arithmetic and allocates nothing, so
-// it can run on an audio thread; the same class serves the reader's end of the jack.
+// shorter than a cell are half cells (1 bits). A byte is decoded as soon as its runs are
+// complete, so a burst of any length passes through the fixed buffers. A burst ends after 45
+// quiet samples within one block; its bytes are then handed over through the delivery
+// callback, and earlier whenever more than 64 are waiting. Works in fixed arrays with integer
+// arithmetic and allocates nothing, so it can run on an audio thread; the same class serves the
+// reader's end of the jack.
 class BiphaseDemodulator {
 public:
-    static constexpr std::size_t runCapacity = 32000;
-    static constexpr std::size_t decodeAfterRuns = 16000;
+    // Bytes are taken as soon as their runs are complete: a byte needs at most 16 runs, and one
+    // more is the run being measured.
+    static constexpr std::size_t runCapacity = 64;
     static constexpr int quietSamplesEndingBurst = 45;
     static constexpr std::size_t deliverAbove = 64;
     static constexpr int halfCellBelow = 16;
@@ -54,8 +57,9 @@ private:
     void quietSample(int& quiet);
     void levelSample(int level);
     void growRun();
-    void decodePulses();
-    bool decodeByte();
+    // Mid-burst only bytes whose runs are all complete are taken; at its end, the rest too.
+    void decodePulses(bool burstEnded);
+    bool decodeByte(bool burstEnded);
     void dropRuns(std::size_t count);
     void deliver();
 

@@ -47,6 +47,82 @@ void ManagedObjectContext::sortObjects(Objects& objects,
     });
 }
 
+std::vector<ObjectId>
+ManagedObjectContext::changedMeeting(const StoredCondition& condition,
+                                     const std::vector<std::string>& entities) const {
+    std::vector<ObjectId> ids;
+    auto found = changedByValue_.find(condition);
+    if (found == changedByValue_.end()) {
+        return ids;
+    }
+    for (const ObjectId& id : found->second) {
+        if (std::find(entities.begin(), entities.end(), id.entity) != entities.end() &&
+            objectRegisteredForID(id)) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+std::vector<ObjectId>
+ManagedObjectContext::insertedOf(const std::vector<std::string>& entities) const {
+    std::vector<ObjectId> ids;
+    for (const ObjectId& id : inserted_) {
+        if (std::find(entities.begin(), entities.end(), id.entity) != entities.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+// Stored rows first by key, then the objects not saved yet; a fetch answers them in this order.
+platform::Result<std::vector<ObjectId>>
+ManagedObjectContext::candidateIds(const FetchRequest& request,
+                                   const std::vector<std::string>& entities) {
+    if (!coordinator_) {
+        return insertedOf(entities);
+    }
+    platform::Result<SqliteConnection*> db = connection();
+    if (!db) {
+        return db.error();
+    }
+    ObjectLoader loader(*this, **db);
+    std::vector<StoredCondition> conditions =
+        request.predicate ? request.predicate->storedConditions() : std::vector<StoredCondition>{};
+    for (const StoredCondition& condition : conditions) {
+        platform::Result<std::optional<std::vector<ObjectId>>> stored =
+            loader.storedIdsMeeting(entities, condition);
+        if (!stored) {
+            return stored.error();
+        }
+        if (!*stored) {
+            continue;
+        }
+        std::vector<ObjectId> ids = std::move(**stored);
+        std::set<ObjectId> seen(ids.begin(), ids.end());
+        for (const ObjectId& id : changedMeeting(condition, entities)) {
+            if (seen.insert(id).second) {
+                ids.push_back(id);
+            }
+        }
+        std::stable_sort(ids.begin(), ids.end(), [](const ObjectId& a, const ObjectId& b) {
+            if (a.temporary != b.temporary) {
+                return b.temporary;
+            }
+            return a.temporary ? a < b : a.key < b.key;
+        });
+        return ids;
+    }
+    platform::Result<std::vector<ObjectId>> stored = loader.storedIds(entities);
+    if (!stored) {
+        return stored.error();
+    }
+    std::vector<ObjectId> ids = std::move(*stored);
+    std::vector<ObjectId> inserted = insertedOf(entities);
+    ids.insert(ids.end(), inserted.begin(), inserted.end());
+    return ids;
+}
+
 platform::Result<ManagedObjectContext::Objects>
 ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
     const ManagedObjectModel& model = this->model();
@@ -56,27 +132,12 @@ ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
     std::vector<std::string> entities = request.includesSubentities
                                             ? model.entityAndSubentities(request.entityName)
                                             : std::vector<std::string>{request.entityName};
-    std::vector<ObjectId> ids;
-    if (coordinator_) {
-        platform::Result<SqliteConnection*> db = connection();
-        if (!db) {
-            return db.error();
-        }
-        platform::Result<std::vector<ObjectId>> stored =
-            ObjectLoader(*this, **db).storedIds(entities);
-        if (!stored) {
-            return stored.error();
-        }
-        ids = std::move(*stored);
-    }
-    for (const ObjectId& id : inserted_) {
-        if (std::find(entities.begin(), entities.end(), id.entity) != entities.end() &&
-            std::find(ids.begin(), ids.end(), id) == ids.end()) {
-            ids.push_back(id);
-        }
+    platform::Result<std::vector<ObjectId>> ids = candidateIds(request, entities);
+    if (!ids) {
+        return ids.error();
     }
     Objects objects;
-    for (const ObjectId& id : ids) {
+    for (const ObjectId& id : *ids) {
         if (deleted_.count(id)) {
             continue;
         }

@@ -3,6 +3,7 @@
 #include "payment/catalogue/StoreSchema.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace payment::catalogue {
@@ -134,9 +135,8 @@ platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const 
     if (!reserved) {
         return reserved;
     }
-    for (const auto& [from, to] : renamed) {
-        renameObject(from, to);
-    }
+    renameObjects(renamed);
+    reindexChanges();
     return {};
 }
 
@@ -245,41 +245,62 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
     return {};
 }
 
-void ManagedObjectContext::renameObject(const ObjectId& from, const ObjectId& to) {
-    auto found = registered_.find(from);
-    if (found == registered_.end()) {
-        return;
-    }
-    Ptr object = found->second;
-    registered_.erase(found);
-    object->id_ = to;
-    registered_[to] = object;
-    if (inserted_.erase(from)) {
-        inserted_.insert(to);
-    }
-    if (updated_.erase(from)) {
-        updated_.insert(to);
-    }
-    auto rename = [&](ManagedObject::Values& values) {
-        for (auto& [key, value] : values) {
-            if (auto* target = std::get_if<ToOneValue>(&value); target && *target == from) {
-                *target = to;
-            } else if (auto* targets = std::get_if<ToManyValue>(&value);
-                       targets && targets->erase(from)) {
-                targets->insert(to);
+namespace {
+
+void renameTargets(ManagedObject::Values& values, const std::map<ObjectId, ObjectId>& renamed) {
+    auto renamedTo = [&](const ObjectId& id) {
+        auto found = id.temporary ? renamed.find(id) : renamed.end();
+        return found == renamed.end() ? id : found->second;
+    };
+    for (auto& [key, value] : values) {
+        if (auto* target = std::get_if<ToOneValue>(&value); target && *target) {
+            *target = renamedTo(**target);
+        } else if (auto* targets = std::get_if<ToManyValue>(&value)) {
+            bool named = std::any_of(targets->begin(), targets->end(),
+                                     [&](const ObjectId& id) { return renamed.count(id) > 0; });
+            if (named) {
+                ToManyValue next;
+                for (const ObjectId& id : *targets) {
+                    next.insert(next.end(), renamedTo(id));
+                }
+                *targets = std::move(next);
             }
         }
-    };
-    for (auto& [id, other] : registered_) {
-        rename(other->values_);
-        rename(other->committed_);
+    }
+}
+
+} // namespace
+
+void ManagedObjectContext::renameObjects(const std::map<ObjectId, ObjectId>& renamed) {
+    Objects objects;
+    for (const auto& [from, to] : renamed) {
+        if (Ptr object = objectRegisteredForID(from)) {
+            objects.push_back(std::move(object));
+        }
+    }
+    // Found while the objects are still registered under the ids their holders name.
+    Objects holders = holdersOf(objects);
+    for (const Ptr& object : objects) {
+        ObjectId from = object->id_;
+        const ObjectId& to = renamed.at(from);
+        registered_.erase(from);
+        object->id_ = to;
+        registered_[to] = object;
+        if (inserted_.erase(from)) {
+            inserted_.insert(to);
+        }
+        if (updated_.erase(from)) {
+            updated_.insert(to);
+        }
+    }
+    for (const Ptr& holder : holders) {
+        renameTargets(holder->values_, renamed);
+        renameTargets(holder->committed_, renamed);
     }
 }
 
 void ManagedObjectContext::finishSave(SavePlan& plan) {
-    for (const auto& [from, to] : plan.renamed) {
-        renameObject(from, to);
-    }
+    renameObjects(plan.renamed);
     ContextDidSave changes;
     changes.context = this;
     changes.storeIdentifier = coordinator_->storeIdentifier();
@@ -305,6 +326,7 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
         changes.deleted.insert(object->id_);
         forget(object->id_);
     }
+    reindexChanges();
     platform::Notification notification;
     notification.name = kManagedObjectContextDidSaveNotification;
     notification.sender = this;

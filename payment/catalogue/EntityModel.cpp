@@ -51,6 +51,20 @@ std::vector<std::string> ManagedObjectModel::entityAndSubentities(const std::str
     return names;
 }
 
+bool ManagedObjectModel::hasRelationsWithoutInverse() const {
+    for (const EntityDescription& source : entities_) {
+        for (const RelationDescription& relation : source.relations) {
+            const EntityDescription* target = entity(relation.target);
+            const RelationDescription* inverse =
+                target ? target->relation(relation.inverse) : nullptr;
+            if (!inverse || !isKindOf(source.name, inverse->target)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string ManagedObjectModel::rootEntity(const std::string& name) const {
     const EntityDescription* e = entity(name);
     while (e && !e->parent.empty()) {

@@ -56,6 +56,8 @@ public:
     std::vector<std::string> entityAndSubentities(const std::string& name) const;
     // The entity whose table holds rows of `name`.
     std::string rootEntity(const std::string& name) const;
+    // Whether some relation's target does not name the source back through the inverse.
+    bool hasRelationsWithoutInverse() const;
 
 private:
     std::vector<EntityDescription> entities_;

@@ -16,23 +16,6 @@ const ToManyValue& emptyToMany() {
     return empty;
 }
 
-bool kindAccepts(AttributeKind kind, const AttributeValue& value) {
-    switch (kind) {
-    case AttributeKind::Integer:
-        return std::holds_alternative<long long>(value);
-    case AttributeKind::Boolean:
-        return std::holds_alternative<bool>(value);
-    case AttributeKind::Decimal:
-        return std::holds_alternative<Decimal>(value);
-    case AttributeKind::Date:
-        return std::holds_alternative<Date>(value);
-    case AttributeKind::String:
-    case AttributeKind::Object:
-        return std::holds_alternative<std::string>(value);
-    }
-    return false;
-}
-
 template <class T> std::optional<T> get(const AttributeValue& value) {
     if (const T* held = std::get_if<T>(&value)) {
         return *held;
@@ -90,9 +73,13 @@ std::optional<Date> ManagedObject::dateValue(const std::string& key) const {
 
 void ManagedObject::writeProperty(const std::string& key, PropertyValue value) {
     values_[key] = std::move(value);
+    markWritten(key);
+}
+
+void ManagedObject::markWritten(const std::string& key) {
     changedKeys_.insert(key);
     if (context_) {
-        context_->noteChanged(*this);
+        context_->noteChanged(*this, key);
     }
 }
 
@@ -130,9 +117,16 @@ void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, 
         return;
     }
     if (relation->toMany) {
-        ToManyValue targets = toManyIds(key);
-        if (add ? targets.insert(target).second : targets.erase(target) > 0) {
-            writeProperty(key, std::move(targets));
+        // Changed in place: a rate names every product of its kind, and a copy per link would
+        // make a large download quadratic.
+        auto held = values_.find(key);
+        auto* targets = held == values_.end() ? nullptr : std::get_if<ToManyValue>(&held->second);
+        if (!targets) {
+            if (add) {
+                writeProperty(key, ToManyValue{target});
+            }
+        } else if (add ? targets->insert(target).second : targets->erase(target) > 0) {
+            markWritten(key);
         }
         return;
     }

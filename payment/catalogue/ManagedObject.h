@@ -103,6 +103,8 @@ private:
 
     const PropertyValue& property(const std::string& key) const;
     void writeProperty(const std::string& key, PropertyValue value);
+    // The key's value was changed where it is held.
+    void markWritten(const std::string& key);
     // Inverse bookkeeping: changes this side only.
     void linkInverse(const std::string& key, const ObjectId& target, bool add);
 

@@ -1,9 +1,7 @@
 #include "payment/catalogue/ManagedObjectContext.h"
 
 #include "payment/catalogue/ObjectLoader.h"
-#include "payment/catalogue/TextFolding.h"
-
-#include <algorithm>
+#include "payment/catalogue/StoreSchema.h"
 
 namespace payment::catalogue {
 
@@ -54,9 +52,37 @@ ManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityN
     return registerObject(object);
 }
 
-void ManagedObjectContext::noteChanged(ManagedObject& object) {
-    if (!inserted_.count(object.id_) && !deleted_.count(object.id_)) {
+void ManagedObjectContext::noteChanged(ManagedObject& object, const std::string& key) {
+    if (deleted_.count(object.id_)) {
+        return;
+    }
+    if (!inserted_.count(object.id_)) {
         updated_.insert(object.id_);
+    }
+    indexChange(object, key);
+}
+
+void ManagedObjectContext::indexChange(const ManagedObject& object, const std::string& key) {
+    const PropertyValue& value = object.property(key);
+    if (isEmptyValue(value) || !StoreSchema::isIndexed(*object.entity_, key)) {
+        return;
+    }
+    std::vector<ObjectId>& ids = changedByValue_[StoredCondition{key, value}];
+    if (ids.empty() || ids.back() != object.id_) {
+        ids.push_back(object.id_);
+    }
+}
+
+void ManagedObjectContext::reindexChanges() {
+    changedByValue_.clear();
+    for (const std::set<ObjectId>* changed : {&inserted_, &updated_}) {
+        for (const ObjectId& id : *changed) {
+            if (Ptr object = objectRegisteredForID(id)) {
+                for (const std::string& key : object->changedKeys_) {
+                    indexChange(*object, key);
+                }
+            }
+        }
     }
 }
 
@@ -157,6 +183,36 @@ ManagedObjectContext::Objects ManagedObjectContext::updatedObjects() const {
 ManagedObjectContext::Objects ManagedObjectContext::deletedObjects() const {
     return collect(deleted_, [this](const ObjectId& id) { return objectRegisteredForID(id); });
 }
+ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& objects) const {
+    if (model().hasRelationsWithoutInverse()) {
+        return registeredObjects();
+    }
+    std::set<const ManagedObject*> seen;
+    Objects holders;
+    auto hold = [&](const Ptr& object) {
+        if (object && seen.insert(object.get()).second) {
+            holders.push_back(object);
+        }
+    };
+    auto holdTargets = [&](const ManagedObject::Values& values) {
+        for (const auto& [key, value] : values) {
+            if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
+                hold(objectRegisteredForID(**target));
+            } else if (const auto* targets = std::get_if<ToManyValue>(&value)) {
+                for (const ObjectId& id : *targets) {
+                    hold(objectRegisteredForID(id));
+                }
+            }
+        }
+    };
+    for (const Ptr& object : objects) {
+        hold(object);
+        holdTargets(object->values_);
+        holdTargets(object->committed_);
+    }
+    return holders;
+}
+
 ManagedObjectContext::Objects ManagedObjectContext::registeredObjects() const {
     Objects objects;
     for (const auto& [id, object] : registered_) {
@@ -208,12 +264,14 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
         return;
     }
     for (const ObjectId& id : changes.deleted) {
-        if (!objectRegisteredForID(id)) {
+        Ptr gone = objectRegisteredForID(id);
+        if (!gone) {
             continue;
         }
+        Objects holders = holdersOf({gone});
         forget(id);
-        for (auto& [otherId, object] : registered_) {
-            for (auto& [key, value] : object->values_) {
+        for (const Ptr& holder : holders) {
+            for (auto& [key, value] : holder->values_) {
                 if (auto* targets = std::get_if<ToManyValue>(&value)) {
                     targets->erase(id);
                 } else if (auto* target = std::get_if<ToOneValue>(&value);
@@ -241,6 +299,7 @@ void ManagedObjectContext::reset() {
     inserted_.clear();
     updated_.clear();
     deleted_.clear();
+    changedByValue_.clear();
 }
 
 std::string ManagedObjectContext::uriRepresentation(const ObjectId& id) const {

@@ -101,17 +101,27 @@ private:
     struct SavePlan;
 
     platform::Result<SqliteConnection*> connection();
-    void noteChanged(ManagedObject& object);
+    void noteChanged(ManagedObject& object, const std::string& key);
+    void indexChange(const ManagedObject& object, const std::string& key);
+    void reindexChanges();
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
-    void renameObject(const ObjectId& from, const ObjectId& to);
+    void renameObjects(const std::map<ObjectId, ObjectId>& renamed);
+    // The registered objects that may name any of these in their relations: those they name
+    // (relations keep their inverses), or every registered object when the model has a
+    // relation without an inverse.
+    Objects holdersOf(const Objects& objects) const;
     void forget(const ObjectId& id);
     platform::Result<void> reloadCommitted(ManagedObject& object);
     platform::Result<void>
     inTransaction(const std::function<platform::Result<void>(SqliteConnection&)>& work);
     platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
     void finishSave(SavePlan& plan);
-    platform::Result<std::vector<long long>> storedKeys(const FetchRequest& request);
+    platform::Result<std::vector<ObjectId>> candidateIds(const FetchRequest& request,
+                                                         const std::vector<std::string>& entities);
+    std::vector<ObjectId> insertedOf(const std::vector<std::string>& entities) const;
+    std::vector<ObjectId> changedMeeting(const StoredCondition& condition,
+                                         const std::vector<std::string>& entities) const;
     void sortObjects(Objects& objects, const std::vector<SortDescriptor>& sort) const;
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
@@ -120,6 +130,10 @@ private:
     std::set<ObjectId> inserted_;
     std::set<ObjectId> updated_;
     std::set<ObjectId> deleted_;
+    // The changed objects by the values written to their indexed keys, for fetches that ask the
+    // store's index: the store knows the saved values, this the rest. An entry may be stale
+    // (the key written again since); fetches test every candidate again.
+    std::map<StoredCondition, std::vector<ObjectId>> changedByValue_;
     long long nextTemporaryKey_ = 1;
 };
 

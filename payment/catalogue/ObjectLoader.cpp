@@ -180,16 +180,79 @@ ObjectLoader::storedIds(const std::vector<std::string>& entities) {
     for (size_t i = 0; i < entities.size(); ++i) {
         select->bindText(static_cast<int>(i) + 1, entities[i]);
     }
+    return readIds(*select);
+}
+
+platform::Result<std::vector<ObjectId>> ObjectLoader::readIds(SqliteStatement& select) {
+    std::vector<ObjectId> ids;
     for (;;) {
-        platform::Result<bool> row = select->step();
+        platform::Result<bool> row = select.step();
         if (!row) {
             return row.error();
         }
         if (!*row) {
             return ids;
         }
-        ids.push_back(ObjectId{select->text(1), select->integer(0), false});
+        ids.push_back(ObjectId{select.text(1), select.integer(0), false});
     }
+}
+
+namespace {
+
+// Whether the store can be asked for the condition on these entities' table: some of them keep
+// the key in an indexed column, and the value is what each of those keeps there (a decimal's
+// text has more than one spelling, so decimals are never asked).
+bool askable(const ManagedObjectModel& model, const std::vector<std::string>& entities,
+             const StoredCondition& condition) {
+    bool indexed = false;
+    for (const std::string& name : entities) {
+        const EntityDescription& entity = *model.entity(name);
+        if (!StoreSchema::isIndexed(entity, condition.key)) {
+            continue;
+        }
+        indexed = true;
+        const AttributeDescription* attribute = entity.attribute(condition.key);
+        const auto* value = std::get_if<AttributeValue>(&condition.value);
+        const auto* target = std::get_if<ToOneValue>(&condition.value);
+        bool fits = attribute ? value && attribute->kind != AttributeKind::Decimal &&
+                                    kindAccepts(attribute->kind, *value)
+                              : target && *target && !(*target)->temporary;
+        if (!fits) {
+            return false;
+        }
+    }
+    return indexed;
+}
+
+} // namespace
+
+platform::Result<std::optional<std::vector<ObjectId>>>
+ObjectLoader::storedIdsMeeting(const std::vector<std::string>& entities,
+                               const StoredCondition& condition) {
+    const ManagedObjectModel& model = context_.model();
+    if (entities.empty() || !askable(model, entities, condition)) {
+        return std::optional<std::vector<ObjectId>>();
+    }
+    std::string table = StoreSchema::quoted(StoreSchema::tableOf(model, entities.front()));
+    platform::Result<SqliteStatement> select = db_.prepare(
+        "SELECT \"pk\", \"entity\" FROM " + table + " WHERE " + StoreSchema::quoted(condition.key) +
+        " = ? AND \"entity\" IN (" + placeholders(entities.size()) + ") ORDER BY \"pk\"");
+    if (!select) {
+        return select.error();
+    }
+    if (const auto* target = std::get_if<ToOneValue>(&condition.value)) {
+        select->bindInteger(1, (*target)->key);
+    } else {
+        select->bind(1, std::get<AttributeValue>(condition.value));
+    }
+    for (size_t i = 0; i < entities.size(); ++i) {
+        select->bindText(static_cast<int>(i) + 2, entities[i]);
+    }
+    platform::Result<std::vector<ObjectId>> ids = readIds(*select);
+    if (!ids) {
+        return ids.error();
+    }
+    return std::optional<std::vector<ObjectId>>(std::move(*ids));
 }
 
 } // namespace payment::catalogue

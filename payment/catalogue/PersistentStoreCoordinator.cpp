@@ -1,6 +1,7 @@
 #include "payment/catalogue/PersistentStoreCoordinator.h"
 
 #include "payment/catalogue/StoreSchema.h"
+#include "platform/foundation/PrivateFolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +27,17 @@ platform::Result<int> takeLock(const std::filesystem::path& storePath) {
         return storeError(StoreErrorLocked, "the store " + storePath.string() + " is in use");
     }
     return fd;
+}
+
+// The store holds customers, addresses and sales: a new one is made for its owner alone, and
+// its journal files take its mode.
+platform::Result<void> createPrivateFile(const std::filesystem::path& storePath) {
+    int fd = ::open(storePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return storeError(StoreErrorOpen, "cannot create the store " + storePath.string());
+    }
+    ::close(fd);
+    return {};
 }
 
 std::string newIdentifier() {
@@ -133,6 +145,11 @@ platform::Result<void> prepareSchema(SqliteConnection& db, const ManagedObjectMo
             return made;
         }
     }
+    for (const std::string& index : StoreSchema::indexStatements(model)) {
+        if (platform::Result<void> made = db.exec(index); !made) {
+            return made;
+        }
+    }
     for (const SchemaExtension& extension : extensions) {
         if (!extension.create) {
             continue;
@@ -165,10 +182,11 @@ platform::Result<std::string> readIdentifier(SqliteConnection& db) {
 platform::Result<std::shared_ptr<PersistentStoreCoordinator>>
 PersistentStoreCoordinator::open(const ManagedObjectModel& model, const std::filesystem::path& path,
                                  std::vector<SchemaExtension> extensions) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        return storeError(StoreErrorOpen, "cannot create " + path.parent_path().string());
+    if (platform::Result<void> folder = platform::createPrivateFolders(path); !folder) {
+        return storeError(StoreErrorOpen, folder.error().description);
+    }
+    if (platform::Result<void> file = createPrivateFile(path); !file) {
+        return file.error();
     }
     platform::Result<int> lock = takeLock(path);
     if (!lock) {

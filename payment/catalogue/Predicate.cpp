@@ -15,15 +15,19 @@ namespace {
 
 class Test final : public Predicate {
 public:
-    explicit Test(std::function<bool(const ManagedObject&)> test) : test_(std::move(test)) {}
+    Test(std::function<bool(const ManagedObject&)> test, std::vector<StoredCondition> conditions)
+        : test_(std::move(test)), conditions_(std::move(conditions)) {}
     bool evaluate(const ManagedObject& object) const override { return test_(object); }
+    std::vector<StoredCondition> storedConditions() const override { return conditions_; }
 
 private:
     std::function<bool(const ManagedObject&)> test_;
+    std::vector<StoredCondition> conditions_;
 };
 
-PredicatePtr make(std::function<bool(const ManagedObject&)> test) {
-    return std::make_shared<Test>(std::move(test));
+PredicatePtr make(std::function<bool(const ManagedObject&)> test,
+                  std::vector<StoredCondition> conditions = {}) {
+    return std::make_shared<Test>(std::move(test), std::move(conditions));
 }
 
 // A text attribute tested by `test`; nil never matches.
@@ -66,14 +70,23 @@ private:
 namespace where {
 
 PredicatePtr equals(const std::string& key, AttributeValue value) {
-    return make([key, value = std::move(value)](const ManagedObject& object) {
-        return object.valueForKey(key) == value;
-    });
+    std::vector<StoredCondition> conditions;
+    if (!isNil(value)) {
+        conditions.push_back({key, value});
+    }
+    return make([key, value = std::move(value)](
+                    const ManagedObject& object) { return object.valueForKey(key) == value; },
+                std::move(conditions));
 }
 
 PredicatePtr relatesTo(const std::string& key, std::optional<ObjectId> target) {
+    std::vector<StoredCondition> conditions;
+    if (target && !target->temporary) {
+        conditions.push_back({key, target});
+    }
     return make(
-        [key, target](const ManagedObject& object) { return object.toOneId(key) == target; });
+        [key, target](const ManagedObject& object) { return object.toOneId(key) == target; },
+        std::move(conditions));
 }
 
 PredicatePtr equalsIgnoringCase(const std::string& key, const std::string& text) {
@@ -115,10 +128,19 @@ PredicatePtr isKindOfEntity(const std::string& entity) {
 }
 
 PredicatePtr allOf(std::vector<PredicatePtr> parts) {
-    return make([parts = std::move(parts)](const ManagedObject& object) {
-        return std::all_of(parts.begin(), parts.end(),
-                           [&](const PredicatePtr& p) { return !p || p->evaluate(object); });
-    });
+    std::vector<StoredCondition> conditions;
+    for (const PredicatePtr& part : parts) {
+        if (part) {
+            std::vector<StoredCondition> own = part->storedConditions();
+            conditions.insert(conditions.end(), own.begin(), own.end());
+        }
+    }
+    return make(
+        [parts = std::move(parts)](const ManagedObject& object) {
+            return std::all_of(parts.begin(), parts.end(),
+                               [&](const PredicatePtr& p) { return !p || p->evaluate(object); });
+        },
+        std::move(conditions));
 }
 
 PredicatePtr anyOf(std::vector<PredicatePtr> parts) {

@@ -12,12 +12,24 @@ namespace payment::catalogue {
 
 class ManagedObject;
 
+// What every object a predicate accepts holds under a key: an attribute value, or a to-one
+// relation's target. A fetch asks the store's index for it instead of reading every row.
+struct StoredCondition {
+    std::string key;
+    PropertyValue value;
+
+    auto operator<=>(const StoredCondition&) const = default;
+    bool operator==(const StoredCondition&) const = default;
+};
+
 // A typed filter over objects, evaluated on an object's current values so that a fetch sees
 // the context's unsaved changes. Values given to a predicate are data, never query text.
 class Predicate {
 public:
     virtual ~Predicate() = default;
     virtual bool evaluate(const ManagedObject& object) const = 0;
+    // Conditions the accepted objects meet; candidates found by them are still evaluated.
+    virtual std::vector<StoredCondition> storedConditions() const { return {}; }
 };
 
 using PredicatePtr = std::shared_ptr<const Predicate>;

@@ -10,6 +10,9 @@ namespace {
 
 // Writers of other connections (the search, the sync engine) hold the file only briefly.
 constexpr int kBusyTimeoutMs = 5000;
+// Texts vary only with the keys a save writes; beyond this many, statements are compiled for
+// one use.
+constexpr size_t kKeptStatements = 256;
 
 std::string decimalText(const Decimal& value) {
     return value.toString();
@@ -40,6 +43,9 @@ SqliteConnection::open(const std::filesystem::path& path, Mode mode) {
 }
 
 SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, kept] : kept_) {
+        sqlite3_finalize(kept.statement);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -58,11 +64,23 @@ platform::Result<void> SqliteConnection::exec(const std::string& sql) {
 }
 
 platform::Result<SqliteStatement> SqliteConnection::prepare(const std::string& sql) {
+    auto found = kept_.find(sql);
+    if (found != kept_.end() && !found->second.lent) {
+        found->second.lent = true;
+        return SqliteStatement(this, found->second.statement, &found->second.lent);
+    }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         return lastError("prepare");
     }
-    return SqliteStatement(this, statement);
+    // A text already lent out (a statement run inside another of the same text) gets a copy
+    // for this use only.
+    if (found != kept_.end() || kept_.size() >= kKeptStatements) {
+        return SqliteStatement(this, statement, nullptr);
+    }
+    Kept& kept = kept_[sql];
+    kept = {statement, true};
+    return SqliteStatement(this, statement, &kept.lent);
 }
 
 long long SqliteConnection::lastInsertRowId() const {
@@ -70,12 +88,18 @@ long long SqliteConnection::lastInsertRowId() const {
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : connection_(other.connection_), statement_(other.statement_) {
+    : connection_(other.connection_), statement_(other.statement_), lent_(other.lent_) {
     other.statement_ = nullptr;
 }
 
 SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(statement_);
+    if (!lent_) {
+        sqlite3_finalize(statement_);
+    } else if (statement_) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+        *lent_ = false;
+    }
 }
 
 SqliteStatement& SqliteStatement::bindInteger(int index, long long value) {

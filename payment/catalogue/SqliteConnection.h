@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,7 +32,8 @@ platform::Error storeError(long code, std::string description);
 class SqliteStatement;
 
 // One connection to the store file. SQL text is fixed by our code; every outside value goes
-// in as a bound parameter.
+// in as a bound parameter. Statements are compiled once per connection and kept: a statement
+// handed out is lent, and goes back to the connection reset when the caller is done with it.
 class SqliteConnection {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -48,8 +50,15 @@ public:
     platform::Error lastError(const std::string& what) const;
 
 private:
+    struct Kept {
+        sqlite3_stmt* statement = nullptr;
+        bool lent = false;
+    };
+
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Kept> kept_;
 };
 
 class SqliteStatement {
@@ -75,10 +84,12 @@ public:
 
 private:
     friend class SqliteConnection;
-    SqliteStatement(SqliteConnection* connection, sqlite3_stmt* statement)
-        : connection_(connection), statement_(statement) {}
+    SqliteStatement(SqliteConnection* connection, sqlite3_stmt* statement, bool* lent)
+        : connection_(connection), statement_(statement), lent_(lent) {}
     SqliteConnection* connection_;
     sqlite3_stmt* statement_;
+    // The connection's mark of a kept statement: given back rather than finalised.
+    bool* lent_;
 };
 
 // BEGIN IMMEDIATE .. COMMIT; rolled back unless committed.

@@ -21,8 +21,12 @@ std::string columnType(AttributeKind kind) {
     return "TEXT";
 }
 
-std::string tableStatement(const ManagedObjectModel& model, const std::string& root,
-                           std::vector<std::string>& indexes) {
+std::string indexStatement(const std::string& table, const std::string& column) {
+    return "CREATE INDEX IF NOT EXISTS " + StoreSchema::quoted(table + "_" + column) + " ON " +
+           StoreSchema::quoted(table) + "(" + StoreSchema::quoted(column) + ")";
+}
+
+std::string tableStatement(const ManagedObjectModel& model, const std::string& root) {
     std::string sql = "CREATE TABLE " + StoreSchema::quoted(root) +
                       " (\"pk\" INTEGER PRIMARY KEY, \"entity\" TEXT NOT NULL";
     std::set<std::string> columns;
@@ -41,9 +45,6 @@ std::string tableStatement(const ManagedObjectModel& model, const std::string& r
             sql += ", " + StoreSchema::quoted(relation.name) + " INTEGER REFERENCES " +
                    StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) +
                    "(\"pk\") DEFERRABLE INITIALLY DEFERRED";
-            indexes.push_back("CREATE INDEX " + StoreSchema::quoted(root + "_" + relation.name) +
-                              " ON " + StoreSchema::quoted(root) + "(" +
-                              StoreSchema::quoted(relation.name) + ")");
         }
     }
     return sql + ")";
@@ -79,11 +80,10 @@ std::vector<std::string> StoreSchema::tableNames(const ManagedObjectModel& model
 
 std::vector<std::string> StoreSchema::createStatements(const ManagedObjectModel& model) {
     std::vector<std::string> statements;
-    std::vector<std::string> indexes;
     std::set<std::string> joins;
     for (const EntityDescription& entity : model.entities()) {
         if (entity.parent.empty()) {
-            statements.push_back(tableStatement(model, entity.name, indexes));
+            statements.push_back(tableStatement(model, entity.name));
         }
         for (const RelationDescription& relation : entity.relations) {
             if (!isManyToMany(model, relation)) {
@@ -104,8 +104,41 @@ std::vector<std::string> StoreSchema::createStatements(const ManagedObjectModel&
                                  quoted(join.ownColumn) + ", " + quoted(join.targetColumn) + "))");
         }
     }
+    std::vector<std::string> indexes = indexStatements(model);
     statements.insert(statements.end(), indexes.begin(), indexes.end());
     return statements;
+}
+
+std::vector<std::string> StoreSchema::indexStatements(const ManagedObjectModel& model) {
+    std::vector<std::string> statements;
+    std::set<std::string> indexed;
+    auto index = [&](const std::string& table, const std::string& column) {
+        if (indexed.insert(table + "." + column).second) {
+            statements.push_back(indexStatement(table, column));
+        }
+    };
+    for (const EntityDescription& entity : model.entities()) {
+        std::string table = tableOf(model, entity.name);
+        if (entity.attribute(kIdentifierColumn)) {
+            index(table, kIdentifierColumn);
+        }
+        for (const RelationDescription& relation : entity.relations) {
+            if (!relation.toMany) {
+                index(table, relation.name);
+            } else if (isManyToMany(model, relation)) {
+                // The primary key leads with the source column; the target side needs its own.
+                index(joinTable(model, entity.name, relation).name, "target");
+            }
+        }
+    }
+    return statements;
+}
+
+bool StoreSchema::isIndexed(const EntityDescription& entity, const std::string& key) {
+    if (const RelationDescription* relation = entity.relation(key)) {
+        return !relation->toMany;
+    }
+    return key == kIdentifierColumn && entity.attribute(key);
 }
 
 bool StoreSchema::isManyToMany(const ManagedObjectModel& model,

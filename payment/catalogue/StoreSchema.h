@@ -12,10 +12,19 @@ namespace payment::catalogue {
 // many-to-many relation. Names come from the model, never from outside input.
 class StoreSchema {
 public:
+    static constexpr const char* kIdentifierColumn = "identifier";
+
     static std::string quoted(const std::string& name);
     static std::string tableOf(const ManagedObjectModel& model, const std::string& entity);
     // Columns of a table: those of the root entity and of all its sub-entities.
     static std::vector<std::string> createStatements(const ManagedObjectModel& model);
+    // An index on every back-end identifier and every foreign key, so that look-ups by id and
+    // by relation never scan a table. Safe to run on every open: stores made before an index
+    // was added get it then.
+    static std::vector<std::string> indexStatements(const ManagedObjectModel& model);
+    // Whether the entity's table has an index on the key's column: its identifier attribute or
+    // a to-one relation.
+    static bool isIndexed(const EntityDescription& entity, const std::string& key);
     static std::vector<std::string> tableNames(const ManagedObjectModel& model);
 
     struct JoinTable {

@@ -12,4 +12,21 @@ bool isEmptyValue(const PropertyValue& value) {
     return std::get<ToManyValue>(value).empty();
 }
 
+bool kindAccepts(AttributeKind kind, const AttributeValue& value) {
+    switch (kind) {
+    case AttributeKind::Integer:
+        return std::holds_alternative<long long>(value);
+    case AttributeKind::Boolean:
+        return std::holds_alternative<bool>(value);
+    case AttributeKind::Decimal:
+        return std::holds_alternative<Decimal>(value);
+    case AttributeKind::Date:
+        return std::holds_alternative<Date>(value);
+    case AttributeKind::String:
+    case AttributeKind::Object:
+        return std::holds_alternative<std::string>(value);
+    }
+    return false;
+}
+
 } // namespace payment::catalogue

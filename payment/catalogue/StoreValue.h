@@ -21,6 +21,9 @@ inline bool isNil(const AttributeValue& value) {
     return std::holds_alternative<std::monostate>(value);
 }
 
+// Whether a value is of the kind an attribute holds (nil is not).
+bool kindAccepts(AttributeKind kind, const AttributeValue& value);
+
 // Which row an object is: its entity and a key. A temporary id names an object inserted in a
 // context and not saved yet; saving gives it a permanent one (the row's key).
 struct ObjectId {

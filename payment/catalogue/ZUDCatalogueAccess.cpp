@@ -4,6 +4,7 @@
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace payment::catalogue {
@@ -26,18 +27,27 @@ std::vector<std::shared_ptr<T>> typed(const ManagedObjectContext::Objects& objec
 } // namespace
 
 // A running download: the context it fills, and the rates it has stored by their ids. Its
-// changes reach the store in one save, or not at all.
+// changes reach the store in one save, or not at all. Its context and objects are used on the
+// store queue only.
 struct ZUDCatalogueAccess::Download {
     std::shared_ptr<ManagedObjectContext> context;
     std::map<long long, std::shared_ptr<ZUDValueAddedTax>> vats;
     platform::NotificationCenter::ObserverId saveObserver = 0;
 
     ~Download() { platform::NotificationCenter::defaultCenter().removeObserver(saveObserver); }
+
+    void storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& records);
+    void storeShelves(const std::vector<std::shared_ptr<NRVJSShelf>>& records);
+    void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
+    template <class T>
+    std::shared_ptr<T> upsert(long type, std::optional<long long> identifier,
+                              const char* entityName);
 };
 
 ZUDCatalogueAccess::ZUDCatalogueAccess(std::shared_ptr<ZUDDataManager> dataManager,
                                        Services services)
-    : dataManager_(std::move(dataManager)), services_(std::move(services)) {}
+    : dataManager_(std::move(dataManager)), services_(std::move(services)),
+      storeQueue_(std::make_unique<platform::SerialQueue>("com.kelvo.datamanager.download")) {}
 
 ZUDCatalogueAccess::~ZUDCatalogueAccess() = default;
 
@@ -168,7 +178,7 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
         return;
     }
     initialCompletionBlock_ = std::move(completion);
-    downloading_ = std::make_unique<Download>();
+    downloading_ = std::make_shared<Download>();
     auto coordinator = dataManager_->persistentStoreCoordinator();
     if (!coordinator) {
         finishedInitialDownloadWithError(catalogueSaveError());
@@ -176,7 +186,9 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
     }
     downloading_->context = std::make_shared<ManagedObjectContext>(coordinator);
     const void* context = downloading_->context.get();
-    auto main = dataManager_->managedObjectContext();
+    std::weak_ptr<ManagedObjectContext> main = dataManager_->managedObjectContext();
+    // The save is posted on the store queue; the main context takes it in on the main queue,
+    // before the download's end is answered there.
     downloading_->saveObserver = platform::NotificationCenter::defaultCenter().addObserver(
         kManagedObjectContextDidSaveNotification,
         [context, main](const platform::Notification& note) {
@@ -185,58 +197,89 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
                                     ? nullptr
                                     : std::any_cast<ContextDidSave>(&changes->second);
             if (note.sender == context && saved) {
-                main->mergeChangesFromContextDidSave(*saved);
+                platform::mainQueue().async([main, saved = *saved] {
+                    if (auto context = main.lock()) {
+                        context->mergeChangesFromContextDidSave(saved);
+                    }
+                });
             }
         });
     services_.webService().getVatsWithCompletionBlock(
         step([](ZUDCatalogueAccess& self, const auto& vats) {
-            self.storeVats(vats);
-            self.startShelfDownload();
+            self.onStoreQueue(
+                [vats](Download& download) {
+                    download.storeVats(vats);
+                    return true;
+                },
+                [](ZUDCatalogueAccess& self, bool) { self.startShelfDownload(); });
         }));
 }
 
-template <class T>
-std::shared_ptr<T> ZUDCatalogueAccess::upsert(long type, std::optional<long long> identifier,
-                                              const char* entityName) {
-    ManagedObjectContext& context = *downloading_->context;
-    if (auto stored = std::dynamic_pointer_cast<T>(
-            catalogue::objectOfEntityType(context, type, identifier))) {
-        return stored;
-    }
-    return context.insertNew<T>(entityName);
+void ZUDCatalogueAccess::onStoreQueue(StoreWork work, AfterStoreWork then) {
+    std::shared_ptr<Download> download = downloading_;
+    std::weak_ptr<ZUDCatalogueAccess> weak = weak_from_this();
+    storeQueue_->async([download, work = std::move(work), then = std::move(then), weak] {
+        bool done = work(*download);
+        platform::mainQueue().async([download, then, weak, done] {
+            auto self = weak.lock();
+            if (self && self->downloading_ == download) {
+                then(*self, done);
+            }
+        });
+    });
 }
 
-void ZUDCatalogueAccess::storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& vats) {
-    for (const auto& record : vats) {
+template <class T>
+std::shared_ptr<T> ZUDCatalogueAccess::Download::upsert(long type,
+                                                        std::optional<long long> identifier,
+                                                        const char* entityName) {
+    if (auto stored = std::dynamic_pointer_cast<T>(
+            catalogue::objectOfEntityType(*context, type, identifier))) {
+        return stored;
+    }
+    return context->insertNew<T>(entityName);
+}
+
+// The rates are then known by their ids for the products to come.
+void ZUDCatalogueAccess::Download::storeVats(
+    const std::vector<std::shared_ptr<NRVJSVat>>& records) {
+    for (const auto& record : records) {
         auto vat = upsert<ZUDValueAddedTax>(ZUDEntityTypeValueAddedTax, record->identifier(),
                                             ZUDValueAddedTax::kEntityName);
         if (vat) {
             vat->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
         }
     }
-}
-
-void ZUDCatalogueAccess::startShelfDownload() {
     FetchRequest request{ZUDValueAddedTax::kEntityName};
-    if (auto rates = downloading_->context->executeFetchRequest(request)) {
+    if (auto rates = context->executeFetchRequest(request)) {
         for (const auto& vat : typed<ZUDValueAddedTax>(*rates)) {
             if (auto id = vat->identifier()) {
-                downloading_->vats[*id] = vat;
+                vats[*id] = vat;
             }
         }
     }
+}
+
+void ZUDCatalogueAccess::startShelfDownload() {
     services_.webService().getShelfDetailsForIds(
         std::nullopt, step([](ZUDCatalogueAccess& self, const auto& shelves) {
-            self.storeShelves(shelves);
-            auto saved = self.downloading_->context->save();
-            self.finishedInitialDownloadWithError(saved ? Error() : Error(catalogueSaveError()));
+            self.onStoreQueue(
+                [shelves](Download& download) {
+                    download.storeShelves(shelves);
+                    return static_cast<bool>(download.context->save());
+                },
+                [](ZUDCatalogueAccess& self, bool saved) {
+                    self.finishedInitialDownloadWithError(saved ? Error()
+                                                                : Error(catalogueSaveError()));
+                });
         }));
 }
 
 // A shelf without an order (or with -1) takes its place in the answer, counted from 1.
-void ZUDCatalogueAccess::storeShelves(const std::vector<std::shared_ptr<NRVJSShelf>>& shelves) {
+void ZUDCatalogueAccess::Download::storeShelves(
+    const std::vector<std::shared_ptr<NRVJSShelf>>& records) {
     long long position = 0;
-    for (const auto& record : shelves) {
+    for (const auto& record : records) {
         ++position;
         auto shelf = upsert<ZUDProductShelf>(ZUDEntityTypeProductShelf, record->identifier(),
                                              ZUDProductShelf::kEntityName);
@@ -253,8 +296,8 @@ void ZUDCatalogueAccess::storeShelves(const std::vector<std::shared_ptr<NRVJSShe
     }
 }
 
-void ZUDCatalogueAccess::storeProduct(const NRVJSProduct& record,
-                                      const std::shared_ptr<ZUDProductShelf>& shelf) {
+void ZUDCatalogueAccess::Download::storeProduct(const NRVJSProduct& record,
+                                                const std::shared_ptr<ZUDProductShelf>& shelf) {
     auto product =
         upsert<ZUDProduct>(ZUDEntityTypeProduct, record.identifier(), ZUDProduct::kEntityName);
     if (!product) {
@@ -264,8 +307,8 @@ void ZUDCatalogueAccess::storeProduct(const NRVJSProduct& record,
     if (product->shelf() != shelf) {
         shelf->addProduct(product);
     }
-    auto vat = record.vatId() ? downloading_->vats.find(*record.vatId()) : downloading_->vats.end();
-    if (vat != downloading_->vats.end()) {
+    auto vat = record.vatId() ? vats.find(*record.vatId()) : vats.end();
+    if (vat != vats.end()) {
         product->setValueAddedTax(vat->second);
     }
     for (const auto& priceRecord : record.prices()) {

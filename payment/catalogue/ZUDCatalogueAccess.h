@@ -20,6 +20,10 @@ class NRVCashierWebService;
 class ZUDResourceManager;
 } // namespace payment
 
+namespace platform {
+class SerialQueue;
+}
+
 namespace payment::catalogue {
 
 inline constexpr const char* kZUDDataManagerCatalogueErrorDomain =
@@ -33,7 +37,9 @@ enum ZUDDataManagerCatalogueErrorCode : long {
 
 // The data manager's catalogue: listing shelves and VAT rates, counting products, deleting
 // products and prices, changing a product's rate while keeping its shown prices, and the
-// initial download of the merchant's catalogue from the back end. Main thread only.
+// initial download of the merchant's catalogue from the back end. Called on the main thread;
+// the download does its store work on a queue of its own, so that a large catalogue never
+// holds the till up, and answers on the main queue.
 class ZUDCatalogueAccess : public std::enable_shared_from_this<ZUDCatalogueAccess> {
 public:
     using DownloadCompletion = std::function<void(std::optional<platform::Error> error)>;
@@ -69,7 +75,8 @@ public:
     // Downloads VAT rates, then shelves with their products and prices, into the store in one
     // transaction, updating objects the store already holds by their ids. A failure leaves the
     // earlier catalogue as it was and logs the merchant out; the completion then gets the
-    // error, on the main queue. A second download while one runs is refused.
+    // error, on the main queue, once the main context holds the new catalogue. A second
+    // download while one runs is refused.
     void startInitialDownloadWithCompletionBlock(DownloadCompletion completion);
     bool isDownloading() const { return downloading_ != nullptr; }
 
@@ -78,21 +85,21 @@ public:
 
 private:
     struct Download;
+    using StoreWork = std::function<bool(Download& download)>;
+    using AfterStoreWork = std::function<void(ZUDCatalogueAccess& self, bool done)>;
     void startShelfDownload();
-    void storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& vats);
-    void storeShelves(const std::vector<std::shared_ptr<NRVJSShelf>>& shelves);
-    void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
+    // Runs `work` on the store queue, then `then` on the main queue while this download runs.
+    void onStoreQueue(StoreWork work, AfterStoreWork then);
     void finishedInitialDownloadWithError(std::optional<platform::Error> error);
     void callInitialCompletionBlockWithError(std::optional<platform::Error> error);
     template <class Next> auto step(Next next);
-    template <class T>
-    std::shared_ptr<T> upsert(long type, std::optional<long long> identifier,
-                              const char* entityName);
 
     std::shared_ptr<ZUDDataManager> dataManager_;
     Services services_;
-    std::unique_ptr<Download> downloading_;
+    std::shared_ptr<Download> downloading_;
     DownloadCompletion initialCompletionBlock_;
+    // Last, so that its tasks are run and its thread joined before the fields go.
+    std::unique_ptr<platform::SerialQueue> storeQueue_;
 };
 
 } // namespace payment::catalogue

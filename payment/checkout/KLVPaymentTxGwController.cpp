@@ -4,6 +4,7 @@
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/ZUDReaderManagerTypes.h"
 #include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/WebServiceErrors.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SecureZero.h"
@@ -165,7 +166,10 @@ void KLVPaymentTxGwController::checkoutFailed(const Overlay& overlay,
     endpointName_.clear();
     wipeCardDetails();
     overlay->dismissWithSuccess(false);
-    if (error && error->domain != platform::urlErrorDomain) {
+    // A lost connection says nothing a merchant can act on, but a server that answered with a
+    // failure status does: that answer is shown.
+    if (error && (error->domain != platform::urlErrorDomain ||
+                  error->code == NRVURLErrorBadServerResponse)) {
         checkoutUserInterface()->showStandardAlert(*error);
     }
     presentGenericFailedScreen();

@@ -1,5 +1,8 @@
 #include "payment/checkout/KelvoSDKState.h"
 
+#include "payment/ReaderManager/PinPlusReader/transports/audio/SonavexGraph.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/location/LocationManager.h"
 #include "platform/ui/Image.h"
 
 #include <filesystem>
@@ -11,6 +14,20 @@ namespace {
 constexpr const char* kUsageDescriptionKeys[] = {"NSLocationWhenInUseUsageDescription",
                                                  "NSBluetoothPeripheralUsageDescription",
                                                  "NSMicrophoneUsageDescription"};
+
+// The tone modem's graph made and started at the audio path's rate and block size, without
+// a stream: its tables are computed and its block accepted.
+bool signalGraphRuns() {
+    struct Silent final : SonavexGraph::Receiver {
+        void receiveSymbol(const std::string&) override {}
+        void receivePrint(const std::string&) override {}
+    } receiver;
+    SonavexGraph graph(receiver);
+    return graph
+        .dsp(static_cast<float>(platform::audio::standardSampleRate),
+             platform::audio::standardFramesPerBlock)
+        .ok();
+}
 
 } // namespace
 
@@ -47,11 +64,11 @@ bool KelvoSDKState::testSDKIntegration() {
     return passed;
 }
 
-// The original platform's checks for resources, permission texts and system frameworks, as
-// they apply here: the Sonavex modem's signal graph and the audio and map services are built
-// into the program, so only the host's permission texts can be missing.
+// The platform checks as they apply here: the tone modem's signal graph is built into the
+// program but must accept the audio path's blocks, the sound device must open, and the
+// location service must be reachable.
 bool KelvoSDKState::platformChecks() const {
-    bool passed = integrationCheck("Loading Sonavex resources", true);
+    bool passed = integrationCheck("Loading Sonavex resources", signalGraphRuns());
     Json info = hostAppInfo();
     bool described = true;
     for (const char* key : kUsageDescriptionKeys) {
@@ -60,9 +77,16 @@ bool KelvoSDKState::platformChecks() const {
     }
     passed &=
         integrationCheck("Loading required INFO Plist values (usage descriptions)", described);
-    passed &= integrationCheck("Loading class from AVFoundation", true);
-    passed &= integrationCheck("Loading class from MapKit", true);
+    passed &= integrationCheck("Loading class from AVFoundation", soundDeviceOpens());
+    passed &= integrationCheck("Loading class from MapKit",
+                               platform::location::LocationManager::authorizationStatus() !=
+                                   platform::location::AuthorizationStatus::Restricted);
     return passed;
+}
+
+bool KelvoSDKState::soundDeviceOpens() const {
+    auto backend = environment_.audioBackend ? environment_.audioBackend() : nullptr;
+    return backend && backend->openStream(platform::audio::StreamFormat::int16Mono(), {}).ok();
 }
 
 } // namespace payment

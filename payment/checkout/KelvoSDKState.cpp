@@ -10,6 +10,7 @@
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/ServerErrorRecords.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
@@ -58,7 +59,10 @@ KelvoSDKState::Environment KelvoSDKState::standardEnvironment() {
             []() -> ZUDLocationManager& { return ZUDLocationManager::sharedManager(); },
             [] { return checkoutScreens(); },
             std::move(main),
-            std::move(package)};
+            std::move(package),
+            [] {
+                return platform::audio::AudioSession::sharedInstance().backend();
+            }};
 }
 
 KelvoSDKState& KelvoSDKState::shared() {

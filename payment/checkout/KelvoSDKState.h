@@ -5,6 +5,7 @@
 #include "payment/checkout/KLVMerchant.h"
 #include "payment/model/Value.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
+#include "platform/audio/DuplexStream.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/ViewController.h"
@@ -48,6 +49,8 @@ public:
         // The host app's resources (its "Info.json" names it) and the package's own.
         std::shared_ptr<platform::Bundle> mainBundle;
         std::shared_ptr<platform::Bundle> packageBundle;
+        // Where the audio-jack readers' streams come from; none: no sound device.
+        std::function<std::shared_ptr<platform::audio::AudioBackend>()> audioBackend;
     };
     // The process's singletons, the installed screens, the main bundle and
     // "KLVSharedResources.bundle" in it.
@@ -107,6 +110,7 @@ private:
     // Logs the check with its outcome as 1 or 0 and passes the outcome on.
     static bool integrationCheck(const std::string& text, bool passed);
     bool platformChecks() const;
+    bool soundDeviceOpens() const;
 
     Environment environment_;
     // Written on the main queue only; read anywhere.

@@ -3,6 +3,7 @@
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadRequestDisplayText.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponseGetDeviceInfo.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
+#include "payment/checkout/ZUDFirmwareIdleTimer.h"
 #include "payment/checkout/ZUDFirmwareTimeLeft.h"
 #include "payment/checkout/ZUDReaderManager.h"
 #include "platform/dispatch/GlobalQueue.h"
@@ -222,6 +223,7 @@ void ZUDReaderManager::updateFirmwareWithSignature(platform::Bytes signature,
                                                    KLVFirmwareUpdate::UpdateBlock updateBlock,
                                                    KLVFirmwareUpdate::Completion completion) {
     if (auto* facade = pinplusReader()) {
+        facade->setIdleTimerSwitch(firmwareUpdateIdleTimerSwitch());
         facade->updateFirmwareWithSignature(std::move(signature), std::move(firmware),
                                             std::move(updateBlock), std::move(completion));
     }
@@ -248,6 +250,7 @@ void ZUDReaderManager::updateDatecsReaderWithFirmware(std::optional<platform::By
         }
         *cancel = *stop;
     };
+    environment_.audioReader->setIdleTimerSwitch(firmwareUpdateIdleTimerSwitch());
     platform::globalQueue().async([reader = environment_.audioReader, file = std::move(*firmware),
                                    progress, completion] {
         std::optional<platform::Error> error;

@@ -6,6 +6,8 @@
 #include "payment/dialogs/KLVSignupContentLoader.h"
 #include "payment/dialogs/ZUDWebInlineElement.h"
 
+#include "payment/checkout/ZUDImageDecoding.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/MainScreen.h"
 
@@ -69,15 +71,23 @@ void KLVSignupImageView::setImageURL(const std::string& url) {
         if (!self) {
             return;
         }
-        ui::Image::Ptr image;
-        if (data.ok()) {
-            auto decoded = ui::Image::fromPNG(platform::Bytes(data->begin(), data->end()));
-            image = decoded.ok() ? decoded.value() : nullptr;
-        }
-        self->imageView_->setImage(image);
+        self->imageView_->setImage(self->pictureFrom(data));
         self->activity_->stopAnimating();
         self->setNeedsLayout();
     });
+}
+
+ui::Image::Ptr KLVSignupImageView::pictureFrom(const platform::Result<std::string>& data) const {
+    if (!data.ok()) {
+        platform::log("Reader picture \"" + title_ +
+                      "\" could not be loaded: " + data.error().description);
+        return nullptr;
+    }
+    auto picture = decodeImage(platform::Bytes(data->begin(), data->end()));
+    if (!picture) {
+        platform::log("Reader picture \"" + title_ + "\" could not be read: not a PNG or JPEG.");
+    }
+    return picture;
 }
 
 void KLVSignupImageView::infoButtonPressed() {

@@ -2,6 +2,7 @@
 
 #include "payment/NRVUIElements/ZUDFlagView.h"
 
+#include "platform/foundation/Result.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -37,6 +38,9 @@ public:
     void layoutSubviews() override;
 
 private:
+    // The picture in what was loaded; none, said in the log, when nothing could be read.
+    platform::ui::Image::Ptr pictureFrom(const platform::Result<std::string>& data) const;
+
     std::shared_ptr<platform::ui::ImageView> imageView_;
     std::shared_ptr<ZUDFlagView> flag_;
     std::shared_ptr<platform::ui::Label> titleLabel_;

@@ -30,7 +30,6 @@ namespace {
 constexpr const char* kWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
 constexpr double kTransitionSeconds = 0.5;
-constexpr int kAnalyticsCardReaderScreen = 4;
 
 } // namespace
 
@@ -293,9 +292,7 @@ void KLVPaymentCardReaderVC::viewWillAppear(bool animated) {
 
 void KLVPaymentCardReaderVC::viewDidAppear(bool animated) {
     KLVPaymentNavigationSubViewController::viewDidAppear(animated);
-    if (auto* analytics = KLVAnalytics::sharedInstance()) {
-        analytics->updateCurrentScreen(kAnalyticsCardReaderScreen);
-    }
+    reportToAnalytics([](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenCardReader); });
     if (rejectStartingCheckout_ || !(hasValidReader() || isPinDeviceCheckout())) {
         return;
     }

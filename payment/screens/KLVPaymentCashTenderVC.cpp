@@ -1,5 +1,6 @@
 #include "payment/screens/KLVPaymentCashTenderVC.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
@@ -100,6 +101,7 @@ void KLVPaymentCashTenderVC::loadNumPad() {
 void KLVPaymentCashTenderVC::viewWillAppear(bool animated) {
     KLVPaymentNavigationSubViewController::viewWillAppear(animated);
     updateLabelsAndTenderButton();
+    reportToAnalytics([](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenCashTender); });
 }
 
 // Amounts at the top below the summary bar, the keypad filling the rest.

@@ -1,5 +1,6 @@
 #include "payment/screens/KLVPaymentNavigationController.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/checkout/KLVGenericFailedScreen.h"
 #include "payment/checkout/ZUDPaymentManager.h"
@@ -127,7 +128,12 @@ void KLVPaymentNavigationController::setViewControllers(std::vector<Ptr> list, b
     updateTransactionBarVisibiltyFor(last, animated);
 }
 
-void KLVPaymentNavigationController::dismissCheckoutFlowForced(bool /*forced*/) {
+void KLVPaymentNavigationController::dismissCheckoutFlowForced(bool forced) {
+    reportToAnalytics([forced](KLVAnalytics& a) {
+        a.logCheckoutWithAction(
+            KLVAnalyticsActionCheckoutDismissed,
+            forced ? kKLVAnalyticsLabelScreenSkippable : kKLVAnalyticsLabelUserCanceled, 0);
+    });
     if (stepController_) {
         stepController_->handleDirective(KLVJSSignupDirective::directiveDismiss(), nullptr);
     }

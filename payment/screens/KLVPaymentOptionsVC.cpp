@@ -1,5 +1,6 @@
 #include "payment/screens/KLVPaymentOptionsVC.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
@@ -73,6 +74,12 @@ void KLVPaymentOptionsVC::setupButtons() {
 }
 
 // The content sits below the summary bar and its flap.
+void KLVPaymentOptionsVC::viewDidAppear(bool animated) {
+    KLVPaymentNavigationSubViewController::viewDidAppear(animated);
+    reportToAnalytics(
+        [](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenPaymentOptions); });
+}
+
 void KLVPaymentOptionsVC::viewDidLayoutSubviews() {
     KLVPaymentNavigationSubViewController::viewDidLayoutSubviews();
     auto* nav = paymentNavigationController();

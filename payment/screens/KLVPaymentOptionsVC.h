@@ -39,6 +39,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
     long tableViewNumberOfRowsInSection(platform::ui::TableView& table, long section) override;

@@ -1,6 +1,7 @@
 #include "payment/screens/KLVPaymentReceiptRequestVC.h"
 
 #include "payment/NRVUIElements/ImageViewResourceLoading.h"
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
@@ -213,6 +214,12 @@ void KLVPaymentReceiptRequestVC::viewWillAppear(bool animated) {
     updateButtonsAndCheckmarks();
 }
 
+void KLVPaymentReceiptRequestVC::viewDidAppear(bool animated) {
+    KLVKeyboardAdjustingVC::viewDidAppear(animated);
+    reportToAnalytics(
+        [](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenReceiptRequest); });
+}
+
 void KLVPaymentReceiptRequestVC::viewWillDisappear(bool animated) {
     KLVKeyboardAdjustingVC::viewWillDisappear(animated);
     emailTextField_->resignFirstResponder();
@@ -350,6 +357,9 @@ void KLVPaymentReceiptRequestVC::alertViewDidDismissWithButtonIndex(ui::AlertVie
 }
 
 void KLVPaymentReceiptRequestVC::askForReceipt() {
+    reportToAnalytics([](KLVAnalytics& a) {
+        a.logEvent(KLVAnalyticsEventReceiptRequest, KLVAnalyticsActionReceiptSent, {}, {});
+    });
     auto directive = send_ ? send_->directive() : nullptr;
     auto* nav = paymentNavigationController();
     if (!directive || !nav) {
@@ -380,6 +390,9 @@ void KLVPaymentReceiptRequestVC::askForReceipt() {
 }
 
 void KLVPaymentReceiptRequestVC::skip() {
+    reportToAnalytics([](KLVAnalytics& a) {
+        a.logEvent(KLVAnalyticsEventReceiptRequest, KLVAnalyticsActionReceiptSkipped, {}, {});
+    });
     if (auto* nav = paymentNavigationController()) {
         nav->dismissCheckoutFlow();
     }

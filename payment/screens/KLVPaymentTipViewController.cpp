@@ -1,5 +1,6 @@
 #include "payment/screens/KLVPaymentTipViewController.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
@@ -440,6 +441,13 @@ void KLVPaymentTipViewController::persistTipAmount(const std::optional<Decimal>&
 
 void KLVPaymentTipViewController::buttonTappedPayment() {
     persistTipAmount(selectedTipAmountOrZero());
+    if (selectedAction_) {
+        const auto& rate = selectedAction_->tipPercentage();
+        const unsigned action = !rate            ? KLVAnalyticsActionTipCustomAmount
+                                : rate->isZero() ? KLVAnalyticsActionTipNone
+                                                 : KLVAnalyticsActionTipRate;
+        reportToAnalytics([action](KLVAnalytics& a) { a.logCheckoutWithAction(action, {}, {}); });
+    }
     auto step = stepController_.lock();
     auto buttons = screen_ ? screen_->buttons() : KLVJSSignupScreen::ButtonList{};
     if (step && !buttons.empty()) {

@@ -81,13 +81,15 @@ void KLVWelcomeViewController::loadView() {
     password_->setSecureTextEntry(true);
     forgot_ = std::make_shared<platform::ui::Button>();
     login_ = KLVButton::buttonWithStyle(1);
+    form_ = platform::ui::make<platform::ui::ScrollArea>();
+    view().addSubview(form_);
     for (auto* field : {email_.get(), password_.get()}) {
         field->setDelegate(fieldsDelegate_);
         field->setShouldClear([this](auto& f) { return textFieldShouldClear(f); });
-        view().addSubview(field->shared_from_this());
+        form_->addSubview(field->shared_from_this());
     }
-    view().addSubview(login_);
-    view().addSubview(forgot_);
+    form_->addSubview(login_);
+    form_->addSubview(forgot_);
     login_->addAction(platform::ui::ControlEvent::TouchUpInside,
                       [this](auto&) { buttonTappedLogin(true); });
     forgot_->addAction(platform::ui::ControlEvent::TouchUpInside,
@@ -106,6 +108,7 @@ void KLVWelcomeViewController::viewDidLoad() {
 }
 
 void KLVWelcomeViewController::layoutForm(double top, double spacing) {
+    form_->setFrame(view().bounds());
     double width = view().bounds().size.width - 2 * formMargin;
     double y = top;
     for (auto* element : std::initializer_list<platform::ui::View*>{email_.get(), password_.get(),
@@ -113,6 +116,7 @@ void KLVWelcomeViewController::layoutForm(double top, double spacing) {
         element->setFrame({{formMargin, y}, {width, fieldHeight}});
         y += fieldHeight + spacing;
     }
+    form_->setContentHeight(y - spacing + formMargin);
 }
 
 void KLVWelcomeViewController::applyCredentials() {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
+#include "platform/ui/ScrollArea.h"
 
 #include <functional>
 #include <memory>
@@ -95,6 +96,8 @@ private:
     NRVCashierWebService* webService_ = nullptr;
     ZUDLocationManager* locationManager_ = nullptr;
     std::shared_ptr<FieldsDelegate> fieldsDelegate_;
+    // Holds the form, so that a window too low for it scrolls to the button.
+    std::shared_ptr<platform::ui::ScrollArea> form_;
     std::shared_ptr<ZUDTextFieldWithInsets> email_;
     std::shared_ptr<ZUDTextFieldWithInsets> password_;
     std::shared_ptr<platform::ui::Button> forgot_;

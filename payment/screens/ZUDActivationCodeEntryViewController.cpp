@@ -48,9 +48,8 @@ void ZUDActivationCodeEntryViewController::viewDidAppear(bool animated) {
     NRVNumericCodeEntryViewController::viewDidAppear(animated);
     tellPresentationDelegate(
         [&](auto& d) { d.activationCodeEntryViewControllerDidAppear(*this, animated); });
-    if (auto* analytics = KLVAnalytics::sharedInstance()) {
-        analytics->updateCurrentScreen(1);
-    }
+    reportToAnalytics(
+        [](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenActivationCodeEntry); });
 }
 
 void ZUDActivationCodeEntryViewController::viewWillDisappear(bool animated) {

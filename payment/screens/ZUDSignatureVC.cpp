@@ -295,9 +295,7 @@ bool ZUDSignatureVC::prefersStatusBarHidden() const {
 
 void ZUDSignatureVC::viewDidAppear(bool animated) {
     KLVViewController::viewDidAppear(animated);
-    if (auto* analytics = KLVAnalytics::sharedInstance()) {
-        analytics->updateCurrentScreen(analyticsScreen);
-    }
+    reportToAnalytics([](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenSignature); });
     if (placeholder_) {
         // The shimmer's band is as wide as the placeholder, so the sizes must be in place.
         view().layoutIfNeeded();

@@ -41,7 +41,6 @@ public:
     static constexpr double cardBoxTopWidth = 240;
     static constexpr double smallPhoneLinkInset = 100;
     static constexpr double toggleSeconds = 0.5;
-    static constexpr unsigned analyticsScreen = 17;
 
     // The merchant's account details' co-branding logo address for a usage (3 signature,
     // 4 direct-debit, 6 long direct-debit); the logged-in merchant's unless set.

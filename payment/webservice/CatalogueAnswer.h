@@ -15,16 +15,17 @@
 // result (none, NO) means nothing was done.
 namespace payment::catalogue {
 
-// Calls answered with a record of class T.
+// Calls answered with a record of class T. A change that reached the back end but lost its
+// answer may have been made: sending it again could make a second record, or undo a later
+// change, so it goes once.
 template <class T> JSONRPCCallOptions recordOptions() {
     return JSONRPCCallOptions{ResultClass::of<T>()};
 }
 
-// A create that reached the back end but lost its answer may have made the record: sending it
-// again would make a second one.
-template <class T> JSONRPCCallOptions createOptions() {
+// Reads answered with records of class T, retried after a lost answer.
+template <class T> JSONRPCCallOptions readOptions() {
     JSONRPCCallOptions options = recordOptions<T>();
-    options.idempotent = false;
+    options.idempotent = true;
     return options;
 }
 

@@ -121,6 +121,7 @@ std::optional<Value> JSONRPCResponseHandler::objectFromJson(const Json& result,
 void JSONRPCResponseHandler::send(const platform::HttpRequest& request,
                                   const platform::HttpsTrust& trust) {
     unsigned attempt = ++attempt_;
+    sent_ = true;
     auto self = shared_from_this();
     if (timeoutInterval_ > 0) {
         timeoutTimer_ = platform::mainQueue().after(platform::seconds(timeoutInterval_),
@@ -145,6 +146,7 @@ void JSONRPCResponseHandler::send(const platform::HttpRequest& request,
 }
 
 void JSONRPCResponseHandler::failBeforeSending(const Error& error) {
+    sent_ = false;
     platform::mainQueue().async(
         [self = shared_from_this(), error] { self->forwardConnectionError(error); });
 }
@@ -164,7 +166,7 @@ void JSONRPCResponseHandler::transferEnded(unsigned attempt,
     } else if (reply->status == NRVCashierServerMaintenanceErrorCode) {
         connectionDidFail(cashierWebService::serverMaintenanceError());
     } else {
-        connectionDidFinishLoading(reply->body);
+        connectionDidFinishLoading(*reply);
     }
 }
 
@@ -217,7 +219,18 @@ void JSONRPCResponseHandler::retryRequest() {
     }
 }
 
-void JSONRPCResponseHandler::forwardConnectionError(const Error& error) {
+// A call that may not be repeated and failed after its request could have reached the back end
+// did what it asked or not: the caller hears that it cannot know.
+Error JSONRPCResponseHandler::failureForCaller(const Error& error) const {
+    bool reached = error.domain != platform::urlErrorDomain || !requestNeverSent(error.code);
+    if (idempotent_ || !reached || cashierWebService::isServerMaintenanceError(error)) {
+        return error;
+    }
+    return cashierWebService::outcomeUnknownError(error);
+}
+
+void JSONRPCResponseHandler::forwardConnectionError(const Error& failure) {
+    Error error = sent_ ? failureForCaller(failure) : failure;
     if (delegate_ &&
         delegate_->methodCallShouldForwardConnectionError(*methodCall_, error) == false) {
         return;
@@ -229,12 +242,43 @@ void JSONRPCResponseHandler::forwardConnectionError(const Error& error) {
     deliver(Value(), error);
 }
 
+namespace {
+
+// The reader's own words stay as the underlying error; the merchant reads why it failed.
+Error notJsonError(const Error& readerError) {
+    Error error = readerError;
+    error.description = localized("JSONRPCNotJsonErrorString", JSONRPCNotJsonErrorString);
+    error.underlying = std::make_shared<const Error>(readerError);
+    return error;
+}
+
+Error answerError(long code, const char* key, const char* text, const Json& answer) {
+    Error error(JSONRPCInternalErrorDomain, code, localized(key, text));
+    error.userInfo[JSONRPCErrorJSONObjectKey] = jsonText(answer);
+    return error;
+}
+
+// JSON-RPC 2.0 answers a request it could not read the id of with a null id and an error.
+bool answersCall(const Json& answer, const std::string& callId) {
+    auto id = answer.find("id");
+    if (id == answer.end()) {
+        return false;
+    }
+    if (id->is_null()) {
+        return dictionaryForKey(answer, "error") != nullptr;
+    }
+    return id->is_string() && id->get<std::string>() == callId;
+}
+
+} // namespace
+
 JSONRPCAnswer JSONRPCResponseHandler::readAnswer(const std::string& body,
-                                                 const ResultClass& resultClass) {
+                                                 const ResultClass& resultClass,
+                                                 const std::optional<std::string>& callId) {
     JSONRPCAnswer answer;
     auto parsed = parseJsonText(body);
     if (!parsed) {
-        answer.failure = parsed.error();
+        answer.failure = notJsonError(parsed.error());
         return answer;
     }
     if (!parsed->is_object()) {
@@ -242,6 +286,16 @@ JSONRPCAnswer JSONRPCResponseHandler::readAnswer(const std::string& body,
                     localized("JSONRPCFormatErrorString", JSONRPCFormatErrorString));
         error.userInfo[JSONRPCErrorJSONObjectKey] = jsonText(*parsed);
         answer.failure = error;
+        return answer;
+    }
+    if (callId && !answersCall(*parsed, *callId)) {
+        answer.failure = answerError(JSONRPCIdMismatchErrorCode, "JSONRPCIdMismatchErrorString",
+                                     JSONRPCIdMismatchErrorString, *parsed);
+        return answer;
+    }
+    if (!parsed->contains("result") && !dictionaryForKey(*parsed, "error")) {
+        answer.failure = answerError(JSONRPCEmptyAnswerErrorCode, "JSONRPCEmptyAnswerErrorString",
+                                     JSONRPCEmptyAnswerErrorString, *parsed);
         return answer;
     }
     auto member = parsed->find("result");
@@ -265,11 +319,18 @@ JSONRPCAnswer JSONRPCResponseHandler::readAnswer(const std::string& body,
     return answer;
 }
 
-void JSONRPCResponseHandler::connectionDidFinishLoading(const std::string& body) {
+// Beside a 2xx status only a server's error answer to this call is read: anything else (a
+// proxy's error page, an empty reply) fails as the status it came with.
+void JSONRPCResponseHandler::connectionDidFinishLoading(const platform::HttpResponse& reply) {
+    JSONRPCAnswer answer = readAnswer(reply.body, resultClass_, methodCall_->uuid());
+    bool success = reply.status >= 200 && reply.status <= 299;
+    if (!success && (answer.failure || !answer.serverError)) {
+        connectionDidFail(cashierWebService::httpStatusError(reply.status));
+        return;
+    }
     if (auto service = methodCall_->service()) {
         service->finishedMethodCall(*methodCall_);
     }
-    JSONRPCAnswer answer = readAnswer(body, resultClass_);
     if (answer.failure) {
         forwardConnectionError(*answer.failure);
         return;

@@ -42,9 +42,10 @@ public:
     // 0 or less leaves the transfer's own default.
     double timeoutInterval() const { return timeoutInterval_; }
     void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
-    // Whether sending the call twice does no harm. A call that is not is retried only after a
-    // failure that shows its request never reached the server (no host, no connection, a
-    // refused certificate), never after a time-out or a lost connection.
+    // Whether sending the call twice does no harm; a call is not unless declared so. A call
+    // that is not is retried only after a failure that shows its request never reached the
+    // server (no host, no connection, a refused certificate), never after a time-out or a lost
+    // connection, and such a failure reaches its caller as an outcome unknown.
     bool isIdempotent() const { return idempotent_; }
     void setIdempotent(bool idempotent) { idempotent_ = idempotent; }
 
@@ -52,7 +53,10 @@ public:
 
     static std::string fingerprintFromCertData(const std::vector<uint8_t>& certificate);
     static platform::Error errorWithJsonRPCErrorDictionary(const Json& errorMember);
-    static JSONRPCAnswer readAnswer(const std::string& body, const ResultClass& resultClass);
+    // An answer with another id than `callId` (when given), or with neither a result nor an
+    // error, is a failure.
+    static JSONRPCAnswer readAnswer(const std::string& body, const ResultClass& resultClass,
+                                    const std::optional<std::string>& callId = std::nullopt);
     // None when the value is not of the result class (or a record refuses it).
     static std::optional<Value> objectFromJson(const Json& result, const ResultClass& resultClass);
 
@@ -69,8 +73,9 @@ private:
     void connectionDidFail(const platform::Error& error);
     bool shouldRetry(const platform::Error& error) const;
     void retryRequest();
-    void forwardConnectionError(const platform::Error& error);
-    void connectionDidFinishLoading(const std::string& body);
+    platform::Error failureForCaller(const platform::Error& error) const;
+    void forwardConnectionError(const platform::Error& failure);
+    void connectionDidFinishLoading(const platform::HttpResponse& reply);
     void deliver(const Value& result, const std::optional<platform::Error>& error);
 
     std::shared_ptr<JSONRPCMethodCall> methodCall_;
@@ -80,7 +85,8 @@ private:
     long maxRetryAttempts_ = 1;
     double delayBeforeRetry_ = 0.5;
     double timeoutInterval_ = 10.0;
-    bool idempotent_ = true;
+    bool idempotent_ = false;
+    bool sent_ = false;
     unsigned attempt_ = 0;
     std::optional<platform::TimerId> timeoutTimer_;
     std::shared_ptr<std::atomic<bool>> cancelTransfer_;

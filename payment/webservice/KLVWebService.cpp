@@ -127,22 +127,4 @@ KLVWebService::requestWithTarget(const std::string& target, const std::string& m
     return handler;
 }
 
-std::shared_ptr<JSONRPCResponseHandler>
-KLVWebService::requestWithTarget(const std::string& target, const std::string& methodName,
-                                 NamedParameters paramDict, ResultClass resultClass,
-                                 long maxRetryAttempts, double timeout,
-                                 JSONRPCResponseHandler::Completion completionBlock) {
-    return requestWithTarget(target, methodName, std::move(paramDict),
-                             {resultClass, maxRetryAttempts, timeout, true},
-                             std::move(completionBlock));
-}
-
-std::shared_ptr<JSONRPCResponseHandler>
-KLVWebService::requestWithTarget(const std::string& target, const std::string& methodName,
-                                 NamedParameters paramDict, double timeout,
-                                 JSONRPCResponseHandler::Completion completionBlock) {
-    return requestWithTarget(target, methodName, std::move(paramDict), {{}, 0, timeout, true},
-                             std::move(completionBlock));
-}
-
 } // namespace payment

@@ -15,13 +15,14 @@ namespace payment {
 
 class KLVCashierWebServiceConfiguration;
 
-// How one back-end call is made. Calls that must not run twice (a charge, a confirmation)
-// clear `idempotent`: they are then retried only when their request never left the device.
+// How one back-end call is made. A call is sent once unless it is declared `idempotent` (a
+// read): one that creates, sends, changes or moves money is retried only when its request never
+// left the device, and a lost answer reaches its caller as an outcome unknown.
 struct JSONRPCCallOptions {
     ResultClass resultClass;
     long maxRetryAttempts = 1;
     double timeout = 10.0;
-    bool idempotent = true;
+    bool idempotent = false;
     std::map<std::string, std::string> headerFields;
 };
 
@@ -68,15 +69,6 @@ public:
     std::shared_ptr<JSONRPCResponseHandler>
     requestWithTarget(const std::string& target, const std::string& methodName,
                       NamedParameters paramDict, const JSONRPCCallOptions& options,
-                      JSONRPCResponseHandler::Completion completionBlock);
-    std::shared_ptr<JSONRPCResponseHandler>
-    requestWithTarget(const std::string& target, const std::string& methodName,
-                      NamedParameters paramDict, ResultClass resultClass, long maxRetryAttempts,
-                      double timeout, JSONRPCResponseHandler::Completion completionBlock);
-    // No result class and no retry.
-    std::shared_ptr<JSONRPCResponseHandler>
-    requestWithTarget(const std::string& target, const std::string& methodName,
-                      NamedParameters paramDict, double timeout,
                       JSONRPCResponseHandler::Completion completionBlock);
 
 private:

@@ -73,8 +73,8 @@ void NRVCashierWebService::getDetailsWithCompletionBlock(DetailsCompletion compl
     if (!loggedInOrFail(detailsFailAtOnce(completion))) {
         return;
     }
-    requestWithTarget(kTargetUser, kMethodGetDetails, tokenParameters(), JSONRPCCallOptions{},
-                      detailsAnswer(std::move(completion)));
+    requestWithTarget(kTargetUser, kMethodGetDetails, tokenParameters(),
+                      JSONRPCCallOptions{{}, 1, 10.0, true}, detailsAnswer(std::move(completion)));
 }
 
 void NRVCashierWebService::updateDetails(const std::shared_ptr<NRVJSUserDetails>& user,
@@ -153,8 +153,9 @@ void NRVCashierWebService::merchantTutorialUpdateWithParams(
     for (const auto& [name, value] : *params) {
         parameters[name] = value;
     }
+    // Recording the same tutorial step again changes nothing: it may be sent again.
     requestWithTarget(kTargetPayment, "merchantTutorialUpdate", std::move(parameters),
-                      JSONRPCCallOptions{{}, tutorialStepRetries},
+                      JSONRPCCallOptions{{}, tutorialStepRetries, 10.0, true},
                       [completion](const JSONRPCMethodCall&, const Value& result,
                                    const std::optional<Error>& error) {
                           bool success = tutorialStepRecorded(result, error);

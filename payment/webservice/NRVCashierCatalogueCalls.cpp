@@ -8,8 +8,8 @@
 namespace payment {
 
 using catalogue::answerWith;
-using catalogue::createOptions;
 using catalogue::failWith;
+using catalogue::readOptions;
 using catalogue::recordAnswer;
 using catalogue::recordOptions;
 using catalogue::recordsAnswer;
@@ -54,14 +54,14 @@ void NRVCashierWebService::getShelfDetailsForIds(const std::optional<std::vector
         parameters[kKeyShelfIds] = Value(Json(*ids));
     }
     catalogueCall(true, failWith(completion), kTargetShelf, kMethodGetShelfDetails,
-                  std::move(parameters), recordOptions<NRVJSShelf>(),
+                  std::move(parameters), readOptions<NRVJSShelf>(),
                   answerWith(completion, recordsAnswer<NRVJSShelf>));
 }
 
 void NRVCashierWebService::createShelfWithName(const std::string& name,
                                                ShelfCompletion completion) {
     catalogueCall(!name.empty(), failWith(completion), kTargetShelf, kMethodAddShelf,
-                  {{kKeyName, Value(name)}}, createOptions<NRVJSShelf>(),
+                  {{kKeyName, Value(name)}}, recordOptions<NRVJSShelf>(),
                   answerWith(completion, recordAnswer<NRVJSShelf>));
 }
 
@@ -86,7 +86,7 @@ void NRVCashierWebService::createProduct(const std::shared_ptr<NRVJSProduct>& pr
         product && shelfId && !product->identifier(), failWith(completion), kTargetProduct,
         kMethodCreateProduct,
         {{kKeyProduct, optionalRecord(product)}, {kKeyProductShelfId, optionalValue(shelfId)}},
-        createOptions<NRVJSProduct>(), answerWith(completion, recordAnswer<NRVJSProduct>));
+        recordOptions<NRVJSProduct>(), answerWith(completion, recordAnswer<NRVJSProduct>));
 }
 
 void NRVCashierWebService::updateProduct(const std::shared_ptr<NRVJSProduct>& product,
@@ -114,7 +114,7 @@ void NRVCashierWebService::addImageData(const std::optional<platform::Bytes>& jp
         parameters[kKeyImageFileData] = Value(platform::base64Encode(*jpeg));
     }
     catalogueCall(valid, failWith(completion), kTargetUpload, kMethodAddPicture,
-                  std::move(parameters), createOptions<NRVJSProduct>(),
+                  std::move(parameters), recordOptions<NRVJSProduct>(),
                   answerWith(completion, [](const Value& result) -> std::optional<std::string> {
                       auto product = recordOf<NRVJSProduct>(result);
                       return product ? product->imageUrl() : std::nullopt;
@@ -123,13 +123,13 @@ void NRVCashierWebService::addImageData(const std::optional<platform::Bytes>& jp
 
 void NRVCashierWebService::getVatsWithCompletionBlock(VatsCompletion completion) {
     catalogueCall(true, failWith(completion), kTargetCommon, kMethodGetVats, {},
-                  recordOptions<NRVJSVat>(), answerWith(completion, recordsAnswer<NRVJSVat>));
+                  readOptions<NRVJSVat>(), answerWith(completion, recordsAnswer<NRVJSVat>));
 }
 
 void NRVCashierWebService::createVat(const std::shared_ptr<NRVJSVat>& vat,
                                      VatCompletion completion) {
     catalogueCall(vat && !vat->identifier(), failWith(completion), kTargetCommon, kMethodCreateVat,
-                  {{kKeyVat, optionalRecord(vat)}}, createOptions<NRVJSVat>(),
+                  {{kKeyVat, optionalRecord(vat)}}, recordOptions<NRVJSVat>(),
                   answerWith(completion, recordAnswer<NRVJSVat>));
 }
 

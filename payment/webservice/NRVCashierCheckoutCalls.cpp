@@ -241,7 +241,7 @@ void NRVCashierWebService::getTransactionStatusForClientUniqueId(
     NamedParameters parameters = tokenParameters();
     parameters[kKeyPaymentClientUniqueId] = Value(uniqueId);
     requestWithTarget(kTargetPayment, "getTransactionStatus", std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<NRVJSCheckoutResult>()},
+                      JSONRPCCallOptions{ResultClass::of<NRVJSCheckoutResult>(), 1, 10.0, true},
                       checkoutResultAnswer(std::move(completion)));
 }
 

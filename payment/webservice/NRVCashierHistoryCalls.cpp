@@ -74,9 +74,10 @@ void NRVCashierWebService::getTransactionEventsFrom(const std::optional<Date>& f
     addWhenGiven(parameters, "newest_ref", newestRef);
     parameters["limit"] = Value(Json(limit == 0 ? defaultHistoryLimit : limit));
     parameters["order"] = Value(ascending ? "ascending" : "descending");
-    requestWithTarget(kTargetTransactions, "getHistory", std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<KLVJSHistoryListResponse>()},
-                      recordAnswer<KLVJSHistoryListResponse>(std::move(completion)));
+    requestWithTarget(
+        kTargetTransactions, "getHistory", std::move(parameters),
+        JSONRPCCallOptions{ResultClass::of<KLVJSHistoryListResponse>(), 1, 10.0, true},
+        recordAnswer<KLVJSHistoryListResponse>(std::move(completion)));
 }
 
 void NRVCashierWebService::getTransactionEventDetailForTransactionID(
@@ -86,9 +87,10 @@ void NRVCashierWebService::getTransactionEventDetailForTransactionID(
     if (!parameters) {
         return;
     }
-    requestWithTarget(kTargetTransactions, "getTransactionDetails", std::move(*parameters),
-                      JSONRPCCallOptions{ResultClass::of<KLVJSHistoryDetailResponse>()},
-                      recordAnswer<KLVJSHistoryDetailResponse>(std::move(completion)));
+    requestWithTarget(
+        kTargetTransactions, "getTransactionDetails", std::move(*parameters),
+        JSONRPCCallOptions{ResultClass::of<KLVJSHistoryDetailResponse>(), 1, 10.0, true},
+        recordAnswer<KLVJSHistoryDetailResponse>(std::move(completion)));
 }
 
 // A refund moves money: it is retried only when its request never left the device.

@@ -149,7 +149,8 @@ void NRVCashierWebService::checkIfAccessTokenIsValidWithCompletionBlock(
     NamedParameters parameters = tokenParameters();
     parameters[kKeyLanguage] = Value(CurrentLocale::klv_preferredLanguage());
     requestWithTarget(
-        kTargetAuth, "accesstokenIsValid", std::move(parameters), JSONRPCCallOptions{{}, 0},
+        kTargetAuth, "accesstokenIsValid", std::move(parameters),
+        JSONRPCCallOptions{{}, 0, 10.0, true},
         [completion](const JSONRPCMethodCall&, const Value&, const std::optional<Error>& error) {
             bool valid = !(error && cashierWebService::isInvalidAccessTokenError(*error));
             onMainQueue([=] { completion(valid, error); });

@@ -6,7 +6,6 @@
 namespace payment {
 
 using catalogue::answerWith;
-using catalogue::createOptions;
 using catalogue::failWith;
 using catalogue::recordOptions;
 using platform::Error;
@@ -41,7 +40,7 @@ void NRVCashierWebService::createPrice(const std::shared_ptr<NRVJSPrice>& price,
         price && productId && !price->identifier(), failWith(completion), kTargetProduct,
         kMethodCreatePrice,
         {{kKeyProductId, optionalValue(productId)}, {kKeyProductPrice, optionalRecord(price)}},
-        createOptions<NRVJSProduct>(),
+        recordOptions<NRVJSProduct>(),
         answerWith(completion, [price, product](const Value& result) {
             auto answered = recordOf<NRVJSProduct>(result);
             return answered ? addedPrice(*answered, *product, *price) : nullptr;

@@ -45,7 +45,7 @@ void NRVCashierWebService::getFirmwareUpdateForReaderDict(const std::optional<Js
     parameters[kKeyReader] = Value(*readerDict);
     requestWithTarget(txGwURL("api/reader/get_fw_update/v1"), kMethodGetFirmwareUpdate,
                       std::move(parameters),
-                      JSONRPCCallOptions{ResultClass::of<KLVFirmwareUpdateInfo>()},
+                      JSONRPCCallOptions{ResultClass::of<KLVFirmwareUpdateInfo>(), 1, 10.0, true},
                       [completion](const JSONRPCMethodCall&, const Value& result,
                                    const std::optional<Error>& error) {
                           auto info = recordOf<KLVFirmwareUpdateInfo>(result);

@@ -104,7 +104,8 @@ void NRVCashierWebService::getReceiptImageForTransactionCode(
     parameters[kKeyTransactionCode] = Value(transactionCode);
     // The download trusts whom the lookup trusted, even if the environment changes meanwhile.
     platform::HttpsTrust trust = service()->trust();
-    requestWithTarget(kTargetCommon, "receiptUrls", std::move(parameters), JSONRPCCallOptions{},
+    requestWithTarget(kTargetCommon, "receiptUrls", std::move(parameters),
+                      JSONRPCCallOptions{{}, 1, 10.0, true},
                       [completion, trust](const JSONRPCMethodCall&, const Value& result,
                                           const std::optional<Error>& error) {
                           auto url = defaultReceiptURL(result);

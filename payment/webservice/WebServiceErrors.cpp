@@ -133,4 +133,21 @@ bool isNetworkError(const Error& error) {
            error.is(platform::urlErrorDomain, NRVURLErrorTimedOut);
 }
 
+Error outcomeUnknownError(const Error& failure) {
+    Error error = failure;
+    error.userInfo[outcomeUnknownKey] = "1";
+    return error;
+}
+
+bool isOutcomeUnknownError(const Error& error) {
+    return error.userInfo.contains(outcomeUnknownKey);
+}
+
+Error httpStatusError(long status) {
+    Error error(platform::urlErrorDomain, NRVURLErrorBadServerResponse,
+                "The payment server answered with HTTP status " + std::to_string(status) + ".");
+    error.userInfo["status"] = std::to_string(status);
+    return error;
+}
+
 } // namespace payment::cashierWebService

@@ -23,6 +23,7 @@ inline constexpr long NRVURLErrorCannotFindHost = -1003;
 inline constexpr long NRVURLErrorCannotConnectToHost = -1004;
 inline constexpr long NRVURLErrorNetworkConnectionLost = -1005;
 inline constexpr long NRVURLErrorNotConnectedToInternet = -1009;
+inline constexpr long NRVURLErrorBadServerResponse = -1011;
 inline constexpr long NRVURLErrorCancelledAuthentication = -1012;
 inline constexpr long NRVURLErrorDataLengthExceedsMaximum = -1103;
 inline constexpr long NRVURLErrorSecureConnectionFailed = -1200;
@@ -58,6 +59,14 @@ bool isAppOutdatedError(const platform::Error& error);
 bool isCancelledAuthenticationError(const platform::Error& error);
 bool isServerMaintenanceError(const platform::Error& error);
 bool isNetworkError(const platform::Error& error);
+
+// A call that is not safe to repeat and whose request may have reached the back end before it
+// failed: whether it took effect is unknown, and only a status call can tell.
+inline constexpr const char* outcomeUnknownKey = "outcomeUnknown";
+platform::Error outcomeUnknownError(const platform::Error& failure);
+bool isOutcomeUnknownError(const platform::Error& error);
+// A reply whose HTTP status is not 2xx, naming the status.
+platform::Error httpStatusError(long status);
 
 } // namespace cashierWebService
 

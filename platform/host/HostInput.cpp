@@ -25,8 +25,13 @@ std::optional<ui::Key> keyOf(guint keyval) {
     case GDK_KEY_Escape:
         return ui::Key::Escape;
     case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab:
         return ui::Key::Tab;
+    case GDK_KEY_ISO_Left_Tab:
+        return ui::Key::BackTab;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+        return ui::Key::Space;
     case GDK_KEY_Left:
     case GDK_KEY_KP_Left:
         return ui::Key::Left;
@@ -56,6 +61,51 @@ std::optional<ui::Key> keyOf(guint keyval) {
     }
 }
 
+// Shift with a caret key extends the selection; Shift+Tab goes back.
+ui::Key shifted(ui::Key key) {
+    switch (key) {
+    case ui::Key::Tab:
+        return ui::Key::BackTab;
+    case ui::Key::Left:
+        return ui::Key::SelectLeft;
+    case ui::Key::Right:
+        return ui::Key::SelectRight;
+    case ui::Key::Home:
+        return ui::Key::SelectHome;
+    case ui::Key::End:
+        return ui::Key::SelectEnd;
+    default:
+        return key;
+    }
+}
+
+std::optional<ui::Key> controlChord(guint keyval) {
+    switch (gdk_keyval_to_lower(keyval)) {
+    case GDK_KEY_a:
+        return ui::Key::SelectAll;
+    case GDK_KEY_c:
+        return ui::Key::Copy;
+    case GDK_KEY_x:
+        return ui::Key::Cut;
+    case GDK_KEY_v:
+        return ui::Key::Paste;
+    default:
+        return std::nullopt;
+    }
+}
+
+// What a key with its modifiers means to the drawn layer.
+std::optional<ui::Key> commandOf(guint keyval, GdkModifierType state) {
+    if (state & GDK_CONTROL_MASK) {
+        return controlChord(keyval);
+    }
+    auto key = keyOf(keyval);
+    if (key && (state & GDK_SHIFT_MASK)) {
+        return shifted(*key);
+    }
+    return key;
+}
+
 HostWindow& hostOf(gpointer self) {
     return *static_cast<HostWindow*>(self);
 }
@@ -63,7 +113,7 @@ HostWindow& hostOf(gpointer self) {
 // While a native text field takes the keys, the input method sees them first and hands back
 // text through "commit" (compose sequences and other scripts included).
 gboolean filteredByInputMethod(GtkEventController* controller, HostWindow& host) {
-    return host.uiWindow().firstResponder() &&
+    return host.uiWindow().keyTarget() &&
            gtk_im_context_filter_keypress(host.inputMethod(),
                                           gtk_event_controller_get_current_event(controller));
 }
@@ -78,7 +128,7 @@ gboolean keyPressed(GtkEventControllerKey* controller, guint keyval, guint, GdkM
     if (filteredByInputMethod(GTK_EVENT_CONTROLLER(controller), host)) {
         return TRUE;
     }
-    auto key = keyOf(keyval);
+    auto key = commandOf(keyval, state);
     return key ? host.uiWindow().sendKey(*key) : host.uiWindow().hasModalInFront();
 }
 

@@ -1,10 +1,12 @@
 #include "platform/host/HostWindow.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/host/GdkTextClipboard.h"
 #include "platform/host/HostInput.h"
 #include "platform/host/MainLoopDriver.h"
 #include "platform/host/UiLayerWidget.h"
 #include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/RunLoop.h"
 #include "platform/ui/WebView.h"
 
@@ -44,6 +46,8 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
         syncLater();
     });
     ui::RunLoop::setRunner(runGtkFor);
+    ui::Clipboard::setShared(
+        std::make_shared<GdkTextClipboard>(gtk_widget_get_clipboard(GTK_WIDGET(window_))));
     g_signal_connect(overlay_, "get-child-position", G_CALLBACK(placeOverlayChild), this);
     connectHostInput(*this, layer_);
     ui_->setFirstResponderHandler([this](ui::View* responder) {
@@ -88,6 +92,7 @@ HostWindow::~HostWindow() {
         }
     }
     ui::RunLoop::setRunner({});
+    ui::Clipboard::setShared(nullptr);
     ui_->setNeedsDisplayHandler({});
     ui_->setFirstResponderHandler({});
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -99,6 +104,11 @@ HostWindow::~HostWindow() {
         gtk_window_destroy(window_);
     }
     g_object_unref(window_);
+}
+
+void HostWindow::setMinimumSize(ui::Size size) {
+    gtk_widget_set_size_request(GTK_WIDGET(window_), static_cast<int>(size.width),
+                                static_cast<int>(size.height));
 }
 
 void HostWindow::layerResized(int width, int height) {

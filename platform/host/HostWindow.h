@@ -32,6 +32,8 @@ public:
 
     void setWebView(std::shared_ptr<WebKitWebViewEngine> webView);
     void present();
+    // The window is never made smaller than `size` (the desktop's resizing stops there).
+    void setMinimumSize(ui::Size size);
     // Kiosk tills run full screen.
     void setFullscreen(bool fullscreen);
     // Closes the window, which ends the application it belongs to (Ctrl+Q).

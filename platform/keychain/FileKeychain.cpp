@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,15 @@ nlohmann::json readStore(const std::filesystem::path& file) {
     return store;
 }
 
+// Secrets in a folder others may change are only ours to read when nobody else could have put
+// the file there.
+nlohmann::json trustedStore(const std::filesystem::path& file) {
+    if (!checkPrivateFolder(file)) {
+        return nlohmann::json::object();
+    }
+    return readStore(file);
+}
+
 } // namespace
 
 FileKeychain::FileKeychain(std::filesystem::path file) : file_(std::move(file)) {}
@@ -44,7 +54,7 @@ std::filesystem::path FileKeychain::standardPath() {
 std::optional<std::string> FileKeychain::secret(const std::string& service,
                                                 const std::string& account) {
     std::lock_guard lock(mutex_);
-    auto store = readStore(file_);
+    auto store = trustedStore(file_);
     auto s = store.find(service);
     if (s == store.end() || !s->is_object()) {
         return std::nullopt;
@@ -74,16 +84,15 @@ Result<void> FileKeychain::change(const std::string& service, const std::string&
     } else if (store.contains(service) && store[service].is_object()) {
         store[service].erase(account);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
+    if (auto folder = preparePrivateFolder(file_); !folder) {
+        return folder.error();
+    }
     return writeFileAtomically(file_, store.dump());
 }
 
 std::vector<std::string> FileKeychain::accounts(const std::string& service) {
     std::lock_guard lock(mutex_);
-    auto store = readStore(file_);
+    auto store = trustedStore(file_);
     std::vector<std::string> names;
     auto s = store.find(service);
     if (s == store.end() || !s->is_object()) {

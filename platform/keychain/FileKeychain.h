@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// Secrets in a JSON file of mode 0600 in a folder of mode 0700, for machines without a Secret
-// Service. The file is rewritten whole, atomically, on every change.
+// Secrets in a JSON file of mode 0600, for machines without a Secret Service. A missing folder
+// is made with mode 0700; a folder that was there keeps its mode, and one that others may write
+// in is refused unless it is sticky and the file is ours. The file is rewritten whole,
+// atomically, on every change.
 class FileKeychain final : public Keychain {
 public:
     explicit FileKeychain(std::filesystem::path file);

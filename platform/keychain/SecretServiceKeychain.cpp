@@ -1,5 +1,6 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
+#include <gio/gio.h>
 #include <libsecret/secret.h>
 
 #include <algorithm>
@@ -37,9 +38,52 @@ Error takeError(GError* error) {
     return e;
 }
 
+constexpr const char* secretServiceName = "org.freedesktop.secrets";
+// A Secret Service that cannot start in this time is taken as none: the bus's own activation
+// time-out (25 s) would hold whichever thread first asked for a secret.
+constexpr int activationWaitMs = 3000;
+
+bool callBus(GDBusConnection* bus, const char* method, GVariant* parameters, bool* answer) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+        parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, activationWaitMs, nullptr, &error);
+    if (!reply) {
+        g_clear_error(&error);
+        return false;
+    }
+    if (answer) {
+        gboolean value = FALSE;
+        g_variant_get(reply, "(b)", &value);
+        *answer = value;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
+// Whether the Secret Service's name is owned, or its service starts, within the wait.
+bool secretServiceAnswers() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return false;
+    }
+    bool owned = false;
+    bool asked = callBus(bus, "NameHasOwner", g_variant_new("(s)", secretServiceName), &owned);
+    bool answers =
+        asked && (owned || callBus(bus, "StartServiceByName",
+                                   g_variant_new("(su)", secretServiceName, 0u), nullptr));
+    g_object_unref(bus);
+    return answers;
+}
+
 } // namespace
 
 std::shared_ptr<SecretServiceKeychain> SecretServiceKeychain::connect() {
+    if (!secretServiceAnswers()) {
+        return nullptr;
+    }
     GError* error = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {

@@ -8,7 +8,8 @@ namespace platform {
 // and the account as attributes.
 class SecretServiceKeychain final : public Keychain {
 public:
-    // None when no Secret Service answers on the session bus.
+    // None when no Secret Service answers on the session bus, or when one that has to be started
+    // does not start within a few seconds.
     static std::shared_ptr<SecretServiceKeychain> connect();
 
     Result<void> setSecret(const std::string& service, const std::string& account,

@@ -101,6 +101,10 @@ bool AlertController::pressKey(Key key) {
         pressAction(size_t(cancel - actions_.begin()));
         return true;
     }
+    if ((key == Key::Return || key == Key::Space) && style_ == AlertControllerStyle::Alert &&
+        panel().pressDefaultButton()) {
+        return true;
+    }
     return ViewController::pressKey(key);
 }
 

@@ -46,14 +46,16 @@ AlertPanel::AlertPanel()
     addSubview(buttonArea_);
 }
 
-bool AlertPanel::pressKey(Key key) {
-    auto editing = std::find_if(fields_.begin(), fields_.end(),
-                                [](const auto& f) { return f->isFirstResponder(); });
-    if (key != Key::Tab || editing == fields_.end()) {
-        return View::pressKey(key);
+bool AlertPanel::pressDefaultButton() {
+    if (buttons_.empty() || buttons_.size() > 2) {
+        return false;
     }
-    size_t next = (size_t(editing - fields_.begin()) + 1) % fields_.size();
-    fields_[next]->becomeFirstResponder();
+    size_t index = buttons_.size() == 2 && cancelIndex_ == 0 ? 1 : 0;
+    Button& button = *buttons_[index];
+    if (!button.isEnabled()) {
+        return false;
+    }
+    button.sendActions(ControlEvent::TouchUpInside);
     return true;
 }
 

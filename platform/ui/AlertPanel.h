@@ -45,8 +45,10 @@ public:
     // Brings a button that the list scrolled away back in sight.
     void scrollToButton(size_t index);
     void layoutSubviews() override;
-    // Tab moves the typing on to the next text field.
-    bool pressKey(Key key) override;
+    // Presses the button that Return and Space press: with one or two buttons the one that is
+    // not Cancel, else the only one. A longer list is a choice, with no default. False when
+    // there is none.
+    bool pressDefaultButton();
 
 private:
     std::vector<size_t> displayOrder() const;

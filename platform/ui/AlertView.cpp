@@ -98,6 +98,9 @@ bool AlertView::pressKey(Key key) {
         pressButton(0);
         return true;
     }
+    if ((key == Key::Return || key == Key::Space) && isVisible() && panel().pressDefaultButton()) {
+        return true;
+    }
     return AlertBackdrop::pressKey(key);
 }
 

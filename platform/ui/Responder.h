@@ -18,6 +18,8 @@ struct Touch {
     Point locationIn(const View* view) const;
 };
 
+// Keys and the editing chords a desktop keyboard makes of them (Shift+Tab, Shift+arrows,
+// Ctrl+A/C/X/V): the host names the chord, so responders need no modifier state.
 enum class Key {
     Return,
     Backspace,
@@ -31,7 +33,17 @@ enum class Key {
     PageUp,
     PageDown,
     Home,
-    End
+    End,
+    Space,
+    BackTab,
+    SelectLeft,
+    SelectRight,
+    SelectHome,
+    SelectEnd,
+    SelectAll,
+    Copy,
+    Cut,
+    Paste
 };
 
 // Something that takes touches and keys; what it does not take goes to its next responder

@@ -1,42 +1,14 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
 
 namespace {
 
-constexpr double textInset = 6;
-
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Bytes of the last code point of `text`.
-size_t lastCodePointBytes(const std::string& text) {
-    size_t n = text.size();
-    size_t start = n;
-    while (start > 0) {
-        --start;
-        if (!isContinuationByte(text[start])) {
-            break;
-        }
-    }
-    return n - start;
-}
-
-std::string bullets(const std::string& text) {
-    std::string out;
-    size_t count = 0;
-    for (char c : text) {
-        count += isContinuationByte(c) ? 0 : 1;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        out += "\u2022";
-    }
-    return out;
 }
 
 } // namespace
@@ -59,6 +31,7 @@ size_t TextField::utf16Length(const std::string& text) {
 
 void TextField::setText(std::string text) {
     text_ = std::move(text);
+    selection_.collapseTo(text_.size());
     setNeedsDisplay();
 }
 
@@ -129,11 +102,14 @@ void TextField::didResignFirstResponder() {
 bool TextField::replace(size_t byteStart, size_t byteLength, const std::string& replacement) {
     TextRange range{utf16Length(text_.substr(0, byteStart)),
                     utf16Length(text_.substr(byteStart, byteLength))};
+    lastClick_.reset();
     auto d = delegate_.lock();
     if (d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) {
+        selection_.clampTo(text_);
         return true;
     }
     text_.replace(byteStart, byteLength, replacement);
+    selection_.collapseTo(byteStart + replacement.size());
     setNeedsDisplay();
     sendActions(ControlEvent::EditingChanged);
     return true;
@@ -143,43 +119,22 @@ bool TextField::insertText(const std::string& text) {
     if (text == "\n" || text == "\r") {
         return pressKey(Key::Return);
     }
-    return replace(text_.size(), 0, text);
+    return replaceSelection(text);
 }
 
 bool TextField::pressKey(Key key) {
-    switch (key) {
-    case Key::Backspace: {
-        if (text_.empty()) {
-            return true;
+    if (key != Key::Return) {
+        return editKey(key) || Control::pressKey(key);
+    }
+    auto d = delegate_.lock();
+    if (!d || d->textFieldShouldReturn(*this)) {
+        sendActions(ControlEvent::EditingDidEndOnExit);
+        // A form's Return goes on to its next field unless the screen moved the typing itself.
+        if (isFirstResponder() && window()) {
+            window()->focusNextField(*this);
         }
-        size_t n = lastCodePointBytes(text_);
-        return replace(text_.size() - n, n, "");
     }
-    case Key::Delete: {
-        // The caret stays at the end, so nothing follows it; the delegate still sees the key.
-        if (auto d = delegate_.lock()) {
-            d->textFieldShouldChangeCharactersInRange(*this, {utf16Length(text_), 0},
-                                                      forwardDeleteKeyText);
-        }
-        return true;
-    }
-    case Key::Return: {
-        auto d = delegate_.lock();
-        if (!d || d->textFieldShouldReturn(*this)) {
-            sendActions(ControlEvent::EditingDidEndOnExit);
-        }
-        return true;
-    }
-    default:
-        return Control::pressKey(key);
-    }
-}
-
-void TextField::touchesEnded(const Touch& t) {
-    Control::touchesEnded(t);
-    if (isEnabled() && pointInside(t.locationIn(this))) {
-        becomeFirstResponder();
-    }
+    return true;
 }
 
 void TextField::draw(GraphicsContext& ctx, const Rect& rect) {
@@ -195,16 +150,15 @@ void TextField::draw(GraphicsContext& ctx, const Rect& rect) {
     case TextBorderStyle::None:
         break;
     }
-    Rect box = rect.insetBy(textInset, 0);
     bool empty = text_.empty();
-    std::string shown = empty ? placeholder_ : (secure_ ? bullets(text_) : text_);
-    Color color = empty ? Color::white(0.7) : textColor_;
-    Size used = ctx.drawText(shown, box, {font_, alignment_, 1}, color);
     if (isFirstResponder()) {
-        double x = empty ? box.x() : box.x() + std::min(used.width, box.width());
-        double h = font_.lineHeight();
-        ctx.line({x + 1, rect.midY() - h / 2}, {x + 1, rect.midY() + h / 2}, Color::systemBlue(),
-                 2);
+        drawSelection(ctx, rect);
+    }
+    Rect box = rect.insetBy(textInset, 0);
+    std::string shown = empty ? placeholder_ : shownText(text_);
+    ctx.drawText(shown, box, {font_, alignment_, 1}, empty ? Color::white(0.7) : textColor_);
+    if (isFirstResponder()) {
+        drawCaret(ctx, rect);
     }
 }
 

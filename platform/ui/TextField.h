@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/dispatch/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/TextSelection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::ui {
@@ -33,7 +36,8 @@ public:
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
 // One line of editable text. Typed text arrives through insertText and pressKey once the field
-// is the first responder (a tap makes it so).
+// is the first responder (a tap makes it so). Typing replaces the selection at the caret; the
+// caret keys, the pointer and the clipboard chords edit as on a desktop (TextFieldEditing.cpp).
 class TextField : public Control {
 public:
     TextField();
@@ -66,14 +70,44 @@ public:
     void didResignFirstResponder() override;
     bool insertText(const std::string& text) override;
     bool pressKey(Key key) override;
+    void touchesBegan(const Touch& t) override;
+    void touchesMoved(const Touch& t) override;
     void touchesEnded(const Touch& t) override;
     void draw(GraphicsContext& ctx, const Rect& rect) override;
+
+    // The caret and the selection, in bytes of text(); a new text puts the caret at its end.
+    const TextSelection& selection() const { return selection_; }
+    // The same in UTF-16 code units, as edit callbacks count.
+    TextRange selectedRange() const;
+    void selectAll();
 
     // The length of `text` in UTF-16 code units.
     static size_t utf16Length(const std::string& text);
 
 private:
+    // Between the field's edges and its text.
+    static constexpr double textInset = 6;
+
     bool replace(size_t byteStart, size_t byteLength, const std::string& replacement);
+
+    // Editing at the caret: TextFieldEditing.cpp.
+    bool editKey(Key key);
+    bool moveCaret(Key key);
+    bool deleteBackward();
+    bool deleteForward();
+    bool replaceSelection(const std::string& replacement);
+    void copySelection();
+    void cutSelection();
+    void paste();
+    // Where the text starts within `rect`, and the text as drawn (bullets when secure).
+    Point textOrigin(const Rect& rect) const;
+    std::string shownText(const std::string& text) const;
+    double offsetX(size_t offset) const;
+    size_t offsetAt(Point p) const;
+    void drawSelection(GraphicsContext& ctx, const Rect& rect) const;
+    void drawCaret(GraphicsContext& ctx, const Rect& rect) const;
+    // A second press where the first was, soon after it, selects the word there.
+    bool isSecondClick(const Touch& t) const;
 
     std::string text_;
     std::string placeholder_;
@@ -84,6 +118,11 @@ private:
     TextBorderStyle border_ = TextBorderStyle::None;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<View> inputView_;
+
+    TextSelection selection_;
+    std::optional<TimePoint> lastClick_;
+    Point lastClickAt_;
+    bool dragging_ = false;
 };
 
 } // namespace platform::ui

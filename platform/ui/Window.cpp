@@ -6,7 +6,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureArena.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/KeyViewLoop.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollArea.h"
 #include "platform/ui/ScrollView.h"
@@ -388,19 +390,76 @@ bool Window::sendScroll(Point p, Point delta) {
 }
 
 bool Window::sendText(const std::string& text) {
-    return firstResponder_ && firstResponder_->insertText(text);
+    View* target = keyTarget();
+    return target && target->insertText(text);
 }
 
 bool Window::sendKey(Key key) {
-    if (firstResponder_ && firstResponder_->pressKey(key)) {
+    View* target = keyTarget();
+    if (target && target->pressKey(key)) {
+        return true;
+    }
+    if ((key == Key::Tab || key == Key::BackTab) && tabThroughFields(key == Key::BackTab)) {
         return true;
     }
     Responder* modal = modalResponder();
     if (modal && modal->pressKey(key)) {
         return true;
     }
+    if (key == Key::Escape && cancelFrontScreen()) {
+        return true;
+    }
     // An alert or presented screen in front keeps every key from the page behind it.
     return scrollByKey(key) || modal;
+}
+
+View* Window::keyTarget() const {
+    if (!firstResponder_ || !modalResponder()) {
+        return firstResponder_;
+    }
+    return firstResponder_->isDescendantOf(&frontLayer()) ? firstResponder_ : nullptr;
+}
+
+bool Window::tabThroughFields(bool backwards) {
+    TextField* next = KeyViewLoop(frontLayer()).next(keyTarget(), backwards, true);
+    if (!next || !next->becomeFirstResponder()) {
+        return false;
+    }
+    next->selectAll();
+    return true;
+}
+
+bool Window::focusNextField(View& from) {
+    // A field that is no longer part of the screen in front (its alert is going) has no next.
+    KeyViewLoop loop(frontLayer());
+    const auto& fields = loop.fields();
+    if (std::find(fields.begin(), fields.end(), &from) == fields.end()) {
+        return false;
+    }
+    TextField* next = loop.next(&from, false, false);
+    return next && next->becomeFirstResponder();
+}
+
+// The screen in front (its navigation's top screen) closes as its bar's Cancel would.
+bool Window::cancelFrontScreen() {
+    auto* screen = dynamic_cast<ViewController*>(modalResponder());
+    if (!screen) {
+        screen = root_.get();
+    }
+    if (auto* navigation = dynamic_cast<NavigationController*>(screen)) {
+        screen = navigation->topViewController().get();
+    }
+    if (!screen) {
+        return false;
+    }
+    NavigationItem& item = screen->navigationItem();
+    for (const auto& button : {item.leftBarButtonItem(), item.rightBarButtonItem()}) {
+        if (button && button->isEnabled() && button->systemItem() == SystemItem::Cancel) {
+            button->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Window::hasModalInFront() const {
@@ -421,7 +480,7 @@ Responder* Window::modalResponder() const {
     return front;
 }
 
-View& Window::frontLayer() {
+View& Window::frontLayer() const {
     Responder* modal = modalResponder();
     if (auto* view = dynamic_cast<View*>(modal)) {
         return *view;
@@ -429,7 +488,7 @@ View& Window::frontLayer() {
     if (auto* vc = dynamic_cast<ViewController*>(modal)) {
         return vc->view();
     }
-    return *this;
+    return *const_cast<Window*>(this);
 }
 
 namespace {
@@ -493,6 +552,7 @@ bool Window::setFirstResponder(View* view) {
     }
     if (view) {
         view->didBecomeFirstResponder();
+        KeyViewLoop::reveal(*view);
     }
     if (firstResponderHandler_) {
         firstResponderHandler_(view);

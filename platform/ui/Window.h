@@ -71,7 +71,16 @@ public:
     // A key goes to the first responder and up its chain, then to the alert or presented screen
     // in front (Escape cancels there); the arrow, page and Home/End keys that nobody took scroll
     // the front-most list that can move. False when nothing took it: it belongs to the page.
+    // While an alert or a presented screen is in front, a first responder behind it gets no
+    // keys and no text. Tab and Shift+Tab go round the text fields of the screen in front
+    // (KeyViewLoop); Escape presses the Cancel of that screen's navigation bar.
     bool sendKey(Key key);
+    // What keys and text go to: the first responder, while no alert or presented screen in
+    // front hides it.
+    View* keyTarget() const;
+    // Moves the typing on from `from` to the next field of the screen in front, if any: what
+    // Return does in a form.
+    bool focusNextField(View& from);
 
     // An alert or a presented screen is in front of everything else.
     bool hasModalInFront() const;
@@ -114,7 +123,9 @@ private:
     void collectWebViews(View& v, const Rect& clip, std::vector<WebViewPlacement>& out);
     // What takes keys nobody else took: the alert shown, else the front presented controller.
     Responder* modalResponder() const;
-    View& frontLayer();
+    View& frontLayer() const;
+    bool tabThroughFields(bool backwards);
+    bool cancelFrontScreen();
     bool scrollByKey(Key key);
     void beginDragScroll(View* hit, Point p);
     bool dragScroll(const Touch& touch);

@@ -221,7 +221,7 @@ class BackendHandler(https_double.Handler):
                 taken[key] = index + 1
                 step = run["steps"][index]
                 problems = step_problems(step, run, record, request)
-                with open(self.server.record + ".gateway", "a", encoding="utf-8") as f:
+                with https_double.append_private(self.server.record + ".gateway") as f:
                     f.write(json.dumps({"run": run.get("name"), "step": index, "path": record["path"],
                                         "rpc": request.get("method") if isinstance(request, dict)
                                         else None, "problems": problems}) + "\n")

@@ -4,6 +4,8 @@ see which set-up and firmware outcomes were reported."""
 
 import json
 
+import https_double
+
 
 def answered(record, rpc, request):
     """The answer rule for an unscripted "log" call, after recording it; none for other calls."""
@@ -14,6 +16,6 @@ def answered(record, rpc, request):
     message = params.get("message")
     entry = {"identifier": params.get("identifier"), "log_level": params.get("log_level"),
              "message_keys": sorted(message) if isinstance(message, dict) else None}
-    with open(record + ".log", "a", encoding="utf-8") as f:
+    with https_double.append_private(record + ".log") as f:
         f.write(json.dumps(entry) + "\n")
     return {"result": "ok"}

@@ -15,6 +15,8 @@ import binascii
 import json
 import threading
 
+import https_double
+
 _lock = threading.Lock()
 _numbers = {}
 
@@ -77,7 +79,7 @@ def answer(rule, request, record_path):
              "mime_type": params.get("mime_type"), "jpeg": size is not None,
              "width": size[0] if size else None, "height": size[1] if size else None,
              "prefix": prefix, "reference": reference, "problems": problems}
-    with _lock, open(record_path + ".uploads", "a", encoding="utf-8") as f:
+    with _lock, https_double.append_private(record_path + ".uploads") as f:
         f.write(json.dumps(entry) + "\n")
     kept = {k: v for k, v in rule.items() if k in ("delay", "drop", "status")}
     if problems:

@@ -83,7 +83,7 @@ HttpsDouble::HttpsDouble(HttpsDoubleOptions options) : options_(std::move(option
 }
 
 void HttpsDouble::clearRequests() {
-    std::ofstream(dir_.path() / "requests.jsonl", std::ios::trunc);
+    std::ofstream(recordFile(), std::ios::trunc);
 }
 
 HttpsDouble::~HttpsDouble() {
@@ -102,7 +102,7 @@ platform::Result<void> HttpsDouble::start() {
                                   "--cert",   certificateFile(),
                                   "--key",    (dir_.path() / "key.pem").string(),
                                   "--script", (dir_.path() / "rules.json").string(),
-                                  "--record", (dir_.path() / "requests.jsonl").string()};
+                                  "--record", recordFile().string()};
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
@@ -173,7 +173,7 @@ void HttpsDouble::setRules(const nlohmann::json& rules) {
 
 std::vector<nlohmann::json> HttpsDouble::requests() const {
     std::vector<nlohmann::json> list;
-    std::ifstream in(dir_.path() / "requests.jsonl");
+    std::ifstream in(recordFile());
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) {
             list.push_back(nlohmann::json::parse(line));

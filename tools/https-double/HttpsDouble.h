@@ -44,6 +44,8 @@ public:
     // Answers: a list of {"method", "path", "status", "body", "delay", "size", "base64"}.
     void setRules(const nlohmann::json& rules);
     std::vector<nlohmann::json> requests() const;
+    // Where the server writes down the requests it receives.
+    std::filesystem::path recordFile() const { return dir_.path() / "requests.jsonl"; }
     void clearRequests();
 
 private:

@@ -77,7 +77,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "body": body,
         }
         with self.server.lock:
-            with open(self.server.record, "a", encoding="utf-8") as f:
+            with append_private(self.server.record) as f:
                 f.write(json.dumps(record) + "\n")
             rules = load_rules(self.server.script)
         return record, rules
@@ -102,6 +102,18 @@ def watch_parent(parent):
     threading.Thread(target=watch, daemon=True).start()
 
 
+def keep_private(path):
+    """Records hold what clients send (API keys, access tokens): for the owner alone."""
+    os.close(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600))
+    os.chmod(path, 0o600)
+
+
+def append_private(path):
+    """Opens a record for appending, made for the owner alone when it is new."""
+    keep_private(path)
+    return open(path, "a", encoding="utf-8")
+
+
 def main(handler=Handler):
     """Serves with `handler`; doubles that build on this one pass their own subclass."""
     parser = argparse.ArgumentParser()
@@ -112,6 +124,7 @@ def main(handler=Handler):
     parser.add_argument("--address", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
+    keep_private(args.record)
 
     server = http.server.ThreadingHTTPServer((args.address, args.port), handler)
     server.daemon_threads = True

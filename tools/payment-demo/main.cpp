@@ -1,9 +1,26 @@
 #include "tools/backend-double/BackendDouble.h"
 #include "tools/payment-demo/PaymentDemo.h"
 
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The calls carry the API key and the access token: the file is for its owner alone.
+bool writePrivately(const char* path, const std::string& text) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool written =
+        ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+} // namespace
 
 // The back-end double with the demo merchant: prints one line of JSON, the settings that point
 // the till at it ("paymentEnvironment" with its URLs, its authority and its certificate pins),
@@ -28,9 +45,13 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(std::cin, line);) {
     }
     if (argc == 2) {
-        std::ofstream out(argv[1]);
+        std::string lines;
         for (const auto& call : backend.calls()) {
-            out << call.dump() << "\n";
+            lines += call.dump() + "\n";
+        }
+        if (!writePrivately(argv[1], lines)) {
+            std::cerr << "payment-demo-backend: cannot write " << argv[1] << "\n";
+            return 1;
         }
     }
     return 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace payment {
 namespace {
 
@@ -72,6 +74,16 @@ TEST(ASCRsaDecryptionKey, KeyFilesLoadOnlyWhenNoOneButTheirOwnerMayReadThem) {
     EXPECT_NE(refused.error().description.find("open to other users"), std::string::npos);
     EXPECT_FALSE(key.isSet());
     EXPECT_FALSE(key.loadKeyFile(folder / "missing.pem").ok());
+
+    if (geteuid() == 0) {
+        const auto others = folder / "others.pem";
+        pair.writePem(others, 0600);
+        ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+        auto foreign = key.loadKeyFile(others);
+        ASSERT_FALSE(foreign.ok()) << "a key another user owns could be swapped by them";
+        EXPECT_NE(foreign.error().description.find("belongs to another user"), std::string::npos);
+        EXPECT_FALSE(key.isSet());
+    }
 
     const auto own = folder / "own.pem";
     pair.writePem(own, 0600);

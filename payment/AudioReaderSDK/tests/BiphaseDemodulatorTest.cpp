@@ -84,14 +84,28 @@ TEST(BiphaseDemodulatorTest, DeliversAfter45QuietSamplesWithinOneBlock) {
     EXPECT_EQ(split.received, (std::vector<uint8_t>{0x5A, 0xFF}));
 }
 
-// Runs are decoded during a burst once 16000 have gathered (1000 bytes of 0xFF); the bytes are
-// then delivered at the next level change, before the burst ends.
+// Bytes are decoded as their runs complete; each time a 65th waits, the delivery takes them,
+// before the burst ends.
 TEST(BiphaseDemodulatorTest, DeliversWhileTheBurstRunsOnceMoreThan64BytesWait) {
     Receiver receiver;
     BiphaseModulator modulator;
     receiver.demodulator->process(modulate(modulator, std::vector<uint8_t>(1001, 0xFF)));
-    ASSERT_EQ(receiver.deliveries, 1);
-    EXPECT_EQ(receiver.received, std::vector<uint8_t>(1000, 0xFF));
+    ASSERT_EQ(receiver.deliveries, 15);
+    EXPECT_EQ(receiver.countAtDelivery, std::vector<std::size_t>(15, 65));
+    EXPECT_EQ(receiver.received, std::vector<uint8_t>(15 * 65, 0xFF));
+}
+
+// A burst of replies is far longer than the receive buffer: every byte still comes through.
+TEST(BiphaseDemodulatorTest, AContinuousBurstLongerThanTheBufferIsHandedOnWhole) {
+    Receiver receiver;
+    BiphaseModulator modulator;
+    std::vector<uint8_t> bytes(4 * ReceiveBuffer::capacity);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37 + i / 256);
+    // Ends in a 1 cell, whose second half is the change the last bit needs.
+    bytes.back() = 0xFF;
+    receiver.demodulator->process(withQuiet(modulate(modulator, bytes), 200));
+    EXPECT_EQ(receiver.received, bytes);
 }
 
 // Square runs of one length, as a signal with exact edges: the smoothing delays every

@@ -29,8 +29,7 @@ KLVCommand::commandWithPayload(std::shared_ptr<KLVCommandPayload> payload) {
     return std::make_shared<KLVCommand>(std::move(payload), direction);
 }
 
-std::shared_ptr<KLVCommand> KLVCommand::commandWithData(const platform::Bytes& data,
-                                                        uint64_t direction) {
+std::shared_ptr<KLVCommand> KLVCommand::commandWithData(platform::Bytes data, uint64_t direction) {
     if (data.size() < plainHeaderLength) {
         return nullptr;
     }
@@ -43,7 +42,7 @@ std::shared_ptr<KLVCommand> KLVCommand::commandWithData(const platform::Bytes& d
     auto payload = KLVCommandPayload::payloadDataWithRawData(platform::Bytes(first, last),
                                                              isProtected, direction);
     auto command = std::make_shared<KLVCommand>(std::move(payload), direction);
-    command->rawdata_ = data;
+    command->rawdata_ = std::move(data);
     return command;
 }
 

@@ -24,8 +24,7 @@ public:
     commandWithPayload(std::shared_ptr<KLVCommandPayload> payload);
     // A message from its general-header bytes; none when shorter than its header (3 bytes, 8 for
     // a protected one).
-    static std::shared_ptr<KLVCommand> commandWithData(const platform::Bytes& data,
-                                                       uint64_t direction);
+    static std::shared_ptr<KLVCommand> commandWithData(platform::Bytes data, uint64_t direction);
     // The 14-bit payload length of the first two bytes; none for fewer.
     static std::optional<uint16_t> payloadLengthForData(const platform::Bytes& data);
     // Bit 7 of the first byte; none for no bytes.

@@ -2,6 +2,7 @@
 
 #include "payment/ReaderManager/PinPlusReader/KLVCommand.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
+#include "payment/ReaderManager/PinPlusReader/KLVFrameCutter.h"
 #include "payment/ReaderManager/PinPlusReader/KLVFramedCommand.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPhysicalLayerManager.h"
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReaderQualityIndicatorManager.h"
@@ -146,7 +147,7 @@ private:
     uint64_t timerGeneration_ = 0;
 
     std::mutex bufferMutex_;
-    platform::Bytes dataQueue_;
+    KLVFrameCutter frameCutter_{KLVDirectionResponse};
 
     KLVWakeRequestList wakeBlocks_;
 

@@ -207,7 +207,7 @@ void KLVCommandManager::reset() {
 
 void KLVCommandManager::clearReceiveBuffer() {
     std::lock_guard lock(bufferMutex_);
-    dataQueue_.clear();
+    frameCutter_.clear();
 }
 
 } // namespace payment

@@ -4,7 +4,6 @@
 
 #include "payment/ReaderManager/PinPlusReader/KLVCommandCode.h"
 #include "payment/ReaderManager/PinPlusReader/KLVCommandPayloadResponse.h"
-#include "payment/ReaderManager/PinPlusReader/KLVFrameCutter.h"
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "platform/dispatch/MainQueue.h"
@@ -24,7 +23,7 @@ constexpr double kHoldOffSecondsPerByte = 0.01;
 void KLVCommandManager::processReceivedData(const platform::Bytes& data) {
     {
         std::lock_guard lock(bufferMutex_);
-        dataQueue_.insert(dataQueue_.end(), data.begin(), data.end());
+        frameCutter_.append(data);
     }
     // Frames that leave the link as it was (unsolicited messages, frames while idle, late
     // answers) must not hold back frames that arrived with them.
@@ -32,7 +31,7 @@ void KLVCommandManager::processReceivedData(const platform::Bytes& data) {
         std::shared_ptr<KLVFramedCommand> frame;
         {
             std::lock_guard lock(bufferMutex_);
-            frame = KLVFrameCutter::takeFrame(dataQueue_, KLVDirectionResponse);
+            frame = frameCutter_.takeFrame();
         }
         if (!frame || !processFrame(*frame)) {
             return;

@@ -6,17 +6,16 @@ namespace payment {
 
 namespace {
 
-// How many bytes the piece at the front of the buffer takes; 0 while it is incomplete.
-size_t frontPieceLength(const platform::Bytes& buffer) {
-    if (buffer.empty()) {
+// How many bytes the piece at `front` takes; 0 while it is incomplete.
+size_t frontPieceLength(const uint8_t* front, size_t size) {
+    if (size == 0) {
         return 0;
     }
-    if (buffer.front() != KLVFrameSTX) {
-        auto stx = std::find(buffer.begin() + 1, buffer.end(), KLVFrameSTX);
-        return static_cast<size_t>(stx - buffer.begin());
+    if (front[0] != KLVFrameSTX) {
+        return static_cast<size_t>(std::find(front + 1, front + size, KLVFrameSTX) - front);
     }
-    auto total = KLVFramedCommand::getRequiredTotalCommandLength(buffer);
-    if (!total || buffer.size() < *total) {
+    auto total = KLVFramedCommand::getRequiredTotalCommandLength(front, size);
+    if (!total || size < *total) {
         return 0;
     }
     return *total;
@@ -25,26 +24,36 @@ size_t frontPieceLength(const platform::Bytes& buffer) {
 } // namespace
 
 void KLVFrameCutter::append(const platform::Bytes& bytes) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    append(bytes.data(), bytes.size());
 }
 
 void KLVFrameCutter::append(const uint8_t* data, size_t size) {
+    compact();
     buffer_.insert(buffer_.end(), data, data + size);
 }
 
-std::shared_ptr<KLVFramedCommand> KLVFrameCutter::takeFrame() {
-    return takeFrame(buffer_, direction_);
+void KLVFrameCutter::clear() {
+    buffer_.clear();
+    offset_ = 0;
 }
 
-std::shared_ptr<KLVFramedCommand> KLVFrameCutter::takeFrame(platform::Bytes& buffer,
-                                                            uint64_t direction) {
-    size_t length = frontPieceLength(buffer);
+void KLVFrameCutter::compact() {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(offset_));
+    offset_ = 0;
+}
+
+std::shared_ptr<KLVFramedCommand> KLVFrameCutter::takeFrame() {
+    const uint8_t* front = buffer_.data() + offset_;
+    size_t length = frontPieceLength(front, buffer_.size() - offset_);
     if (length == 0) {
         return nullptr;
     }
-    platform::Bytes piece(buffer.begin(), buffer.begin() + static_cast<long>(length));
-    buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(length));
-    return KLVFramedCommand::commandWithFramedData(piece, direction);
+    platform::Bytes frame(front, front + length);
+    offset_ += length;
+    if (offset_ == buffer_.size()) {
+        clear();
+    }
+    return KLVFramedCommand::commandWithFramedData(std::move(frame), direction_);
 }
 
 } // namespace payment

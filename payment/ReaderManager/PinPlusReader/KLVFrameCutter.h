@@ -13,6 +13,8 @@ namespace payment {
 // header names; its framing, CRC and content are judged afterwards (isValid), so a corrupted
 // length still takes the bytes it names. Bytes before an STX are taken on their own as one
 // invalid piece, so that the link can answer them and the next frame starts at its STX.
+// Frames are cut at a read offset and the taken bytes leave the buffer once, when more bytes
+// come: a burst of many frames costs time in proportion to its length.
 class KLVFrameCutter {
 public:
     explicit KLVFrameCutter(uint64_t direction = KLVDirectionResponse) : direction_(direction) {}
@@ -22,15 +24,15 @@ public:
     // The frame (valid or not) at the front of the buffer, removed from it; none while the front
     // frame is incomplete.
     std::shared_ptr<KLVFramedCommand> takeFrame();
-    void clear() { buffer_.clear(); }
-    size_t bufferedByteCount() const { return buffer_.size(); }
-    const platform::Bytes& buffer() const { return buffer_; }
-
-    // The same over a buffer kept elsewhere.
-    static std::shared_ptr<KLVFramedCommand> takeFrame(platform::Bytes& buffer, uint64_t direction);
+    void clear();
+    size_t bufferedByteCount() const { return buffer_.size() - offset_; }
 
 private:
+    void compact();
+
     platform::Bytes buffer_;
+    // Where the bytes not taken yet start.
+    size_t offset_ = 0;
     uint64_t direction_;
 };
 

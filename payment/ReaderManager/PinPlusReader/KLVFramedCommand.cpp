@@ -32,8 +32,8 @@ KLVFramedCommand::commandWithDataIncludingHeader(std::shared_ptr<KLVCommand> com
     return std::make_shared<KLVFramedCommand>(std::move(command), std::nullopt, direction);
 }
 
-std::shared_ptr<KLVFramedCommand>
-KLVFramedCommand::commandWithFramedData(const platform::Bytes& data, uint64_t direction) {
+std::shared_ptr<KLVFramedCommand> KLVFramedCommand::commandWithFramedData(platform::Bytes data,
+                                                                          uint64_t direction) {
     if (data.empty()) {
         return nullptr;
     }
@@ -42,18 +42,22 @@ KLVFramedCommand::commandWithFramedData(const platform::Bytes& data, uint64_t di
         command = KLVCommand::commandWithData(platform::Bytes(data.begin() + 1, data.end() - 3),
                                               direction);
     }
-    return std::make_shared<KLVFramedCommand>(std::move(command), data, direction);
+    return std::make_shared<KLVFramedCommand>(std::move(command), std::move(data), direction);
 }
 
 std::optional<uint16_t>
 KLVFramedCommand::getRequiredTotalCommandLength(const platform::Bytes& buffer) {
-    if (buffer.size() < 3) {
+    return getRequiredTotalCommandLength(buffer.data(), buffer.size());
+}
+
+std::optional<uint16_t> KLVFramedCommand::getRequiredTotalCommandLength(const uint8_t* buffer,
+                                                                        size_t size) {
+    if (size < 3) {
         return std::nullopt;
     }
-    platform::Bytes header(buffer.begin() + 1, buffer.begin() + 3);
-    uint16_t overhead =
-        *KLVCommand::isPayloadDataProtected(header) ? protectedFrameOverhead : plainFrameOverhead;
-    return static_cast<uint16_t>(*KLVCommand::payloadLengthForData(header) + overhead);
+    uint16_t word = static_cast<uint16_t>(buffer[1] << 8 | buffer[2]);
+    uint16_t overhead = (word & 0x8000) != 0 ? protectedFrameOverhead : plainFrameOverhead;
+    return static_cast<uint16_t>((word & KLVMaximumPayloadLength) + overhead);
 }
 
 uint16_t KLVFramedCommand::crc() const {
@@ -64,7 +68,12 @@ uint16_t KLVFramedCommand::crc() const {
 }
 
 uint16_t KLVFramedCommand::actualCRC() const {
-    return command_ ? calculateCRC16(command_->dataWithGeneralHeader()) : 0;
+    if (!command_) {
+        return 0;
+    }
+    // A received command keeps its bytes; only a built one has them made here.
+    const std::optional<platform::Bytes>& received = command_->rawdata();
+    return received ? calculateCRC16(*received) : calculateCRC16(command_->dataWithGeneralHeader());
 }
 
 bool KLVFramedCommand::hasValidFraming() const {

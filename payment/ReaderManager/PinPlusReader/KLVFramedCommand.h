@@ -24,11 +24,13 @@ public:
     static std::shared_ptr<KLVFramedCommand>
     commandWithDataIncludingHeader(std::shared_ptr<KLVCommand> command);
     // Received bytes of one whole frame; none for no bytes.
-    static std::shared_ptr<KLVFramedCommand> commandWithFramedData(const platform::Bytes& data,
+    static std::shared_ptr<KLVFramedCommand> commandWithFramedData(platform::Bytes data,
                                                                    uint64_t direction);
     // The total length of the frame at the front of the buffer (payload length + 7, or + 12 when
     // protected); none until the header word is there.
     static std::optional<uint16_t> getRequiredTotalCommandLength(const platform::Bytes& buffer);
+    static std::optional<uint16_t> getRequiredTotalCommandLength(const uint8_t* buffer,
+                                                                 size_t size);
 
     // Of received bytes: made from everything between STX and the CRC, none when too short.
     const std::shared_ptr<KLVCommand>& command() const { return command_; }

@@ -1,5 +1,7 @@
 #include "payment/catalogue/IdentifierFetches.h"
 #include "payment/catalogue/tests/SyncFixture.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 
 using namespace payment::catalogue;
 using namespace payment::catalogue::test;
@@ -126,3 +128,49 @@ TEST_F(CatalogueDownloadTest, AChangedRateKeepsTheShownPrice) {
 }
 
 } // namespace
+
+// The download stores and saves on a queue of its own; the main context holds the new catalogue
+// by the time the completion runs on the main queue.
+TEST_F(CatalogueDownloadTest, StoresOffTheMainQueueAndAnswersThereOnceMerged) {
+    json shelves = json::array();
+    for (int shelf = 0; shelf < 3; ++shelf) {
+        json products = json::array();
+        for (int i = 0; i < 20; ++i) {
+            int id = 100 + shelf * 20 + i;
+            products.push_back(
+                {{"id", id},
+                 {"title", "Item " + std::to_string(id)},
+                 {"vat_id", 1},
+                 {"prices", {{{"id", id}, {"description", "each"}, {"net", "1.00"}}}}});
+        }
+        shelves.push_back(
+            {{"id", 40 + shelf}, {"name", "Shelf"}, {"order", shelf + 2}, {"products", products}});
+    }
+    answer({BackendDouble::catalogueRule(withShelves(shelves))});
+    auto savesOnMain = std::make_shared<std::vector<bool>>();
+    auto main = context();
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        kManagedObjectContextDidSaveNotification,
+        [savesOnMain, sender = static_cast<const void*>(main.get())](const auto& note) {
+            if (note.sender != sender) {
+                savesOnMain->push_back(platform::mainQueue().isCurrent());
+            }
+        });
+    auto productsAtCompletion = std::make_shared<size_t>(0);
+    auto outcome = std::make_shared<std::optional<std::optional<platform::Error>>>();
+    access->startInitialDownloadWithCompletionBlock([=, this](auto error) {
+        *productsAtCompletion = access->numberOfProductsIncludingUnpriced(true);
+        *outcome = error;
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return outcome->has_value(); }));
+    platform::NotificationCenter::defaultCenter().removeObserver(observer);
+
+    EXPECT_FALSE(outcome->value());
+    EXPECT_EQ(*savesOnMain, std::vector<bool>{false});
+    EXPECT_EQ(*productsAtCompletion, 61u) << "with the seed's Tea";
+    auto stored = object<ZUDProduct>(ZUDEntityTypeProduct, 159);
+    ASSERT_TRUE(stored && stored->shelf());
+    EXPECT_EQ(stored->shelf()->identifier(), 42);
+    ASSERT_EQ(stored->prices().size(), 1u);
+    EXPECT_EQ(stored->prices()[0]->identifier(), 159);
+}

@@ -196,6 +196,40 @@ TEST_F(ObjectStoreTest, ObjectsAreFoundByTheirBackEndIdentifier) {
               "ValueAddedTax");
 }
 
+// The store answers for saved rows; the context's own changes count on top of them.
+TEST_F(ObjectStoreTest, LookUpsByIdentifierAndRelationSeeUnsavedChanges) {
+    auto juice = ZUDProduct::productInContext(context().get(), "Juice", 31);
+    auto water = ZUDProduct::productInContext(context().get(), "Water", 32);
+    auto soda = ZUDProduct::productInContext(context().get(), "Soda", 33);
+    auto small = juice->addPriceWithLabel("small", decimal("2"));
+    ASSERT_TRUE(manager->saveChanges());
+    water->setIdentifier(35);
+    context()->deleteObject(soda);
+    auto tea = ZUDProduct::productInContext(context().get(), "Tea", 36);
+    auto large = juice->addPriceWithLabel("large", decimal("3"));
+
+    struct Case {
+        long long identifier;
+        std::shared_ptr<ZUDProduct> expected;
+    };
+    for (const Case& c :
+         {Case{31, juice}, Case{32, nullptr}, Case{33, nullptr}, Case{35, water}, Case{36, tea}}) {
+        EXPECT_EQ(objectOfEntityType(*context(), ZUDEntityTypeProduct, c.identifier), c.expected)
+            << c.identifier;
+    }
+    FetchRequest prices{ZUDPrice::kEntityName, where::relatesTo("product", juice->objectID())};
+    auto found = context()->executeFetchRequest(prices);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (ManagedObjectContext::Objects{small, large}));
+
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_EQ(objectOfEntityType(*context(), ZUDEntityTypeProduct, 35), water);
+    EXPECT_EQ(objectOfEntityType(*context(), ZUDEntityTypeProduct, 36), tea);
+    found = context()->executeFetchRequest(prices);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (ManagedObjectContext::Objects{small, large}));
+}
+
 TEST_F(ObjectStoreTest, ShelvesListProductsByTitleInFileOrderLeavingOutTemporaryOnes) {
     auto drinks = shelf("Drinks");
     for (const char* title : {"Item 10", "Item 9", "Hidden", "item 2"}) {

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,43 @@ TEST_F(StoreLifecycleTest, TheSchemaHasTheEntitiesTheirRelationsAndWriteAheadLog
     }
     EXPECT_EQ(sqlite3Program(store, "PRAGMA journal_mode"), "wal\n");
     EXPECT_EQ(sqlite3Program(store, "PRAGMA user_version"), "1\n");
+}
+
+TEST_F(StoreLifecycleTest, TheStoreAndItsJournalAreTheOwnersAloneInAFolderOfTheirOwn) {
+    ASSERT_TRUE(
+        manager->addCustomItemToCurrentTransactionWithTitle("Cake", std::string("3.20"), nullptr));
+    std::filesystem::path store = manager->dataDocumentsPath();
+    struct stat info {};
+    ASSERT_EQ(::stat(store.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::path file = store.string() + suffix;
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << file;
+    }
+}
+
+// Look-ups by back-end id and by relation never read a whole table, in a new store and in one
+// written before the identifiers had their index.
+TEST_F(StoreLifecycleTest, LookUpsByIdentifierAndRelationReadAnIndex) {
+    std::filesystem::path store = manager->dataDocumentsPath();
+    manager->releaseCoreDataStack();
+    sqlite3Program(store, "DROP INDEX \"Product_identifier\"");
+    manager = makeManager();
+    ASSERT_TRUE(manager->openStore());
+    for (const char* lookUp :
+         {"SELECT pk FROM Product WHERE identifier = 1",
+          "SELECT pk FROM Price WHERE identifier = 1",
+          "SELECT pk FROM ProductShelf WHERE identifier = 1",
+          "SELECT pk FROM ValueAddedTax WHERE identifier = 1",
+          "SELECT pk FROM TransactionItem WHERE identifier = 1",
+          "SELECT pk FROM Product WHERE shelf = 1", "SELECT pk FROM Price WHERE product = 1",
+          "SELECT pk FROM TransactionItem WHERE productPrice = 1",
+          "SELECT source FROM ProductShelf_authorizedAgents WHERE target = 1"}) {
+        std::string plan = sqlite3Program(store, std::string("EXPLAIN QUERY PLAN ") + lookUp);
+        EXPECT_NE(plan.find("USING "), std::string::npos) << lookUp << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << lookUp << "\n" << plan;
+    }
 }
 
 TEST_F(StoreLifecycleTest, TheSaleSurvivesARestart) {

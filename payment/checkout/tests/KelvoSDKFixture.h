@@ -6,6 +6,7 @@
 #include "payment/checkout/tests/ReaderManagerFixture.h"
 #include "payment/webservice/KLVCheckoutRequest.h"
 #include "payment/webservice/NRVCashierWebService.h"
+#include "platform/audio/SampleLoopback.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/location/LocationManager.h"
@@ -89,7 +90,10 @@ public:
              [this]() -> ZUDLocationManager& { return *locationManager; },
              [this] { return screens_(); },
              std::make_shared<platform::Bundle>(harness.scratch.path),
-             std::make_shared<platform::Bundle>(packageFolder, std::vector<std::string>{"en"})});
+             std::make_shared<platform::Bundle>(packageFolder, std::vector<std::string>{"en"}),
+             [this] {
+                 return soundDevice;
+             }});
     }
 
     ManagerHarness harness;
@@ -100,6 +104,9 @@ public:
         &harness.session);
     std::shared_ptr<platform::location::TestLocationProvider> locationProvider =
         std::make_shared<platform::location::TestLocationProvider>();
+    // The sound device the integration check opens: one end of a loopback, or none.
+    platform::audio::SampleLoopback soundLine;
+    std::shared_ptr<platform::audio::AudioBackend> soundDevice = soundLine.hostEnd();
     std::shared_ptr<ZUDReaderManager> readerManager;
     std::shared_ptr<ZUDPaymentManager> paymentManager;
     std::shared_ptr<ZUDLocationManager> locationManager;

@@ -510,6 +510,37 @@ TEST_F(KelvoSDKTest, TheIntegrationCheckLogsEachCheckAndPassesWhenAllPass) {
     EXPECT_EQ(logLines.back(), "KelvoSDK: Kelvo SDK integration checks FAILED!");
 }
 
+TEST_F(KelvoSDKTest, TheIntegrationCheckFailsWithoutASoundDeviceOrALocationService) {
+    std::ofstream(harness.scratch.path / "Info.json") << R"({"identifier": "com.example.till",
+               "NSLocationWhenInUseUsageDescription": "Where the sale is made",
+               "NSBluetoothPeripheralUsageDescription": "Card readers",
+               "NSMicrophoneUsageDescription": "Card readers in the audio jack"})";
+    const auto package =
+        std::filesystem::path(TILL_SOURCE_DIR) / "resources/KLVSharedResources.bundle";
+    struct Case {
+        bool soundDevice;
+        platform::location::AuthorizationStatus location;
+        std::string avFoundation;
+        std::string mapKit;
+    };
+    using platform::location::AuthorizationStatus;
+    for (const auto& c : std::vector<Case>{
+             {false, AuthorizationStatus::NotDetermined, "0", "1"},
+             {true, AuthorizationStatus::Restricted, "1", "0"},
+         }) {
+        soundDevice = c.soundDevice ? soundLine.hostEnd() : nullptr;
+        locationProvider->setAuthorizationStatus(c.location);
+        loop.runPending();
+        payment::testing::CapturedLog::lines().clear();
+        EXPECT_FALSE(makeState(package)->testSDKIntegration());
+        ASSERT_EQ(logLines.size(), 12u);
+        EXPECT_EQ(logLines.at(7), "KelvoSDK: Loading Sonavex resources: 1");
+        EXPECT_EQ(logLines.at(9), "KelvoSDK: Loading class from AVFoundation: " + c.avFoundation);
+        EXPECT_EQ(logLines.at(10), "KelvoSDK: Loading class from MapKit: " + c.mapKit);
+        EXPECT_EQ(logLines.back(), "KelvoSDK: Kelvo SDK integration checks FAILED!");
+    }
+}
+
 TEST_F(KelvoSDKTest, TheIntegrationCheckStopsWithoutThePackagesResources) {
     EXPECT_FALSE(makeState(harness.scratch.path / "absent")->testSDKIntegration());
     const std::vector<std::string> expected = {

@@ -4,6 +4,7 @@
 #include "payment/checkout/tests/RecordingCheckoutUserInterface.h"
 #include "payment/checkout/tests/RecordingStepController.h"
 #include "payment/model/tests/CapturedLog.h"
+#include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CashierFixture.h"
 #include "platform/foundation/Base64.h"
 #include "platform/net/HttpsClient.h"
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
             [] {
                 return std::vector<json>{{{"rpc", "checkout"}, {"status", 500}, {"body", "down"}}};
             },
-            false, 101},
+            false, NRVURLErrorBadServerResponse},
         FailureCase{"CheckoutConnectionLost", false,
                     [] {
                         return std::vector<json>{{{"rpc", "checkout"}, {"drop", true}}};

@@ -1,5 +1,8 @@
 #include "payment/reader-setup/audio-walkthrough/KLVWalkthroughPinPlusAudioViewController.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
+#include "payment/webservice/NRVCashierUserDefaults.h"
+
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
@@ -446,43 +449,60 @@ void Self::startSpeedNegotiation() {
     platform::ui::IdleTimer::setIdleTimerDisabled(true);
     auto negotiation = readers_->newSpeedNegotiation();
     if (!negotiation) {
-        speedNegotiationDidEnd(0, 0, readerError(KLVReaderErrorNeedsManchesterTransport));
+        speedNegotiationDidEnd({0, 0, 0}, readerError(KLVReaderErrorNeedsManchesterTransport));
         return;
     }
     const uint64_t run = ++run_;
     negotiation_ = negotiation;
+    negotiationStarted_ = platform::mainQueue().clock().now();
     armTimeout(kNegotiationTimeoutSeconds, guarded(run, [](Self& self) {
                    if (auto running = self.negotiation_.lock()) {
                        running->stop();
                    }
-                   self.speedNegotiationDidEnd(0, 0, readerError(KLVReaderErrorStopped));
+                   self.speedNegotiationDidEnd({0, 0, 0}, readerError(KLVReaderErrorStopped));
                }));
     std::weak_ptr<ViewController> weak = weak_from_this();
-    negotiation->startSpeedNegotiationWithCompletionBlock(
-        [weak, run](int64_t sendDivider, int64_t, float, float receiveFrequency,
-                    const std::optional<platform::Error>& error) {
-            auto self = std::static_pointer_cast<Self>(weak.lock());
-            if (self && self->run_ == run && !self->didLeave_) {
-                self->speedNegotiationDidEnd(sendDivider, receiveFrequency, error);
-            }
-        });
+    negotiation->startSpeedNegotiationWithCompletionBlock([weak, run](
+                                                              int64_t sendDivider,
+                                                              int64_t receiveDivider, float,
+                                                              float receiveFrequency,
+                                                              const std::optional<platform::Error>&
+                                                                  error) {
+        auto self = std::static_pointer_cast<Self>(weak.lock());
+        if (self && self->run_ == run && !self->didLeave_) {
+            self->speedNegotiationDidEnd({sendDivider, receiveDivider, receiveFrequency}, error);
+        }
+    });
 }
 
-void Self::speedNegotiationDidEnd(int64_t sendDivider, float receiveFrequency,
+void Self::speedNegotiationDidEnd(const NegotiatedSpeed& speed,
                                   const std::optional<platform::Error>& error) {
     cancelTimeout();
     ++run_;
     negotiation_.reset();
     didStartAudioRetry_ = false;
     if (!error) {
-        currentConnectionSettings_.setRecvFrequency(receiveFrequency);
-        currentConnectionSettings_.setSendDivider(sendDivider);
+        currentConnectionSettings_.setRecvFrequency(speed.receiveFrequency);
+        currentConnectionSettings_.setSendDivider(speed.sendDivider);
         currentConnectionSettings_.setHasFinishedSpeedNegotiation(true);
         readers_->setupForReaderConfiguration(currentConnectionSettings_);
         proceedAfterDetection();
+        reportSpeedNegotiation(speed);
     }
     dismissActivityView();
     transitionToUpcomingScreenWithSuccess(!error);
+}
+
+void Self::reportSpeedNegotiation(const NegotiatedSpeed& speed) const {
+    const double seconds =
+        std::chrono::duration<double>(platform::mainQueue().clock().now() - negotiationStarted_)
+            .count();
+    const auto& settings = webService().userDefaults();
+    std::optional<std::string> merchantCode = settings ? settings->merchantCode() : std::nullopt;
+    reportToAnalytics([&](KLVAnalytics& a) {
+        a.logSpeedNegotiationWithDuration(seconds, merchantCode, speed.receiveDivider,
+                                          speed.sendDivider);
+    });
 }
 
 void Self::proceedAfterDetection() {

@@ -5,6 +5,7 @@
 #include "payment/reader-setup/audio-walkthrough/KLVCarouselItem.h"
 #include "payment/reader-setup/audio-walkthrough/KLVWalkthroughPinPlusAudioViewControllerDelegate.h"
 #include "payment/reader-setup/audio-walkthrough/KLVWalkthroughReaderViewController.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/BarButtonItem.h"
 
@@ -89,7 +90,13 @@ private:
     void detectionDidEnd(bool firstModem, bool success);
     void proceedAfterAudioDetectionWithSuccess(bool success);
     void startSpeedNegotiation();
-    void speedNegotiationDidEnd(int64_t sendDivider, float receiveFrequency,
+    struct NegotiatedSpeed {
+        int64_t sendDivider;
+        int64_t receiveDivider;
+        float receiveFrequency;
+    };
+    void reportSpeedNegotiation(const NegotiatedSpeed& speed) const;
+    void speedNegotiationDidEnd(const NegotiatedSpeed& speed,
                                 const std::optional<platform::Error>& error);
     void proceedAfterDetection();
     void endRun();
@@ -124,6 +131,7 @@ private:
     uint64_t run_ = 0;
     platform::TimerId timeout_ = 0;
     std::weak_ptr<KLVAudioWalkthroughSpeedNegotiation> negotiation_;
+    platform::TimePoint negotiationStarted_{};
 };
 
 } // namespace payment

@@ -1,5 +1,6 @@
 #include "payment/reader-setup/container/ZUDSettingReaderManualSelectVC.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/NRVUIElements/KelvoFont.h"
@@ -92,6 +93,12 @@ void ZUDSettingReaderManualSelectVC::viewDidLoad() {
                 self->dismissScreen();
             }
         }));
+}
+
+void ZUDSettingReaderManualSelectVC::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    reportToAnalytics(
+        [](KLVAnalytics& a) { a.updateCurrentScreen(KLVAnalyticsScreenCheckoutPreferences); });
 }
 
 void ZUDSettingReaderManualSelectVC::setupHeaderIfNeeded() {

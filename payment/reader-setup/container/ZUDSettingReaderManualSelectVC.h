@@ -39,6 +39,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     void updatePreferences();
     NRVFeatureType typeForSection(long section) const;

@@ -1,5 +1,6 @@
 #include "payment/reader-setup/firmware/KLVPinPlusFirmwareUpdateVC.h"
 
+#include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/checkout/ZUDReaderManagerTypes.h"
 #include "payment/reader-setup/firmware/KLVFirmwareReaderAccess.h"
@@ -373,12 +374,23 @@ void KLVPinPlusFirmwareUpdateVC::updateDatecsReader() {
 void KLVPinPlusFirmwareUpdateVC::updateStateAfterFirmwareUpdateWithSuccess(bool success) {
     if (success) {
         resetFirmwareInfo();
+        logFirmwareAction(KLVAnalyticsActionFirmwareUpdateSucceeded);
         setUpdateState(KLVFirmwareUpdateStateSuccess, true);
     } else if (state_ == KLVFirmwareUpdateStateCanceling) {
+        logFirmwareAction(KLVAnalyticsActionFirmwareUpdateCanceled);
         setUpdateState(KLVFirmwareUpdateStateCanceled, true);
     } else {
+        logFirmwareAction(KLVAnalyticsActionFirmwareUpdateFailed);
         setUpdateState(KLVFirmwareUpdateStateFailed, true);
     }
+}
+
+void KLVPinPlusFirmwareUpdateVC::logFirmwareAction(unsigned action) const {
+    const char* label =
+        isUpdatingViaAudioConnection_ ? kKLVAnalyticsLabelCable : kKLVAnalyticsLabelBluetoothLE;
+    reportToAnalytics([action, label](KLVAnalytics& a) {
+        a.logEvent(KLVAnalyticsEventFirmwareUpdate, action, label, {});
+    });
 }
 
 void KLVPinPlusFirmwareUpdateVC::buttonTappedCancel() {

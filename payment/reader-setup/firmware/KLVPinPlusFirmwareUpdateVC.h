@@ -114,6 +114,8 @@ private:
     void askForRebootedReader(platform::TimePoint started, double timeout);
     void continueAfterRebootWithSuccess(bool success);
     void updateStateAfterFirmwareUpdateWithSuccess(bool success);
+    // Reports the update's end to the analytics interface, with the connection it used.
+    void logFirmwareAction(unsigned action) const;
     void dismissWithSuccess(bool success);
     void presentWalkthrough();
     void showChargeChipSigReaderAlert();

@@ -1,4 +1,5 @@
 #include "payment/NRVUIElements/KLVColorStyle.h"
+#include "payment/NRVUIElements/tests/RecordingAnalytics.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/checkout/tests/RecordingStepController.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
@@ -177,6 +178,15 @@ TEST_F(PaymentNavigationControllerTest, CompletionRunsOnceLaterWithTheTransactio
     nav->dismissCheckoutFlow();
     host.advance(std::chrono::seconds(1));
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(PaymentNavigationControllerTest, EndingTheCheckoutTellsTheAnalyticsWhetherItWasForced) {
+    show();
+    test::RecordingAnalytics analytics;
+    nav->dismissCheckoutFlow();
+    nav->dismissCheckoutFlowForced(true);
+    EXPECT_EQ(analytics.lines, (std::vector<std::string>{"checkout 2 user_canceled",
+                                                         "checkout 2 screen_skippable"}));
 }
 
 TEST_F(PaymentNavigationControllerTest, NextScreensStartAStepOrEndASkippableCheckout) {

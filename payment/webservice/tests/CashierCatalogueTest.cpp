@@ -241,7 +241,9 @@ TEST_P(CatalogueCallTest, TheLoginGuardFailsAtOnceAndPostsTheNotification) {
 }
 
 // Creates go out once: a lost answer may mean the record was made. Changes are sent again.
-TEST_P(CatalogueCallTest, OnlyCallsThatCreateNothingAreSentAgainAfterATimeOut) {
+// A change whose answer is lost may have been made: it is never sent again behind the caller's
+// back; a read is.
+TEST_P(CatalogueCallTest, OnlyAReadIsSentAgainAfterATimeOut) {
     const auto& row = GetParam();
     answer({{{"rpc", row.method}, {"times", 1}, {"delay", 1}, {"result", row.answer}},
             BackendDouble::resultRule(row.method, row.answer)});
@@ -250,16 +252,16 @@ TEST_P(CatalogueCallTest, OnlyCallsThatCreateNothingAreSentAgainAfterATimeOut) {
     loop.advance(platform::seconds(10));
     loop.advance(platform::seconds(0.5));
     ASSERT_TRUE(waitFor(*seen));
-    if (row.creates) {
-        ASSERT_TRUE(seen->error);
-        EXPECT_TRUE(cashierWebService::isNetworkError(*seen->error));
-        loop.advance(platform::seconds(5));
-        EXPECT_EQ(backend().requests().size(), 1u);
-    } else {
-        EXPECT_FALSE(seen->error) << seen->error->description;
-        EXPECT_TRUE(containsSubset(seen->outcome, row.outcome)) << seen->outcome.dump();
+    if (std::string(row.method).starts_with("get")) {
+        EXPECT_FALSE(seen->error) << "a read is sent again";
         EXPECT_EQ(backend().requests().size(), 2u);
+        return;
     }
+    ASSERT_TRUE(seen->error);
+    EXPECT_TRUE(cashierWebService::isNetworkError(*seen->error));
+    EXPECT_TRUE(cashierWebService::isOutcomeUnknownError(*seen->error));
+    loop.advance(platform::seconds(5));
+    EXPECT_EQ(backend().requests().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CatalogueCallTest, ::testing::ValuesIn(callCases()), caseName);

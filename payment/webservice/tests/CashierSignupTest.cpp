@@ -236,19 +236,21 @@ TEST_F(CashierSignupTest, AnImageThatCannotBeEncodedFailsThroughTheMainQueue) {
     EXPECT_TRUE(backend().requests().empty());
 }
 
-TEST_F(CashierSignupTest, AnUploadWaitsSixtySecondsAndIsRetriedOnce) {
+// A timed-out upload may have reached the back end: it is not sent again behind the merchant's
+// back.
+TEST_F(CashierSignupTest, AnUploadWaitsSixtySecondsAndIsSentOnce) {
     answer({{{"rpc", "uploadIdImage"}, {"delay", 1}, {"result", "img-77"}}});
     Received<Upload> received;
     upload(received, picture(40, 40));
     ASSERT_TRUE(waitForRequests(1));
     loop.advance(platform::seconds(59.9));
-    loop.advance(platform::seconds(0.6));
     EXPECT_FALSE(received.done);
-    ASSERT_TRUE(waitForRequests(2));
-    loop.advance(platform::seconds(60));
+    loop.advance(platform::seconds(0.1));
     ASSERT_TRUE(waitFor(received));
     EXPECT_TRUE(received.error->is(platform::urlErrorDomain, NRVURLErrorTimedOut));
-    EXPECT_EQ(backend().requests().size(), 2u);
+    EXPECT_TRUE(cashierWebService::isOutcomeUnknownError(*received.error));
+    loop.advance(platform::seconds(5));
+    EXPECT_EQ(backend().requests().size(), 1u);
 }
 
 TEST_F(CashierSignupTest, OnlyANonEmptyTextAnswerIsASuccessfulUpload) {

@@ -203,6 +203,7 @@ TEST_F(JSONRPCClientTest, ATimeOutRunsOnTheTestClockAndTheRetryKeepsTheId) {
                                     backenddouble::BackendDouble::resultRule("slow", "late")}));
     auto handler = JSONRPCResponseHandler::create();
     handler->setTimeoutInterval(20);
+    handler->setIdempotent(true);
     auto call = namedCall("slow", {});
     auto outcome = send(call, handler);
     ASSERT_TRUE(loop.runUntil([&] { return backend().requests().size() == 1; }));
@@ -311,6 +312,93 @@ TEST_F(JSONRPCClientTest, AnswersThatCannotBeReadFailWithTheirErrors) {
         }
         EXPECT_EQ(backend().requests().size(), 1u) << "answers are not retried";
     }
+}
+
+TEST_F(JSONRPCClientTest, AnAnswerThatIsNotThisCallsAnswerFailsWithWordsAMerchantCanRead) {
+    struct Case {
+        const char* name;
+        std::function<json(const std::string& id)> rule;
+        const char* domain;
+        long code;
+        const char* words;
+    } cases[] = {
+        {"another call's id",
+         [](const std::string&) {
+             return json{{"body", {{"jsonrpc", "2.0"}, {"id", "other"}, {"result", 1}}}};
+         },
+         JSONRPCInternalErrorDomain, JSONRPCIdMismatchErrorCode, JSONRPCIdMismatchErrorString},
+        {"no id",
+         [](const std::string&) {
+             return json{{"body", {{"jsonrpc", "2.0"}, {"result", 1}}}};
+         },
+         JSONRPCInternalErrorDomain, JSONRPCIdMismatchErrorCode, JSONRPCIdMismatchErrorString},
+        {"neither result nor error",
+         [](const std::string& id) {
+             return json{{"body", {{"jsonrpc", "2.0"}, {"id", id}}}};
+         },
+         JSONRPCInternalErrorDomain, JSONRPCEmptyAnswerErrorCode, JSONRPCEmptyAnswerErrorString},
+        {"an error page",
+         [](const std::string&) {
+             return json{{"status", 500}, {"body", "<html>Internal Server Error</html>"}};
+         },
+         platform::urlErrorDomain, NRVURLErrorBadServerResponse,
+         "The payment server answered with HTTP status 500."},
+        {"a result beside a failure status",
+         [](const std::string& id) {
+             return json{{"status", 503},
+                         {"body", {{"jsonrpc", "2.0"}, {"id", id}, {"result", 1}}}};
+         },
+         platform::urlErrorDomain, NRVURLErrorBadServerResponse,
+         "The payment server answered with HTTP status 503."},
+        {"no JSON",
+         [](const std::string&) {
+             return json{{"body", "<html>gateway timeout</html>"}};
+         },
+         JSONReaderErrorDomain, 101, JSONRPCNotJsonErrorString},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool repeatable : {false, true}) {
+            auto call = namedCall("m", {});
+            json rule = c.rule(call->uuid());
+            rule["rpc"] = "m";
+            backend().setRules(json::array({rule}));
+            backend().clearRequests();
+            auto handler = JSONRPCResponseHandler::create();
+            handler->setIdempotent(repeatable);
+            handler->setMaxRetryAttempts(0);
+            auto outcome = send(call, handler);
+            ASSERT_TRUE(waitFor(*outcome));
+            ASSERT_TRUE(outcome->error) << "delivered as a success";
+            EXPECT_EQ(outcome->error->domain, c.domain);
+            EXPECT_EQ(outcome->error->code, c.code);
+            EXPECT_EQ(outcome->error->description, c.words);
+            EXPECT_EQ(cashierWebService::isOutcomeUnknownError(*outcome->error), !repeatable)
+                << "the request reached the server";
+        }
+    }
+}
+
+TEST_F(JSONRPCClientTest, AServerErrorSentWithAFailureStatusIsStillTheServersError) {
+    auto call = namedCall("m", {});
+    json error{{"code", 7}, {"message", "Declined"}};
+    backend().setRules(
+        json::array({{{"rpc", "m"},
+                      {"status", 400},
+                      {"body", {{"jsonrpc", "2.0"}, {"id", call->uuid()}, {"error", error}}}}}));
+    auto outcome = send(call);
+    ASSERT_TRUE(waitFor(*outcome));
+    ASSERT_TRUE(outcome->error);
+    EXPECT_TRUE(outcome->error->is(JSONRPCServerErrorDomain, 7));
+    EXPECT_FALSE(cashierWebService::isOutcomeUnknownError(*outcome->error));
+}
+
+TEST_F(JSONRPCClientTest, TheDoublesRecordOfCallsIsForItsOwnerAlone) {
+    backend().setRules(json::array({backenddouble::BackendDouble::resultRule("m", 1)}));
+    auto outcome = send(namedCall("m", {{"accesstoken", Value("tok-77")}}));
+    ASSERT_TRUE(waitFor(*outcome));
+    auto mode = std::filesystem::status(backend().recordFile()).permissions();
+    EXPECT_EQ(mode, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(JSONRPCClientTest, ResultsAreConvertedToTheResultClass) {

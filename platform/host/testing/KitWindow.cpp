@@ -134,6 +134,13 @@ bool KitWindow::clickAt(ui::Point p) {
     return sent;
 }
 
+bool KitWindow::doubleClickAt(ui::Point p) {
+    settle();
+    bool sent = input_->doubleClick(p);
+    settle();
+    return sent;
+}
+
 bool KitWindow::press(ui::View& view) {
     if (!reachable(view)) {
         return false;

@@ -59,6 +59,7 @@ public:
     // would land elsewhere or xdotool failed.
     bool click(ui::View& view);
     bool clickAt(ui::Point p);
+    bool doubleClickAt(ui::Point p);
     // Holds the button down on the middle of `view` (settled), until release().
     bool press(ui::View& view);
     bool release();

@@ -38,6 +38,10 @@ bool RealInput::click(platform::ui::Point p) {
     return run("mousemove --window " + windowId() + " " + at(p) + " click 1");
 }
 
+bool RealInput::doubleClick(platform::ui::Point p) {
+    return run("mousemove --window " + windowId() + " " + at(p) + " click --repeat 2 --delay 80 1");
+}
+
 bool RealInput::press(platform::ui::Point p) {
     return run("mousemove --window " + windowId() + " " + at(p) + " mousedown 1");
 }

@@ -21,6 +21,8 @@ public:
     // Gives the window the keyboard, as a click on its title would.
     bool focus();
     bool click(platform::ui::Point p);
+    // Two clicks in quick succession, as a double-click.
+    bool doubleClick(platform::ui::Point p);
     // The button held down at `p`, and let go (wherever the pointer is): a press the test can
     // look at while it lasts.
     bool press(platform::ui::Point p);

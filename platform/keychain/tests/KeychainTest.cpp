@@ -1,10 +1,12 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/keychain/FileKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/keychain/tests/HangingSecretService.h"
 #include "platform/keychain/tests/PrivateSecretService.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -42,6 +44,48 @@ TEST(FileKeychain, KeepsSecretsInAFileOnlyItsOwnerCanRead) {
     EXPECT_EQ(keychain.description().find("t0k"), std::string::npos);
 }
 
+TEST(FileKeychain, AFolderItDidNotMakeKeepsItsModeAndAnOpenOneIsRefused) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool othersFile;
+        bool stored;
+    } cases[] = {
+        {"own folder", 0755, false, true},
+        {"sticky shared folder", 01777, false, true},
+        {"sticky shared folder, another user's file", 01777, true, false},
+        {"shared folder", 0777, false, false},
+        {"group-writable folder", 0770, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersFile && geteuid() != 0) {
+            continue; // only root can hand a file to another user
+        }
+        platform::test::TempDir dir;
+        auto folder = dir / "shared";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        auto file = folder / "keychain.json";
+        if (c.othersFile) {
+            std::ofstream(file) << R"({"svc":{"a":"planted"}})";
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
+        FileKeychain keychain(file);
+        auto stored = keychain.setSecret("svc", "a", "b");
+        EXPECT_EQ(bool(stored), c.stored);
+        EXPECT_EQ(keychain.secret("svc", "a"),
+                  c.stored ? std::optional<std::string>("b") : std::nullopt);
+        if (!c.stored) {
+            EXPECT_NE(stored.error().description.find(folder.string()), std::string::npos)
+                << stored.error().description;
+        }
+        struct stat folderStat {};
+        ASSERT_EQ(stat(folder.c_str(), &folderStat), 0);
+        EXPECT_EQ(folderStat.st_mode & 07777, c.folderMode) << "the folder's mode was changed";
+    }
+}
+
 TEST(FileKeychain, ACorruptFileIsNotTakenForSecrets) {
     platform::test::TempDir dir;
     auto file = dir / "keychain.json";
@@ -63,4 +107,14 @@ TEST(SecretServiceKeychain, StoresReadsAndRemovesThroughARealSecretService) {
     EXPECT_FALSE(keychain->secret("svc", "other"));
     ASSERT_TRUE(keychain->removeSecret("svc", "password"));
     EXPECT_FALSE(keychain->secret("svc", "password"));
+}
+
+// The bus would hold the first keychain use for its whole activation time-out (25 s); the app
+// then falls back to its file after a short wait.
+TEST(SecretServiceKeychain, AServiceThatNeverStartsIsGivenUpOnSoon) {
+    platform::test::HangingSecretService bus;
+    ASSERT_EQ(bus.failure, "");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SecretServiceKeychain::connect());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/keychain/tests/PrivateSessionBus.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -23,21 +23,10 @@ public:
         setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
         writeBusConfiguration();
-        std::string command = "dbus-daemon --config-file=" + (home_ / "bus.conf").string() +
-                              " --fork --print-address=1 --print-pid=1";
-        FILE* out = popen(command.c_str(), "r");
-        char address[512] = {};
-        long pid = -1;
-        if (!out || !fgets(address, sizeof address, out) || fscanf(out, "%ld", &pid) != 1) {
+        busPid_ = startPrivateSessionBus((home_ / "bus.conf").string());
+        if (busPid_ < 0) {
             failure = "no private session bus";
         }
-        if (out) {
-            pclose(out);
-        }
-        busPid_ = pid_t(pid);
-        std::string bus(address);
-        bus.erase(bus.find_last_not_of("\r\n") + 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
         if (failure.empty()) {
             startKeyring();
         }

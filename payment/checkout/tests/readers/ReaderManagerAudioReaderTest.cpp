@@ -3,6 +3,7 @@
 #include "payment/checkout/AudioSmartCardReaderAdapter.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
 #include "platform/dispatch/GlobalQueue.h"
+#include "platform/ui/IdleTimer.h"
 #include "tools/audio-reader-sim/tests/PoweredReaderFixture.h"
 
 #include <algorithm>
@@ -223,6 +224,61 @@ TEST_F(ReaderManagerAudioReader, AFirmwareUpdateReportsTimeLeftAndStopsWhenTheCa
     EXPECT_GT(paced->second, 0.0);
     EXPECT_LT(jack.reader().contents().firmware.blocks.size(), 3u);
     EXPECT_EQ(jack.reader().contents().firmware.ends, 0) << "a stopped update sends no end";
+}
+
+// The update holds the idle timer from its header to the reader's power-off and gives it back
+// as it found it, whether the update worked, was stopped or lost the reader.
+TEST_F(ReaderManagerAudioReader, AFirmwareUpdateHoldsTheIdleTimerUntilItEndsHoweverItEnds) {
+    using platform::ui::IdleTimer;
+    enum class End { Complete, Stopped, ReaderPulled };
+    const struct {
+        const char* name;
+        End end;
+        bool heldBefore;
+    } cases[] = {
+        {"complete", End::Complete, false},
+        {"stopped by the caller", End::Stopped, false},
+        {"the reader pulled", End::ReaderPulled, false},
+        {"complete while the walkthrough holds the timer", End::Complete, true},
+    };
+    manager->setReaderType(ZUDReaderManagerReaderTypeAudioSCR_A);
+    bool pulled = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pulled) {
+            jack.plug();
+            loop.advance(std::chrono::seconds(2));
+            pulled = false;
+        }
+        ASSERT_TRUE(manager->anyDatecsReaderIsPluggedIn());
+        IdleTimer::setIdleTimerDisabled(c.heldBefore);
+        std::vector<bool> held;
+        std::optional<bool> updated;
+        manager->updateDatecsReaderWithFirmware(
+            test::firmwareFile({1, 3, 9, 1}, "SCR-A", 176, 300),
+            [&](bool* stop, float progress, double) {
+                held.push_back(IdleTimer::isIdleTimerDisabled());
+                *stop = c.end == End::Stopped && progress > 0.0f;
+                if (c.end == End::ReaderPulled && progress > 0.0f && !pulled) {
+                    pulled = true;
+                    jack.unplug();
+                }
+            },
+            [&](bool success, std::optional<platform::Error>) {
+                held.push_back(IdleTimer::isIdleTimerDisabled());
+                updated = success;
+            });
+        ASSERT_TRUE(playUntil([&] { return updated.has_value(); }));
+        EXPECT_EQ(updated, c.end == End::Complete);
+        // The last report (the end) and the completion come after the release.
+        ASSERT_GE(held.size(), 4u);
+        EXPECT_EQ(std::count(held.begin(), held.end() - 2, true),
+                  static_cast<long>(held.size() - 2));
+        EXPECT_EQ(held[held.size() - 2], c.heldBefore);
+        EXPECT_EQ(held.back(), c.heldBefore);
+        EXPECT_EQ(IdleTimer::isIdleTimerDisabled(), c.heldBefore);
+    }
+    IdleTimer::setIdleTimerDisabled(false);
 }
 
 TEST_F(ReaderManagerAudioReader, WithoutAPluggedReaderOrAFileTheUpdateAnswersNoAtOnce) {

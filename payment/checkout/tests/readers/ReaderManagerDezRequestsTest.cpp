@@ -2,8 +2,11 @@
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReader.h"
 #include "payment/ReaderManager/PinPlusReader/tests/LinkFixture.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
+#include "platform/ui/IdleTimer.h"
 #include "tools/dez-reader-sim/DezReader.h"
 #include "tools/dez-reader-sim/DezReaderServer.h"
+
+#include <algorithm>
 
 namespace payment {
 namespace {
@@ -104,6 +107,61 @@ TEST_F(ReaderManagerDezRequests, DisplayTextAndDeviceInformationGoThroughTheFaca
     ASSERT_TRUE(loop.runUntil([&] { return answered; }));
     ASSERT_TRUE(information);
     EXPECT_EQ(information->terminalSerialNumber(), "100000004217");
+}
+
+// A firmware update keeps the screen on from the signature to the completion and gives the idle
+// timer back as it found it, however the update ends.
+TEST_F(ReaderManagerDezRequests, AFirmwareUpdateHoldsTheIdleTimerUntilItEndsHoweverItEnds) {
+    using platform::ui::IdleTimer;
+    enum class End { Complete, Stopped, ChunkRefused, ReaderLost };
+    const struct {
+        const char* name;
+        End end;
+        bool heldBefore;
+    } cases[] = {
+        {"complete", End::Complete, false},
+        {"stopped by the caller", End::Stopped, false},
+        {"a chunk refused", End::ChunkRefused, false},
+        {"complete while the set-up holds the timer", End::Complete, true},
+        // Last: the link stays down.
+        {"the reader lost", End::ReaderLost, false},
+    };
+    const Bytes firmware(1300, 0x5A);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dezsim::DezDevice device;
+        if (c.end == End::ChunkRefused) {
+            device.chunkStatus[1] = 0xFF01;
+        }
+        reader.setDevice(device);
+        IdleTimer::setIdleTimerDisabled(c.heldBefore);
+        std::vector<bool> heldDuringUpdate;
+        int completions = 0;
+        std::optional<platform::Error> failure;
+        manager->updateFirmwareWithSignature(
+            Bytes{0x30, 0x45, 0x02}, firmware,
+            [&](float progress, double, bool& stop) {
+                heldDuringUpdate.push_back(IdleTimer::isIdleTimerDisabled());
+                stop = c.end == End::Stopped && progress > 0;
+                if (c.end == End::ReaderLost && progress > 0) {
+                    socket->reset();
+                }
+            },
+            [&](const std::shared_ptr<KLVCommand>&, const std::optional<platform::Error>& error) {
+                heldDuringUpdate.push_back(IdleTimer::isIdleTimerDisabled());
+                ++completions;
+                failure = error;
+            });
+        ASSERT_TRUE(loop.runUntil([&] { return completions > 0; }));
+        ASSERT_GE(heldDuringUpdate.size(), 3u);
+        EXPECT_EQ(heldDuringUpdate.back(), c.heldBefore) << "released before the completion";
+        heldDuringUpdate.pop_back();
+        EXPECT_EQ(std::count(heldDuringUpdate.begin(), heldDuringUpdate.end(), true),
+                  static_cast<long>(heldDuringUpdate.size()));
+        EXPECT_EQ(IdleTimer::isIdleTimerDisabled(), c.heldBefore);
+        EXPECT_EQ(failure.has_value(), c.end != End::Complete);
+    }
+    IdleTimer::setIdleTimerDisabled(false);
 }
 
 } // namespace

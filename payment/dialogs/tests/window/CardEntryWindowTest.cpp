@@ -158,6 +158,7 @@ TEST_F(CardEntryWindowTest, DefaultsFillTheRowAndDataDictAndMembersAreMadeOnce) 
     // Typed through the window: the month is replaced and stored when the field is left.
     auto& month = *cell->textFieldsForEntryElementKeys().at("expiration_month");
     ASSERT_TRUE(kit->click(month));
+    ASSERT_TRUE(kit->key("End"));
     ASSERT_TRUE(kit->key("BackSpace"));
     ASSERT_TRUE(kit->key("BackSpace"));
     ASSERT_TRUE(kit->type("07"));

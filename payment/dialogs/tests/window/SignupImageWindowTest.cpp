@@ -8,6 +8,7 @@
 #include "payment/dialogs/ZUDWebInlineElement.h"
 #include "payment/dialogs/forms/QRootElement.h"
 #include "payment/model/KLVJSSignupScreen.h"
+#include "payment/webservice/JpegEncoding.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -224,6 +225,46 @@ TEST_F(SignupImageWindow, AMissingOrRefusedPictureLeavesTheFrameEmpty) {
         EXPECT_TRUE(kit.runUntil([&] { return !view->activityIndicator().isAnimating(); }));
         EXPECT_EQ(view->imageView().image(), nullptr);
     }
+}
+
+TEST_F(SignupImageWindow, AJpegPictureShowsAndAnUnreadableOneIsLogged) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    platform::setLogSink([](std::string_view line) { lines.emplace_back(line); });
+    backenddouble::BackendDouble backend;
+    ASSERT_TRUE(backend.start().ok());
+    platform::HttpsTrust trust;
+    trust.caFile = backend.authorityFile();
+    KLVSignupContentLoader::setClient(platform::HttpsClient(trust));
+    auto picture = ui::Image::render({40, 30}, 1, [](ui::GraphicsContext& g) {
+        g.fillRect({0, 0, 40, 30}, ui::Color{0.1, 0.3, 0.9, 1});
+    });
+    auto jpeg = jpegRepresentation(*picture, 0.9);
+    ASSERT_TRUE(jpeg);
+    backend.setRules(json::array(
+        {backenddouble::BackendDouble::bytesRule("/pictures/air.jpg", *jpeg, "image/jpeg"),
+         backenddouble::BackendDouble::bytesRule("/pictures/duo.png",
+                                                 platform::Bytes{'G', 'I', 'F'}, "image/png")}));
+
+    platform::hosttest::KitWindow kit({320, 568});
+    auto e = std::make_shared<KLVSignupImageElement>();
+    e->fields().push_back(field(backend.origin() + "/pictures/air.jpg", "Air"));
+    e->fields().push_back(field(backend.origin() + "/pictures/duo.png", "Duo"));
+    auto cell = show(kit, e, 230);
+    ASSERT_TRUE(cell);
+    auto& jpegView = *cell->imageViews()[0];
+    auto& unreadable = *cell->imageViews()[1];
+    ASSERT_TRUE(kit.runUntil([&] {
+        return !jpegView.activityIndicator().isAnimating() &&
+               !unreadable.activityIndicator().isAnimating();
+    }));
+    platform::setLogSink(nullptr);
+    ASSERT_TRUE(jpegView.imageView().image());
+    EXPECT_EQ(jpegView.imageView().image()->pixelWidth(), 40);
+    EXPECT_EQ(jpegView.imageView().image()->pixelHeight(), 30);
+    EXPECT_EQ(unreadable.imageView().image(), nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "Reader picture \"Duo\" could not be read: not a PNG or JPEG."});
 }
 
 } // namespace

@@ -152,6 +152,26 @@ protected:
         return shown ? dynamic_cast<KLVPaymentOptionsVC*>(shown->topViewController().get())
                      : nullptr;
     }
+    // What the container's Cancel leaves, clicked or pressed by Escape: the outcome waits for
+    // the container to go and comes once, as a cancellation.
+    void expectCancelledOnce(test::CheckoutAnswer& answer) {
+        EXPECT_EQ(answer.calls, 0) << "the outcome waits for the container to go";
+        kit.advance(std::chrono::seconds(1));
+
+        auto& step = *steps.at(0);
+        EXPECT_EQ(step.directiveActions, std::vector<std::string>{"dismiss"});
+        EXPECT_EQ(step.events,
+                  (std::vector<std::string>{"will-handle", "dismissed", "did-handle"}));
+        ASSERT_EQ(answer.calls, 1);
+        EXPECT_TRUE(answer.onMainQueue);
+        ASSERT_TRUE(answer.result);
+        EXPECT_FALSE(answer.result->success());
+        EXPECT_FALSE(answer.error);
+        EXPECT_FALSE(state->checkoutInProgress());
+        EXPECT_FALSE(presenter->presentedViewController());
+        kit.advance(std::chrono::seconds(1));
+        EXPECT_EQ(answer.calls, 1);
+    }
     platform::ui::TableViewCell* optionCell(long row) const {
         auto* screen = optionsScreen();
         return screen ? screen->tableView().cellForRowAtIndexPath(IndexPath::forRow(row, 0))
@@ -202,21 +222,15 @@ TEST_F(CheckoutEndToEndWindowTest, CancelClickedEndsTheCheckoutOnceThroughTheSte
     auto* cancel = container()->navigationBar().leftButton();
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(kit.click(*cancel));
-    EXPECT_EQ(answer.calls, 0) << "the outcome waits for the container to go";
-    kit.advance(std::chrono::seconds(1));
+    expectCancelledOnce(answer);
+}
 
-    auto& step = *steps.at(0);
-    EXPECT_EQ(step.directiveActions, std::vector<std::string>{"dismiss"});
-    EXPECT_EQ(step.events, (std::vector<std::string>{"will-handle", "dismissed", "did-handle"}));
-    ASSERT_EQ(answer.calls, 1);
-    EXPECT_TRUE(answer.onMainQueue);
-    ASSERT_TRUE(answer.result);
-    EXPECT_FALSE(answer.result->success());
-    EXPECT_FALSE(answer.error);
-    EXPECT_FALSE(state->checkoutInProgress());
-    EXPECT_FALSE(presenter->presentedViewController());
-    kit.advance(std::chrono::seconds(1));
-    EXPECT_EQ(answer.calls, 1);
+TEST_F(CheckoutEndToEndWindowTest, EscapeEndsTheCheckoutAsCancelDoes) {
+    test::CheckoutAnswer answer;
+    ASSERT_TRUE(startCheckout(answer));
+    ASSERT_NE(container(), nullptr);
+    ASSERT_TRUE(kit.key("Escape"));
+    expectCancelledOnce(answer);
 }
 
 // The icon goes into the cell already shown, which the table is not asked for again; an icon

@@ -102,6 +102,13 @@ protected:
         return "";
     }
 
+    void dismissShownAlert() {
+        if (auto* alert = shownAlert()) {
+            alert->dismissWithClickedButton(0, false);
+            kit.advance(std::chrono::milliseconds(300));
+        }
+    }
+
     std::shared_ptr<ZUDActivationCodeEntryViewController> screen;
     std::shared_ptr<platform::ui::ViewController> presenter;
 };
@@ -150,6 +157,8 @@ TEST_F(ActivationWindowTest, TheBackEndsAnswerClosesUpdatesOrLocks) {
         kit.advance(std::chrono::seconds(3));
         EXPECT_EQ(presenter->presentedViewController() == nullptr, c.closed);
         if (c.closed) {
+            // The notification alert holds the keys until it is answered.
+            dismissShownAlert();
             continue;
         }
         EXPECT_EQ(screen->enabled(), c.enabled);
@@ -160,10 +169,7 @@ TEST_F(ActivationWindowTest, TheBackEndsAnswerClosesUpdatesOrLocks) {
             EXPECT_EQ(screen->titleLabelText(), "Check your mail");
             EXPECT_TRUE(screen->hiddenTextField().isFirstResponder());
         }
-        if (auto* alert = shownAlert()) {
-            alert->dismissWithClickedButton(0, false);
-            kit.advance(std::chrono::milliseconds(300));
-        }
+        dismissShownAlert();
         if (!c.enabled) {
             EXPECT_FALSE(screen->hiddenTextField().isFirstResponder());
             EXPECT_DOUBLE_EQ(screen->codeFieldsContainerView().alpha(), 0.1);

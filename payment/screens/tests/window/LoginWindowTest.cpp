@@ -87,6 +87,66 @@ TEST_F(LoginWindowTest, ANameOfSpacesKeepsLoginDisabledAndReturnWarns) {
     EXPECT_FALSE(screen->isLoggingIn());
     EXPECT_TRUE(logins().empty());
     EXPECT_FALSE(remembered().rememberedUsername());
+
+    // Return answers the alert (its default button), not the password field behind it.
+    ASSERT_TRUE(kit.key("Return"));
+    kit.advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(screen->textFieldPassword().text(), "secret");
+}
+
+TEST_F(LoginWindowTest, TabMovesFromTheNameToThePasswordAndBack) {
+    show();
+    ASSERT_TRUE(screen->textFieldEmail().isFirstResponder());
+    ASSERT_TRUE(kit.type("a@b.c"));
+    ASSERT_TRUE(kit.key("Tab"));
+    ASSERT_TRUE(kit.type("pa ss"));
+    EXPECT_EQ(screen->textFieldEmail().text(), "a@b.c") << "the password stays out of it";
+    EXPECT_EQ(screen->textFieldPassword().text(), "pa ss");
+    ASSERT_TRUE(kit.key("shift+Tab"));
+    EXPECT_TRUE(screen->textFieldEmail().isFirstResponder());
+    ASSERT_TRUE(kit.key("Tab Tab"));
+    EXPECT_TRUE(screen->textFieldEmail().isFirstResponder()) << "round the form's two fields";
+}
+
+TEST_F(LoginWindowTest, EscapeCancelsTheLogin) {
+    show();
+    ASSERT_TRUE(kit.type("a@b.c"));
+    ASSERT_TRUE(kit.key("Escape"));
+    ASSERT_TRUE(kit.runUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::pair<bool, bool>>{{false, false}}));
+    EXPECT_TRUE(logins().empty());
+}
+
+TEST_F(LoginWindowTest, InTheSmallestWindowTheFormScrollsToLogIn) {
+    backend().setRules({{{"rpc", "login"}, {"result", loginAnswer()}}});
+    show();
+    kit.host().setMinimumSize({320, 400});
+    ASSERT_TRUE(kit.input().resize(320, 400));
+    ASSERT_TRUE(kit.runUntil([&] { return kit.window().bounds().height() == 400; }));
+    kit.advance(std::chrono::milliseconds(100));
+    ASSERT_TRUE(kit.type("a@b.c"));
+    ASSERT_TRUE(kit.key("Tab"));
+    ASSERT_TRUE(kit.type("pw"));
+    auto& login = screen->buttonLogin();
+    auto bottom = [&] {
+        kit.window().layoutTree();
+        return login.convert(login.bounds(), nullptr).maxY();
+    };
+    auto scrollToTheButton = [&] {
+        for (int notch = 0; notch < 10 && bottom() > 400; ++notch) {
+            ASSERT_TRUE(kit.input().wheel({160, 300}, 1));
+            kit.settle();
+        }
+        ASSERT_LE(bottom(), 400) << "\"Log in\" scrolled into the window";
+    };
+    scrollToTheButton();
+    ASSERT_TRUE(kit.key("shift+Tab"));
+    EXPECT_TRUE(kit.reachable(screen->textFieldEmail())) << "the form scrolls to the field";
+    ASSERT_TRUE(kit.key("Tab"));
+    scrollToTheButton();
+    ASSERT_TRUE(kit.click(login));
+    ASSERT_TRUE(kit.runUntil([&] { return !logins().empty(); }));
 }
 
 TEST_F(LoginWindowTest, AFailedLoginAlertsAfterSixTenthsAndNeverOffersTheOldPassword) {

@@ -1,5 +1,6 @@
 // The receipt request screen in the payment container in a real window: addresses typed through
 // the X server, the send button's directive read back from the step controller.
+#include "payment/NRVUIElements/tests/RecordingAnalytics.h"
 #include "payment/screens/KLVPaymentReceiptRequestVC.h"
 #include "payment/screens/tests/window/EntryScreenFixture.h"
 
@@ -82,6 +83,7 @@ protected:
 };
 
 TEST_F(ReceiptRequestWindowTest, AnEmailAloneIsSentWithoutAPhone) {
+    RecordingAnalytics analytics;
     showReceipt();
     EXPECT_FALSE(receipt->okButton().isEnabled());
     typeInto(receipt->emailTextField(), "ada@example");
@@ -92,6 +94,7 @@ TEST_F(ReceiptRequestWindowTest, AnEmailAloneIsSentWithoutAPhone) {
     ASSERT_TRUE(kit.click(receipt->okButton()));
     auto params = sentParameters();
     EXPECT_EQ(params, (json{{"tx_code", "TC-4711"}, {"email", "ada@example.com"}}));
+    EXPECT_EQ(analytics.lines, (std::vector<std::string>{"screen 18", "event 7 22 "}));
 }
 
 TEST_F(ReceiptRequestWindowTest, ReturnMovesToThePhoneWhichIsSentInTheValidatorsForm) {

@@ -1,5 +1,6 @@
 // The tip screen in the payment container in a real window: options clicked and keypad keys
 // pressed through the X server, the tip read back from the checkout request.
+#include "payment/NRVUIElements/tests/RecordingAnalytics.h"
 #include "payment/screens/KLVPaymentTipViewController.h"
 #include "payment/screens/tests/window/EntryScreenFixture.h"
 
@@ -139,6 +140,7 @@ TEST_F(TipScreenWindowTest, HalvesRoundToEvenAtTheCurrencysPlaces) {
 }
 
 TEST_F(TipScreenWindowTest, ConfirmingStoresTheTipAndHandsOnTheLastServerButton) {
+    RecordingAnalytics analytics;
     auto tip = showTip(Json::array({0.05, 0.1, 0.15}));
     auto* rate = cellAt(*tip, 2);
     ASSERT_TRUE(rate);
@@ -155,6 +157,7 @@ TEST_F(TipScreenWindowTest, ConfirmingStoresTheTipAndHandsOnTheLastServerButton)
     EXPECT_EQ(step->handledButtons.back()->ref(), "pay");
     EXPECT_EQ(storedTip(), Decimal::parse("1.00"));
     EXPECT_EQ(manager->checkoutRequest()->totalAmountIncludingTipSafe(), *Decimal::parse("11"));
+    EXPECT_EQ(analytics.lines, std::vector<std::string>{"checkout 14 "}) << "a rate was chosen";
 }
 
 TEST_F(TipScreenWindowTest, TypedCustomAmountIsClearedByAnotherChoiceAndRefusedAboveTheLimit) {

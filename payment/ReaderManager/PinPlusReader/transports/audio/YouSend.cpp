@@ -89,7 +89,6 @@ void YouSend::discard() {
     position_ = 0;
     index_ = 0;
     markerChosen_ = false;
-    warned_ = false;
     endsMessage_ = false;
     playing_.store(false);
 }
@@ -105,7 +104,6 @@ const YouSend::Slot* YouSend::head() const {
 void YouSend::popHead() {
     read_.store(read_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     index_ = 0;
-    warned_ = false;
 }
 
 void YouSend::perform(float* out, size_t frames, size_t stride, SignalOutlet& outlet) {
@@ -144,21 +142,15 @@ void YouSend::choose(SignalOutlet& outlet) {
         markerChosen_ = true;
         return;
     }
-    // Unknown characters are skipped within the same sample, so that the bursts keep their
-    // spacing, and warned about once a message.
-    while (index_ < message->length) {
-        char symbol = message->digits[index_++];
-        if (symbol >= '0' && symbol <= '7') {
-            table_ = &digits_[static_cast<size_t>(symbol - '0')];
-            markerChosen_ = false;
-            return;
-        }
-        if (!warned_) {
-            warned_ = true;
-            outlet.post(SignalPost::UnknownSymbol, symbol);
-        }
+    // An unknown character is played as one sample of silence: the digits after it keep the
+    // timing the modem's wire format gives them.
+    const char symbol = message->digits[index_++];
+    if (symbol >= '0' && symbol <= '7') {
+        table_ = &digits_[static_cast<size_t>(symbol - '0')];
+        markerChosen_ = false;
+        return;
     }
-    finishMessage();
+    outlet.post(SignalPost::UnknownSymbol, symbol);
 }
 
 void YouSend::finishMessage() {

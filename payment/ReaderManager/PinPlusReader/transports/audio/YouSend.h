@@ -72,7 +72,6 @@ private:
     size_t position_ = 0;
     size_t index_ = 0;
     bool markerChosen_ = false;
-    bool warned_ = false;
     bool endsMessage_ = false;
     std::atomic<bool> playing_{false};
 };

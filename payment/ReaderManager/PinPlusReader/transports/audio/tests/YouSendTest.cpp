@@ -29,6 +29,10 @@ protected:
     std::vector<float> bursts(std::initializer_list<int> digits) {
         std::vector<float> expected;
         for (int digit : digits) {
+            if (digit == kSilentSample) {
+                expected.push_back(0.0f);
+                continue;
+            }
             const auto& table = digit < 0 ? send.markerTable() : send.digitTable(digit);
             expected.insert(expected.end(), table.begin(), table.end());
         }
@@ -56,6 +60,7 @@ protected:
     }
 
     static constexpr int kMarker = -1;
+    static constexpr int kSilentSample = -2;
     YouSend send{SonavexGraph::kToneMilliseconds, SonavexGraph::kGapMilliseconds};
     SignalRecorder recorder;
 };
@@ -96,11 +101,12 @@ TEST_F(YouSendTest, MessagesBackToBackShareTheirMarker) {
     EXPECT_FALSE(send.isSending());
 }
 
-TEST_F(YouSendTest, AnUnknownDigitIsWarnedOnceAndSkippedWithoutAGap) {
+TEST_F(YouSendTest, EachUnknownCharacterIsWarnedAndLeavesOneSilentSample) {
     ASSERT_TRUE(send.setMessage("78a1"));
-    EXPECT_EQ(play(), bursts({kMarker, 7, 1, kMarker}));
+    EXPECT_EQ(play(), bursts({kMarker, 7, kSilentSample, kSilentSample, 1, kMarker}));
     EXPECT_EQ(recorder.lines,
-              (std::vector<std::string>{"WARNING: unknown symbol (8), skiping", "message done"}));
+              (std::vector<std::string>{"WARNING: unknown symbol (8), skiping",
+                                        "WARNING: unknown symbol (a), skiping", "message done"}));
 }
 
 TEST_F(YouSendTest, MessagesItCannotTakeAreRefused) {

@@ -1,0 +1,21 @@
+#include "app/CardPaymentCeiling.h"
+
+#include <string>
+
+long cardPaymentCeilingCents(const platform::UserDefaults& settings) {
+    auto value = settings.objectForKey(kCardPaymentCeilingKey);
+    if (value && value->is_number_integer() && value->get<long>() > 0) {
+        return value->get<long>();
+    }
+    return kDefaultCardPaymentCeilingCents;
+}
+
+platform::Result<void> checkCardPaymentCeiling(const payment::Decimal& total, long ceilingCents) {
+    auto ceiling = payment::Decimal::parse(std::to_string(ceilingCents));
+    if (ceiling && total > ceiling->multipliedByPowerOf10(-2)) {
+        return platform::Error("CardPaymentBody", 4,
+                               "the amount is above the ceiling of " +
+                                   std::to_string(ceilingCents) + " cents");
+    }
+    return {};
+}

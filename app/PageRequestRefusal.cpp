@@ -1,0 +1,9 @@
+#include "app/PageRequestRefusal.h"
+
+#include "app/MerchantAlert.h"
+#include "platform/foundation/Log.h"
+
+void refusePageRequest(const std::string& name, const std::string& why) {
+    platform::log("ViewController: ignoring \"" + name + "\": " + why);
+    showMerchantAlert("Request refused", "\"" + name + "\": " + why);
+}

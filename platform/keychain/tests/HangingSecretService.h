@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/foundation/tests/TempDir.h"
+#include "platform/keychain/tests/PrivateSessionBus.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::test {
+
+// A private session bus on which the Secret Service's name can be activated, by a service
+// whose program never takes the name: asking for it waits on the bus's activation. The bus is
+// started here and ended by its own id.
+class HangingSecretService {
+public:
+    HangingSecretService() {
+        const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        previous_ = previous ? previous : "";
+        std::filesystem::create_directories(dir_ / "services");
+        std::ofstream(dir_ / "services" / "org.freedesktop.secrets.service")
+            << "[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/sleep 30\n";
+        std::ofstream(dir_ / "bus.conf")
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+               "1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+               "<servicedir>"
+            << (dir_ / "services").string()
+            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n";
+        busPid_ = startPrivateSessionBus((dir_ / "bus.conf").string());
+        if (busPid_ < 0) {
+            failure = "no private session bus";
+        }
+    }
+    ~HangingSecretService() {
+        if (busPid_ > 0) {
+            kill(busPid_, SIGTERM);
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", previous_.c_str(), 1);
+    }
+
+    std::string failure;
+
+private:
+    platform::test::TempDir dir_;
+    std::string previous_;
+    pid_t busPid_ = -1;
+};
+
+} // namespace platform::test
