@@ -3,7 +3,8 @@
 // byte a sample, stretched to repeat each value so that the receiver can lock on slow edges.
 // Every message it delivers must fit its buffer, and the decoder's ring must give back exactly
 // what the receiver delivered. Inputs are kept to a few thousand samples and the closing silence
-// to just past the receiver's longest wait, so that each run takes a fraction of a millisecond.
+// to just past the receiver's longest wait, and given only to a receiver that holds something, so
+// that each run takes a fraction of a millisecond.
 
 #include "fuzz/FuzzInput.h"
 #include "payment/ReaderManager/PinPlusReader/transports/audio/KLVManchesterDecoder.h"
@@ -46,8 +47,6 @@ void samplesFrom(const uint8_t* data, size_t size, std::vector<float>& samples) 
     }
 }
 
-} // namespace
-
 // Stereo frames through the decoder in pieces of 441 frames, as the sound card hands them over;
 // counts the messages taken from its ring.
 void feedDecoder(KLVManchesterDecoder& decoder, std::span<const float> stereo, size_t& taken) {
@@ -67,6 +66,8 @@ const std::vector<float>& stereoSilence() {
     return silence;
 }
 
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Kept from run to run: fresh buffers for every input cost more than the receiver's work.
     static std::vector<float> samples;
@@ -80,8 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++delivered;
     });
     receiver.process(samples.data(), samples.size());
-    // A silence at the end makes the receiver hand over whatever it holds.
-    receiver.process(silence.data(), kClosingSilence, 2);
+    // A silence at the end makes the receiver hand over whatever it holds; one still looking for
+    // a preamble holds nothing, and the silence would only cost time.
+    const bool holding = receiver.state() != KLVManchesterReceiver::Calibrating;
+    if (holding) {
+        receiver.process(silence.data(), kClosingSilence, 2);
+    }
 
     stereo.assign(2 * samples.size(), 0.0f);
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -90,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KLVManchesterDecoder decoder(nullptr);
     size_t taken = 0;
     feedDecoder(decoder, stereo, taken);
-    feedDecoder(decoder, silence, taken);
+    if (holding) {
+        feedDecoder(decoder, silence, taken);
+    }
     fuzz::require(taken + decoder.droppedMessages() - receiver.droppedMessages() == delivered);
     return 0;
 }
