@@ -1,54 +1,19 @@
 // Back-end answers as they may arrive: any bytes, read as JSON and then as each record family
-// the payment package receives, written back and described as the client and its logs do. The
-// first byte picks the family; the rest is the answer's text. Dates and track data come from
+// the payment package receives (every record class, field validation errors, proposals and
+// the service errors' data among them), written back and described as the client and its logs do.
+// The first byte picks the family; the rest is the answer's text. Dates and track data come from
 // the same bytes.
 
 #include "fuzz/FuzzInput.h"
-#include "payment/model/KLVCheckoutPreference.h"
-#include "payment/model/KLVFirmwareUpdateInfo.h"
-#include "payment/model/KLVJSAccountDetails.h"
-#include "payment/model/KLVJSAccountSignup.h"
-#include "payment/model/KLVJSCheckoutObject.h"
+#include "fuzz/RecordClasses.h"
 #include "payment/model/KLVJSCheckoutTXGWResponse.h"
-#include "payment/model/KLVJSCheckoutTxGwResult.h"
-#include "payment/model/KLVJSHistoryDetailResponse.h"
-#include "payment/model/KLVJSHistoryListResponse.h"
-#include "payment/model/KLVJSProposal.h"
-#include "payment/model/KLVJSSignupStep.h"
-#include "payment/model/KLVJSTransactionProgressScreen.h"
-#include "payment/model/KLVSlideShowConfiguration.h"
 #include "payment/model/NRVCashierDateFormatter.h"
 #include "payment/model/NRVJSCard.h"
-#include "payment/model/NRVJSCheckoutResult.h"
-#include "payment/model/NRVJSProduct.h"
-#include "payment/model/NRVJSShelf.h"
 #include "payment/model/RecordArray.h"
-
-#include <array>
 
 using namespace payment;
 
 namespace {
-
-const std::array<const RecordClass*, 17> kFamilies = {
-    &KLVJSCheckoutObject::recordClass(),
-    &NRVJSCheckoutResult::recordClass(),
-    &KLVJSCheckoutTxGwResult::recordClass(),
-    &KLVCheckoutPreference::recordClass(),
-    &NRVJSShelf::recordClass(),
-    &NRVJSProduct::recordClass(),
-    &KLVFirmwareUpdateInfo::recordClass(),
-    &KLVSlideShowConfiguration::recordClass(),
-    &KLVJSSignupStep::recordClass(),
-    &KLVJSSignupScreen::recordClass(),
-    &KLVJSTransactionProgressScreen::recordClass(),
-    &KLVJSProposal::recordClass(),
-    &NRVJSCard::recordClass(),
-    &KLVJSAccountDetails::recordClass(),
-    &KLVJSHistoryListResponse::recordClass(),
-    &KLVJSHistoryDetailResponse::recordClass(),
-    &KLVJSAccountSignup::recordClass(),
-};
 
 void exercise(const RecordPtr& record) {
     if (!record) {
@@ -60,7 +25,8 @@ void exercise(const RecordPtr& record) {
 }
 
 void readAnswer(uint8_t family, const Json& json) {
-    const RecordClass* klass = kFamilies[family % kFamilies.size()];
+    const auto& classes = fuzz::recordClasses();
+    const RecordClass* klass = classes[family % classes.size()];
     exercise(klass->read(&json));
     for (const RecordPtr& member : arrayWithJson(&json, klass)) {
         exercise(member);
