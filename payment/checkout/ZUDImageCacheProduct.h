@@ -8,9 +8,9 @@ namespace payment {
 // What the image cache needs of a catalogue product: its picture's URL, read and written. A
 // URL whose last path component begins "TEMPORARYIMAGE-" names a picture taken on the device
 // and not uploaded yet. The catalogue store's record implements it.
-class ZUDProduct {
+class ZUDImageCacheProduct {
 public:
-    virtual ~ZUDProduct() = default;
+    virtual ~ZUDImageCacheProduct() = default;
 
     virtual std::optional<std::string> imageUrl() const = 0;
     virtual void setImageUrl(const std::optional<std::string>& imageUrl) = 0;
