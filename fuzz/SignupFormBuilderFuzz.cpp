@@ -2,8 +2,8 @@
 // into a form, judged and collected as the dialogs do. The patterns inside come from the same
 // bytes, so compiling and matching them runs too.
 
-#include "payment/dialogs/forms/KLVEntryElementValidation.h"
-#include "payment/dialogs/forms/KLVSignupFormBuilder.h"
+#include "payment/forms/KLVEntryElementValidation.h"
+#include "payment/forms/KLVSignupFormBuilder.h"
 #include "payment/model/KLVJSSignupScreen.h"
 
 #include <cstddef>

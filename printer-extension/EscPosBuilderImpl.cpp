@@ -32,136 +32,152 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
 
-void EscPosBuilderImpl::beginDocument() {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::beginDocument() {
     SCBBeginDocument::appendEscPos(commandBuffer());
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void EscPosBuilderImpl::endDocument() {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::endDocument() {
     SCBEndDocument::appendEscPos(commandBuffer());
 }
 
-void EscPosBuilderImpl::appendInitialization(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendInitialization(uint64_t type) {
     SCBInitialization::appendEscPos(commandBuffer(), type);
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void EscPosBuilderImpl::appendFontStyle(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendFontStyle(uint64_t type) {
     SCBFontStyle::appendEscPos(commandBuffer(), type);
 }
 
-void EscPosBuilderImpl::appendCodePage(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendCodePage(uint64_t type) {
     SCBCodePage::appendEscPos(commandBuffer(), type);
 }
 
-void EscPosBuilderImpl::appendInternational(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendInternational(uint64_t type) {
     SCBInternational::appendEscPos(commandBuffer(), type);
 }
 
-void EscPosBuilderImpl::appendLineFeed() {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendLineFeed() {
     SCBLineFeed::appendEscPos(commandBuffer());
 }
 
-void EscPosBuilderImpl::appendLineFeed(int64_t line) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendLineFeed(int64_t line) {
     SCBLineFeed::appendEscPos(commandBuffer(), line);
 }
 
-void EscPosBuilderImpl::appendUnitFeed(int64_t unit) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendUnitFeed(int64_t unit) {
     SCBUnitFeed::appendEscPos(commandBuffer(), unit);
 }
 
-void EscPosBuilderImpl::appendCharacterSpace(int64_t space) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendCharacterSpace(int64_t space) {
     SCBCharacterSpace::appendEscPos(commandBuffer(), space);
 }
 
-void EscPosBuilderImpl::appendLineSpace(int64_t lineSpace) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendLineSpace(int64_t lineSpace) {
     SCBLineSpace::appendEscPos(commandBuffer(), lineSpace);
 }
 
-void EscPosBuilderImpl::appendEmphasis(bool emphasis) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendEmphasis(bool emphasis) {
     SCBEmphasis::appendEscPos(commandBuffer(), emphasis);
 }
 
-void EscPosBuilderImpl::appendInvert(bool invert) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendInvert(bool invert) {
     SCBInvert::appendEscPos(commandBuffer(), invert);
 }
 
-void EscPosBuilderImpl::appendMultiple(int64_t width, int64_t height) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendMultiple(int64_t width, int64_t height) {
     SCBMultiple::appendEscPos(commandBuffer(), width, height);
 }
 
-void EscPosBuilderImpl::appendUnderLine(bool underLine) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendUnderLine(bool underLine) {
     SCBUnderLine::appendEscPos(commandBuffer(), underLine);
 }
 
-void EscPosBuilderImpl::appendLogo(uint64_t size, int64_t number) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendLogo(uint64_t size, int64_t number) {
     SCBLogo::appendEscPos(commandBuffer(), size, number);
 }
 
-void EscPosBuilderImpl::appendAbsolutePosition(int64_t position) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendAbsolutePosition(int64_t position) {
     SCBAbsolutePosition::appendEscPos(commandBuffer(), position);
 }
 
-void EscPosBuilderImpl::appendAlignment(int64_t position) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendAlignment(int64_t position) {
     SCBAlignment::appendEscPos(commandBuffer(), position);
 }
 
-void EscPosBuilderImpl::appendHorizontalTabPosition(const std::vector<int64_t>& positions) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendHorizontalTabPosition(
+    const std::vector<int64_t>& positions) {
     SCBHorizontalTabPosition::appendEscPos(commandBuffer(), positions);
 }
 
-void EscPosBuilderImpl::appendCutPaper(int64_t action) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendCutPaper(int64_t action) {
     SCBCutPaper::appendEscPos(commandBuffer(), action);
 }
 
-void EscPosBuilderImpl::appendPeripheral(int64_t channel, int64_t time) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendPeripheral(int64_t channel, int64_t time) {
     SCBPeripheral::appendEscPos(commandBuffer(), channel, time);
 }
 
-void EscPosBuilderImpl::appendSound(int64_t channel, int64_t repeat) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendSound(int64_t channel, int64_t repeat) {
     SCBSound::appendEscPos(commandBuffer(), channel, repeat);
 }
 
-void EscPosBuilderImpl::appendBlackMark(int64_t type) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendBlackMark(int64_t type) {
     SCBBlackMark::appendEscPos(commandBuffer(), type);
 }
 
-void EscPosBuilderImpl::beginPageMode(const SCBRect& rect, int64_t rotation) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::beginPageMode(const SCBRect& rect, int64_t rotation) {
     SCBBeginPageMode::appendEscPos(commandBuffer(), rect, rotation);
-    pageMode_ = true;
+    language().setPageMode(true);
 }
 
-void EscPosBuilderImpl::endPageMode() {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::endPageMode() {
     SCBEndPageMode::appendEscPos(commandBuffer());
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void EscPosBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendPageModeVerticalAbsolutePosition(
+    int64_t position) {
     SCBPageModeVerticalAbsolutePosition::appendEscPos(commandBuffer(), position);
 }
 
-void EscPosBuilderImpl::appendPageModeRotation(int64_t rotation) {
+template <> void SCBLanguageBuilder<EscPosBuilderImpl>::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendEscPos(commandBuffer(), rotation);
 }
 
-void EscPosBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
-                                          uint64_t width, int64_t height, bool hri) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendBarcodeData(const platform::Bytes& data,
+                                                              uint64_t symbology, uint64_t width,
+                                                              int64_t height, bool hri) {
     SCBBarcode::appendEscPos(commandBuffer(), data, symbology, width, height, hri);
 }
 
-void EscPosBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line, int64_t column,
-                                         uint64_t level, int64_t module, int64_t aspect) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendPdf417Data(const platform::Bytes& data,
+                                                             int64_t line, int64_t column,
+                                                             uint64_t level, int64_t module,
+                                                             int64_t aspect) {
     SCBPdf417::appendEscPos(commandBuffer(), data, line, column, level, module, aspect);
 }
 
-void EscPosBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
-                                         uint64_t level, int64_t cell) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendQrCodeData(const platform::Bytes& data,
+                                                             uint64_t model, uint64_t level,
+                                                             int64_t cell) {
     SCBQrCode::appendEscPos(commandBuffer(), data, model, level, cell);
 }
 
-void EscPosBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
-                                     bool compression) {
-    if (pageMode_) {
+template <>
+void SCBLanguageBuilder<EscPosBuilderImpl>::appendBitmap(const SCBBitmapConverter& converter,
+                                                         int64_t position, bool compression) {
+    if (language().pageMode()) {
         SCBBitmap::appendEscPosPageMode(commandBuffer(), converter, position, compression);
     } else {
         SCBBitmap::appendEscPos(commandBuffer(), converter, position, compression);

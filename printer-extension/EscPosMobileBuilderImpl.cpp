@@ -32,135 +32,156 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
 
-void EscPosMobileBuilderImpl::beginDocument() {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::beginDocument() {
     SCBBeginDocument::appendEscPosMobile(commandBuffer());
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void EscPosMobileBuilderImpl::endDocument() {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::endDocument() {
     SCBEndDocument::appendEscPos(commandBuffer());
 }
 
-void EscPosMobileBuilderImpl::appendInitialization(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendInitialization(uint64_t type) {
     SCBInitialization::appendEscPosMobile(commandBuffer(), type);
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void EscPosMobileBuilderImpl::appendFontStyle(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendFontStyle(uint64_t type) {
     SCBFontStyle::appendEscPosMobile(commandBuffer(), type);
 }
 
-void EscPosMobileBuilderImpl::appendCodePage(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendCodePage(uint64_t type) {
     SCBCodePage::appendEscPosMobile(commandBuffer(), type);
 }
 
-void EscPosMobileBuilderImpl::appendInternational(uint64_t type) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendInternational(uint64_t type) {
     SCBInternational::appendEscPosMobile(commandBuffer(), type);
 }
 
-void EscPosMobileBuilderImpl::appendLineFeed() {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendLineFeed() {
     SCBLineFeed::appendEscPos(commandBuffer());
 }
 
-void EscPosMobileBuilderImpl::appendLineFeed(int64_t line) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendLineFeed(int64_t line) {
     SCBLineFeed::appendEscPos(commandBuffer(), line);
 }
 
-void EscPosMobileBuilderImpl::appendUnitFeed(int64_t unit) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendUnitFeed(int64_t unit) {
     SCBUnitFeed::appendEscPosMobile(commandBuffer(), unit);
 }
 
-void EscPosMobileBuilderImpl::appendCharacterSpace(int64_t space) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendCharacterSpace(int64_t space) {
     SCBCharacterSpace::appendEscPos(commandBuffer(), space);
 }
 
-void EscPosMobileBuilderImpl::appendLineSpace(int64_t lineSpace) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendLineSpace(int64_t lineSpace) {
     SCBLineSpace::appendEscPosMobile(commandBuffer(), lineSpace);
 }
 
-void EscPosMobileBuilderImpl::appendEmphasis(bool emphasis) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendEmphasis(bool emphasis) {
     SCBEmphasis::appendEscPos(commandBuffer(), emphasis);
 }
 
-void EscPosMobileBuilderImpl::appendInvert(bool invert) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendInvert(bool invert) {
     SCBInvert::appendEscPos(commandBuffer(), invert);
 }
 
-void EscPosMobileBuilderImpl::appendMultiple(int64_t width, int64_t height) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendMultiple(int64_t width, int64_t height) {
     SCBMultiple::appendEscPos(commandBuffer(), width, height);
 }
 
-void EscPosMobileBuilderImpl::appendUnderLine(bool underLine) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendUnderLine(bool underLine) {
     SCBUnderLine::appendEscPosMobile(commandBuffer(), underLine);
 }
 
-void EscPosMobileBuilderImpl::appendLogo(uint64_t size, int64_t number) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendLogo(uint64_t size, int64_t number) {
     SCBLogo::appendEscPosMobile(commandBuffer(), size, number);
 }
 
-void EscPosMobileBuilderImpl::appendAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendAbsolutePosition(int64_t position) {
     SCBAbsolutePosition::appendEscPos(commandBuffer(), position);
 }
 
-void EscPosMobileBuilderImpl::appendAlignment(int64_t position) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendAlignment(int64_t position) {
     SCBAlignment::appendEscPos(commandBuffer(), position);
 }
 
-void EscPosMobileBuilderImpl::appendHorizontalTabPosition(const std::vector<int64_t>& positions) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendHorizontalTabPosition(
+    const std::vector<int64_t>& positions) {
     SCBHorizontalTabPosition::appendEscPosMobile(commandBuffer(), positions);
 }
 
-void EscPosMobileBuilderImpl::appendCutPaper(int64_t action) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendCutPaper(int64_t action) {
     SCBCutPaper::appendEscPosMobile(commandBuffer(), action);
 }
 
-void EscPosMobileBuilderImpl::appendPeripheral(int64_t channel, int64_t time) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendPeripheral(int64_t channel, int64_t time) {
     SCBPeripheral::appendEscPosMobile(commandBuffer(), channel, time);
 }
 
-void EscPosMobileBuilderImpl::appendSound(int64_t channel, int64_t repeat) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendSound(int64_t channel, int64_t repeat) {
     SCBSound::appendEscPosMobile(commandBuffer(), channel, repeat);
 }
 
-void EscPosMobileBuilderImpl::appendBlackMark(int64_t type) {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendBlackMark(int64_t type) {
     SCBBlackMark::appendEscPosMobile(commandBuffer(), type);
 }
 
-void EscPosMobileBuilderImpl::beginPageMode(const SCBRect& rect, int64_t rotation) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::beginPageMode(const SCBRect& rect,
+                                                                int64_t rotation) {
     SCBBeginPageMode::appendEscPos(commandBuffer(), rect, rotation);
-    pageMode_ = true;
+    language().setPageMode(true);
 }
 
-void EscPosMobileBuilderImpl::endPageMode() {
+template <> void SCBLanguageBuilder<EscPosMobileBuilderImpl>::endPageMode() {
     SCBEndPageMode::appendEscPos(commandBuffer());
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void EscPosMobileBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendPageModeVerticalAbsolutePosition(
+    int64_t position) {
     SCBPageModeVerticalAbsolutePosition::appendEscPos(commandBuffer(), position);
 }
 
-void EscPosMobileBuilderImpl::appendPageModeRotation(int64_t rotation) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendEscPos(commandBuffer(), rotation);
 }
 
-void EscPosMobileBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
-                                                uint64_t width, int64_t height, bool hri) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendBarcodeData(const platform::Bytes& data,
+                                                                    uint64_t symbology,
+                                                                    uint64_t width, int64_t height,
+                                                                    bool hri) {
     SCBBarcode::appendEscPosMobile(commandBuffer(), data, symbology, width, height, hri);
 }
 
-void EscPosMobileBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
-                                               int64_t column, uint64_t level, int64_t module,
-                                               int64_t aspect) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendPdf417Data(const platform::Bytes& data,
+                                                                   int64_t line, int64_t column,
+                                                                   uint64_t level, int64_t module,
+                                                                   int64_t aspect) {
     SCBPdf417::appendEscPosMobile(commandBuffer(), data, line, column, level, module, aspect);
 }
 
-void EscPosMobileBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
-                                               uint64_t level, int64_t cell) {
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendQrCodeData(const platform::Bytes& data,
+                                                                   uint64_t model, uint64_t level,
+                                                                   int64_t cell) {
     SCBQrCode::appendEscPosMobile(commandBuffer(), data, model, level, cell);
 }
 
-void EscPosMobileBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
-                                           bool compression) {
-    SCBBitmap::appendEscPosMobile(commandBuffer(), converter, position, compression, pageMode_);
+template <>
+void SCBLanguageBuilder<EscPosMobileBuilderImpl>::appendBitmap(const SCBBitmapConverter& converter,
+                                                               int64_t position, bool compression) {
+    SCBBitmap::appendEscPosMobile(commandBuffer(), converter, position, compression,
+                                  language().pageMode());
 }

@@ -32,131 +32,152 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
 
-void OnyxDotImpactBuilderImpl::beginDocument() {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::beginDocument() {
     SCBBeginDocument::appendOnyx(commandBuffer());
 }
 
-void OnyxDotImpactBuilderImpl::endDocument() {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::endDocument() {
     SCBEndDocument::appendOnyx(commandBuffer());
 }
 
-void OnyxDotImpactBuilderImpl::appendInitialization(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendInitialization(uint64_t type) {
     SCBInitialization::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxDotImpactBuilderImpl::appendFontStyle(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendFontStyle(uint64_t type) {
     SCBFontStyle::appendOnyxDotImpact(commandBuffer(), type);
 }
 
-void OnyxDotImpactBuilderImpl::appendCodePage(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendCodePage(uint64_t type) {
     SCBCodePage::appendOnyxDotImpact(commandBuffer(), type);
 }
 
-void OnyxDotImpactBuilderImpl::appendInternational(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendInternational(uint64_t type) {
     SCBInternational::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxDotImpactBuilderImpl::appendLineFeed() {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendLineFeed() {
     SCBLineFeed::appendOnyx(commandBuffer());
 }
 
-void OnyxDotImpactBuilderImpl::appendLineFeed(int64_t line) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendLineFeed(int64_t line) {
     SCBLineFeed::appendOnyx(commandBuffer(), line);
 }
 
-void OnyxDotImpactBuilderImpl::appendUnitFeed(int64_t unit) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendUnitFeed(int64_t unit) {
     SCBUnitFeed::appendOnyx(commandBuffer(), unit);
 }
 
-void OnyxDotImpactBuilderImpl::appendCharacterSpace(int64_t space) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendCharacterSpace(int64_t space) {
     SCBCharacterSpace::appendOnyxDotImpact(commandBuffer(), space);
 }
 
-void OnyxDotImpactBuilderImpl::appendLineSpace(int64_t lineSpace) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendLineSpace(int64_t lineSpace) {
     SCBLineSpace::appendOnyxDotImpact(commandBuffer(), lineSpace);
 }
 
-void OnyxDotImpactBuilderImpl::appendEmphasis(bool emphasis) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendEmphasis(bool emphasis) {
     SCBEmphasis::appendOnyx(commandBuffer(), emphasis);
 }
 
-void OnyxDotImpactBuilderImpl::appendInvert(bool invert) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendInvert(bool invert) {
     SCBInvert::appendOnyx(commandBuffer(), invert);
 }
 
-void OnyxDotImpactBuilderImpl::appendMultiple(int64_t width, int64_t height) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendMultiple(int64_t width, int64_t height) {
     SCBMultiple::appendOnyxDotImpact(commandBuffer(), width, height);
 }
 
-void OnyxDotImpactBuilderImpl::appendUnderLine(bool underLine) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendUnderLine(bool underLine) {
     SCBUnderLine::appendOnyx(commandBuffer(), underLine);
 }
 
-void OnyxDotImpactBuilderImpl::appendLogo(uint64_t size, int64_t number) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendLogo(uint64_t size, int64_t number) {
     SCBLogo::appendOnyx(commandBuffer(), size, number);
 }
 
-void OnyxDotImpactBuilderImpl::appendAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendAbsolutePosition(int64_t position) {
     SCBAbsolutePosition::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxDotImpactBuilderImpl::appendAlignment(int64_t position) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendAlignment(int64_t position) {
     SCBAlignment::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxDotImpactBuilderImpl::appendHorizontalTabPosition(const std::vector<int64_t>& positions) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendHorizontalTabPosition(
+    const std::vector<int64_t>& positions) {
     SCBHorizontalTabPosition::appendOnyxDotImpact(commandBuffer(), positions);
 }
 
-void OnyxDotImpactBuilderImpl::appendCutPaper(int64_t action) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendCutPaper(int64_t action) {
     SCBCutPaper::appendOnyx(commandBuffer(), action);
 }
 
-void OnyxDotImpactBuilderImpl::appendPeripheral(int64_t channel, int64_t time) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendPeripheral(int64_t channel, int64_t time) {
     SCBPeripheral::appendOnyx(commandBuffer(), channel, time);
 }
 
-void OnyxDotImpactBuilderImpl::appendSound(int64_t channel, int64_t repeat) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendSound(int64_t channel, int64_t repeat) {
     SCBSound::appendOnyx(commandBuffer(), channel, repeat);
 }
 
-void OnyxDotImpactBuilderImpl::appendBlackMark(int64_t type) {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendBlackMark(int64_t type) {
     SCBBlackMark::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxDotImpactBuilderImpl::beginPageMode(const SCBRect& rect, int64_t rotation) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::beginPageMode(const SCBRect& rect,
+                                                                 int64_t rotation) {
     SCBBeginPageMode::appendOnyxDotImpact(commandBuffer(), rect, rotation);
 }
 
-void OnyxDotImpactBuilderImpl::endPageMode() {
+template <> void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::endPageMode() {
     SCBEndPageMode::appendOnyxDotImpact(commandBuffer());
 }
 
-void OnyxDotImpactBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendPageModeVerticalAbsolutePosition(
+    int64_t position) {
     SCBPageModeVerticalAbsolutePosition::appendOnyxDotImpact(commandBuffer(), position);
 }
 
-void OnyxDotImpactBuilderImpl::appendPageModeRotation(int64_t rotation) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendOnyxDotImpact(commandBuffer(), rotation);
 }
 
-void OnyxDotImpactBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
-                                                 uint64_t width, int64_t height, bool hri) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendBarcodeData(const platform::Bytes& data,
+                                                                     uint64_t symbology,
+                                                                     uint64_t width, int64_t height,
+                                                                     bool hri) {
     SCBBarcode::appendOnyxDotImpact(commandBuffer(), data, symbology, width, height, hri);
 }
 
-void OnyxDotImpactBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
-                                                int64_t column, uint64_t level, int64_t module,
-                                                int64_t aspect) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendPdf417Data(const platform::Bytes& data,
+                                                                    int64_t line, int64_t column,
+                                                                    uint64_t level, int64_t module,
+                                                                    int64_t aspect) {
     SCBPdf417::appendOnyxDotImpact(commandBuffer(), data, line, column, level, module, aspect);
 }
 
-void OnyxDotImpactBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
-                                                uint64_t level, int64_t cell) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendQrCodeData(const platform::Bytes& data,
+                                                                    uint64_t model, uint64_t level,
+                                                                    int64_t cell) {
     SCBQrCode::appendOnyxDotImpact(commandBuffer(), data, model, level, cell);
 }
 
-void OnyxDotImpactBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
-                                            bool compression) {
+template <>
+void SCBLanguageBuilder<OnyxDotImpactBuilderImpl>::appendBitmap(const SCBBitmapConverter& converter,
+                                                                int64_t position,
+                                                                bool compression) {
     SCBBitmap::appendOnyxDotImpact(commandBuffer(), converter, position, compression);
 }

@@ -32,111 +32,123 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
 
-void OnyxGraphicBuilderImpl::beginDocument() {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::beginDocument() {
     SCBBeginDocument::appendOnyxGraphic(commandBuffer());
 }
 
-void OnyxGraphicBuilderImpl::endDocument() {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::endDocument() {
     SCBEndDocument::appendOnyxGraphic(commandBuffer());
 }
 
-void OnyxGraphicBuilderImpl::appendInitialization(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendInitialization(uint64_t type) {
     SCBInitialization::appendOnyxGraphic(commandBuffer(), type);
 }
 
-void OnyxGraphicBuilderImpl::appendFontStyle(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendFontStyle(uint64_t type) {
     SCBFontStyle::appendOnyxGraphic(commandBuffer(), type);
 }
 
-void OnyxGraphicBuilderImpl::appendCodePage(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendCodePage(uint64_t type) {
     SCBCodePage::appendOnyxGraphic(commandBuffer(), type);
 }
 
-void OnyxGraphicBuilderImpl::appendInternational(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendInternational(uint64_t type) {
     SCBInternational::appendOnyxGraphic(commandBuffer(), type);
 }
 
-void OnyxGraphicBuilderImpl::appendLineFeed() {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendLineFeed() {
     SCBLineFeed::appendOnyxGraphic(commandBuffer());
 }
 
-void OnyxGraphicBuilderImpl::appendLineFeed(int64_t line) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendLineFeed(int64_t line) {
     SCBLineFeed::appendOnyxGraphic(commandBuffer(), line);
 }
 
-void OnyxGraphicBuilderImpl::appendUnitFeed(int64_t unit) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendUnitFeed(int64_t unit) {
     SCBUnitFeed::appendOnyxGraphic(commandBuffer(), unit);
 }
 
-void OnyxGraphicBuilderImpl::appendCharacterSpace(int64_t space) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendCharacterSpace(int64_t space) {
     SCBCharacterSpace::appendOnyxGraphic(commandBuffer(), space);
 }
 
-void OnyxGraphicBuilderImpl::appendLineSpace(int64_t lineSpace) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendLineSpace(int64_t lineSpace) {
     SCBLineSpace::appendOnyxGraphic(commandBuffer(), lineSpace);
 }
 
-void OnyxGraphicBuilderImpl::appendEmphasis(bool emphasis) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendEmphasis(bool emphasis) {
     SCBEmphasis::appendOnyxGraphic(commandBuffer(), emphasis);
 }
 
-void OnyxGraphicBuilderImpl::appendInvert(bool invert) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendInvert(bool invert) {
     SCBInvert::appendOnyxGraphic(commandBuffer(), invert);
 }
 
-void OnyxGraphicBuilderImpl::appendMultiple(int64_t width, int64_t height) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendMultiple(int64_t width, int64_t height) {
     SCBMultiple::appendOnyxGraphic(commandBuffer(), width, height);
 }
 
-void OnyxGraphicBuilderImpl::appendUnderLine(bool underLine) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendUnderLine(bool underLine) {
     SCBUnderLine::appendOnyxGraphic(commandBuffer(), underLine);
 }
 
-void OnyxGraphicBuilderImpl::appendLogo(uint64_t size, int64_t number) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendLogo(uint64_t size, int64_t number) {
     SCBLogo::appendOnyxGraphic(commandBuffer(), size, number);
 }
 
-void OnyxGraphicBuilderImpl::appendAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendAbsolutePosition(int64_t position) {
     SCBAbsolutePosition::appendOnyxGraphic(commandBuffer(), position);
 }
 
-void OnyxGraphicBuilderImpl::appendAlignment(int64_t position) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendAlignment(int64_t position) {
     SCBAlignment::appendOnyxGraphic(commandBuffer(), position);
 }
 
-void OnyxGraphicBuilderImpl::appendHorizontalTabPosition(const std::vector<int64_t>& positions) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendHorizontalTabPosition(
+    const std::vector<int64_t>& positions) {
     SCBHorizontalTabPosition::appendOnyxGraphic(commandBuffer(), positions);
 }
 
-void OnyxGraphicBuilderImpl::appendCutPaper(int64_t action) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendCutPaper(int64_t action) {
     SCBCutPaper::appendOnyxGraphic(commandBuffer(), action);
 }
 
-void OnyxGraphicBuilderImpl::appendPeripheral(int64_t channel, int64_t time) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendPeripheral(int64_t channel, int64_t time) {
     SCBPeripheral::appendOnyx(commandBuffer(), channel, time);
 }
 
-void OnyxGraphicBuilderImpl::appendSound(int64_t channel, int64_t repeat) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendSound(int64_t channel, int64_t repeat) {
     SCBSound::appendOnyx(commandBuffer(), channel, repeat);
 }
 
-void OnyxGraphicBuilderImpl::appendBlackMark(int64_t type) {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendBlackMark(int64_t type) {
     SCBBlackMark::appendOnyxGraphic(commandBuffer(), type);
 }
 
-void OnyxGraphicBuilderImpl::beginPageMode(const SCBRect& rect, int64_t rotation) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::beginPageMode(const SCBRect& rect,
+                                                               int64_t rotation) {
     SCBBeginPageMode::appendOnyxGraphic(commandBuffer(), rect, rotation);
 }
 
-void OnyxGraphicBuilderImpl::endPageMode() {
+template <> void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::endPageMode() {
     SCBEndPageMode::appendOnyxGraphic(commandBuffer());
 }
 
-void OnyxGraphicBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendPageModeVerticalAbsolutePosition(
+    int64_t position) {
     SCBPageModeVerticalAbsolutePosition::appendOnyxGraphic(commandBuffer(), position);
 }
 
-void OnyxGraphicBuilderImpl::appendPageModeRotation(int64_t rotation) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendOnyxGraphic(commandBuffer(), rotation);
 }
 
@@ -146,24 +158,32 @@ void OnyxGraphicBuilderImpl::appendData(const platform::Bytes&) {}
 
 void OnyxGraphicBuilderImpl::appendBytes(const uint8_t*, uint64_t) {}
 
-void OnyxGraphicBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
-                                               uint64_t width, int64_t height, bool hri) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendBarcodeData(const platform::Bytes& data,
+                                                                   uint64_t symbology,
+                                                                   uint64_t width, int64_t height,
+                                                                   bool hri) {
     SCBBarcode::appendOnyxGraphic(commandBuffer(), data, symbology, width, height, hri, 0);
 }
 
-void OnyxGraphicBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
-                                              int64_t column, uint64_t level, int64_t module,
-                                              int64_t aspect) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendPdf417Data(const platform::Bytes& data,
+                                                                  int64_t line, int64_t column,
+                                                                  uint64_t level, int64_t module,
+                                                                  int64_t aspect) {
     SCBPdf417::appendOnyxGraphic(commandBuffer(), data, line, column, level, module, aspect, 0);
 }
 
-void OnyxGraphicBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
-                                              uint64_t level, int64_t cell) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendQrCodeData(const platform::Bytes& data,
+                                                                  uint64_t model, uint64_t level,
+                                                                  int64_t cell) {
     SCBQrCode::appendOnyxGraphic(commandBuffer(), data, model, level, cell, 0);
 }
 
-void OnyxGraphicBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
-                                          bool compression) {
+template <>
+void SCBLanguageBuilder<OnyxGraphicBuilderImpl>::appendBitmap(const SCBBitmapConverter& converter,
+                                                              int64_t position, bool compression) {
     SCBBitmap::appendOnyxGraphic(commandBuffer(), converter, position, compression);
 }
 

@@ -32,131 +32,147 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
 
-void OnyxLineBuilderImpl::beginDocument() {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::beginDocument() {
     SCBBeginDocument::appendOnyx(commandBuffer());
 }
 
-void OnyxLineBuilderImpl::endDocument() {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::endDocument() {
     SCBEndDocument::appendOnyx(commandBuffer());
 }
 
-void OnyxLineBuilderImpl::appendInitialization(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendInitialization(uint64_t type) {
     SCBInitialization::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxLineBuilderImpl::appendFontStyle(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendFontStyle(uint64_t type) {
     SCBFontStyle::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxLineBuilderImpl::appendCodePage(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendCodePage(uint64_t type) {
     SCBCodePage::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxLineBuilderImpl::appendInternational(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendInternational(uint64_t type) {
     SCBInternational::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxLineBuilderImpl::appendLineFeed() {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendLineFeed() {
     SCBLineFeed::appendOnyx(commandBuffer());
 }
 
-void OnyxLineBuilderImpl::appendLineFeed(int64_t line) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendLineFeed(int64_t line) {
     SCBLineFeed::appendOnyx(commandBuffer(), line);
 }
 
-void OnyxLineBuilderImpl::appendUnitFeed(int64_t unit) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendUnitFeed(int64_t unit) {
     SCBUnitFeed::appendOnyx(commandBuffer(), unit);
 }
 
-void OnyxLineBuilderImpl::appendCharacterSpace(int64_t space) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendCharacterSpace(int64_t space) {
     SCBCharacterSpace::appendOnyx(commandBuffer(), space);
 }
 
-void OnyxLineBuilderImpl::appendLineSpace(int64_t lineSpace) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendLineSpace(int64_t lineSpace) {
     SCBLineSpace::appendOnyx(commandBuffer(), lineSpace);
 }
 
-void OnyxLineBuilderImpl::appendEmphasis(bool emphasis) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendEmphasis(bool emphasis) {
     SCBEmphasis::appendOnyx(commandBuffer(), emphasis);
 }
 
-void OnyxLineBuilderImpl::appendInvert(bool invert) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendInvert(bool invert) {
     SCBInvert::appendOnyx(commandBuffer(), invert);
 }
 
-void OnyxLineBuilderImpl::appendMultiple(int64_t width, int64_t height) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendMultiple(int64_t width, int64_t height) {
     SCBMultiple::appendOnyx(commandBuffer(), width, height);
 }
 
-void OnyxLineBuilderImpl::appendUnderLine(bool underLine) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendUnderLine(bool underLine) {
     SCBUnderLine::appendOnyx(commandBuffer(), underLine);
 }
 
-void OnyxLineBuilderImpl::appendLogo(uint64_t size, int64_t number) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendLogo(uint64_t size, int64_t number) {
     SCBLogo::appendOnyx(commandBuffer(), size, number);
 }
 
-void OnyxLineBuilderImpl::appendAbsolutePosition(int64_t position) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendAbsolutePosition(int64_t position) {
     SCBAbsolutePosition::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxLineBuilderImpl::appendAlignment(int64_t position) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendAlignment(int64_t position) {
     SCBAlignment::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxLineBuilderImpl::appendHorizontalTabPosition(const std::vector<int64_t>& positions) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendHorizontalTabPosition(
+    const std::vector<int64_t>& positions) {
     SCBHorizontalTabPosition::appendOnyx(commandBuffer(), positions);
 }
 
-void OnyxLineBuilderImpl::appendCutPaper(int64_t action) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendCutPaper(int64_t action) {
     SCBCutPaper::appendOnyx(commandBuffer(), action);
 }
 
-void OnyxLineBuilderImpl::appendPeripheral(int64_t channel, int64_t time) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendPeripheral(int64_t channel, int64_t time) {
     SCBPeripheral::appendOnyx(commandBuffer(), channel, time);
 }
 
-void OnyxLineBuilderImpl::appendSound(int64_t channel, int64_t repeat) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendSound(int64_t channel, int64_t repeat) {
     SCBSound::appendOnyx(commandBuffer(), channel, repeat);
 }
 
-void OnyxLineBuilderImpl::appendBlackMark(int64_t type) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendBlackMark(int64_t type) {
     SCBBlackMark::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxLineBuilderImpl::beginPageMode(const SCBRect& rect, int64_t rotation) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::beginPageMode(const SCBRect& rect, int64_t rotation) {
     SCBBeginPageMode::appendOnyx(commandBuffer(), rect, rotation);
 }
 
-void OnyxLineBuilderImpl::endPageMode() {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::endPageMode() {
     SCBEndPageMode::appendOnyx(commandBuffer());
 }
 
-void OnyxLineBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendPageModeVerticalAbsolutePosition(
+    int64_t position) {
     SCBPageModeVerticalAbsolutePosition::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxLineBuilderImpl::appendPageModeRotation(int64_t rotation) {
+template <> void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendOnyx(commandBuffer(), rotation);
 }
 
-void OnyxLineBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
-                                            uint64_t width, int64_t height, bool hri) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendBarcodeData(const platform::Bytes& data,
+                                                                uint64_t symbology, uint64_t width,
+                                                                int64_t height, bool hri) {
     SCBBarcode::appendOnyx(commandBuffer(), data, symbology, width, height, hri);
 }
 
-void OnyxLineBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
-                                           int64_t column, uint64_t level, int64_t module,
-                                           int64_t aspect) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendPdf417Data(const platform::Bytes& data,
+                                                               int64_t line, int64_t column,
+                                                               uint64_t level, int64_t module,
+                                                               int64_t aspect) {
     SCBPdf417::appendOnyx(commandBuffer(), data, line, column, level, module, aspect);
 }
 
-void OnyxLineBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
-                                           uint64_t level, int64_t cell) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendQrCodeData(const platform::Bytes& data,
+                                                               uint64_t model, uint64_t level,
+                                                               int64_t cell) {
     SCBQrCode::appendOnyx(commandBuffer(), data, model, level, cell);
 }
 
-void OnyxLineBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
-                                       bool compression) {
+template <>
+void SCBLanguageBuilder<OnyxLineBuilderImpl>::appendBitmap(const SCBBitmapConverter& converter,
+                                                           int64_t position, bool compression) {
     SCBBitmap::appendOnyxLine(commandBuffer(), converter, position, compression);
 }

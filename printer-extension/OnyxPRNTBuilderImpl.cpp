@@ -32,137 +32,153 @@
 #include "printer-extension/graphics/SCBPdf417.h"
 #include "printer-extension/graphics/SCBQrCode.h"
 
-void OnyxPRNTBuilderImpl::beginDocument() {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::beginDocument() {
     SCBBeginDocument::appendOnyx(commandBuffer());
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void OnyxPRNTBuilderImpl::endDocument() {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::endDocument() {
     SCBEndDocument::appendOnyx(commandBuffer());
 }
 
-void OnyxPRNTBuilderImpl::appendInitialization(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendInitialization(uint64_t type) {
     SCBInitialization::appendOnyx(commandBuffer(), type);
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void OnyxPRNTBuilderImpl::appendFontStyle(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendFontStyle(uint64_t type) {
     SCBFontStyle::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxPRNTBuilderImpl::appendCodePage(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendCodePage(uint64_t type) {
     SCBCodePage::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxPRNTBuilderImpl::appendInternational(uint64_t type) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendInternational(uint64_t type) {
     SCBInternational::appendOnyx(commandBuffer(), type);
 }
 
-void OnyxPRNTBuilderImpl::appendLineFeed() {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendLineFeed() {
     SCBLineFeed::appendOnyx(commandBuffer());
 }
 
-void OnyxPRNTBuilderImpl::appendLineFeed(int64_t line) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendLineFeed(int64_t line) {
     SCBLineFeed::appendOnyx(commandBuffer(), line);
 }
 
-void OnyxPRNTBuilderImpl::appendUnitFeed(int64_t unit) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendUnitFeed(int64_t unit) {
     SCBUnitFeed::appendOnyx(commandBuffer(), unit);
 }
 
-void OnyxPRNTBuilderImpl::appendCharacterSpace(int64_t space) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendCharacterSpace(int64_t space) {
     SCBCharacterSpace::appendOnyx(commandBuffer(), space);
 }
 
-void OnyxPRNTBuilderImpl::appendLineSpace(int64_t lineSpace) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendLineSpace(int64_t lineSpace) {
     SCBLineSpace::appendOnyx(commandBuffer(), lineSpace);
 }
 
-void OnyxPRNTBuilderImpl::appendEmphasis(bool emphasis) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendEmphasis(bool emphasis) {
     SCBEmphasis::appendOnyx(commandBuffer(), emphasis);
 }
 
-void OnyxPRNTBuilderImpl::appendInvert(bool invert) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendInvert(bool invert) {
     SCBInvert::appendOnyx(commandBuffer(), invert);
 }
 
-void OnyxPRNTBuilderImpl::appendMultiple(int64_t width, int64_t height) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendMultiple(int64_t width, int64_t height) {
     SCBMultiple::appendOnyx(commandBuffer(), width, height);
 }
 
-void OnyxPRNTBuilderImpl::appendUnderLine(bool underLine) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendUnderLine(bool underLine) {
     SCBUnderLine::appendOnyx(commandBuffer(), underLine);
 }
 
-void OnyxPRNTBuilderImpl::appendLogo(uint64_t size, int64_t number) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendLogo(uint64_t size, int64_t number) {
     SCBLogo::appendOnyxPRNT(commandBuffer(), size, number);
 }
 
-void OnyxPRNTBuilderImpl::appendAbsolutePosition(int64_t position) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendAbsolutePosition(int64_t position) {
     SCBAbsolutePosition::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxPRNTBuilderImpl::appendAlignment(int64_t position) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendAlignment(int64_t position) {
     SCBAlignment::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxPRNTBuilderImpl::appendHorizontalTabPosition(const std::vector<int64_t>& positions) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendHorizontalTabPosition(
+    const std::vector<int64_t>& positions) {
     SCBHorizontalTabPosition::appendOnyx(commandBuffer(), positions);
 }
 
-void OnyxPRNTBuilderImpl::appendCutPaper(int64_t action) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendCutPaper(int64_t action) {
     SCBCutPaper::appendOnyx(commandBuffer(), action);
 }
 
-void OnyxPRNTBuilderImpl::appendPeripheral(int64_t channel, int64_t time) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendPeripheral(int64_t channel, int64_t time) {
     SCBPeripheral::appendOnyx(commandBuffer(), channel, time);
 }
 
-void OnyxPRNTBuilderImpl::appendSound(int64_t channel, int64_t repeat) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendSound(int64_t channel, int64_t repeat) {
     SCBSound::appendOnyx(commandBuffer(), channel, repeat);
 }
 
-void OnyxPRNTBuilderImpl::appendBlackMark(int64_t type) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendBlackMark(int64_t type) {
     SCBBlackMark::appendOnyxPRNT(commandBuffer(), type);
 }
 
-void OnyxPRNTBuilderImpl::beginPageMode(const SCBRect& rect, int64_t rotation) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::beginPageMode(const SCBRect& rect, int64_t rotation) {
     SCBBeginPageMode::appendOnyx(commandBuffer(), rect, rotation);
-    pageMode_ = true;
+    language().setPageMode(true);
 }
 
-void OnyxPRNTBuilderImpl::endPageMode() {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::endPageMode() {
     SCBEndPageMode::appendOnyx(commandBuffer());
-    pageMode_ = false;
+    language().setPageMode(false);
 }
 
-void OnyxPRNTBuilderImpl::appendPageModeVerticalAbsolutePosition(int64_t position) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendPageModeVerticalAbsolutePosition(
+    int64_t position) {
     SCBPageModeVerticalAbsolutePosition::appendOnyx(commandBuffer(), position);
 }
 
-void OnyxPRNTBuilderImpl::appendPageModeRotation(int64_t rotation) {
+template <> void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendPageModeRotation(int64_t rotation) {
     SCBPageModeRotation::appendOnyx(commandBuffer(), rotation);
 }
 
-void OnyxPRNTBuilderImpl::appendBarcodeData(const platform::Bytes& data, uint64_t symbology,
-                                            uint64_t width, int64_t height, bool hri) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendBarcodeData(const platform::Bytes& data,
+                                                                uint64_t symbology, uint64_t width,
+                                                                int64_t height, bool hri) {
     SCBBarcode::appendOnyx(commandBuffer(), data, symbology, width, height, hri);
 }
 
-void OnyxPRNTBuilderImpl::appendPdf417Data(const platform::Bytes& data, int64_t line,
-                                           int64_t column, uint64_t level, int64_t module,
-                                           int64_t aspect) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendPdf417Data(const platform::Bytes& data,
+                                                               int64_t line, int64_t column,
+                                                               uint64_t level, int64_t module,
+                                                               int64_t aspect) {
     SCBPdf417::appendOnyx(commandBuffer(), data, line, column, level, module, aspect);
 }
 
-void OnyxPRNTBuilderImpl::appendQrCodeData(const platform::Bytes& data, uint64_t model,
-                                           uint64_t level, int64_t cell) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendQrCodeData(const platform::Bytes& data,
+                                                               uint64_t model, uint64_t level,
+                                                               int64_t cell) {
     SCBQrCode::appendOnyx(commandBuffer(), data, model, level, cell);
 }
 
-void OnyxPRNTBuilderImpl::appendBitmap(const SCBBitmapConverter& converter, int64_t position,
-                                       bool compression) {
-    if (pageMode_) {
+template <>
+void SCBLanguageBuilder<OnyxPRNTBuilderImpl>::appendBitmap(const SCBBitmapConverter& converter,
+                                                           int64_t position, bool compression) {
+    if (language().pageMode()) {
         SCBBitmap::appendOnyxLine(commandBuffer(), converter, position, compression);
     } else {
         SCBBitmap::appendOnyxPRNT(commandBuffer(), converter, position, compression);

@@ -1,3 +1,4 @@
+#include "app/tests/ByteSearch.h"
 #include "app/tests/PrintRoad.h"
 #include "app/tests/PrintTestImages.h"
 #include "platform/accessory/AccessoryManager.h"
@@ -5,17 +6,12 @@
 #include "printer-port/AccessoryPrinters.h"
 #include "tools/printer-sim/AccessoryPrinter.h"
 
-#include <algorithm>
-
 using platform::Bytes;
 using printersim::Emulation;
 
 namespace {
 
-bool contains(const Bytes& haystack, const Bytes& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
-           haystack.end();
-}
+using printtest::contains;
 
 bool samePicture(const printersim::ReceiptImage& a, const printersim::ReceiptImage& b) {
     if (a.width() != b.width() || a.height() != b.height()) {

@@ -1,20 +1,16 @@
+#include "app/tests/ByteSearch.h"
 #include "app/tests/PrintRoad.h"
 #include "app/tests/PrintTestImages.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/foundation/Bytes.h"
 #include "tools/printer-sim/BlePrinterSim.h"
 
-#include <algorithm>
-
 using platform::Bytes;
 using platform::bytesFromHex;
 
 namespace {
 
-bool contains(const Bytes& haystack, const Bytes& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
-           haystack.end();
-}
+using printtest::contains;
 
 // The print road to a portable printer on Bluetooth LE, in the simulated air.
 class BLEPrint : public printtest::PrintRoad {

@@ -3,6 +3,7 @@
 #include "app/PageImage.h"
 #include "app/PortOpenFailure.h"
 #include "app/PrinterFunctions.h"
+#include "app/tests/ByteSearch.h"
 #include "app/tests/PrintRoad.h"
 #include "app/tests/PrintTestImages.h"
 #include "platform/foundation/Base64.h"
@@ -11,8 +12,6 @@
 
 #include <cairo.h>
 
-#include <algorithm>
-
 using platform::Bytes;
 using platform::bytesFromHex;
 using printersim::Emulation;
@@ -20,14 +19,7 @@ using printtest::PrintRoad;
 
 namespace {
 
-std::optional<size_t> find(const Bytes& haystack, const Bytes& needle, size_t from = 0) {
-    auto it =
-        std::search(haystack.begin() + long(from), haystack.end(), needle.begin(), needle.end());
-    if (it == haystack.end()) {
-        return std::nullopt;
-    }
-    return size_t(it - haystack.begin());
-}
+using printtest::find;
 
 Bytes blackJob(PortavoExtEmulation emulation) {
     auto image = PageImage::decodeDataURL(printtest::blackPngDataURL(384, 200));

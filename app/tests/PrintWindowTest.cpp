@@ -4,7 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
-#include "platform/host/testing/GtkLoop.h"
+#include "app/tests/ByteSearch.h"
 #include "app/tests/PrintTestImages.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/foundation/Base64.h"
@@ -12,6 +12,7 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/MainLoopDriver.h"
+#include "platform/host/testing/GtkLoop.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/AlertView.h"
 #include "printer-port/tests/SimulatedPrinter.h"
@@ -32,10 +33,7 @@ bool turnLoopUntil(const std::function<bool()>& done) {
     return platform::hosttest::runUntil(done, std::chrono::seconds(30));
 }
 
-bool contains(const Bytes& haystack, const Bytes& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
-           haystack.end();
-}
+using printtest::contains;
 
 class PrintWindow : public ::testing::Test {
 protected:

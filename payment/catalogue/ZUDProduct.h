@@ -2,7 +2,7 @@
 
 #include "payment/catalogue/ProductColors.h"
 #include "payment/catalogue/ZUDEntity.h"
-#include "payment/checkout/ZUDProduct.h"
+#include "payment/checkout/ZUDImageCacheProduct.h"
 
 #include <optional>
 #include <vector>
@@ -14,7 +14,7 @@ class ZUDProductShelf;
 class ZUDValueAddedTax;
 
 // A catalogue product.
-class ZUDProduct : public ManagedObject, public payment::ZUDProduct {
+class ZUDProduct : public ManagedObject, public payment::ZUDImageCacheProduct {
 public:
     static constexpr const char* kEntityName = "Product";
     static const EntityDescription* entityDescriptionInContext(const ManagedObjectContext* c) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "payment/checkout/ZUDImageCacheProduct.h"
 #include "payment/checkout/ZUDImageMemoryCache.h"
-#include "payment/checkout/ZUDProduct.h"
 #include "platform/foundation/Bytes.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/Image.h"
@@ -22,7 +22,7 @@ class ZUDResourceManager {
 public:
     using ImagePtr = platform::ui::Image::Ptr;
     using ImageCompletion = std::function<void(ImagePtr)>;
-    using ProductPtr = std::shared_ptr<ZUDProduct>;
+    using ProductPtr = std::shared_ptr<ZUDImageCacheProduct>;
 
     // Only HTTPS URLs are downloaded, with this time-out each; a reply is capped at the HTTPS
     // client's reply limit.

@@ -2,7 +2,7 @@
 
 #include "payment/dialogs/KLVCreditCardCell.h"
 #include "payment/dialogs/KLVManualEntryCardDetails.h"
-#include "payment/dialogs/forms/KLVSignupFormBuilder.h"
+#include "payment/forms/KLVSignupFormBuilder.h"
 #include "payment/model/KLVJSSignupTableFieldSetCreditCard.h"
 
 namespace payment {

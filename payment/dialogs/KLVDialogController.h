@@ -1,9 +1,9 @@
 #pragma once
 
 #include "payment/dialogs/KLVDialogAppearance.h"
-#include "payment/dialogs/forms/QDialogController.h"
-#include "payment/dialogs/forms/QEntryElementDelegate.h"
-#include "payment/dialogs/forms/QRootElement.h"
+#include "payment/forms/QDialogController.h"
+#include "payment/forms/QEntryElementDelegate.h"
+#include "payment/forms/QRootElement.h"
 #include "payment/model/KLVJSSignupButton.h"
 #include "payment/model/KLVJSSignupError.h"
 #include "payment/model/KLVJSSignupScreen.h"

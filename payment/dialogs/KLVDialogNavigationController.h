@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/screens/KLVDialogStepControllerNavControllerProtocol.h"
 #include "platform/ui/NavigationController.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "payment/dialogs/KLVManualEntryCardDetails.h"
 
 #include "payment/checkout/ZUDPaymentManager.h"
-#include "payment/dialogs/forms/KLVEntryElementValidation.h"
+#include "payment/forms/KLVEntryElementValidation.h"
 #include "payment/model/NRVJSCard.h"
 #include "payment/webservice/WebServiceErrors.h"
 #include "platform/foundation/SecureZero.h"

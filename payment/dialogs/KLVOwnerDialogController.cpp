@@ -4,9 +4,9 @@
 #include "payment/dialogs/KLVOwnerItemDialogController.h"
 #include "payment/dialogs/KLVPlaceholderText.h"
 #include "payment/dialogs/QPECOwnerControlsElement.h"
-#include "payment/dialogs/forms/KLVSignupFormBuilder.h"
-#include "payment/dialogs/forms/QEntryElement.h"
-#include "payment/dialogs/forms/QPECButtonElement.h"
+#include "payment/forms/KLVSignupFormBuilder.h"
+#include "payment/forms/QEntryElement.h"
+#include "payment/forms/QPECButtonElement.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 
 #include <algorithm>

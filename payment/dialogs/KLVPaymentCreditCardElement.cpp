@@ -1,7 +1,7 @@
 #include "payment/dialogs/KLVPaymentCreditCardElement.h"
 
 #include "payment/dialogs/KLVPaymentCreditCardCell.h"
-#include "payment/dialogs/forms/KLVFormElementPlugins.h"
+#include "payment/forms/KLVFormElementPlugins.h"
 
 namespace payment {
 

@@ -4,7 +4,7 @@
 #include "payment/NRVUIElements/KelvoFont.h"
 #include "payment/NRVUIElements/KelvoShadow.h"
 #include "payment/dialogs/KLVSignupCreditCardElement.h"
-#include "payment/dialogs/forms/QDateTimeInlineElement.h"
+#include "payment/forms/QDateTimeInlineElement.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 #include "platform/foundation/Bundle.h"
 

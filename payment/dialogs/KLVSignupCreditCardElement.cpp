@@ -1,7 +1,7 @@
 #include "payment/dialogs/KLVSignupCreditCardElement.h"
 
 #include "payment/dialogs/KLVSignupCreditCardCell.h"
-#include "payment/dialogs/forms/KLVFormElementPlugins.h"
+#include "payment/forms/KLVFormElementPlugins.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 
 namespace payment {

@@ -2,7 +2,7 @@
 
 #include "payment/dialogs/KLVDialogController.h"
 #include "payment/dialogs/KLVSignupImageElement.h"
-#include "payment/dialogs/forms/QButtonElement.h"
+#include "payment/forms/QButtonElement.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/MainScreen.h"

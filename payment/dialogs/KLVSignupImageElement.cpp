@@ -1,7 +1,7 @@
 #include "payment/dialogs/KLVSignupImageElement.h"
 
 #include "payment/dialogs/KLVSignupImageCell.h"
-#include "payment/dialogs/forms/KLVFormElementPlugins.h"
+#include "payment/forms/KLVFormElementPlugins.h"
 
 namespace payment {
 

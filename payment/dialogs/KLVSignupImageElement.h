@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/dialogs/forms/QElement.h"
+#include "payment/forms/QElement.h"
 #include "payment/model/KLVJSSignupButton.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 

@@ -1,8 +1,8 @@
 #include "payment/dialogs/QImageElement.h"
 
 #include "payment/dialogs/QImageTableViewCell.h"
-#include "payment/dialogs/forms/KLVFormElementPlugins.h"
-#include "payment/dialogs/forms/QDialogController.h"
+#include "payment/forms/KLVFormElementPlugins.h"
+#include "payment/forms/QDialogController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payment/dialogs/QImageElementDelegate.h"
-#include "payment/dialogs/forms/QEntryElement.h"
+#include "payment/forms/QEntryElement.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePicker.h"
 

@@ -2,7 +2,7 @@
 
 #include "payment/dialogs/KLVDialogController.h"
 #include "payment/dialogs/QImageElement.h"
-#include "payment/dialogs/forms/QAppearance.h"
+#include "payment/forms/QAppearance.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/dialogs/forms/QEntryTableViewCell.h"
+#include "payment/forms/QEntryTableViewCell.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

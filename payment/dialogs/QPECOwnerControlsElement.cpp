@@ -2,8 +2,8 @@
 
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/KelvoFont.h"
-#include "payment/dialogs/forms/KLVFormElementPlugins.h"
-#include "payment/dialogs/forms/QDialogController.h"
+#include "payment/forms/KLVFormElementPlugins.h"
+#include "payment/forms/QDialogController.h"
 #include "payment/model/KLVJSSignupOwnerScreen.h"
 
 namespace payment {

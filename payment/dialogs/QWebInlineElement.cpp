@@ -3,7 +3,7 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "payment/dialogs/KLVSignupContentLoader.h"
 #include "payment/dialogs/QWebInlineCell.h"
-#include "payment/dialogs/forms/QDialogController.h"
+#include "payment/forms/QDialogController.h"
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/dialogs/forms/QEntryElement.h"
+#include "payment/forms/QEntryElement.h"
 
 #include "platform/dispatch/Clock.h"
 #include "platform/host/WebView.h"

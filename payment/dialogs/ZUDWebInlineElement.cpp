@@ -1,6 +1,6 @@
 #include "payment/dialogs/ZUDWebInlineElement.h"
 
-#include "payment/dialogs/forms/KLVFormElementPlugins.h"
+#include "payment/forms/KLVFormElementPlugins.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 
-#include "payment/reader-setup/animation/KLVInstructionsView.h"
-#include "payment/reader-setup/animation/KLVReaderPictureChoice.h"
+#include "payment/reader-pictures/KLVInstructionsView.h"
+#include "payment/reader-pictures/KLVReaderPictureChoice.h"
 
 #include "payment/NRVUIElements/KLVAnalytics.h"
 #include "payment/NRVUIElements/KLVAppearance.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "payment/checkout/KLVCheckoutScreens.h"
-#include "payment/dialogs/KLVDialogStepControllerNavControllerProtocol.h"
+#include "payment/screens/KLVDialogStepControllerNavControllerProtocol.h"
 #include "payment/screens/KLVPaymentNavigationBar.h"
 #include "payment/screens/KLVViewController.h"
 #include "payment/webservice/KLVCheckoutTexts.h"

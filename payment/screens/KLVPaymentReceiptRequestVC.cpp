@@ -9,7 +9,7 @@
 #include "payment/NRVUIElements/NRVWobble.h"
 #include "payment/checkout/KLVPaymentRequest.h"
 #include "payment/checkout/ZUDPaymentManager.h"
-#include "payment/dialogs/forms/KLVSignupFormBuilder.h"
+#include "payment/forms/KLVSignupFormBuilder.h"
 #include "payment/model/KLVJSSignupGenericTableScreen.h"
 #include "payment/model/KLVJSSignupTableSectionGenericField.h"
 #include "payment/screens/KLVCheckoutScreenServices.h"

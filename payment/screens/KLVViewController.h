@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/reader-setup/animation/KLVScreenClass.h"
+#include "payment/reader-pictures/KLVScreenClass.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 

@@ -54,7 +54,7 @@ platform::Bytes fileBytes(const fs::path& path) {
     return platform::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class TestProduct : public ZUDProduct {
+class TestProduct : public ZUDImageCacheProduct {
 public:
     explicit TestProduct(std::optional<std::string> url = std::nullopt) : url_(std::move(url)) {}
     std::optional<std::string> imageUrl() const override { return url_; }

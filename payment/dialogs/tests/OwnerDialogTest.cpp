@@ -2,9 +2,9 @@
 #include "payment/dialogs/KLVOwnerDialogController.h"
 #include "payment/dialogs/KLVOwnerItemDialogController.h"
 #include "payment/dialogs/QPECOwnerControlsElement.h"
-#include "payment/dialogs/forms/QEntryElement.h"
-#include "payment/dialogs/forms/QPECButtonElement.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/forms/QEntryElement.h"
+#include "payment/forms/QPECButtonElement.h"
 #include "platform/ui/HeadlessHost.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The step controller's actions, answers and alerts, against the back-end double over HTTPS.
 #include "payment/dialogs/KLVDialogController.h"
-#include "payment/dialogs/forms/QBooleanElement.h"
-#include "payment/dialogs/forms/QEntryElement.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/forms/QBooleanElement.h"
+#include "payment/forms/QEntryElement.h"
 #include "payment/model/KLVJSSwitchControl.h"
 #include "platform/ui/HeadlessHost.h"
 

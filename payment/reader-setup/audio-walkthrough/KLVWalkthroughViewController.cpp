@@ -3,7 +3,7 @@
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KelvoFont.h"
 #include "payment/NRVUIElements/NRVCarouselBottomView.h"
-#include "payment/reader-setup/animation/KLVScreenClass.h"
+#include "payment/reader-pictures/KLVScreenClass.h"
 #include "payment/reader-setup/audio-walkthrough/KLVAnimatedImageView.h"
 #include "payment/reader-setup/audio-walkthrough/KLVCarouselItem.h"
 

@@ -1,8 +1,8 @@
 // The screen renderer in a real window: sections shown by what is typed, the prominent button
 // following validity, and the progress bar fading in on the test clock.
 #include "payment/dialogs/KLVDialogController.h"
-#include "payment/dialogs/forms/QEntryTableViewCell.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/forms/QEntryTableViewCell.h"
 #include "payment/screens/KLVAutocenteringProgressView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/ProgressView.h"

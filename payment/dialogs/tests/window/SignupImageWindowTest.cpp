@@ -6,7 +6,7 @@
 #include "payment/dialogs/KLVSignupImageCell.h"
 #include "payment/dialogs/KLVSignupImageElement.h"
 #include "payment/dialogs/ZUDWebInlineElement.h"
-#include "payment/dialogs/forms/QRootElement.h"
+#include "payment/forms/QRootElement.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/webservice/JpegEncoding.h"
 

@@ -1,9 +1,9 @@
 // A signup step driven through the window's real input, against the back-end double over HTTPS.
 #include "payment/NRVUIElements/ZUDNetworkActivityView.h"
 #include "payment/dialogs/KLVDialogController.h"
-#include "payment/dialogs/forms/QEntryTableViewCell.h"
-#include "payment/dialogs/forms/QPECButtonElement.h"
 #include "payment/dialogs/tests/SignupHarness.h"
+#include "payment/forms/QEntryTableViewCell.h"
+#include "payment/forms/QPECButtonElement.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"

@@ -5,8 +5,8 @@
 #include "payment/dialogs/KLVSignupContentLoader.h"
 #include "payment/dialogs/QWebInlineCell.h"
 #include "payment/dialogs/ZUDWebInlineElement.h"
-#include "payment/dialogs/forms/QDialogController.h"
-#include "payment/dialogs/forms/QRootElement.h"
+#include "payment/forms/QDialogController.h"
+#include "payment/forms/QRootElement.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/dialogs/forms/KLVEntryElementValidation.h"
+#include "payment/forms/KLVEntryElementValidation.h"
 
 #include <string>
 #include <vector>
