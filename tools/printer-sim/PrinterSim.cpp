@@ -74,8 +74,14 @@ platform::Result<void> PrinterSim::start() {
         return platform::Error("PrinterSim", 1,
                                "cannot bind the printer's ports on " + config_.address);
     }
+    // Earlier prints stay: the picture grows below them and the bytes are appended.
+    if (!config_.pngPath.empty() && access(config_.pngPath.c_str(), F_OK) == 0 &&
+        !receipt_.readPng(config_.pngPath)) {
+        return platform::Error("PrinterSim", 4,
+                               "cannot read the earlier receipt picture " + config_.pngPath);
+    }
     if (!config_.recordPath.empty()) {
-        record_ = std::fopen(config_.recordPath.c_str(), "wb");
+        record_ = std::fopen(config_.recordPath.c_str(), "ab");
         if (!record_) {
             return platform::Error("PrinterSim", 2, "cannot write " + config_.recordPath);
         }
@@ -83,6 +89,7 @@ platform::Result<void> PrinterSim::start() {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         return platform::Error("PrinterSim", 3, "no wake pipe");
     }
+    drawsReceipt_ = true;
     thread_ = std::thread([this] { run(); });
     return {};
 }
@@ -112,9 +119,10 @@ void PrinterSim::stop() {
         std::fclose(record_);
         record_ = nullptr;
     }
-    if (!config_.pngPath.empty()) {
+    if (drawsReceipt_ && !config_.pngPath.empty()) {
         receipt_.writePng(config_.pngPath);
     }
+    drawsReceipt_ = false;
 }
 
 void PrinterSim::changed() {

@@ -190,6 +190,9 @@ private:
     bool jobAbandoned_ = false;
     int portablePhase_ = 0;
     std::FILE* record_ = nullptr;
+    // Only a printer that started draws its receipt on stopping: one that could not read the
+    // earlier picture must leave that file as it was.
+    bool drawsReceipt_ = false;
     std::map<uint16_t, bool> wifiPorts_;
     Interceptor interceptor_;
 

@@ -64,6 +64,31 @@ bool ReceiptImage::writePng(const std::string& path) const {
     return ok;
 }
 
+bool ReceiptImage::readPng(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_surface_flush(surface);
+        width_ = cairo_image_surface_get_width(surface);
+        line_ = cairo_image_surface_get_height(surface);
+        position_ = 0;
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        rows_.assign(size_t(line_), std::vector<bool>(size_t(width_), false));
+        for (int y = 0; y < line_; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(data + y * stride);
+            for (int x = 0; x < width_; ++x) {
+                // Darker than mid-grey counts as a dot, whatever format the file was saved in.
+                uint32_t pixel = line[x];
+                int grey = int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+                rows_[size_t(y)][size_t(x)] = grey < 3 * 128;
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 bool ReceiptImage::draw(const Command& command) {
     switch (command.kind) {
     case Command::RasterRows:

@@ -26,6 +26,9 @@ public:
 
     // White paper, black dots; false when the file cannot be written.
     bool writePng(const std::string& path) const;
+    // Starts from a picture written earlier, so new prints go below it; false when the file
+    // cannot be read as a PNG.
+    bool readPng(const std::string& path);
 
 private:
     std::vector<std::vector<bool>> rows_;

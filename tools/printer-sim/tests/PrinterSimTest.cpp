@@ -190,33 +190,57 @@ private:
     std::FILE* output_ = nullptr;
 };
 
+// A simulator program on a free loopback address, recording to the given files.
+struct StartedSimulator {
+    std::string address;
+    std::unique_ptr<SimulatorProcess> process;
+};
+
+StartedSimulator startSimulator(const std::string& record, const std::string& png) {
+    StartedSimulator sim;
+    std::string ready;
+    for (int attempt = 0; attempt < 10 && ready.rfind("ready", 0) != 0; ++attempt) {
+        sim.address = freshAddress();
+        sim.process = std::make_unique<SimulatorProcess>(std::vector<std::string>{
+            "--address", sim.address, "--record", record, "--png", png, "--status", "online"});
+        ready = sim.process->line();
+    }
+    EXPECT_EQ(ready.rfind("ready " + sim.address, 0), 0u) << ready;
+    return sim;
+}
+
+// Two rows of 16 dots, a 5-dot feed, then one row at position 8: a picture 8 rows tall.
+const platform::Bytes receiptJob = bytesFromHex("1B 1D 53 01 02 00 02 00 00 FF 00 00 FF 1B 49 05 "
+                                                "1B 1D 41 08 00 1B 1D 53 01 01 00 01 00 00 81");
+
+void printJob(printerport::SMPort& port) {
+    printerport::OnyxPrinterStatus_2 status;
+    port.beginCheckedBlock(&status);
+    port.writePort(receiptJob, 0, uint32_t(receiptJob.size()));
+    port.endCheckedBlock(&status);
+    EXPECT_EQ(status.etbCounter, 2);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 TEST(PrinterSimProgram, RecordsTheJobAndDrawsTheReceipt) {
     std::string dir = testing::TempDir();
     std::string record = dir + "/sim-record-" + std::to_string(getpid()) + ".bin";
     std::string png = dir + "/sim-receipt-" + std::to_string(getpid()) + ".png";
-    std::string address;
-    std::unique_ptr<SimulatorProcess> sim;
-    std::string ready;
-    for (int attempt = 0; attempt < 10 && ready.rfind("ready", 0) != 0; ++attempt) {
-        address = freshAddress();
-        sim = std::make_unique<SimulatorProcess>(std::vector<std::string>{
-            "--address", address, "--record", record, "--png", png, "--status", "online"});
-        ready = sim->line();
-    }
-    ASSERT_EQ(ready.rfind("ready " + address, 0), 0u) << ready;
+    std::remove(record.c_str());
+    std::remove(png.c_str());
+    auto [address, sim] = startSimulator(record, png);
+    ASSERT_NE(sim, nullptr);
 
     auto port = printerport::SMPort::getPort("TCP:" + address, "", 10000);
     ASSERT_NE(port, nullptr);
+    printJob(*port);
     printerport::OnyxPrinterStatus_2 status;
-    port->beginCheckedBlock(&status);
-    // Two rows of 16 dots, a 5-dot feed, then one row at position 8.
-    platform::Bytes job = bytesFromHex("1B 1D 53 01 02 00 02 00 00 FF 00 00 FF 1B 49 05 "
-                                       "1B 1D 41 08 00 1B 1D 53 01 01 00 01 00 00 81");
-    port->writePort(job, 0, uint32_t(job.size()));
-    port->endCheckedBlock(&status);
-    EXPECT_EQ(status.etbCounter, 2);
 
     EXPECT_EQ(sim->command("status cover-open"), "ok\n");
     port->getParsedStatus(&status);
@@ -226,9 +250,7 @@ TEST(PrinterSimProgram, RecordsTheJobAndDrawsTheReceipt) {
     sim->command("quit");
     EXPECT_EQ(sim->wait(), 0);
 
-    std::ifstream file(record, std::ios::binary);
-    std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(recorded.find(platform::textOf(job)), std::string::npos);
+    EXPECT_NE(fileText(record).find(platform::textOf(receiptJob)), std::string::npos);
 
     cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
@@ -250,6 +272,48 @@ TEST(PrinterSimProgram, RecordsTheJobAndDrawsTheReceipt) {
     EXPECT_TRUE(black(15, 7));
     cairo_surface_destroy(image);
     std::remove(record.c_str());
+    std::remove(png.c_str());
+}
+
+TEST(PrinterSimProgram, KeepsTheEarlierReceiptsAndPrintsBelowThem) {
+    std::string dir = testing::TempDir();
+    std::string record = dir + "/sim-kept-record-" + std::to_string(getpid()) + ".bin";
+    std::string png = dir + "/sim-kept-receipt-" + std::to_string(getpid()) + ".png";
+    std::remove(record.c_str());
+    std::remove(png.c_str());
+    for (int run = 0; run < 2; ++run) {
+        auto [address, sim] = startSimulator(record, png);
+        ASSERT_NE(sim, nullptr);
+        auto port = printerport::SMPort::getPort("TCP:" + address, "", 10000);
+        ASSERT_NE(port, nullptr);
+        printJob(*port);
+        printerport::SMPort::releasePort(port);
+        sim->command("quit");
+        EXPECT_EQ(sim->wait(), 0);
+    }
+
+    std::string recorded = fileText(record);
+    size_t first = recorded.find(platform::textOf(receiptJob));
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(recorded.find(platform::textOf(receiptJob), first + 1), std::string::npos);
+    ReceiptImage both;
+    ASSERT_TRUE(both.readPng(png));
+    EXPECT_EQ(both.height(), 16);
+    for (int top : {0, 8}) {
+        EXPECT_TRUE(both.isBlack(0, top)) << top;
+        EXPECT_FALSE(both.isBlack(0, top + 4)) << top;
+        EXPECT_TRUE(both.isBlack(15, top + 7)) << top;
+    }
+    std::remove(record.c_str());
+    std::remove(png.c_str());
+}
+
+TEST(PrinterSimProgram, RefusesAnEarlierReceiptItCannotRead) {
+    std::string png = testing::TempDir() + "/sim-broken-" + std::to_string(getpid()) + ".png";
+    std::ofstream(png) << "not a picture";
+    SimulatorProcess sim({"--address", freshAddress(), "--png", png});
+    EXPECT_NE(sim.wait(), 0);
+    EXPECT_EQ(fileText(png), "not a picture");
     std::remove(png.c_str());
 }
 
