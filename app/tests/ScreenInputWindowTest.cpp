@@ -166,8 +166,9 @@ protected:
 TEST_F(ScreenInput, APortNameTypedOnTheSetUpScreenIsWhereThePrintGoes) {
     printer = startSimulatedPrinter(printersim::PrinterSimConfig{});
     ASSERT_TRUE(printer);
-    openModelChooserFor(printer->portName());
+    ASSERT_NO_FATAL_FAILURE(openModelChooserFor(printer->portName()));
     ui::AlertPanel* chooser = frontAlert();
+    ASSERT_TRUE(chooser);
     ui::Button& last = *chooser->button(*chooser->indexOfButton("SM-T400i OnyxPRNT"));
     EXPECT_FALSE(reachable(last)) << "the list is longer than the window";
     for (int notch = 0; notch < 40 && !reachable(last); ++notch) {
@@ -213,8 +214,9 @@ TEST_F(ScreenInput, APrinterThatIsOffSaysWhatToCheckAndRetrySendsTheReceiptOnceI
 }
 
 TEST_F(ScreenInput, TheModelChooserScrollsByDragAndKeysAndEscapeCancelsIt) {
-    openModelChooserFor("TCP:127.0.6.99");
+    ASSERT_NO_FATAL_FAILURE(openModelChooserFor("TCP:127.0.6.99"));
     ui::AlertPanel* chooser = frontAlert();
+    ASSERT_TRUE(chooser);
     ui::Button& first = *chooser->button(1);
     ui::Button& cancel = *chooser->button(*chooser->indexOfButton("Cancel"));
     double top = centreOf(first).y;
