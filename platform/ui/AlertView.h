@@ -68,6 +68,8 @@ public:
     bool isDismissing() const { return dismissing_; }
     // The window calls this when the alert comes on screen.
     void didAppear();
+    // The window calls this as it closes: an alert still fading out must not report back to it.
+    void windowDidClose() { window_ = nullptr; }
 
 private:
     void rebuildButtons();

@@ -67,6 +67,16 @@ Window::~Window() {
     if (keyWindowSlot() == this) {
         keyWindowSlot() = nullptr;
     }
+    for (auto& alert : waitingAlerts_) {
+        alert->windowDidClose();
+    }
+    if (alertLayer_) {
+        for (auto& view : alertLayer_->subviews()) {
+            if (auto* alert = dynamic_cast<AlertView*>(view.get())) {
+                alert->windowDidClose();
+            }
+        }
+    }
 }
 
 Window* Window::keyWindow() {
