@@ -42,6 +42,18 @@ bool hostMatches(const platform::URL& url, const std::string& host) {
     return url.port() >= 0 && *url.host() + ":" + std::to_string(url.port()) == host;
 }
 
+std::string terminationReason(platform::WebContentTermination reason) {
+    switch (reason) {
+    case platform::WebContentTermination::exceededMemoryLimit:
+        return "The page's process ran out of memory and was stopped.";
+    case platform::WebContentTermination::terminatedByApp:
+        return "The page's process was stopped.";
+    case platform::WebContentTermination::crashed:
+        break;
+    }
+    return "The page's process crashed.";
+}
+
 std::string describe(const json& body) {
     std::string text = body.is_string() ? body.get<std::string>() : body.dump();
     if (text.size() > kLoggedBodyLength) {
@@ -146,6 +158,7 @@ std::string ViewController::pageAddress() const {
 void ViewController::webViewDidStartProvisionalNavigation(platform::WebView&,
                                                           const platform::Navigation&) {
     log("Start to load");
+    paymentResults_.pageGone();
 }
 
 void ViewController::webViewDidFinishNavigation(platform::WebView&, const platform::Navigation&) {
@@ -155,6 +168,22 @@ void ViewController::webViewDidFinishNavigation(platform::WebView&, const platfo
         retry_->loadSucceeded();
     }
     hideLoadFailure();
+    paymentResults_.pageShown();
+}
+
+// The engine keeps the last picture of the page, which would look alive while nothing answers.
+void ViewController::webViewWebContentProcessDidTerminate(platform::WebView&,
+                                                          platform::WebContentTermination reason) {
+    pageShown_ = false;
+    paymentResults_.pageGone();
+    std::string why = terminationReason(reason);
+    if (!retry_) {
+        log("The till page stopped: " + why);
+        return;
+    }
+    showLoadFailure(platform::Error("WebContentTermination", long(reason), why));
+    log("The till page stopped: " + why + " It is loaded again in " +
+        std::to_string(retry_->secondsLeft()) + " seconds.");
 }
 
 void ViewController::webViewDidFailNavigation(platform::WebView&,
@@ -167,6 +196,10 @@ void ViewController::webViewDidFailProvisionalNavigation(platform::WebView&,
                                                          const platform::Navigation& navigation,
                                                          const platform::Error& error) {
     handleErrorWithError(error, navigation);
+    // A load that never began to replace the shown page leaves that page in place.
+    if (pageShown_) {
+        paymentResults_.pageShown();
+    }
 }
 
 void ViewController::handleErrorWithError(const platform::Error& error,
@@ -348,12 +381,16 @@ void ViewController::reportBarcode(const std::string& code) {
 }
 
 void ViewController::reportPaymentResult(const std::string& reference) {
-    callPageFunction("iOsKelvoPaymentResult", {reference});
+    paymentResults_.add(reference);
 }
 
 void ViewController::callPageFunction(const std::string& function,
-                                      const std::vector<std::string>& args) {
+                                      const std::vector<std::string>& args,
+                                      std::function<void(bool)> ran) {
     if (!webView_) {
+        if (ran) {
+            ran(false);
+        }
         return;
     }
     std::string statement = function + "(";
@@ -364,10 +401,13 @@ void ViewController::callPageFunction(const std::string& function,
         separator = ",";
     }
     statement += ");";
-    webView_->evaluateJavaScript(statement, [function](platform::Result<json> result) {
+    webView_->evaluateJavaScript(statement, [function, ran](platform::Result<json> result) {
         if (!result) {
             log("ViewController: " + function +
                 " failed in the page: " + result.error().description);
+        }
+        if (ran) {
+            ran(result.ok());
         }
     });
 }

@@ -3,6 +3,7 @@
 #include "app/BarCodeInterface.h"
 #include "app/PageLoadFailureView.h"
 #include "app/PageLoadRetry.h"
+#include "app/PagePaymentResults.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/host/WebView.h"
@@ -59,6 +60,9 @@ public:
     void webViewDidFailProvisionalNavigation(platform::WebView&,
                                              const platform::Navigation& navigation,
                                              const platform::Error& error) override;
+    // The page's process ended: said like a failed load, and loaded again the same way.
+    void webViewWebContentProcessDidTerminate(platform::WebView&,
+                                              platform::WebContentTermination reason) override;
     void webViewDecidePolicyForNavigationAction(platform::WebView&,
                                                 const platform::NavigationAction& action,
                                                 DecisionHandler decisionHandler) override;
@@ -95,9 +99,14 @@ public:
 
     // Call-backs into the page; each argument is written as an escaped string literal.
     void reportBarcode(const std::string& code);
+    // Kept until a shown page has run it: a page that went away meanwhile gets it once back.
     void reportPaymentResult(const std::string& reference);
+    // Payment results not yet taken by the page.
+    size_t keptPaymentResults() const { return paymentResults_.kept(); }
     // Evaluates "function('arg1','arg2',...);" in the page; an error reaches the console only.
-    void callPageFunction(const std::string& function, const std::vector<std::string>& args);
+    // `ran` learns whether the page ran it.
+    void callPageFunction(const std::string& function, const std::vector<std::string>& args,
+                          std::function<void(bool)> ran = {});
 
     // The generic ESC/POS printer's requests (made on first use, with the shared printer kit);
     // they keep the printers found and whether one was connected.
@@ -132,4 +141,8 @@ private:
     bool pageShown_ = false;
     std::shared_ptr<PageLoadFailureView> loadFailure_;
     std::unique_ptr<PageLoadRetry> retry_;
+    PagePaymentResults paymentResults_{
+        [this](const std::string& reference, std::function<void(bool)> taken) {
+            callPageFunction("iOsKelvoPaymentResult", {reference}, std::move(taken));
+        }};
 };

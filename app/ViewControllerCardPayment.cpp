@@ -1,6 +1,7 @@
 #include "app/CardPaymentBody.h"
 #include "app/CardPaymentCeiling.h"
 #include "app/PageRequestRefusal.h"
+#include "app/SaleNotStartedAlert.h"
 #include "app/ViewController.h"
 #include "payment/checkout/KelvoSDK.h"
 #include "platform/dispatch/MainQueue.h"
@@ -77,6 +78,9 @@ void ViewController::handleCheckoutResult(const std::shared_ptr<payment::KLVChec
                                           const std::string& reference) {
     if (error) {
         platform::log("error during checkout: " + error->description);
+        if (!result) {
+            alertWhenPaymentServiceUnreachable(*error);
+        }
         return;
     }
     if (!result) {

@@ -1,10 +1,13 @@
 #include "app/CardPaymentBody.h"
+#include "app/SaleNotStartedAlert.h"
 #include "app/ViewController.h"
 #include "app/tests/TestDoubles.h"
+#include "payment/checkout/KLVKelvoSDKError.h"
 #include "payment/checkout/tests/RecordingCheckoutScreens.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/FakeWebView.h"
+#include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 
@@ -148,4 +151,37 @@ TEST_F(CardPaymentRequest, TheLoginComesFirstAndAFailedOrCancelledOneEndsTheRequ
     EXPECT_TRUE(screens->stepControllers.empty());
     EXPECT_TRUE(screens->containers.empty());
     EXPECT_TRUE(web->evaluatedScripts().empty());
+}
+
+TEST_F(CardPaymentRequest, ASaleThatFoundNoPaymentServiceTellsTheCashier) {
+    struct Case {
+        Error error;
+        bool alert;
+    };
+    const Error refused(urlErrorDomain, -1004, "Could not connect to server");
+    Error wrapped("JSONRPCError", 7, "the call failed");
+    wrapped.underlying = std::make_shared<Error>(refused);
+    const Case cases[] = {
+        {payment::sdkErrorWithCode(payment::KLVKelvoSDKErrorCheckoutFailed, refused), true},
+        {payment::sdkErrorWithCode(payment::KLVKelvoSDKErrorCheckoutFailed, wrapped), true},
+        {payment::sdkErrorWithCode(payment::KLVKelvoSDKErrorCheckoutFailed,
+                                   Error("JSONRPCServerError", 2, "refused")),
+         false},
+        {payment::sdkErrorWithCode(payment::KLVKelvoSDKErrorCheckoutFailed), false},
+        {payment::sdkErrorWithCode(payment::KLVKelvoSDKErrorCheckoutInProgress, refused), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        alertWhenPaymentServiceUnreachable(c.error);
+        loop.runPending();
+        ui::AlertView* alert = window->currentAlert();
+        ASSERT_EQ(alert != nullptr, c.alert);
+        if (alert) {
+            EXPECT_EQ(alert->title(), "Card payment not started");
+            EXPECT_EQ(alert->message(), "No connection to the payment service.");
+            alert->dismissWithClickedButton(0, false);
+            loop.runPending();
+        }
+    }
 }

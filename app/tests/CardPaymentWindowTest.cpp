@@ -23,6 +23,7 @@
 #include "platform/host/MainLoopDriver.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/host/testing/RealInput.h"
+#include "platform/host/testing/WebContentProcesses.h"
 #include "platform/keychain/FileKeychain.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/TestLocationProvider.h"
@@ -46,12 +47,15 @@
 #include <fstream>
 #include <iostream>
 
+#include <signal.h>
+
 using namespace platform;
 using json = nlohmann::json;
 
 namespace {
 
 constexpr const char* kTestAPIKey = "5b0e9d2c-3a71-4f8e-b6c4-91d07e2a8f35";
+constexpr const char* kPageAddress = "127.0.6.48";
 
 bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::seconds(60)) {
     return hosttest::runUntil(done, d);
@@ -113,14 +117,14 @@ protected:
         ui::test::pinTestFonts();
         page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
                                            "testpage");
-        ASSERT_TRUE(page->start("127.0.6.48").ok());
+        ASSERT_TRUE(page->start(kPageAddress).ok());
     }
     static void TearDownTestSuite() { delete page; }
 
     void SetUp() override {
         std::ofstream(dir / "page.strings")
             << "\"protocolHome\" = \"http\";\n"
-            << "\"till.example.com\" = \"127.0.6.48:" << page->port() << "\";\n";
+            << "\"till.example.com\" = \"" << kPageAddress << ":" << page->port() << "\";\n";
         Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
         backend().setRules(paymentdemo::demoBackendRules());
         backend().clearRequests();
@@ -139,6 +143,13 @@ protected:
     }
     void TearDown() override {
         turnLoopUntil([] { return HttpsClient::transfersInFlight() == 0; });
+        // Servers a test stopped are back for the next one, whatever became of this one.
+        if (pageStopped) {
+            EXPECT_TRUE(page->start(kPageAddress, pagePort).ok());
+        }
+        if (backendStopped) {
+            EXPECT_TRUE(backend().start().ok());
+        }
         // Back to the console, where the card-number scan reads all the test's output.
         for (const auto& line : log.lines()) {
             std::cerr << line << "\n";
@@ -275,6 +286,24 @@ protected:
         ASSERT_TRUE(clickOn(login->buttonLogin()));
     }
 
+    // The sale's login, when the package asks for one: nobody is logged in yet.
+    void logInWhenAsked() {
+        auto shown = [&] {
+            return std::dynamic_pointer_cast<payment::KLVSDKWelcomeViewController>(front()) ||
+                   std::dynamic_pointer_cast<payment::KLVPaymentCardReaderVC>(front());
+        };
+        ASSERT_TRUE(turnLoopUntil(shown));
+        if (std::dynamic_pointer_cast<payment::KLVSDKWelcomeViewController>(front())) {
+            logIn();
+        }
+    }
+
+    void stopPageServer() {
+        pagePort = page->port();
+        page->stop();
+        pageStopped = true;
+    }
+
     static inline MainLoopDriver* loopDriver = nullptr;
     static inline tools::StaticHttpServer* page = nullptr;
     static inline paymentdemo::SimulatedDezReader* reader = nullptr;
@@ -284,6 +313,9 @@ protected:
     std::shared_ptr<location::TestLocationProvider> locationProvider =
         std::make_shared<location::TestLocationProvider>();
     std::shared_ptr<AppDelegate> delegate;
+    bool pageStopped = false;
+    int pagePort = 0;
+    bool backendStopped = false;
 };
 
 } // namespace
@@ -350,4 +382,77 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     ASSERT_TRUE(turnLoopUntil([&] { return received().size() == 2; }, std::chrono::seconds(30)))
         << testing::PrintToString(methods());
     EXPECT_EQ(received()[1], json({{"name", "iOsKelvoPaymentResult"}, {"args", {"B18"}}}));
+}
+
+// The page's process killed while a card is paid: the till says so in place of the frozen page
+// and loads the page again with the pauses of a failed load. The payment ends on its own
+// screens; its result waits for a page to take it, which the stopped page server holds back
+// until the test starts it again.
+TEST_F(CardPaymentWindow, AKilledPageProcessIsReloadedAndThePageStillGetsThePayment) {
+    post("1250-A17");
+    logInWhenAsked();
+    auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
+    ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
+    expectApprovalOf("12.50", cardReader);
+
+    stopPageServer();
+    log.clear();
+    auto processes = hosttest::webContentProcesses();
+    ASSERT_FALSE(processes.empty()) << "the page runs in a process of its own";
+    for (pid_t pid : processes) {
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    }
+    ASSERT_TRUE(turnLoopUntil([&] { return till->pageLoadFailureView() != nullptr; }))
+        << "the frozen page is covered";
+    EXPECT_EQ(till->pageLoadFailureView()->reasonLabel().text(),
+              "The page's process crashed.\n" + till->pageAddress());
+    EXPECT_TRUE(log.contains(
+        "The till page stopped: The page's process crashed. It is loaded again in 2 seconds."));
+
+    ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+    ASSERT_TRUE(
+        turnLoopUntil([&] { return !uiWindow->rootViewController()->presentedViewController(); },
+                      std::chrono::seconds(30)))
+        << "the payment's screens close as they would over a live page";
+    ASSERT_TRUE(turnLoopUntil([&] { return till->keptPaymentResults() == 1; }));
+    auto& countdown = till->pageLoadFailureView()->countdownLabel();
+    ASSERT_TRUE(turnLoopUntil([&] { return countdown.text() == "Trying again in 4 seconds."; }))
+        << "the reload was tried and failed: " << countdown.text();
+    EXPECT_EQ(till->keptPaymentResults(), 1u) << "the result waits for a page";
+
+    ASSERT_TRUE(page->start(kPageAddress, pagePort).ok());
+    pageStopped = false;
+    ASSERT_TRUE(turnLoopUntil([&] { return till->pageLoadFailureView() == nullptr; }))
+        << "the page is back by itself";
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }));
+    EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+    EXPECT_EQ(till->keptPaymentResults(), 0u);
+}
+
+// The back end is down when a sale starts: the page is told nothing, as before, and the
+// cashier learns why Pay did nothing.
+TEST_F(CardPaymentWindow, ASaleWithThePaymentServiceDownTellsTheCashierWhy) {
+    if (!payment::KelvoSDK::isLoggedIn()) {
+        std::optional<bool> loggedIn;
+        payment::KelvoSDK::loginWithToken(
+            "demo-token", [&](bool success, const std::optional<Error>&) { loggedIn = success; });
+        ASSERT_TRUE(turnLoopUntil([&] { return loggedIn.has_value(); }));
+        ASSERT_TRUE(*loggedIn);
+    }
+    backend().stop();
+    backendStopped = true;
+    log.clear();
+    post("990-B18");
+    ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->currentAlert() != nullptr; }))
+        << testing::PrintToString(log.lines());
+    auto* alert = uiWindow->currentAlert();
+    EXPECT_EQ(alert->title(), "Card payment not started");
+    EXPECT_EQ(alert->message(), "No connection to the payment service.");
+    EXPECT_TRUE(log.contains("KelvoSDKError 50")) << "the console says what it said before";
+    EXPECT_FALSE(payment::KelvoSDK::checkoutInProgress());
+    EXPECT_FALSE(uiWindow->rootViewController()->presentedViewController());
+
+    ASSERT_TRUE(clickOn(*findTitled(*alert, "OK")));
+    ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->currentAlert() == nullptr; }));
+    EXPECT_TRUE(received().empty()) << "the page is told nothing, as before";
 }

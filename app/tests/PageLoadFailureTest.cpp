@@ -15,6 +15,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -134,6 +135,81 @@ TEST_F(PageLoadFailure, RetryTriesAtOnce) {
     EXPECT_EQ(loads(), 2u) << "the countdown waits for this try";
     loadSucceeds();
     EXPECT_EQ(till->pageLoadFailureView(), nullptr);
+}
+
+TEST_F(PageLoadFailure, AnEndedPageProcessIsSaidAndThePageLoadsAgainAfterTheSamePause) {
+    struct Case {
+        WebContentTermination reason;
+        const char* text;
+    };
+    const Case cases[] = {
+        {WebContentTermination::crashed, "The page's process crashed."},
+        {WebContentTermination::exceededMemoryLimit,
+         "The page's process ran out of memory and was stopped."},
+        {WebContentTermination::terminatedByApp, "The page's process was stopped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        loadSucceeds();
+        size_t before = loads();
+        log.clear();
+        web->terminateWebContent(c.reason);
+        host.runPending();
+        ASSERT_TRUE(till->pageLoadFailureView()) << "the frozen page is covered";
+        EXPECT_EQ(till->pageLoadFailureView()->reasonLabel().text(),
+                  std::string(c.text) + "\n" + kAddress);
+        EXPECT_EQ(countdown(), "Trying again in 2 seconds.");
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{std::string("The till page stopped: ") + c.text +
+                                           " It is loaded again in 2 seconds."});
+        host.advance(seconds(2));
+        EXPECT_EQ(loads(), before + 1);
+        EXPECT_EQ(web->loadedRequests().back().url, kAddress);
+        loadRefused();
+        EXPECT_EQ(countdown(), "Trying again in 4 seconds.") << "the pauses double as for loads";
+        host.advance(seconds(4));
+    }
+    loadSucceeds();
+    EXPECT_EQ(till->pageLoadFailureView(), nullptr);
+}
+
+TEST_F(PageLoadFailure, APaymentResultWaitsForThePageAndStaysUntilThePageHasTakenIt) {
+    const std::string callBack = "iOsKelvoPaymentResult('A17');";
+    auto callBacks = [&] {
+        const auto& scripts = web->evaluatedScripts();
+        return std::count(scripts.begin(), scripts.end(), callBack);
+    };
+    loadSucceeds();
+    web->terminateWebContent(WebContentTermination::crashed);
+    till->reportPaymentResult("A17");
+    host.runPending();
+    EXPECT_EQ(callBacks(), 0) << "nobody is there to take it";
+
+    host.advance(seconds(2));
+    web->startProvisional();
+    till->reportPaymentResult("B18");
+    host.runPending();
+    EXPECT_EQ(callBacks(), 0) << "the page that loads is not there yet";
+    web->failNextEvaluation(Error("WebKitJavascriptError", 699, "the page is gone"));
+    web->finishDocument();
+    host.runPending();
+    EXPECT_EQ(web->evaluatedScripts(),
+              (std::vector<std::string>{callBack, "iOsKelvoPaymentResult('B18');"}));
+    EXPECT_EQ(till->keptPaymentResults(), 1u) << "the refused one is kept";
+
+    loadSucceeds();
+    EXPECT_EQ(callBacks(), 2) << "the next page gets it";
+    EXPECT_EQ(till->keptPaymentResults(), 0u);
+    loadSucceeds();
+    EXPECT_EQ(callBacks(), 2) << "a result the page took is not sent again";
+
+    web->startProvisional();
+    till->reportPaymentResult("C19");
+    web->fail(Error("g-io-error-quark", 39, "Could not connect: Connection refused"), true);
+    host.runPending();
+    EXPECT_EQ(web->evaluatedScripts().back(), "iOsKelvoPaymentResult('C19');")
+        << "a load that failed left the shown page, which takes it";
+    EXPECT_EQ(till->keptPaymentResults(), 0u);
 }
 
 TEST_F(PageLoadFailure, TheMessageIsDrawnOverThePageAtAnyWindowSize) {

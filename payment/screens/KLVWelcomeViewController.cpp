@@ -358,9 +358,21 @@ void KLVWelcomeViewController::buttonTappedOpenSettings() {
 
 void KLVWelcomeViewController::buttonTappedForgotPassword() {
     auto address = webService().currentWebServiceConfiguration().urlForResetPassword();
-    if (auto url = platform::URL::fromString(address)) {
-        platform::URLOpener::shared().openURL(*url);
+    auto url = platform::URL::fromString(address);
+    if (url && !platform::URLOpener::shared().openURL(*url)) {
+        showNoBrowserAlert(address);
     }
+}
+
+// Without a browser the link would look dead; the merchant learns where the page is instead.
+void KLVWelcomeViewController::showNoBrowserAlert(const std::string& address) {
+    std::string message = localized("ForgotPasswordNoBrowserMessage");
+    if (auto at = message.find("%@"); at != std::string::npos) {
+        message.replace(at, 2, address);
+    }
+    platform::ui::AlertView::create(localized("ForgotPasswordNoBrowserTitle"), message, {},
+                                    platform::Bundle::mainBundle().localizedString("OK"))
+        ->show();
 }
 
 bool KLVWelcomeViewController::textFieldShouldReturn(TextField& field) {

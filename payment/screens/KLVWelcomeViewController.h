@@ -73,6 +73,7 @@ public:
     bool textFieldShouldReturn(platform::ui::TextField& field);
     bool textFieldShouldClear(platform::ui::TextField& field);
     void showInvalidCredentialsAlert();
+    void showNoBrowserAlert(const std::string& address);
 
     ZUDTextFieldWithInsets& textFieldEmail() { return *email_; }
     ZUDTextFieldWithInsets& textFieldPassword() { return *password_; }

@@ -93,6 +93,12 @@ void FakeWebView::fail(const Error& error, bool provisional) {
     }
 }
 
+void FakeWebView::terminateWebContent(WebContentTermination reason) {
+    if (auto delegate = navigationDelegate()) {
+        delegate->webViewWebContentProcessDidTerminate(*this, reason);
+    }
+}
+
 bool FakeWebView::post(const std::string& name, const nlohmann::json& body) {
     return configuration().userContentController->deliver(ScriptMessage{name, body});
 }

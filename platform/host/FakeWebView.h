@@ -31,6 +31,8 @@ public:
     // A document of the given frame has been parsed: the matching user scripts run.
     void finishDocument(bool mainFrame = true);
     void fail(const Error& error, bool provisional);
+    // The process behind the page ended.
+    void terminateWebContent(WebContentTermination reason);
     bool post(const std::string& name, const nlohmann::json& body);
     // The next evaluation fails with this error instead of succeeding.
     void failNextEvaluation(Error error) { nextEvaluationError_ = std::move(error); }

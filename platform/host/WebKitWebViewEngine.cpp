@@ -84,6 +84,10 @@ struct WebKitWebViewEngine::Signals {
         static_cast<WebKitWebViewEngine*>(self)->loadFailed(event, uri, error);
         return TRUE;
     }
+    static void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                     gpointer self) {
+        static_cast<WebKitWebViewEngine*>(self)->webProcessTerminated(reason);
+    }
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self) {
         return static_cast<WebKitWebViewEngine*>(self)->decidePolicy(decision, type);
@@ -188,6 +192,8 @@ void WebKitWebViewEngine::connectSignals() {
     g_signal_connect(view_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated),
+                     this);
 }
 
 Navigation WebKitWebViewEngine::loadRequest(const URLRequest& request) {
@@ -283,6 +289,25 @@ void WebKitWebViewEngine::loadFailed(int, const char* failingUri, const GError* 
     } else {
         delegate->webViewDidFailProvisionalNavigation(*this, current_, e);
     }
+}
+
+void WebKitWebViewEngine::webProcessTerminated(int reason) {
+    // A load under way died with the process: its time-out must not report it a second time.
+    if (timeoutTimer_) {
+        mainQueue().cancel(timeoutTimer_);
+        timeoutTimer_ = 0;
+    }
+    auto delegate = navigationDelegate();
+    if (!delegate) {
+        return;
+    }
+    WebContentTermination termination = WebContentTermination::crashed;
+    if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) {
+        termination = WebContentTermination::exceededMemoryLimit;
+    } else if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        termination = WebContentTermination::terminatedByApp;
+    }
+    delegate->webViewWebContentProcessDidTerminate(*this, termination);
 }
 
 bool WebKitWebViewEngine::decidePolicy(void* decisionPointer, int type) {

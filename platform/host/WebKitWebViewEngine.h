@@ -37,6 +37,7 @@ private:
     bool decidePolicy(void* decision, int type);
     void scriptMessage(const char* name, void* value);
     void requestTimedOut(uint64_t generation, const std::string& url);
+    void webProcessTerminated(int reason);
 
     WebKitWebView* view_ = nullptr;
     Navigation current_;

@@ -71,6 +71,10 @@ struct HTMLLoad {
     std::optional<std::string> baseURL;
 };
 
+// Why the process that runs a web view's page ended without being asked to; the view then
+// shows what it last painted and answers nothing until a page is loaded again.
+enum class WebContentTermination { crashed, exceededMemoryLimit, terminatedByApp };
+
 class WebView;
 
 // Loads and policy decisions of a web view; every call comes on the main thread.
@@ -83,6 +87,7 @@ public:
     virtual void webViewDidFinishNavigation(WebView&, const Navigation&) {}
     virtual void webViewDidFailNavigation(WebView&, const Navigation&, const Error&) {}
     virtual void webViewDidFailProvisionalNavigation(WebView&, const Navigation&, const Error&) {}
+    virtual void webViewWebContentProcessDidTerminate(WebView&, WebContentTermination) {}
     // The handler must be called once; the engine allows the action if it never is.
     virtual void webViewDecidePolicyForNavigationAction(WebView&, const NavigationAction&,
                                                         DecisionHandler decisionHandler) {

@@ -60,6 +60,11 @@ StaticHttpServer::~StaticHttpServer() {
 
 platform::Result<int> StaticHttpServer::start(const std::string& address, int port) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Started again on its port, the server must not wait out the connections it just closed.
+    int reuse = 1;
+    if (listener_ >= 0) {
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));

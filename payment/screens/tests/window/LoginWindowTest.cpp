@@ -256,15 +256,17 @@ TEST_F(LoginWindowTest, TheLocationGateShowsThePanelAndPromptsWhenUndetermined) 
     EXPECT_TRUE(logins().empty());
 }
 
-// Records what the screen hands to the desktop; claims the schemes it is given.
+// Records what the screen hands to the desktop; claims the schemes it is given, and starts
+// their programs unless none is installed.
 class RecordingOpener final : public platform::URLOpener {
 public:
     std::set<std::string> schemes{"https", "settings"};
     std::vector<std::string> opened;
+    bool launches = true;
     bool canOpenURL(const platform::URL& url) override { return schemes.count(url.scheme()) > 0; }
     bool openURL(const platform::URL& url) override {
         opened.push_back(url.absoluteString());
-        return true;
+        return launches;
     }
 };
 
@@ -294,6 +296,25 @@ TEST_F(LoginWindowTest, ForgotPasswordAndLocationSettingsGoToTheDesktop) {
     locationProvider->presetAuthorizationStatus(AuthorizationStatus::Denied);
     show();
     EXPECT_TRUE(screen->locationDeniedView()->openSettingsButton().isHidden());
+    platform::URLOpener::setShared(nullptr);
+}
+
+TEST_F(LoginWindowTest, ForgotPasswordWithoutABrowserSaysWhereThePageIs) {
+    auto opener = std::make_shared<RecordingOpener>();
+    opener->launches = false;
+    platform::URLOpener::setShared(opener);
+    show();
+    ASSERT_TRUE(kit.click(screen->buttonForgotPassword()));
+    const std::string address = backend().origin() + "/reset_password/";
+    EXPECT_EQ(opener->opened, std::vector<std::string>{address});
+    ASSERT_TRUE(kit.runUntil([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(shownAlert()->title(), "No web browser");
+    EXPECT_EQ(shownAlert()->message(), "Set up a web browser on this computer to reset your "
+                                       "password, or open " +
+                                           address + " on another device.");
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(kit.runUntil([&] { return shownAlert() == nullptr; }));
+    EXPECT_TRUE(outcomes.empty()) << "the login stays";
     platform::URLOpener::setShared(nullptr);
 }
 
