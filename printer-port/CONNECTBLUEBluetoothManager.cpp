@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "printer-port/AtReply.h"
+#include "printer-port/AtSettingAnswers.h"
 #include "printer-port/Stopwatch.h"
 
 #include <thread>
@@ -14,23 +15,6 @@ constexpr const char* kOk = "\r\nOK\r\n";
 
 void pauseSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// The text between the first two double quotes; none without them.
-std::optional<std::string> quoted(const std::string& text) {
-    size_t open = text.find('"');
-    size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-    if (close == std::string::npos) {
-        return std::nullopt;
-    }
-    return text.substr(open + 1, close - open - 1);
-}
-
-std::string withoutLineEnds(std::string text) {
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) {
-        text.pop_back();
-    }
-    return text;
 }
 
 bool isNamePunctuation(unsigned char c) {
@@ -205,11 +189,7 @@ std::optional<std::string> CONNECTBLUEBluetoothManager::query(const std::string&
 
 bool CONNECTBLUEBluetoothManager::getDeviceName(std::string& name, const char* command,
                                                 const char* title) {
-    auto reply = query(command, title, 0);
-    if (!reply || reply->rfind(title, 0) != 0) {
-        return false;
-    }
-    auto value = quoted(*reply);
+    auto value = quotedSetting(query(command, title, 0), title);
     if (!value) {
         return false;
     }
@@ -220,45 +200,29 @@ bool CONNECTBLUEBluetoothManager::getDeviceName(std::string& name, const char* c
 bool CONNECTBLUEBluetoothManager::getAutoConnectionSetting(bool& on) {
     auto profile = query("AT*ADDCP?\r", "*ADDCP:", 3);
     auto peers = query("AT*ADNRP?\r", "*ADNRP:", 1);
-    if (!profile || !peers) {
+    auto setting = autoConnectSetting(profile, peers);
+    if (!setting) {
         return false;
     }
-    std::string p = withoutLineEnds(*profile);
-    std::string n = withoutLineEnds(*peers);
-    if (p == "*ADDCP:0" && n == "*ADNRP:1") {
-        on = true;
-        return true;
-    }
-    if (p == "*ADDCP:255" && n == "*ADNRP:0") {
-        on = false;
-        return true;
-    }
-    return false;
+    on = *setting;
+    return true;
 }
 
 bool CONNECTBLUEBluetoothManager::getSecuritySetting(int32_t& security) {
-    auto reply = query("AT*AGSM?\r", "*AGSM:", 1);
-    if (reply == "*AGSM:1") {
-        security = 0;
-    } else if (reply == "*AGSM:4") {
-        security = 1;
-    } else if (reply == "*AGSM:2") {
-        security = 2;
-    } else {
+    auto setting = securitySetting(query("AT*AGSM?\r", "*AGSM:", 1));
+    if (!setting) {
         return false;
     }
+    security = *setting;
     return true;
 }
 
 bool CONNECTBLUEBluetoothManager::getPairingPermissionSetting(bool& on) {
-    auto reply = query("AT*AGPM?\r", "*AGPM:", 3);
-    if (reply && reply->rfind("*AGPM:2", 0) == 0) {
-        on = true;
-    } else if (reply && reply->rfind("*AGPM:1", 0) == 0) {
-        on = false;
-    } else {
+    auto setting = pairingPermissionSetting(query("AT*AGPM?\r", "*AGPM:", 3));
+    if (!setting) {
         return false;
     }
+    on = *setting;
     return true;
 }
 
@@ -335,18 +299,11 @@ bool CONNECTBLUEBluetoothManager::write() {
 }
 
 bool CONNECTBLUEBluetoothManager::changeiAPName(const std::string& name) {
-    auto reply = query("AT*ADIPS?\r", "*ADIPS:", 0);
-    if (!reply) {
+    auto rest = portNameSettingTail(query("AT*ADIPS?\r", "*ADIPS:", 0));
+    if (!rest) {
         return false;
     }
-    std::string setting = reply->substr(7, reply->find('\r') - 7);
-    size_t first = setting.find('"');
-    size_t second = first == std::string::npos ? first : setting.find('"', first + 1);
-    if (second == std::string::npos) {
-        return false;
-    }
-    std::string rest = setting.substr(second + 1);
-    return sendExpectingOk("AT*ADIPS=\"" + name + "\"" + rest + ",1\r");
+    return sendExpectingOk("AT*ADIPS=\"" + name + "\"" + *rest + ",1\r");
 }
 
 bool CONNECTBLUEBluetoothManager::changeAutoConnectionSetting(bool on) {

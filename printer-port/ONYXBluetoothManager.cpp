@@ -1,10 +1,9 @@
 #include "printer-port/ONYXBluetoothManager.h"
 
 #include "platform/foundation/Log.h"
+#include "printer-port/BluetoothSettingReply.h"
 #include "printer-port/Stopwatch.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <thread>
 
@@ -13,9 +12,6 @@ namespace printerport {
 namespace {
 
 constexpr int64_t kLimitSeconds = 10;
-// The longest read reply is 22 bytes; a printer that sends far more without one is not heard
-// beyond this.
-constexpr size_t kReplyCapacity = 256;
 
 enum Code : uint8_t {
     Pin = 0x31,
@@ -65,12 +61,6 @@ int capabilityOf(uint8_t code) {
     }
 }
 
-size_t find(const platform::Bytes& bytes, const platform::Bytes& what, size_t from = 0) {
-    auto at = std::search(bytes.begin() + long(std::min(from, bytes.size())), bytes.end(),
-                          what.begin(), what.end());
-    return at == bytes.end() ? std::string::npos : size_t(at - bytes.begin());
-}
-
 } // namespace
 
 ONYXBluetoothManager::ONYXBluetoothManager(std::string portName)
@@ -101,16 +91,15 @@ ONYXBluetoothManager::readSettingWithRequest(uint8_t code) {
         return std::nullopt;
     }
     Stopwatch watch;
-    platform::Bytes request{0x1B, 0x1C, 0x26, 0x52, code};
+    SettingReadReply reply(code);
     try {
-        if (!sendAll(request, watch)) {
+        if (!sendAll(reply.command(), watch)) {
             return std::nullopt;
         }
     } catch (const PortException& e) {
         platform::log(std::string("writePort failure. ") + e.what());
         return std::nullopt;
     }
-    platform::Bytes reply;
     try {
         for (;;) {
             if (watch.exceeded(kLimitSeconds)) {
@@ -118,23 +107,9 @@ ONYXBluetoothManager::readSettingWithRequest(uint8_t code) {
             }
             platform::Bytes chunk(4, 0);
             uint32_t n = p_port->readPort(chunk, 0, 4);
-            reply.insert(reply.end(), chunk.begin(), chunk.begin() + n);
-            size_t p = find(reply, request);
-            if (p == std::string::npos && reply.size() > kReplyCapacity) {
-                reply.erase(reply.begin(), reply.end() - 4);
+            if (auto answer = reply.add(chunk.data(), n)) {
+                return answer;
             }
-            if (p == std::string::npos || reply.size() < p + 7) {
-                continue;
-            }
-            auto end = std::find(reply.begin() + long(p + 6), reply.end(), uint8_t(0));
-            if (end == reply.end()) {
-                continue;
-            }
-            platform::Bytes value(reply.begin() + long(p + 5), end);
-            if (value[0] == 0x01 || value[0] == 0x00) {
-                return Answer(int(value[0]));
-            }
-            return Answer(platform::textOf(value));
         }
     } catch (const PortException& e) {
         platform::log(std::string("readPort failure: ") + e.what());
@@ -254,23 +229,12 @@ bool ONYXBluetoothManager::sendAll(const platform::Bytes& bytes, const Stopwatch
 
 bool ONYXBluetoothManager::awaitWriteReply(const Stopwatch& since) {
     platform::Bytes reply;
-    const platform::Bytes header{0x1B, 0x1C, 0x26};
     for (;;) {
         platform::Bytes chunk(16, 0);
         uint32_t n = p_port->readPort(chunk, 0, 16);
         reply.insert(reply.end(), chunk.begin(), chunk.begin() + n);
-        size_t p = find(reply, header);
-        if (p != std::string::npos && reply.size() >= p + 4) {
-            uint8_t answer = reply[p + 3];
-            if (answer == 0x30) {
-                return true;
-            }
-            if (answer != 0x31 && answer != 0x32) {
-                char line[40];
-                std::snprintf(line, sizeof line, "Unknown response 0x%02x", answer);
-                platform::log(line);
-            }
-            return false;
+        if (auto taken = judgeSettingWriteReply(reply)) {
+            return *taken;
         }
         if (since.exceeded(kLimitSeconds)) {
             return false;

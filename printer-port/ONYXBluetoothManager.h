@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/foundation/Bytes.h"
+#include "printer-port/BluetoothSettingReply.h"
 #include "printer-port/ONYXBluetoothSetting.h"
 #include "printer-port/SMPort.h"
 #include "printer-port/Stopwatch.h"
 
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace printerport {
@@ -24,8 +24,7 @@ public:
     void close() override;
     std::string description() const override;
 
-    // A read answer: the setting's text, or the number 0 (the printer lacks it) or 1.
-    using Answer = std::variant<std::string, int>;
+    using Answer = SettingAnswer;
     std::optional<Answer> readSettingWithRequest(uint8_t code);
     // The write command for the field's current value; none for another code or a value the
     // printer cannot take (a text that breaks its limits, a security mode it has no code for).

@@ -5,32 +5,6 @@
 #include "printer-extension/cloud/CloudServicesSettings.h"
 #include "printer-extension/cloud/Identification.h"
 
-#include <nlohmann/json.hpp>
-
-namespace {
-
-// The reply members each exchange reads, in the order of the values they fill.
-struct Member {
-    const char* name;
-    std::string* value;
-};
-
-std::optional<std::string> memberText(const nlohmann::json& result, const char* name) {
-    auto m = result.find(name);
-    if (m == result.end() || m->is_null()) {
-        return std::nullopt;
-    }
-    if (m->is_string()) {
-        return m->get<std::string>();
-    }
-    if (m->is_number_integer()) {
-        return std::to_string(m->get<int64_t>());
-    }
-    return m->dump();
-}
-
-} // namespace
-
 platform::HttpRequest SMCloudServicesRegistrationView::requestFor(int64_t type) const {
     auto settings = CloudServicesSettings::current();
     platform::HttpRequest request;
@@ -62,36 +36,6 @@ void SMCloudServicesRegistrationView::communicationWithType(int64_t type) {
         });
 }
 
-bool SMCloudServicesRegistrationView::readReply(int64_t type,
-                                                const platform::HttpResponse& response,
-                                                Values& values) const {
-    auto reply = nlohmann::json::parse(response.body, nullptr, false);
-    nlohmann::json result =
-        reply.is_object() && reply.contains("result") && reply["result"].is_object()
-            ? reply["result"]
-            : nlohmann::json::object();
-    std::vector<Member> members;
-    if (type == login || type == loginOnOpen) {
-        members = {{"key", &values.retailerKey},
-                   {"retailer_id", &values.retailerId},
-                   {"session", &values.retailerSession},
-                   {"name", &values.retailerName}};
-    } else {
-        if (type == createDevice) {
-            members.push_back({"device_id", &values.deviceId});
-        }
-        members.push_back({"session", &values.deviceSession});
-        members.push_back({"name", &values.deviceName});
-    }
-    bool present = true;
-    for (const auto& member : members) {
-        auto text = memberText(result, member.name);
-        present = present && text.has_value();
-        *member.value = text.value_or("");
-    }
-    return response.status == 200 && present;
-}
-
 void SMCloudServicesRegistrationView::finishExchange(
     int64_t type, const platform::Result<platform::HttpResponse>& reply) {
     if (!superview()) {
@@ -105,7 +49,7 @@ void SMCloudServicesRegistrationView::finishExchange(
         return;
     }
     Values received = values_;
-    if (!readReply(type, *reply, received)) {
+    if (!readRegistrationReply(type, *reply, received)) {
         if (type == login) {
             alert("Failed to the device registration.",
                   text("Failed Device Registration 1stMessage"));

@@ -43,12 +43,6 @@ std::shared_ptr<TextField> makeField(bool secure) {
 
 } // namespace
 
-bool SMCloudServicesRegistrationView::Values::complete() const {
-    return !retailerKey.empty() && !retailerId.empty() && !deviceId.empty() &&
-           !retailerSession.empty() && !deviceSession.empty() && !retailerName.empty() &&
-           !deviceName.empty();
-}
-
 std::shared_ptr<SMCloudServicesRegistrationView>
 SMCloudServicesRegistrationView::show(std::function<void()> completion) {
     auto form = make<SMCloudServicesRegistrationView>();

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "printer-extension/cloud/RegistrationReply.h"
 
 #include <functional>
 #include <memory>
@@ -23,10 +24,10 @@ class SMCloudServicesRegistrationView : public platform::ui::View,
                                         public platform::ui::AlertViewDelegate {
 public:
     enum CommunicationType : int64_t {
-        login = 0,
-        loginOnOpen = 1,
-        createDevice = 2,
-        connectDevice = 3
+        login = RegistrationLogin,
+        loginOnOpen = RegistrationLoginOnOpen,
+        createDevice = RegistrationCreateDevice,
+        connectDevice = RegistrationConnectDevice
     };
     using Params = std::vector<std::pair<std::string, std::string>>;
 
@@ -67,17 +68,12 @@ public:
     void setCompletion(std::function<void()> completion) { completion_ = std::move(completion); }
 
 private:
-    struct Values {
-        std::string retailerKey, retailerId, deviceId, retailerSession, deviceSession, retailerName,
-            deviceName;
-        bool complete() const;
-    };
+    using Values = RegistrationValues;
 
     void buildViews();
     std::string text(const std::string& key) const;
     platform::HttpRequest requestFor(int64_t type) const;
     void finishExchange(int64_t type, const platform::Result<platform::HttpResponse>& reply);
-    bool readReply(int64_t type, const platform::HttpResponse& response, Values& values) const;
     void showValues();
     void storeValues();
     void alert(const std::string& title, const std::string& message, long tag = -1,

@@ -179,6 +179,12 @@ KLVPinPlusSpeedNegotiation::Outcome KLVPinPlusSpeedNegotiation::trial(Run& run, 
     return outcome;
 }
 
+bool KLVPinPlusSpeedNegotiation::isConfirmingAnswer(const std::shared_ptr<KLVCommand>& answer) {
+    const platform::Bytes* bytes =
+        answer && answer->payloadData() ? &answer->payloadData()->payloadData() : nullptr;
+    return bytes && bytes->size() >= 4 && (*bytes)[2] == 0 && (*bytes)[3] == 0;
+}
+
 KLVPinPlusSpeedNegotiation::Outcome
 KLVPinPlusSpeedNegotiation::send(std::shared_ptr<KLVCommandPayload> payload, double timeout) {
     struct Wait {
@@ -190,13 +196,8 @@ KLVPinPlusSpeedNegotiation::send(std::shared_ptr<KLVCommandPayload> payload, dou
                                   [wait](const std::shared_ptr<KLVCommand>& response,
                                          const std::optional<platform::Error>& error) {
                                       wait->outcome.error = error;
-                                      const platform::Bytes* bytes =
-                                          response && response->payloadData()
-                                              ? &response->payloadData()->payloadData()
-                                              : nullptr;
-                                      wait->outcome.success = !error && bytes &&
-                                                              bytes->size() >= 4 &&
-                                                              (*bytes)[2] == 0 && (*bytes)[3] == 0;
+                                      wait->outcome.success =
+                                          !error && isConfirmingAnswer(response);
                                       wait->done.release();
                                   });
     wait->done.acquire();

@@ -33,6 +33,10 @@ public:
     static std::shared_ptr<KLVPinPlusSpeedNegotiation>
     create(std::shared_ptr<KLVCommandManager> link, std::shared_ptr<KLVAudioManagerPPCom> modem);
 
+    // Whether the reader's answer to a trial or an echo says it went through: a payload of at
+    // least four bytes whose status word, its third and fourth, is 0000.
+    static bool isConfirmingAnswer(const std::shared_ptr<KLVCommand>& answer);
+
     void startSpeedNegotiationWithCompletionBlock(Completion completion);
     void stop() { shouldStop_ = true; }
     bool shouldStop() const { return shouldStop_.load(); }
