@@ -30,11 +30,14 @@
 #include "printer-extension/SCBUnderLine.h"
 #include "printer-extension/SCBUnitFeed.h"
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -46,802 +49,205 @@ std::shared_ptr<ISCBBuilder> builderFor(PortavoExtEmulation emulation) {
     return PortavoExt::createCommandBuilder(emulation);
 }
 
-// Which encoder variant each emulation's builder hands an operation to: the builder must append
-// exactly what that variant appends for the same arguments.
-struct BuilderCase {
+// The languages a builder speaks, one column each in the command table below.
+enum Language { OnyxPRNT, OnyxLine, OnyxGraphic, OnyxDotImpact, EscPos, EscPosMobile, kLanguages };
+
+using Encoder = std::function<void(Bytes&)>;
+
+// One builder operation and, per language, the encoder variant its builder must hand it to: the
+// builder must append exactly what that variant appends for the same arguments.
+struct Command {
     std::string name;
     std::function<void(ISCBBuilder&)> operation;
-    std::function<void(Bytes&)> encoder;
+    std::array<Encoder, kLanguages> encoders;
 };
 
-void PrintTo(const BuilderCase& row, std::ostream* out) {
-    *out << row.name;
+void PrintTo(const Command& command, std::ostream* out) {
+    *out << command.name;
 }
 
-using BuilderRow = std::tuple<PortavoExtEmulation, BuilderCase>;
+// Calls the builder's method once per argument list, and each language's variant with the same
+// lists. The parameter types are given, not deduced, so that they pick the overload meant.
+template <class... Params>
+Command
+command(std::string name, std::type_identity_t<void (ISCBBuilder::*)(Params...)> method,
+        std::vector<std::tuple<std::decay_t<Params>...>> calls,
+        std::array<std::type_identity_t<void (*)(Bytes&, Params...)>, kLanguages> variants) {
+    Command row{std::move(name), [=](ISCBBuilder& builder) {
+                    for (const auto& arguments : calls) {
+                        std::apply([&](const auto&... a) { (builder.*method)(a...); }, arguments);
+                    }
+                }};
+    for (size_t language = 0; language < row.encoders.size(); ++language) {
+        row.encoders[language] = [calls, variant = variants[language]](Bytes& commands) {
+            for (const auto& arguments : calls) {
+                std::apply([&](const auto&... a) { variant(commands, a...); }, arguments);
+            }
+        };
+    }
+    return row;
+}
+
+const SCBRect kArea = {0, 0, 576, 400};
+
+// Columns: OnyxPRNT, OnyxLine, OnyxGraphic, OnyxDotImpact, EscPos, EscPosMobile.
+const Command kCommands[] = {
+    command<>("beginDocument", &ISCBBuilder::beginDocument, {{}},
+              {SCBBeginDocument::appendOnyx, SCBBeginDocument::appendOnyx,
+               SCBBeginDocument::appendOnyxGraphic, SCBBeginDocument::appendOnyx,
+               SCBBeginDocument::appendEscPos, SCBBeginDocument::appendEscPosMobile}),
+    command<>("endDocument", &ISCBBuilder::endDocument, {{}},
+              {SCBEndDocument::appendOnyx, SCBEndDocument::appendOnyx,
+               SCBEndDocument::appendOnyxGraphic, SCBEndDocument::appendOnyx,
+               SCBEndDocument::appendEscPos, SCBEndDocument::appendEscPos}),
+    command<uint64_t>("appendInitialization", &ISCBBuilder::appendInitialization, {{0}},
+                      {SCBInitialization::appendOnyx, SCBInitialization::appendOnyx,
+                       SCBInitialization::appendOnyxGraphic, SCBInitialization::appendOnyx,
+                       SCBInitialization::appendEscPos, SCBInitialization::appendEscPosMobile}),
+    command<uint64_t>("appendFontStyle", &ISCBBuilder::appendFontStyle, {{1}, {0}},
+                      {SCBFontStyle::appendOnyx, SCBFontStyle::appendOnyx,
+                       SCBFontStyle::appendOnyxGraphic, SCBFontStyle::appendOnyxDotImpact,
+                       SCBFontStyle::appendEscPos, SCBFontStyle::appendEscPosMobile}),
+    command<uint64_t>("appendCodePage", &ISCBBuilder::appendCodePage, {{42}, {1}},
+                      {SCBCodePage::appendOnyx, SCBCodePage::appendOnyx,
+                       SCBCodePage::appendOnyxGraphic, SCBCodePage::appendOnyxDotImpact,
+                       SCBCodePage::appendEscPos, SCBCodePage::appendEscPosMobile}),
+    command<uint64_t>("appendInternational", &ISCBBuilder::appendInternational, {{15}},
+                      {SCBInternational::appendOnyx, SCBInternational::appendOnyx,
+                       SCBInternational::appendOnyxGraphic, SCBInternational::appendOnyx,
+                       SCBInternational::appendEscPos, SCBInternational::appendEscPosMobile}),
+    command<>("appendLineFeed", &ISCBBuilder::appendLineFeed, {{}},
+              {SCBLineFeed::appendOnyx, SCBLineFeed::appendOnyx, SCBLineFeed::appendOnyxGraphic,
+               SCBLineFeed::appendOnyx, SCBLineFeed::appendEscPos, SCBLineFeed::appendEscPos}),
+    command<int64_t>("appendLineFeedLines", &ISCBBuilder::appendLineFeed, {{3}},
+                     {SCBLineFeed::appendOnyx, SCBLineFeed::appendOnyx,
+                      SCBLineFeed::appendOnyxGraphic, SCBLineFeed::appendOnyx,
+                      SCBLineFeed::appendEscPos, SCBLineFeed::appendEscPos}),
+    command<int64_t>("appendUnitFeed", &ISCBBuilder::appendUnitFeed, {{24}},
+                     {SCBUnitFeed::appendOnyx, SCBUnitFeed::appendOnyx,
+                      SCBUnitFeed::appendOnyxGraphic, SCBUnitFeed::appendOnyx,
+                      SCBUnitFeed::appendEscPos, SCBUnitFeed::appendEscPosMobile}),
+    command<int64_t>("appendCharacterSpace", &ISCBBuilder::appendCharacterSpace, {{3}},
+                     {SCBCharacterSpace::appendOnyx, SCBCharacterSpace::appendOnyx,
+                      SCBCharacterSpace::appendOnyxGraphic, SCBCharacterSpace::appendOnyxDotImpact,
+                      SCBCharacterSpace::appendEscPos, SCBCharacterSpace::appendEscPos}),
+    command<int64_t>("appendLineSpace", &ISCBBuilder::appendLineSpace, {{30}},
+                     {SCBLineSpace::appendOnyx, SCBLineSpace::appendOnyx,
+                      SCBLineSpace::appendOnyxGraphic, SCBLineSpace::appendOnyxDotImpact,
+                      SCBLineSpace::appendEscPos, SCBLineSpace::appendEscPosMobile}),
+    command<bool>("appendEmphasis", &ISCBBuilder::appendEmphasis, {{true}},
+                  {SCBEmphasis::appendOnyx, SCBEmphasis::appendOnyx, SCBEmphasis::appendOnyxGraphic,
+                   SCBEmphasis::appendOnyx, SCBEmphasis::appendEscPos, SCBEmphasis::appendEscPos}),
+    command<bool>("appendInvert", &ISCBBuilder::appendInvert, {{true}},
+                  {SCBInvert::appendOnyx, SCBInvert::appendOnyx, SCBInvert::appendOnyxGraphic,
+                   SCBInvert::appendOnyx, SCBInvert::appendEscPos, SCBInvert::appendEscPos}),
+    command<int64_t, int64_t>("appendMultiple", &ISCBBuilder::appendMultiple, {{3, 2}},
+                              {SCBMultiple::appendOnyx, SCBMultiple::appendOnyx,
+                               SCBMultiple::appendOnyxGraphic, SCBMultiple::appendOnyxDotImpact,
+                               SCBMultiple::appendEscPos, SCBMultiple::appendEscPos}),
+    command<bool>("appendUnderLine", &ISCBBuilder::appendUnderLine, {{true}},
+                  {SCBUnderLine::appendOnyx, SCBUnderLine::appendOnyx,
+                   SCBUnderLine::appendOnyxGraphic, SCBUnderLine::appendOnyx,
+                   SCBUnderLine::appendEscPos, SCBUnderLine::appendEscPosMobile}),
+    command<uint64_t, int64_t>("appendLogo", &ISCBBuilder::appendLogo, {{1, 120}},
+                               {SCBLogo::appendOnyxPRNT, SCBLogo::appendOnyx,
+                                SCBLogo::appendOnyxGraphic, SCBLogo::appendOnyx,
+                                SCBLogo::appendEscPos, SCBLogo::appendEscPosMobile}),
+    command<int64_t>("appendAbsolutePosition", &ISCBBuilder::appendAbsolutePosition, {{300}},
+                     {SCBAbsolutePosition::appendOnyx, SCBAbsolutePosition::appendOnyx,
+                      SCBAbsolutePosition::appendOnyxGraphic, SCBAbsolutePosition::appendOnyx,
+                      SCBAbsolutePosition::appendEscPos, SCBAbsolutePosition::appendEscPos}),
+    command<int64_t>("appendAlignment", &ISCBBuilder::appendAlignment, {{1}},
+                     {SCBAlignment::appendOnyx, SCBAlignment::appendOnyx,
+                      SCBAlignment::appendOnyxGraphic, SCBAlignment::appendOnyx,
+                      SCBAlignment::appendEscPos, SCBAlignment::appendEscPos}),
+    command<const std::vector<int64_t>&>(
+        "appendHorizontalTabPosition", &ISCBBuilder::appendHorizontalTabPosition, {{{8, 16}}},
+        {SCBHorizontalTabPosition::appendOnyx, SCBHorizontalTabPosition::appendOnyx,
+         SCBHorizontalTabPosition::appendOnyxGraphic, SCBHorizontalTabPosition::appendOnyxDotImpact,
+         SCBHorizontalTabPosition::appendEscPos, SCBHorizontalTabPosition::appendEscPosMobile}),
+    command<int64_t>("appendCutPaper", &ISCBBuilder::appendCutPaper, {{3}},
+                     {SCBCutPaper::appendOnyx, SCBCutPaper::appendOnyx,
+                      SCBCutPaper::appendOnyxGraphic, SCBCutPaper::appendOnyx,
+                      SCBCutPaper::appendEscPos, SCBCutPaper::appendEscPosMobile}),
+    command<int64_t, int64_t>("appendPeripheral", &ISCBBuilder::appendPeripheral, {{1, 200}},
+                              {SCBPeripheral::appendOnyx, SCBPeripheral::appendOnyx,
+                               SCBPeripheral::appendOnyx, SCBPeripheral::appendOnyx,
+                               SCBPeripheral::appendEscPos, SCBPeripheral::appendEscPosMobile}),
+    command<int64_t, int64_t>("appendSound", &ISCBBuilder::appendSound, {{1, 2}},
+                              {SCBSound::appendOnyx, SCBSound::appendOnyx, SCBSound::appendOnyx,
+                               SCBSound::appendOnyx, SCBSound::appendEscPos,
+                               SCBSound::appendEscPosMobile}),
+    command<int64_t>("appendBlackMark", &ISCBBuilder::appendBlackMark, {{1}},
+                     {SCBBlackMark::appendOnyxPRNT, SCBBlackMark::appendOnyx,
+                      SCBBlackMark::appendOnyxGraphic, SCBBlackMark::appendOnyx,
+                      SCBBlackMark::appendEscPos, SCBBlackMark::appendEscPosMobile}),
+    command<const SCBRect&, int64_t>(
+        "beginPageMode", &ISCBBuilder::beginPageMode, {{kArea, 1}},
+        {SCBBeginPageMode::appendOnyx, SCBBeginPageMode::appendOnyx,
+         SCBBeginPageMode::appendOnyxGraphic, SCBBeginPageMode::appendOnyxDotImpact,
+         SCBBeginPageMode::appendEscPos, SCBBeginPageMode::appendEscPos}),
+    command<>("endPageMode", &ISCBBuilder::endPageMode, {{}},
+              {SCBEndPageMode::appendOnyx, SCBEndPageMode::appendOnyx,
+               SCBEndPageMode::appendOnyxGraphic, SCBEndPageMode::appendOnyxDotImpact,
+               SCBEndPageMode::appendEscPos, SCBEndPageMode::appendEscPos}),
+    command<int64_t>("appendPageModeVerticalAbsolutePosition",
+                     &ISCBBuilder::appendPageModeVerticalAbsolutePosition, {{300}},
+                     {SCBPageModeVerticalAbsolutePosition::appendOnyx,
+                      SCBPageModeVerticalAbsolutePosition::appendOnyx,
+                      SCBPageModeVerticalAbsolutePosition::appendOnyxGraphic,
+                      SCBPageModeVerticalAbsolutePosition::appendOnyxDotImpact,
+                      SCBPageModeVerticalAbsolutePosition::appendEscPos,
+                      SCBPageModeVerticalAbsolutePosition::appendEscPos}),
+    command<int64_t>("appendPageModeRotation", &ISCBBuilder::appendPageModeRotation, {{1}},
+                     {SCBPageModeRotation::appendOnyx, SCBPageModeRotation::appendOnyx,
+                      SCBPageModeRotation::appendOnyxGraphic,
+                      SCBPageModeRotation::appendOnyxDotImpact, SCBPageModeRotation::appendEscPos,
+                      SCBPageModeRotation::appendEscPos}),
+};
+
+struct Emulation {
+    std::string name;
+    PortavoExtEmulation emulation;
+    Language language;
+};
+
+const Emulation kEmulations[] = {
+    {"OnyxPRNT", PortavoExtEmulationOnyxPRNT, OnyxPRNT},
+    // OnyxPRNTL speaks OnyxPRNT in every command; only the raster form of images differs.
+    {"OnyxPRNTL", PortavoExtEmulationOnyxPRNTL, OnyxPRNT},
+    {"OnyxLine", PortavoExtEmulationOnyxLine, OnyxLine},
+    {"OnyxGraphic", PortavoExtEmulationOnyxGraphic, OnyxGraphic},
+    {"OnyxDotImpact", PortavoExtEmulationOnyxDotImpact, OnyxDotImpact},
+    {"EscPos", PortavoExtEmulationEscPos, EscPos},
+    {"EscPosMobile", PortavoExtEmulationEscPosMobile, EscPosMobile},
+};
+
+void PrintTo(const Emulation& emulation, std::ostream* out) {
+    *out << emulation.name;
+}
+
+using BuilderRow = std::tuple<Emulation, Command>;
 
 class BuilderTable : public ::testing::TestWithParam<BuilderRow> {};
 
 TEST_P(BuilderTable, HandsTheOperationToItsLanguagesEncoder) {
-    const auto& [emulation, row] = GetParam();
-    auto builder = builderFor(emulation);
+    const auto& [emulation, command] = GetParam();
+    auto builder = builderFor(emulation.emulation);
     builder->appendRawData({0xEE});
-    row.operation(*builder);
+    command.operation(*builder);
     Bytes expected = {0xEE};
-    row.encoder(expected);
+    command.encoders[emulation.language](expected);
     EXPECT_EQ(hexString(builder->commands()), hexString(expected));
 }
 
-std::string builderRowName(const ::testing::TestParamInfo<BuilderRow>& info) {
-    return std::get<1>(info.param).name;
-}
-
-#define BUILDER_TABLE(emulation, rows)                                                             \
-    INSTANTIATE_TEST_SUITE_P(emulation, BuilderTable,                                              \
-                             ::testing::Combine(::testing::Values(PortavoExtEmulation##emulation), \
-                                                ::testing::ValuesIn(rows)),                        \
-                             builderRowName)
-
-const SCBRect kArea = {0, 0, 576, 400};
-
-const BuilderCase kOnyxGraphic[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendOnyxGraphic(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendOnyxGraphic(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendOnyxGraphic(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendOnyxGraphic(c, 1);
-         SCBFontStyle::appendOnyxGraphic(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendOnyxGraphic(c, 42);
-         SCBCodePage::appendOnyxGraphic(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendOnyxGraphic(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyxGraphic(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyxGraphic(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendOnyxGraphic(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendOnyxGraphic(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendOnyxGraphic(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendOnyxGraphic(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendOnyxGraphic(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendOnyxGraphic(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendOnyxGraphic(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendOnyxGraphic(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendOnyxGraphic(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendOnyxGraphic(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendOnyxGraphic(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendOnyxGraphic(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendOnyx(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendOnyx(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendOnyxGraphic(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendOnyxGraphic(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendOnyxGraphic(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendOnyxGraphic(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendOnyxGraphic(c, 1);
-     }},
-};
-
-const BuilderCase kOnyxDotImpact[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendOnyx(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendOnyx(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendOnyx(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendOnyxDotImpact(c, 1);
-         SCBFontStyle::appendOnyxDotImpact(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendOnyxDotImpact(c, 42);
-         SCBCodePage::appendOnyxDotImpact(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendOnyx(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendOnyx(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendOnyxDotImpact(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendOnyxDotImpact(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendOnyx(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendOnyx(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendOnyxDotImpact(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendOnyx(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendOnyx(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendOnyx(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendOnyxDotImpact(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendOnyx(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendOnyx(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendOnyx(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendOnyx(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendOnyxDotImpact(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendOnyxDotImpact(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendOnyxDotImpact(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendOnyxDotImpact(c, 1);
-     }},
-};
-
-const BuilderCase kEscPos[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendEscPos(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendEscPos(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendEscPos(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendEscPos(c, 1);
-         SCBFontStyle::appendEscPos(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendEscPos(c, 42);
-         SCBCodePage::appendEscPos(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendEscPos(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendEscPos(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendEscPos(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendEscPos(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendEscPos(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendEscPos(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendEscPos(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendEscPos(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendEscPos(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendEscPos(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendEscPos(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendEscPos(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendEscPos(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendEscPos(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendEscPos(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendEscPos(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendEscPos(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendEscPos(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendEscPos(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendEscPos(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendEscPos(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendEscPos(c, 1);
-     }},
-};
-
-const BuilderCase kEscPosMobile[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendEscPosMobile(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendEscPos(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendEscPosMobile(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendEscPosMobile(c, 1);
-         SCBFontStyle::appendEscPosMobile(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendEscPosMobile(c, 42);
-         SCBCodePage::appendEscPosMobile(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendEscPosMobile(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendEscPos(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendEscPos(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendEscPosMobile(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendEscPos(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendEscPosMobile(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendEscPos(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendEscPos(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendEscPos(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendEscPosMobile(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendEscPosMobile(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendEscPos(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendEscPos(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendEscPosMobile(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendEscPosMobile(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendEscPosMobile(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendEscPosMobile(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendEscPosMobile(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendEscPos(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendEscPos(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendEscPos(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendEscPos(c, 1);
-     }},
-};
-
-const BuilderCase kOnyxPRNT[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendOnyx(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendOnyx(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendOnyx(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendOnyx(c, 1);
-         SCBFontStyle::appendOnyx(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendOnyx(c, 42);
-         SCBCodePage::appendOnyx(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendOnyx(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendOnyx(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendOnyx(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendOnyx(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendOnyx(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendOnyx(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendOnyx(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendOnyx(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendOnyxPRNT(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendOnyx(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendOnyx(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendOnyx(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendOnyx(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendOnyx(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendOnyxPRNT(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendOnyx(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendOnyx(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendOnyx(c, 1);
-     }},
-};
-
-const BuilderCase kOnyxLine[] = {
-    {"beginDocument", [](ISCBBuilder& b) { b.beginDocument(); },
-     [](Bytes& c) {
-         SCBBeginDocument::appendOnyx(c);
-     }},
-    {"endDocument", [](ISCBBuilder& b) { b.endDocument(); },
-     [](Bytes& c) {
-         SCBEndDocument::appendOnyx(c);
-     }},
-    {"appendInitialization", [](ISCBBuilder& b) { b.appendInitialization(0); },
-     [](Bytes& c) {
-         SCBInitialization::appendOnyx(c, 0);
-     }},
-    {"appendFontStyle",
-     [](ISCBBuilder& b) {
-         b.appendFontStyle(1);
-         b.appendFontStyle(0);
-     },
-     [](Bytes& c) {
-         SCBFontStyle::appendOnyx(c, 1);
-         SCBFontStyle::appendOnyx(c, 0);
-     }},
-    {"appendCodePage",
-     [](ISCBBuilder& b) {
-         b.appendCodePage(42);
-         b.appendCodePage(1);
-     },
-     [](Bytes& c) {
-         SCBCodePage::appendOnyx(c, 42);
-         SCBCodePage::appendOnyx(c, 1);
-     }},
-    {"appendInternational", [](ISCBBuilder& b) { b.appendInternational(15); },
-     [](Bytes& c) {
-         SCBInternational::appendOnyx(c, 15);
-     }},
-    {"appendLineFeed", [](ISCBBuilder& b) { b.appendLineFeed(); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c);
-     }},
-    {"appendLineFeedLines", [](ISCBBuilder& b) { b.appendLineFeed(3); },
-     [](Bytes& c) {
-         SCBLineFeed::appendOnyx(c, 3);
-     }},
-    {"appendUnitFeed", [](ISCBBuilder& b) { b.appendUnitFeed(24); },
-     [](Bytes& c) {
-         SCBUnitFeed::appendOnyx(c, 24);
-     }},
-    {"appendCharacterSpace", [](ISCBBuilder& b) { b.appendCharacterSpace(3); },
-     [](Bytes& c) {
-         SCBCharacterSpace::appendOnyx(c, 3);
-     }},
-    {"appendLineSpace", [](ISCBBuilder& b) { b.appendLineSpace(30); },
-     [](Bytes& c) {
-         SCBLineSpace::appendOnyx(c, 30);
-     }},
-    {"appendEmphasis", [](ISCBBuilder& b) { b.appendEmphasis(true); },
-     [](Bytes& c) {
-         SCBEmphasis::appendOnyx(c, true);
-     }},
-    {"appendInvert", [](ISCBBuilder& b) { b.appendInvert(true); },
-     [](Bytes& c) {
-         SCBInvert::appendOnyx(c, true);
-     }},
-    {"appendMultiple", [](ISCBBuilder& b) { b.appendMultiple(3, 2); },
-     [](Bytes& c) {
-         SCBMultiple::appendOnyx(c, 3, 2);
-     }},
-    {"appendUnderLine", [](ISCBBuilder& b) { b.appendUnderLine(true); },
-     [](Bytes& c) {
-         SCBUnderLine::appendOnyx(c, true);
-     }},
-    {"appendLogo", [](ISCBBuilder& b) { b.appendLogo(1, 120); },
-     [](Bytes& c) {
-         SCBLogo::appendOnyx(c, 1, 120);
-     }},
-    {"appendAbsolutePosition", [](ISCBBuilder& b) { b.appendAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendAlignment", [](ISCBBuilder& b) { b.appendAlignment(1); },
-     [](Bytes& c) {
-         SCBAlignment::appendOnyx(c, 1);
-     }},
-    {"appendHorizontalTabPosition",
-     [](ISCBBuilder& b) {
-         b.appendHorizontalTabPosition({8, 16});
-     },
-     [](Bytes& c) {
-         SCBHorizontalTabPosition::appendOnyx(c, {8, 16});
-     }},
-    {"appendCutPaper", [](ISCBBuilder& b) { b.appendCutPaper(3); },
-     [](Bytes& c) {
-         SCBCutPaper::appendOnyx(c, 3);
-     }},
-    {"appendPeripheral", [](ISCBBuilder& b) { b.appendPeripheral(1, 200); },
-     [](Bytes& c) {
-         SCBPeripheral::appendOnyx(c, 1, 200);
-     }},
-    {"appendSound", [](ISCBBuilder& b) { b.appendSound(1, 2); },
-     [](Bytes& c) {
-         SCBSound::appendOnyx(c, 1, 2);
-     }},
-    {"appendBlackMark", [](ISCBBuilder& b) { b.appendBlackMark(1); },
-     [](Bytes& c) {
-         SCBBlackMark::appendOnyx(c, 1);
-     }},
-    {"beginPageMode", [](ISCBBuilder& b) { b.beginPageMode(kArea, 1); },
-     [](Bytes& c) {
-         SCBBeginPageMode::appendOnyx(c, kArea, 1);
-     }},
-    {"endPageMode", [](ISCBBuilder& b) { b.endPageMode(); },
-     [](Bytes& c) {
-         SCBEndPageMode::appendOnyx(c);
-     }},
-    {"appendPageModeVerticalAbsolutePosition",
-     [](ISCBBuilder& b) { b.appendPageModeVerticalAbsolutePosition(300); },
-     [](Bytes& c) {
-         SCBPageModeVerticalAbsolutePosition::appendOnyx(c, 300);
-     }},
-    {"appendPageModeRotation", [](ISCBBuilder& b) { b.appendPageModeRotation(1); },
-     [](Bytes& c) {
-         SCBPageModeRotation::appendOnyx(c, 1);
-     }},
-};
-
-BUILDER_TABLE(OnyxPRNT, kOnyxPRNT);
-// OnyxPRNTL speaks OnyxPRNT in every command; only the raster form of images differs.
-BUILDER_TABLE(OnyxPRNTL, kOnyxPRNT);
-BUILDER_TABLE(OnyxLine, kOnyxLine);
-BUILDER_TABLE(OnyxGraphic, kOnyxGraphic);
-BUILDER_TABLE(OnyxDotImpact, kOnyxDotImpact);
-BUILDER_TABLE(EscPos, kEscPos);
-BUILDER_TABLE(EscPosMobile, kEscPosMobile);
+INSTANTIATE_TEST_SUITE_P(Commands, BuilderTable,
+                         ::testing::Combine(::testing::ValuesIn(kEmulations),
+                                            ::testing::ValuesIn(kCommands)),
+                         [](const ::testing::TestParamInfo<BuilderRow>& info) {
+                             return std::get<0>(info.param).name + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 // A whole job per emulation, byte for byte.
 struct JobCase {
