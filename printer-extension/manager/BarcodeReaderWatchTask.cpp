@@ -40,7 +40,7 @@ std::optional<size_t> findHeader(const Reply& reply, uint8_t request, size_t fra
 // Reads until the request's header and the `frameLength - 4` bytes after it are held. While
 // no header is held, only the last bytes that could still start one are kept, so a header
 // split over two reads is found. Throws what the port throws.
-std::optional<size_t> readFrame(printerport::SMPort& port, platform::TaskClock& clock, Reply& reply,
+std::optional<size_t> readFrame(printerport::SMPort& port, platform::Clock& clock, Reply& reply,
                                 uint8_t request, size_t frameLength) {
     for (;;) {
         if (auto at = findHeader(reply, request, frameLength)) {
@@ -70,7 +70,7 @@ void PortavoExtManager::sendReaderRequest(printerport::SMPort& port, uint8_t req
     } catch (...) {
         // The reply wait below finds out whether the reader answers at all.
     }
-    clock_->sleepFor(replyDelay);
+    platform::sleepOn(clock_, replyDelay);
 }
 
 platform::Duration PortavoExtManager::watchBarcodeReaderPass() {
