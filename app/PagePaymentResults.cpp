@@ -34,8 +34,8 @@ void PagePaymentResults::State::deliverWaiting() {
         }
     }
     std::weak_ptr<State> weak = shared_from_this();
-    for (const auto& [id, reference] : handed) {
-        deliver(reference, [weak, id](bool taken) {
+    for (const auto& [handedId, reference] : handed) {
+        deliver(reference, [weak, id = handedId](bool taken) {
             if (auto state = weak.lock()) {
                 state->answered(id, taken);
             }
