@@ -3,6 +3,7 @@
 #include "app/PaymentPackage.h"
 #include "platform/host/HostImagePicker.h"
 #include "platform/host/HostWindow.h"
+#include "platform/keychain/Keychain.h"
 
 #ifdef TILL_SIMULATED_READER
 #include "tools/payment-demo/PaymentDemo.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     auto delegate = std::make_shared<AppDelegate>();
     AppDelegate::setShared(delegate);
     installPaymentPackage(*delegate);
+    // The keychain's store is chosen while the window comes up, not when the login needs it.
+    (void)platform::Keychain::system();
     std::unique_ptr<platform::HostWindow> host;
     int status = platform::runApplication(
         argc, argv, "app.till", helpText,

@@ -28,8 +28,10 @@ public:
         return {};
     }
 
-    // The desktop's Secret Service when one answers on the session bus; otherwise a file only
-    // its owner can read (TILL_KEYCHAIN_FILE names it, and forces it). The choice is logged.
+    // The desktop's Secret Service when one answers on the session bus within a few seconds;
+    // otherwise a file only its owner can read (TILL_KEYCHAIN_FILE names it, and forces it). The
+    // first call starts the choice on a thread of its own and returns at once (see
+    // ChosenKeychain); the choice is logged once.
     static std::shared_ptr<Keychain> system();
 };
 

@@ -61,12 +61,29 @@ bool callBus(GDBusConnection* bus, const char* method, GVariant* parameters, boo
     return true;
 }
 
+// A connection of its own to the session bus named now: the process's shared one may still be
+// bound to a bus that has gone, which answers nothing about the current one.
+GDBusConnection* connectSessionBus() {
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!address) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    g_clear_error(&error);
+    return bus;
+}
+
 // Whether the Secret Service's name is owned, or its service starts, within the wait.
 bool secretServiceAnswers() {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    GDBusConnection* bus = connectSessionBus();
     if (!bus) {
-        g_clear_error(&error);
         return false;
     }
     bool owned = false;
@@ -74,6 +91,7 @@ bool secretServiceAnswers() {
     bool answers =
         asked && (owned || callBus(bus, "StartServiceByName",
                                    g_variant_new("(su)", secretServiceName, 0u), nullptr));
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     return answers;
 }

@@ -30,8 +30,9 @@ public:
                "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
                "<servicedir>"
             << (dir_ / "services").string()
-            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
-               "<allow own=\"*\"/></policy></busconfig>\n";
+            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+               "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+               "</busconfig>\n";
         busPid_ = startPrivateSessionBus((dir_ / "bus.conf").string());
         if (busPid_ < 0) {
             failure = "no private session bus";

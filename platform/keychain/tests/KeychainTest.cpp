@@ -1,4 +1,6 @@
+#include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/keychain/ChosenKeychain.h"
 #include "platform/keychain/FileKeychain.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/keychain/tests/HangingSecretService.h"
@@ -8,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -117,4 +120,37 @@ TEST(SecretServiceKeychain, AServiceThatNeverStartsIsGivenUpOnSoon) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SecretServiceKeychain::connect());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// The store is chosen on a thread of its own while the bus holds the Secret Service's name in
+// activation: the main queue goes on at once, finding nothing and storing nothing, while other
+// threads wait for the file the choice falls back to.
+TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
+    platform::test::HangingSecretService bus;
+    ASSERT_EQ(bus.failure, "");
+    platform::HeadlessLoop loop;
+    platform::test::TempDir dir;
+    auto file = dir / "keychain.json";
+    ASSERT_TRUE(FileKeychain(file).setSecret("svc", "password", "p&ss"));
+    ChosenKeychain keychain([file]() -> std::shared_ptr<Keychain> {
+        if (auto service = SecretServiceKeychain::connect()) {
+            return service;
+        }
+        return std::make_shared<FileKeychain>(file);
+    });
+
+    EXPECT_FALSE(keychain.secret("svc", "password"));
+    EXPECT_TRUE(keychain.accounts("svc").empty());
+    auto stored = keychain.setSecret("svc", "token", "t0k");
+    ASSERT_FALSE(stored);
+    EXPECT_EQ(stored.error().description, "the keychain is still being opened");
+    EXPECT_FALSE(keychain.chosen());
+    EXPECT_EQ(keychain.description(), "a keychain still being opened");
+
+    auto elsewhere =
+        std::async(std::launch::async, [&] { return keychain.secret("svc", "password"); });
+    EXPECT_EQ(elsewhere.get(), "p&ss");
+    EXPECT_EQ(keychain.secret("svc", "password"), "p&ss") << "the main queue once it is chosen";
+    EXPECT_EQ(keychain.description(), FileKeychain(file).description());
+    EXPECT_FALSE(FileKeychain(file).secret("svc", "token")) << "nothing stored before the choice";
 }
