@@ -35,9 +35,9 @@ KLVCheckoutRequest requestFor(const char* total) {
     return request;
 }
 
-std::shared_ptr<NRVJSCheckoutResult> pendingResult() {
+std::shared_ptr<NRVJSCheckoutResult> checkoutResult(const char* status) {
     return NRVJSCheckoutResult::initWithJson(
-        json{{"transaction_id", 5}, {"status", "20"}, {"client_unique_id", "client-5"}});
+        json{{"transaction_id", 5}, {"status", status}, {"client_unique_id", "client-5"}});
 }
 
 platform::ui::Image::Ptr picture() {
@@ -78,7 +78,12 @@ const RepeatCase repeatCases[] = {
      },
      1},
     {"ConfirmCheckout",
-     [](Service& s, Done d) { s.confirmCheckoutResult(pendingResult(), finish(d)); }, 1},
+     [](Service& s, Done d) { s.confirmCheckoutResult(checkoutResult("20"), finish(d)); }, 1},
+    {"CancelCheckout",
+     [](Service& s, Done d) {
+         s.cancelCheckoutWithCheckoutResult(checkoutResult("30"), finish(d));
+     },
+     1},
     {"TransactionStatus",
      [](Service& s, Done d) { s.getTransactionStatusForClientUniqueId("client-1", finish(d)); }, 2,
      true},
@@ -136,10 +141,17 @@ const RepeatCase repeatCases[] = {
     {"Shelves", [](Service& s, Done d) { s.getShelfDetailsForIds(std::nullopt, finish(d)); }, 2,
      true},
     {"CreateShelf", [](Service& s, Done d) { s.createShelfWithName("Drinks", finish(d)); }, 1},
+    {"UpdateShelf",
+     [](Service& s, Done d) { s.updateShelf(NRVJSShelf::initWithJson(shelfJson), finish(d)); }, 1},
     {"DeleteShelf", [](Service& s, Done d) { s.deleteShelfForIdentifier(3, finish(d)); }, 1},
     {"CreateProduct",
      [](Service& s, Done d) {
          s.createProduct(NRVJSProduct::productWithTitle("Tea", "Green"), 3, finish(d));
+     },
+     1},
+    {"UpdateProduct",
+     [](Service& s, Done d) {
+         s.updateProduct(NRVJSProduct::initWithJson(productJson), finish(d));
      },
      1},
     {"DeleteProduct", [](Service& s, Done d) { s.deleteProductWithId(11, finish(d)); }, 1},
@@ -151,7 +163,15 @@ const RepeatCase repeatCases[] = {
          s.createVat(NRVJSVat::vatWithLabel("Reduced", *Decimal::parse("7")), finish(d));
      },
      1},
+    {"UpdateVat",
+     [](Service& s, Done d) { s.updateVat(NRVJSVat::initWithJson(vatJson), finish(d)); }, 1},
     {"DeleteVat", [](Service& s, Done d) { s.deleteVatWithIdentifier(7, finish(d)); }, 1},
+    {"CreatePrice",
+     [](Service& s, Done d) {
+         s.createPrice(NRVJSPrice::priceWithLabel("Large", "3.00"),
+                       NRVJSProduct::initWithJson(productJson), finish(d));
+     },
+     1},
     {"UpdatePrice",
      [](Service& s, Done d) {
          s.updatePrice(NRVJSPrice::initWithJson(json{{"id", 21}, {"net", "2.80"}}), finish(d));
@@ -166,6 +186,13 @@ const RepeatCase repeatCases[] = {
     {"ReceiptBySms",
      [](Service& s, Done d) {
          s.requestReceiptForTransactionCode("TX-9", "", "+4915112345678", finish(d));
+     },
+     1},
+    {"ReceiptForParameters",
+     [](Service& s, Done d) {
+         s.requestReceiptForParameters(
+             NamedParameters{{"transaction_code", Value("TX-9")}, {"email", Value("a@b.example")}},
+             finish(d));
      },
      1},
     {"ReceiptImageAddress",
