@@ -19,3 +19,13 @@ platform::Result<void> checkCardPaymentCeiling(const payment::Decimal& total, lo
     }
     return {};
 }
+
+platform::Result<void> checkMerchantCheckoutLimit(const payment::Decimal& total,
+                                                  const std::optional<payment::Decimal>& limit) {
+    if (limit && total > *limit) {
+        return platform::Error("CardPaymentBody", 5,
+                               "the amount is above the merchant's limit of " +
+                                   limit->stringValueTwoDecimalDigits());
+    }
+    return {};
+}

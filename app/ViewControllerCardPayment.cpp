@@ -58,6 +58,13 @@ void ViewController::startCardCheckout(const std::string& amountText,
     if (!currency || !total) {
         return;
     }
+    // The merchant is known only once logged in: the limit is checked before the checkout
+    // shows anything or calls the back end.
+    auto allowed = checkMerchantCheckoutLimit(*total, merchant->maximumCheckoutAmount());
+    if (!allowed) {
+        refusePageRequest("kelvopay", allowed.error().description);
+        return;
+    }
     auto request = payment::KLVCheckoutRequest::requestWithTotal(
         total, "Payment Kelvo " + tillHost(), *currency, kPaymentOptions);
     if (!request) {

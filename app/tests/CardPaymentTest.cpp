@@ -1,17 +1,24 @@
 #include "app/CardPaymentBody.h"
+#include "app/CardPaymentCeiling.h"
 #include "app/SaleNotStartedAlert.h"
 #include "app/ViewController.h"
 #include "app/tests/TestDoubles.h"
 #include "payment/checkout/KLVKelvoSDKError.h"
 #include "payment/checkout/tests/RecordingCheckoutScreens.h"
+#include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/tests/BackendFixture.h"
+#include "payment/webservice/tests/CashierFixture.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/FakeWebView.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
+#include "tools/backend-double/BackendDouble.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace platform;
 
@@ -184,4 +191,72 @@ TEST_F(CardPaymentRequest, ASaleThatFoundNoPaymentServiceTellsTheCashier) {
             loop.runPending();
         }
     }
+}
+
+namespace {
+
+// The same till screen with a merchant logged in at the back-end double, whose settings carry
+// a checkout limit of 50.00.
+class CardPaymentForMerchant : public CardPaymentRequest {
+protected:
+    void SetUp() override {
+        CardPaymentRequest::SetUp();
+        auto& backend = payment::test::sharedBackendDouble();
+        backend.setRules(nlohmann::json::array());
+        backend.clearRequests();
+        payment::test::useBackendDouble(webService(), backend);
+        auto answer = nlohmann::json::parse(
+            std::ifstream(std::string(TILL_SOURCE_DIR) +
+                          "/payment/webservice/tests/fixtures/settings/login.json"));
+        answer["settings"]["max_checkout_amount"] = "50.00";
+        backend.setRules(
+            nlohmann::json::array({backenddouble::BackendDouble::resultRule("login", answer),
+                                   backenddouble::BackendDouble::errorRule(
+                                       "checkoutFlow", {{"code", 500}, {"message", "closed"}})}));
+        bool done = false;
+        webService().loginWithToken("tok-1", [&](bool, const auto&) { done = true; });
+        ASSERT_TRUE(loop.runUntil([&] { return done; }));
+        ASSERT_TRUE(webService().isLoggedIn());
+        backend.clearRequests();
+        log.clear();
+    }
+    void TearDown() override {
+        loop.runUntil([] { return HttpsClient::transfersInFlight() == 0; });
+        webService().setAccessToken(std::nullopt);
+        CardPaymentRequest::TearDown();
+    }
+
+    static payment::NRVCashierWebService& webService() {
+        return payment::NRVCashierWebService::defaultService();
+    }
+    static size_t checkoutCalls() {
+        size_t count = 0;
+        for (const auto& call : payment::test::sharedBackendDouble().calls()) {
+            count += call.value("method", "") == "checkoutFlow" ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+} // namespace
+
+TEST(CardPaymentLimit, TheMerchantsLimitItselfIsAllowed) {
+    const auto limit = payment::Decimal::parse("50.00");
+    EXPECT_TRUE(checkMerchantCheckoutLimit(*payment::Decimal::parse("50.00"), limit));
+    EXPECT_TRUE(checkMerchantCheckoutLimit(*payment::Decimal::parse("1000000"), std::nullopt));
+    EXPECT_FALSE(checkMerchantCheckoutLimit(*payment::Decimal::parse("50.01"), limit));
+}
+
+TEST_F(CardPaymentForMerchant, AnAmountAboveTheMerchantsLimitIsRefusedBeforeTheCheckout) {
+    web->post("kelvopay", "5001-R");
+    loop.runPending();
+    EXPECT_TRUE(log.contains("above the merchant's limit of 50.00"));
+    ui::AlertView* alert = window->currentAlert();
+    ASSERT_TRUE(alert) << "the cashier sees the refusal";
+    EXPECT_EQ(alert->message(), "\"kelvopay\": the amount is above the merchant's limit of 50.00");
+    alert->dismissWithClickedButton(0, false);
+    EXPECT_TRUE(loop.runUntil([] { return HttpsClient::transfersInFlight() == 0; }));
+    EXPECT_EQ(checkoutCalls(), 0u);
+    EXPECT_TRUE(screens->containers.empty());
+    EXPECT_TRUE(screens->logins.empty());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payment/model/Decimal.h"
+
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,10 +31,21 @@ public:
         merchantCode_ = std::move(code);
     }
 
+    // The largest checkout the merchant's settings allow; none when they set no limit.
+    std::optional<Decimal> maximumCheckoutAmount() const {
+        std::lock_guard lock(mutex_);
+        return maximumCheckoutAmount_;
+    }
+    void setMaximumCheckoutAmount(std::optional<Decimal> amount) {
+        std::lock_guard lock(mutex_);
+        maximumCheckoutAmount_ = amount;
+    }
+
 private:
     mutable std::mutex mutex_;
     std::optional<std::string> currencyCode_;
     std::optional<std::string> merchantCode_;
+    std::optional<Decimal> maximumCheckoutAmount_;
 };
 
 } // namespace payment

@@ -238,7 +238,10 @@ std::shared_ptr<KLVMerchant> KelvoSDKState::currentMerchant() const {
     if (!defaults) {
         return std::make_shared<KLVMerchant>(std::nullopt, std::nullopt);
     }
-    return std::make_shared<KLVMerchant>(defaults->currencyCode(), defaults->merchantCode());
+    auto merchant =
+        std::make_shared<KLVMerchant>(defaults->currencyCode(), defaults->merchantCode());
+    merchant->setMaximumCheckoutAmount(defaults->maximumCheckoutAmount());
+    return merchant;
 }
 
 void KelvoSDKState::prepareForCheckout() {

@@ -202,6 +202,19 @@ std::optional<std::vector<Decimal>> NRVCashierUserDefaults::tippingPreferenceRat
     return out;
 }
 
+std::optional<Decimal> NRVCashierUserDefaults::maximumCheckoutAmount() const {
+    const Json* limit = settingsValue("max_checkout_amount");
+    if (limit == nullptr || limit->is_boolean()) {
+        return std::nullopt;
+    }
+    const std::optional<Decimal> amount =
+        limit->is_string() ? Decimal::parse(limit->get<std::string>()) : Decimal::fromJson(*limit);
+    if (!amount || amount->isZero() || amount->isNegative()) {
+        return std::nullopt;
+    }
+    return amount;
+}
+
 bool NRVCashierUserDefaults::isFeeCalculatorSupported() const {
     const std::optional<std::string> country = countryCode();
     return country && asciiLowercased(*country) == "br";

@@ -89,6 +89,9 @@ public:
     bool canChangeCheckoutPreferences() const;
     // Ascending; none unless every rate is written with a fraction part or an exponent.
     std::optional<std::vector<Decimal>> tippingPreferenceRates() const;
+    // The largest single checkout the back end lets this merchant take, in the merchant's
+    // currency: "max_checkout_amount", a number or a decimal text above zero; none otherwise.
+    std::optional<Decimal> maximumCheckoutAmount() const;
     bool isPrintingSupported() const { return !boolForKey("printers_unavailable"); }
     bool isEmployeeManagementSupported() const { return boolForKey("employees_enabled"); }
     bool isFeeCalculatorSupported() const;

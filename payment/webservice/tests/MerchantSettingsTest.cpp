@@ -152,6 +152,25 @@ TEST(MerchantSettingsTest, TipRatesAreSortedDecimalsWrittenWithAFraction) {
     }
 }
 
+TEST(MerchantSettingsTest, TheCheckoutLimitIsAPositiveAmountGivenAsANumberOrAText) {
+    const struct {
+        const char* name;
+        Json limit;
+        std::optional<Decimal> amount;
+    } cases[] = {
+        {"whole number", 5000, decimal("5000")}, {"fraction", 49.99, decimal("49.99")},
+        {"text", "250.50", decimal("250.50")},   {"zero", 0, std::nullopt},
+        {"negative", "-1", std::nullopt},        {"not a number", "lots", std::nullopt},
+        {"a flag", true, std::nullopt},          {"an object", {{"amount", 5}}, std::nullopt},
+        {"missing", nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto defaults = fromFixture({{"settings", {{"max_checkout_amount", c.limit}}}});
+        EXPECT_EQ(defaults->maximumCheckoutAmount(), c.amount);
+    }
+}
+
 struct SelectionCase {
     const char* name;
     Json settings;
