@@ -122,6 +122,26 @@ void ZUDPaymentManager::checkoutForPaymentType(ZUDCheckoutPaymentType type,
         });
 }
 
+void ZUDPaymentManager::askCheckoutStatus(CheckoutCompletion completion) {
+    if (!completion) {
+        return;
+    }
+    if (uniqueCheckoutIdentifier_.empty() || !environment_.webService) {
+        completion(nullptr, cashierWebService::invalidParameterError());
+        return;
+    }
+    std::weak_ptr<ZUDPaymentManager> weakSelf = weak_from_this();
+    environment_.webService->getTransactionStatusForClientUniqueId(
+        uniqueCheckoutIdentifier_,
+        [weakSelf, completion](std::shared_ptr<NRVJSCheckoutResult> result,
+                               const std::optional<platform::Error>& error) {
+            if (auto self = weakSelf.lock(); self && result && !error) {
+                self->updateForCheckoutTransaction(result->checkoutTransaction());
+            }
+            completion(result, error);
+        });
+}
+
 std::shared_ptr<KLVJSCheckoutTransaction> ZUDPaymentManager::checkoutTransaction() const {
     return checkoutRequest_ ? checkoutRequest_->checkoutTransaction() : nullptr;
 }

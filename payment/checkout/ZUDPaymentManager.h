@@ -86,6 +86,10 @@ public:
                                 const std::optional<Json>& signature,
                                 const std::optional<std::string>& customerPhone,
                                 const NamedParameters& params, CheckoutCompletion completion);
+    // Asks the back end what became of the checkout sent last, by its client transaction id:
+    // after a lost answer only this tells whether the payment went through. An answer becomes
+    // the checkout's transaction; without a checkout sent the completion hears a parameter error.
+    void askCheckoutStatus(CheckoutCompletion completion);
 
     std::shared_ptr<KLVJSCheckoutTransaction> checkoutTransaction() const;
     // None is ignored.

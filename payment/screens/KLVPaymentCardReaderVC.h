@@ -220,6 +220,9 @@ private:
     void handleGatewayCheckoutFailure(const std::optional<platform::Error>& error);
     void showOverlay();
     void chargeSignedCard(const Json& signature);
+    // The charge's answer was lost: the cashier may ask for its status before the screens that
+    // follow; closing without knowing ends on the unknown-status screen.
+    void checkUnknownOutcome();
     KLVPaymentNavigationController* container() const { return paymentNavigationController(); }
 
     Environment environment_;

@@ -8,6 +8,7 @@
 #include "payment/checkout/KLVPaymentTxGwController.h"
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/model/SignupNotificationAlert.h"
+#include "payment/screens/KLVOutcomeUnknownAlert.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/webservice/KLVCheckoutTexts.h"
@@ -580,12 +581,39 @@ void KLVPaymentCardReaderVC::chargeSignedCard(const Json& signature) {
             KLVJSSignupStep::ScreenList screens;
             if (result && !error) {
                 screens = result->screens();
+            } else if (error && cashierWebService::isOutcomeUnknownError(*error)) {
+                self->checkUnknownOutcome();
+                return;
             } else if (error) {
                 platform::mainQueue().after(
                     platform::seconds(kSignatureErrorAlertDelaySeconds),
                     [shown = *error] { showAlert(alertTitle(shown), alertMessage(shown), "OK"); });
             }
             self->proceedWithScreens(std::move(screens));
+        });
+}
+
+void KLVPaymentCardReaderVC::checkUnknownOutcome() {
+    auto weak = weakSelf();
+    KLVOutcomeUnknownAlert::show(
+        paymentManager(),
+        [weak](std::shared_ptr<NRVJSCheckoutResult> result) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            auto screens = result->screens();
+            // Told that it failed, the cashier knows the card was not charged.
+            if (screens.empty() && result->checkoutStatus() == NRVJSCheckoutStatusFailed) {
+                screens = {genericFailedScreenForType(
+                    static_cast<long>(KLVGenericFailedScreenKind::Warning))};
+            }
+            self->proceedWithScreens(std::move(screens));
+        },
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->proceedWithScreens({});
+            }
         });
 }
 

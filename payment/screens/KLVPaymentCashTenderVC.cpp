@@ -6,10 +6,13 @@
 #include "payment/NRVUIElements/KelvoFont.h"
 #include "payment/NRVUIElements/NRVLayout.h"
 #include "payment/checkout/KLVCheckoutUserInterface.h"
+#include "payment/checkout/KLVGenericFailedScreen.h"
 #include "payment/checkout/ZUDPaymentManager.h"
 #include "payment/screens/KLVCheckoutScreenServices.h"
+#include "payment/screens/KLVOutcomeUnknownAlert.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/webservice/NRVCashierUserDefaults.h"
+#include "payment/webservice/WebServiceErrors.h"
 
 namespace payment {
 
@@ -174,7 +177,8 @@ void KLVPaymentCashTenderVC::tenderButtonPushed() {
                                 const std::optional<platform::Error>& error) {
             auto self = std::static_pointer_cast<KLVPaymentCashTenderVC>(weak.lock());
             bool paid = !error && result && result->checkoutStatus() == NRVJSCheckoutStatusSuccess;
-            if (paid) {
+            bool unknown = error && cashierWebService::isOutcomeUnknownError(*error);
+            if (paid || unknown) {
                 if (overlay) {
                     overlay->dismiss();
                 }
@@ -195,7 +199,11 @@ void KLVPaymentCashTenderVC::tenderButtonPushed() {
 // A paid checkout moves on to the back end's next screens; without any it has nothing left to
 // show and ends as paid. Anything else leaves the amount for another try.
 void KLVPaymentCashTenderVC::tenderAnswered(const std::shared_ptr<NRVJSCheckoutResult>& paid,
-                                            const std::optional<platform::Error>&) {
+                                            const std::optional<platform::Error>& error) {
+    if (!paid && error && cashierWebService::isOutcomeUnknownError(*error)) {
+        checkUnknownOutcome();
+        return;
+    }
     if (!paid) {
         numpad().setReturnKeyEnabled(true);
         return;
@@ -210,6 +218,28 @@ void KLVPaymentCashTenderVC::tenderAnswered(const std::shared_ptr<NRVJSCheckoutR
     } else {
         nav->presentNextScreens(screens);
     }
+}
+
+void KLVPaymentCashTenderVC::checkUnknownOutcome() {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto self = [weak] {
+        return std::static_pointer_cast<KLVPaymentCashTenderVC>(weak.lock());
+    };
+    KLVOutcomeUnknownAlert::show(
+        paymentManager(),
+        [self](std::shared_ptr<NRVJSCheckoutResult> result) {
+            if (auto screen = self()) {
+                bool paid = result->checkoutStatus() == NRVJSCheckoutStatusSuccess;
+                screen->tenderAnswered(paid ? result : nullptr, std::nullopt);
+            }
+        },
+        [self] {
+            auto screen = self();
+            auto* nav = screen ? screen->paymentNavigationController() : nullptr;
+            if (nav) {
+                nav->presentNextScreens({genericFailedScreen()});
+            }
+        });
 }
 
 } // namespace payment

@@ -49,6 +49,10 @@ private:
     void loadNumPad();
     void tenderAnswered(const std::shared_ptr<NRVJSCheckoutResult>& result,
                         const std::optional<platform::Error>& error);
+    // The checkout's answer was lost: the cashier may ask for its status; a paid status goes on
+    // as paid, a failed one leaves the amount for another try, and closing without knowing
+    // ends on the unknown-status screen rather than inviting a second charge.
+    void checkUnknownOutcome();
 
     ZUDFinancialNumberString amount_;
     std::shared_ptr<platform::ui::View> topContainerView_;

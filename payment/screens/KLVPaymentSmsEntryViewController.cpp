@@ -8,6 +8,7 @@
 #include "payment/screens/KLVCheckoutScreenServices.h"
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/webservice/NRVCashierWebService.h"
+#include "payment/webservice/WebServiceErrors.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/BarButtonItem.h"
 
@@ -288,7 +289,9 @@ void KLVPaymentSmsEntryViewController::askForPayment() {
         [self, overlay](std::shared_ptr<NRVJSCheckoutResult> result,
                         const std::optional<platform::Error>& error) {
             self->sendAnswered(result, error);
-            if (overlay) {
+            if (overlay && error && cashierWebService::isOutcomeUnknownError(*error)) {
+                overlay->dismiss();
+            } else if (overlay) {
                 overlay->dismissWithSuccess(self->state_ == Sent);
             }
         });
@@ -301,7 +304,10 @@ void KLVPaymentSmsEntryViewController::sendAnswered(
     const int status = result ? result->checkoutStatus() : NRVJSCheckoutStatusUnknown;
     bool sent =
         !error && (status == NRVJSCheckoutStatusPending || status == NRVJSCheckoutStatusSuccess);
-    if (sent) {
+    // A lost answer may have sent the message: sending again could charge the customer twice,
+    // so the screen goes on as sent, where only the status call or a cancel follow.
+    bool unknown = error && cashierWebService::isOutcomeUnknownError(*error);
+    if (sent || unknown) {
         state_ = Sent;
         navigationItem().setRightBarButtonItem(nullptr);
     } else {
@@ -309,6 +315,9 @@ void KLVPaymentSmsEntryViewController::sendAnswered(
         state_ = Entering;
     }
     updateButtonsAndCheckmarks();
+    if (unknown) {
+        labelStatus_->setText(text("TransactionStatusUnclearLostAnswerMessage"));
+    }
 }
 
 void KLVPaymentSmsEntryViewController::pollForStatus() {

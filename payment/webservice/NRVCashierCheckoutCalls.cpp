@@ -1,3 +1,4 @@
+#include "payment/webservice/JSONRPCConstants.h"
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/NRVCashierWebServiceConstants.h"
 #include "payment/webservice/PersistentIdentifier.h"
@@ -67,6 +68,12 @@ checkoutResultAnswer(NRVCashierWebService::CheckoutResultCompletion completion) 
             onMainQueue([=] { completion(record, error); });
         }
     };
+}
+
+// A checkout answered without a checkout says nothing of the payment: it may have been taken.
+Error noCheckoutAnswered() {
+    return cashierWebService::outcomeUnknownError(Error(
+        JSONRPCInternalErrorDomain, JSONRPCEmptyAnswerErrorCode, JSONRPCEmptyAnswerErrorString));
 }
 
 // Guard failures of calls whose completion takes (result, error).
@@ -171,8 +178,9 @@ void NRVCashierWebService::checkoutForPaymentType(
                                 const std::optional<Error>& error) {
                           auto checkout = error ? nullptr : recordOf<NRVJSCheckoutResult>(result);
                           if (!checkout || alive.expired()) {
+                              auto failure = error || checkout ? error : noCheckoutAnswered();
                               if (completion) {
-                                  onMainQueue([=] { completion(nullptr, error); });
+                                  onMainQueue([=] { completion(nullptr, failure); });
                               }
                               return;
                           }

@@ -223,6 +223,60 @@ TEST_F(DirectCheckoutTest, AServerErrorPassesThroughAndKeepsTheLastTransaction) 
     EXPECT_EQ(manager->checkoutTransaction(), earlier);
 }
 
+// A checkout whose answer is lost, or says neither what happened nor what failed, may have
+// charged: the caller hears an unknown outcome, and the status call, asked by the checkout's
+// client transaction id, tells what became of it.
+TEST_F(DirectCheckoutTest, AnUnknownOutcomeIsSentOnceAndTheStatusCallTellsWhatBecameOfIt) {
+    const struct {
+        const char* name;
+        json lost;
+    } cases[] = {
+        {"lost connection", {{"rpc", "checkout"}, {"drop", true}}},
+        {"neither result nor error", {{"rpc", "checkout"}}},
+        {"a null result", {{"rpc", "checkout"}, {"result", nullptr}}},
+        {"lost confirmation", {{"rpc", "confirmCheckout"}, {"drop", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend().clearRequests();
+        answer({c.lost,
+                BackendDouble::resultRule("checkout", {{"transaction_id", 4711}, {"status", "20"}}),
+                BackendDouble::resultRule("getTransactionStatus",
+                                          {{"transaction_id", 4711},
+                                           {"status", "11"},
+                                           {"transaction", {{"tx_result", true}}}})});
+        payment::test::Received<std::shared_ptr<NRVJSCheckoutResult>> charged;
+        manager->checkoutCashWithParams({}, keep(charged));
+        ASSERT_TRUE(waitFor(charged));
+        ASSERT_TRUE(charged.error);
+        EXPECT_TRUE(cashierWebService::isOutcomeUnknownError(*charged.error));
+        const std::string sent = calls()[0]["params"]["client_transaction_id"];
+        EXPECT_EQ(calls().size(), std::string(c.name) == "lost confirmation" ? 2u : 1u)
+            << "nothing is sent again";
+
+        payment::test::Received<std::shared_ptr<NRVJSCheckoutResult>> status;
+        manager->askCheckoutStatus(keep(status));
+        ASSERT_TRUE(waitFor(status));
+        EXPECT_FALSE(status.error);
+        ASSERT_TRUE(status.result);
+        EXPECT_EQ(status.result->checkoutStatus(), NRVJSCheckoutStatusSuccess);
+        EXPECT_EQ(calls().back()["method"], "getTransactionStatus");
+        EXPECT_EQ(calls().back()["params"]["client_transaction_id"], sent);
+        ASSERT_TRUE(manager->checkoutTransaction());
+        EXPECT_EQ(manager->checkoutTransaction()->status(), KLVCheckoutTransactionStatusSuccess);
+    }
+}
+
+TEST_F(DirectCheckoutTest, WithoutACheckoutSentThereIsNoStatusToAskFor) {
+    payment::test::Received<std::shared_ptr<NRVJSCheckoutResult>> status;
+    manager->askCheckoutStatus(keep(status));
+    ASSERT_TRUE(status.done);
+    EXPECT_TRUE(status.error->is(NRVJSONWebServiceErrorDomain,
+                                 NRVJSONWebServiceErrorCodeInvalidParameters));
+    loop.runPending();
+    EXPECT_TRUE(backend().requests().empty());
+}
+
 TEST_F(DirectCheckoutTest, WithoutACheckoutRequestNothingIsCharged) {
     manager->setCheckoutRequest(nullptr);
     payment::test::Received<std::shared_ptr<NRVJSCheckoutResult>> received;

@@ -145,6 +145,50 @@ TEST_F(CardReaderWindowTest, ACardIsCheckedGuardedSignedAndChargedThenTheNextScr
     EXPECT_FALSE(sent["gesture"].empty());
 }
 
+// The charge's answer is lost: the card may have been charged, so the cashier is told so and
+// asks the back end for the payment's status, which decides the screens that follow.
+TEST_F(CardReaderWindowTest, ALostChargeAnswerAsksForTheStatusBeforeTheNextScreens) {
+    Json receipt = {{"ref", "receipt_screen"},
+                    {"type", "receipt"},
+                    {"sections", Json::array()},
+                    {"buttons", Json::array()}};
+    logIn({Json{{"rpc", "checkout"}, {"drop", true}},
+           BackendDouble::resultRule(
+               "getTransactionStatus",
+               {{"transaction_id", 4711}, {"status", "11"}, {"screens", Json::array({receipt})}})});
+    show();
+    vc->paymentManagerGotCard(*payments, test::readerCard());
+    kit.advance(500ms);
+    ASSERT_TRUE(
+        clickAlertButton(KLVSharedLocalizedString(std::string("ZUDCartVC_CheckoutButtonTitle"))));
+    kit.advance(1s);
+    auto signature = vc->presentedSignature();
+    ASSERT_TRUE(signature);
+    auto& pad = signature->signatureRecordingView();
+    ASSERT_TRUE(kit.drag(pad.convert({80, 60}, nullptr), pad.convert({200, 90}, nullptr)));
+    kit.advance(100ms);
+    ASSERT_TRUE(kit.click(signature->iPhoneBarButtonCheckout()));
+
+    ASSERT_TRUE(kit.runUntil([&] { return kit.window().currentAlert() != nullptr; }));
+    kit.advance(300ms);
+    EXPECT_EQ(kit.window().currentAlert()->title(),
+              KLVSharedLocalizedString(std::string("TransactionStatusUnclearTitle")));
+    EXPECT_TRUE(step->nextScreenRefs.empty()) << "nothing follows while the outcome is unknown";
+    ASSERT_TRUE(clickAlertButton(
+        KLVSharedLocalizedString(std::string("TransactionStatusUnclearCheckButtonTitle"))));
+
+    ASSERT_TRUE(kit.runUntil([&] { return !step->nextScreenRefs.empty(); }));
+    EXPECT_EQ(step->nextScreenRefs, std::vector<std::string>{"receipt_screen"});
+    std::vector<std::string> methods;
+    for (const auto& call : gateway().calls()) {
+        methods.push_back(call.value("method", ""));
+    }
+    ASSERT_EQ(methods, (std::vector<std::string>{"login", "checkout", "getTransactionStatus"}));
+    const auto calls = gateway().calls();
+    EXPECT_EQ(calls[2]["params"]["client_transaction_id"],
+              calls[1]["params"]["client_transaction_id"]);
+}
+
 } // namespace
 } // namespace payment
 

@@ -5,6 +5,8 @@
 
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KLVSharedResources.h"
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/AlertView.h"
 
 namespace payment::test {
 namespace {
@@ -46,6 +48,44 @@ protected:
         kit.settle();
         EXPECT_FALSE(cash->numpad().returnKeyEnabled());
         ASSERT_TRUE(kit.runUntil([&] { return !ui->overlays.empty() && ui->openOverlays() == 0; }));
+    }
+
+    // Clicks the button of the alert on screen that has this title, once it is in, and lets the
+    // alert fade out.
+    void clickAlertButton(const char* key) {
+        kit.advance(std::chrono::milliseconds(300));
+        auto* alert = kit.window().currentAlert();
+        ASSERT_TRUE(alert);
+        auto index = alert->panel().indexOfButton(text(key));
+        ASSERT_TRUE(index) << key;
+        ASSERT_TRUE(kit.click(*alert->panel().button(*index)));
+        kit.advance(std::chrono::milliseconds(300));
+    }
+
+    // The checkout's answer is lost: the alert that says so comes up instead of a failure.
+    void tenderAndLoseTheAnswer(std::vector<nlohmann::json> statusRules) {
+        clickKeys({2, KLVNumPad::kTagZero, KLVNumPad::kTagDoubleZeroOther});
+        statusRules.insert(statusRules.begin(),
+                           nlohmann::json{{"rpc", "checkout"}, {"drop", true}});
+        backend().setRules(statusRules);
+        ASSERT_TRUE(kit.click(*cash->numpad().keyReturn()));
+        ASSERT_TRUE(kit.runUntil([&] { return kit.window().currentAlert() != nullptr; }));
+        auto* alert = kit.window().currentAlert();
+        EXPECT_EQ(alert->title(), text("TransactionStatusUnclearTitle"));
+        EXPECT_EQ(alert->message(), text("TransactionStatusUnclearLostAnswerMessage"));
+        EXPECT_TRUE(ui->alerts.empty()) << "not shown as a plain failure";
+        EXPECT_FALSE(ui->overlays[0]->success.has_value());
+        EXPECT_FALSE(cash->numpad().returnKeyEnabled()) << "no second charge while unknown";
+    }
+
+    // The client transaction ids of the checkout and of each status question, in order.
+    std::vector<std::string> sentIdentifiers() {
+        std::vector<std::string> sent;
+        for (const auto& call : backend().calls()) {
+            sent.push_back(call["method"].get<std::string>() + " " +
+                           call["params"]["client_transaction_id"].get<std::string>());
+        }
+        return sent;
     }
 
     std::shared_ptr<KLVPaymentCashTenderVC> cash;
@@ -138,6 +178,44 @@ TEST_F(CashTenderWindowTest, AFailedCashCheckoutKeepsTheAmountAndLetsTheMerchant
     EXPECT_EQ(ui->overlays[1]->success, false);
     EXPECT_EQ(ui->alerts.size(), 1u);
     EXPECT_TRUE(cash->numpad().returnKeyEnabled());
+}
+
+TEST_F(CashTenderWindowTest, ALostAnswerAsksForTheStatusAndAPaidOneGoesOnAsPaid) {
+    nlohmann::json next = {
+        {"ref", "receipt"}, {"type", "receipt"}, {"sections", nlohmann::json::array()}};
+    tenderAndLoseTheAnswer(
+        CheckoutScreenRules::statusSeries(0, "11", nlohmann::json::array({next})));
+    clickAlertButton("TransactionStatusUnclearCheckButtonTitle");
+    ASSERT_TRUE(kit.runUntil([&] { return !step->nextSteps.empty(); }));
+    EXPECT_EQ(step->nextSteps[0]->screens()[0]->ref(), "receipt");
+    EXPECT_TRUE(manager->checkoutTransaction()->success());
+    const std::string id = manager->uniqueCheckoutIdentifier();
+    EXPECT_EQ(sentIdentifiers(),
+              (std::vector<std::string>{"checkout " + id, "getTransactionStatus " + id}));
+    EXPECT_TRUE(ui->alerts.empty());
+}
+
+TEST_F(CashTenderWindowTest, AStatusStillUnknownAsksAgainAndClosingEndsOnTheUnknownStatusScreen) {
+    tenderAndLoseTheAnswer(CheckoutScreenRules::statusSeries(1, "20"));
+    clickAlertButton("TransactionStatusUnclearCheckButtonTitle");
+    ASSERT_TRUE(kit.runUntil([&] { return kit.window().currentAlert() != nullptr; }));
+    EXPECT_EQ(kit.window().currentAlert()->message(),
+              text("TransactionStatusUnclearStillUnknownMessage"));
+    clickAlertButton("TransactionStatusUnclearCloseButtonTitle");
+    ASSERT_TRUE(kit.runUntil([&] { return !step->nextSteps.empty(); }));
+    EXPECT_EQ(step->nextSteps[0]->screens()[0]->ref(), "failed_transaction_screen");
+    EXPECT_EQ(step->nextSteps[0]->screens()[0]->title(), text("TransactionStatusUnclearTitle"));
+    EXPECT_FALSE(cash->numpad().returnKeyEnabled());
+    EXPECT_EQ(backend().calls().size(), 2u) << "the checkout once, the status once";
+}
+
+TEST_F(CashTenderWindowTest, AFailedStatusLeavesTheAmountForAnotherTry) {
+    tenderAndLoseTheAnswer(CheckoutScreenRules::statusSeries(0, "20"));
+    clickAlertButton("TransactionStatusUnclearCheckButtonTitle");
+    ASSERT_TRUE(kit.runUntil([&] { return cash->numpad().returnKeyEnabled(); }));
+    EXPECT_EQ(kit.window().currentAlert(), nullptr);
+    EXPECT_TRUE(step->nextSteps.empty());
+    EXPECT_EQ(cash->receivedAmountLabel().text(), price("20.00"));
 }
 
 } // namespace

@@ -137,6 +137,33 @@ TEST_F(SmsPaymentWindowTest, ASendAnsweredWithAnotherStatusShowsAnAlertAndStaysE
     EXPECT_TRUE(sms->textFieldPhone().isEnabled());
 }
 
+// The send's answer is lost: the message may have gone out, so the screen goes on as sent, says
+// the outcome is unknown and offers the status check, never a second send.
+TEST_F(SmsPaymentWindowTest, ALostSendAnswerGoesOnAsSentAndTheStatusTellsWhatBecameOfIt) {
+    typeNumber("06601234567");
+    backend().setRules(json::array({json{{"rpc", "checkout"}, {"drop", true}}}));
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(kit.runUntil([&] { return !ui->overlays.empty() && ui->openOverlays() == 0; }));
+    kit.advance(std::chrono::seconds(1));
+    EXPECT_EQ(sms->currentState(), KLVPaymentSmsEntryViewController::Sent);
+    EXPECT_TRUE(ui->alerts.empty()) << "not shown as a plain failure";
+    EXPECT_FALSE(ui->overlays[0]->success.has_value());
+    EXPECT_EQ(sms->labelStatus().text(),
+              KLVSharedLocalizedString(std::string("TransactionStatusUnclearLostAnswerMessage")));
+    EXPECT_FALSE(sendItem()) << "no second send";
+    EXPECT_FALSE(sms->textFieldPhone().isEnabled());
+
+    backend().setRules(CheckoutScreenRules::statusSeries(0, "11", nextScreens()));
+    checkStatus();
+    ASSERT_TRUE(kit.runUntil([&] { return !step->nextSteps.empty(); }));
+    EXPECT_EQ(step->nextSteps[0]->screens()[0]->ref(), "receipt");
+    auto calls = backend().calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0]["method"], "checkout");
+    EXPECT_EQ(calls[1]["params"]["client_transaction_id"],
+              calls[0]["params"]["client_transaction_id"]);
+}
+
 TEST_F(SmsPaymentWindowTest, AStatusSeriesMakesSixteenRequestsOneSecondApart) {
     typeNumber("06601234567");
     send("30");
