@@ -1,5 +1,6 @@
 #include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CashierFixture.h"
+#include "payment/webservice/tests/CatalogueRecords.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
@@ -54,10 +55,6 @@ struct RepeatCase {
     size_t sends;
     bool read = false;
 };
-
-const json shelfJson = {{"id", 3}, {"name", "Drinks"}};
-const json productJson = {{"id", 11}, {"title", "Tea"}};
-const json vatJson = {{"id", 7}, {"label", "Reduced"}, {"rate", "7"}};
 
 const RepeatCase repeatCases[] = {
     {"Login", [](Service& s, Done d) { s.loginWithUsername("ada", "pw", false, finish(d)); }, 2,
@@ -150,9 +147,7 @@ const RepeatCase repeatCases[] = {
      },
      1},
     {"UpdateProduct",
-     [](Service& s, Done d) {
-         s.updateProduct(NRVJSProduct::initWithJson(productJson), finish(d));
-     },
+     [](Service& s, Done d) { s.updateProduct(NRVJSProduct::initWithJson(teaJson), finish(d)); },
      1},
     {"DeleteProduct", [](Service& s, Done d) { s.deleteProductWithId(11, finish(d)); }, 1},
     {"AddPicture", [](Service& s, Done d) { s.addImageData(picture()->pngData(), 11, finish(d)); },
@@ -169,7 +164,7 @@ const RepeatCase repeatCases[] = {
     {"CreatePrice",
      [](Service& s, Done d) {
          s.createPrice(NRVJSPrice::priceWithLabel("Large", "3.00"),
-                       NRVJSProduct::initWithJson(productJson), finish(d));
+                       NRVJSProduct::initWithJson(teaJson), finish(d));
      },
      1},
     {"UpdatePrice",

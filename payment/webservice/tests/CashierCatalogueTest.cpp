@@ -1,5 +1,6 @@
 #include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CatalogueFixture.h"
+#include "payment/webservice/tests/CatalogueRecords.h"
 
 #include <set>
 
@@ -9,11 +10,6 @@ using backenddouble::BackendDouble;
 using nlohmann::json;
 
 namespace {
-
-const json shelfJson = {{"id", 3}, {"name", "Drinks"}, {"order", 1}, {"products", json::array()}};
-const json teaJson = {
-    {"id", 11}, {"title", "Tea"}, {"prices", {{{"id", 21}, {"net", "2.50"}, {"description", ""}}}}};
-const json vatJson = {{"id", 4}, {"description", "Reduced"}, {"rate", "7"}};
 
 json with(json record, const std::string& key, json value) {
     record[key] = std::move(value);
