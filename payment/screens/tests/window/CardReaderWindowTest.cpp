@@ -176,6 +176,8 @@ TEST_F(CardReaderWindowTest, ALostChargeAnswerAsksForTheStatusBeforeTheNextScree
     EXPECT_TRUE(step->nextScreenRefs.empty()) << "nothing follows while the outcome is unknown";
     ASSERT_TRUE(clickAlertButton(
         KLVSharedLocalizedString(std::string("TransactionStatusUnclearCheckButtonTitle"))));
+    // The alert hands on the click once it has faded out.
+    kit.advance(300ms);
 
     ASSERT_TRUE(kit.runUntil([&] { return !step->nextScreenRefs.empty(); }));
     EXPECT_EQ(step->nextScreenRefs, std::vector<std::string>{"receipt_screen"});
