@@ -97,7 +97,7 @@ public:
 
     bool textFieldShouldChangeCharactersInRange(platform::ui::TextField&, platform::ui::TextRange,
                                                 const std::string& replacement) override;
-    bool textFieldShouldClear(platform::ui::TextField&);
+    bool textFieldShouldClear(platform::ui::TextField&) override;
 
     platform::ui::Rect textRectForBounds(const platform::ui::Rect& bounds) const;
     void draw(platform::ui::GraphicsContext& ctx, const platform::ui::Rect& rect) override;

@@ -41,6 +41,7 @@ public:
     }
     void textFieldDidEndEditing(ui::TextField& f) override { cell_.memberDidEndEditing(f); }
     bool textFieldShouldReturn(ui::TextField& f) override { return cell_.memberShouldReturn(f); }
+    bool textFieldShouldClear(ui::TextField& f) override { return cell_.memberShouldClear(f); }
 
 private:
     KLVCreditCardCell& cell_;
@@ -225,6 +226,10 @@ void KLVCreditCardCell::makeCurrent(ui::TextField& field) {
 
 void KLVCreditCardCell::memberDidBeginEditing(ui::TextField& field) {
     makeCurrent(field);
+    if (field.returnKeyType() == ui::ReturnKeyType::Default) {
+        field.setReturnKeyType(findNextElementToFocusOn() ? ui::ReturnKeyType::Next
+                                                          : ui::ReturnKeyType::Done);
+    }
     std::weak_ptr<ui::View> weak = field.weak_from_this();
     platform::mainQueue().after(platform::milliseconds(2), [this, weak, cell = weak_from_this()] {
         if (cell.lock()) {
@@ -300,6 +305,16 @@ bool KLVCreditCardCell::memberShouldReturn(ui::TextField& field) {
         field.resignFirstResponder();
     }
     return false;
+}
+
+// Clearing changes no characters through the typing check, so the brand follows here.
+bool KLVCreditCardCell::memberShouldClear(ui::TextField& field) {
+    makeCurrent(field);
+    auto member = memberOf(field);
+    if (member && member->key() == std::string("number")) {
+        updateImageView(*brand_, *member, "");
+    }
+    return true;
 }
 
 void KLVCreditCardCell::updateImageView(ui::ImageView& view, const QEntryElement& member,

@@ -64,6 +64,7 @@ public:
                                       const std::string& replacement);
     void memberDidEndEditing(platform::ui::TextField& field);
     bool memberShouldReturn(platform::ui::TextField& field);
+    bool memberShouldClear(platform::ui::TextField& field);
 
 protected:
     // Alignment and what else one kind of card row gives a member's field after it is filled.

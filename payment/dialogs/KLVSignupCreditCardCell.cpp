@@ -105,9 +105,10 @@ void KLVSignupCreditCardCell::pickerViewDidSelectRow(ui::PickerView& picker, siz
 }
 
 void KLVSignupCreditCardCell::prepareMember(const QEntryElement& member, ui::TextField& field) {
-    bool centred = member.key() == std::string(kKLVSignupCreditCardElementDictKeyExpiration) ||
-                   member.key() == std::string(kKLVSignupCreditCardElementDictKeyCVV);
+    bool expiry = member.key() == std::string(kKLVSignupCreditCardElementDictKeyExpiration);
+    bool centred = expiry || member.key() == std::string(kKLVSignupCreditCardElementDictKeyCVV);
     field.setTextAlignment(centred ? ui::TextAlignment::Center : ui::TextAlignment::Left);
+    field.setClearButtonMode(expiry ? ui::ClearButtonMode::Never : ui::ClearButtonMode::Always);
 }
 
 // Only a picture the accessory already has; nothing is downloaded for a filled-in row.

@@ -1,12 +1,15 @@
 #include "payment/dialogs/QImageElement.h"
 
+#include "payment/dialogs/QImageSourceViewController.h"
 #include "payment/dialogs/QImageTableViewCell.h"
 #include "payment/forms/KLVFormElementPlugins.h"
 #include "payment/forms/QDialogController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/MainScreen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 
 namespace payment {
 
@@ -120,16 +123,28 @@ void QImageElement::selected(ui::TableView& table, QDialogController* controller
 }
 
 void QImageElement::presentImagePicker(QDialogController* controller) {
-    auto picker = ui::ImagePicker::shared();
-    if (!picker->isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {
+    bool camera =
+        ui::ImagePicker::shared()->isSourceTypeAvailable(ui::ImagePickerSourceType::Camera);
+    if (!camera) {
         platform::log("Source not available, using default Library type.");
         sourceType_ = ui::ImagePickerSourceType::PhotoLibrary;
+    }
+    if (onTablet()) {
+        offerSourcesInPopover(camera);
+    } else if (!camera) {
         internalPresentImagePicker();
-        return;
+    } else if (controller) {
+        offerSourcesInSheet(*controller);
     }
-    if (!controller) {
-        return;
-    }
+}
+
+bool QImageElement::onTablet() const {
+    auto shown = cell();
+    auto* window = shown ? shown->window() : nullptr;
+    return (window ? window->profile().idiom : ui::mainScreen().idiom) == ui::Idiom::Pad;
+}
+
+void QImageElement::offerSourcesInSheet(QDialogController& controller) {
     std::weak_ptr<QImageElement> weak = std::static_pointer_cast<QImageElement>(shared_from_this());
     auto choose = [weak](ui::ImagePickerSourceType source) {
         return [weak, source](ui::AlertAction&) {
@@ -149,7 +164,38 @@ void QImageElement::presentImagePicker(QDialogController* controller) {
                                                       choose(ui::ImagePickerSourceType::Camera)));
     sheet->addAction(
         ui::AlertAction::actionWithTitle(appString("Cancel"), ui::AlertActionStyle::Cancel));
-    controller->present(sheet, true);
+    controller.present(sheet, true);
+}
+
+// Without a camera the library's row is chosen at once; the popover then only marks the pick.
+void QImageElement::offerSourcesInPopover(bool camera) {
+    auto shown = cell();
+    // A pick started before the row is on screen has nothing to point at.
+    if (!shown || picking_ || popover_) {
+        return;
+    }
+    auto self = std::static_pointer_cast<QImageElement>(shared_from_this());
+    std::vector<QImageSourceViewController::Choice> choices{
+        {appString(kGalleryTitleKey), ui::ImagePickerSourceType::PhotoLibrary}};
+    if (camera) {
+        choices.push_back({appString(kCameraTitleKey), ui::ImagePickerSourceType::Camera});
+    }
+    std::weak_ptr<QImageElement> weak = self;
+    sources_ = std::make_shared<QImageSourceViewController>(
+        std::move(choices), [weak](ui::ImagePickerSourceType source) {
+            if (auto element = weak.lock()) {
+                element->sourceType_ = source;
+                element->internalPresentImagePicker();
+            }
+        });
+    popover_ = std::make_shared<ui::PopoverController>(sources_);
+    popover_->setPopoverContentSize(sources_->contentSize());
+    popover_->setDelegate(std::weak_ptr<ui::PopoverControllerDelegate>(self));
+    auto& picture = shown->displayImageView();
+    popover_->presentFromRect(picture.bounds(), picture, ui::PopoverArrowAny, true);
+    if (!camera) {
+        internalPresentImagePicker();
+    }
 }
 
 void QImageElement::internalPresentImagePicker() {
@@ -158,6 +204,9 @@ void QImageElement::internalPresentImagePicker() {
         return;
     }
     picking_ = true;
+    if (sources_) {
+        sources_->setPicking(true);
+    }
     std::weak_ptr<QImageElement> weak = std::static_pointer_cast<QImageElement>(shared_from_this());
     ui::ImagePicker::shared()->pick(sourceType_, [weak](ui::Image::Ptr image) {
         auto self = weak.lock();
@@ -170,7 +219,22 @@ void QImageElement::internalPresentImagePicker() {
         } else {
             self->imagePickerDidCancel();
         }
+        self->dismissImagePickerController();
     });
+}
+
+void QImageElement::dismissImagePickerController() {
+    if (popover_) {
+        popover_->dismissPopover(true);
+    }
+    popover_.reset();
+    sources_.reset();
+}
+
+// Closed by a touch outside it: a picker still up answers all the same.
+void QImageElement::popoverControllerDidDismissPopover(ui::PopoverController&) {
+    popover_.reset();
+    sources_.reset();
 }
 
 void QImageElement::imagePickerDidFinishPicking(const ui::Image::Ptr& image) {

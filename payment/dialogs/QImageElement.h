@@ -4,6 +4,7 @@
 #include "payment/forms/QEntryElement.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePicker.h"
+#include "platform/ui/PopoverController.h"
 
 #include <memory>
 #include <optional>
@@ -11,12 +12,15 @@
 
 namespace payment {
 
+class QImageSourceViewController;
 class QImageTableViewCell;
 
 // A 190 pt row that takes a photograph or a picture from the library, shows it and hands it to
 // its delegate, which uploads it and reports back through the status. Its form value is the
 // text the upload answered; it is valid once an upload has finished (or when optional).
-class QImageElement : public QEntryElement {
+// A phone offers the sources in a sheet; a tablet in a popover at the row's picture, which stays
+// while the picker is up.
+class QImageElement : public QEntryElement, public platform::ui::PopoverControllerDelegate {
 public:
     static constexpr double kRowHeight = 190;
     static constexpr double kUploadingAlpha = 0.1;
@@ -78,9 +82,18 @@ public:
     void internalPresentImagePicker();
     void imagePickerDidFinishPicking(const platform::ui::Image::Ptr& image);
     void imagePickerDidCancel() {}
+    void dismissImagePickerController();
+    // The tablet's popover while it is up.
+    const std::shared_ptr<platform::ui::PopoverController>& popoverController() const {
+        return popover_;
+    }
+    void popoverControllerDidDismissPopover(platform::ui::PopoverController&) override;
 
 private:
     void showState();
+    bool onTablet() const;
+    void offerSourcesInSheet(QDialogController& controller);
+    void offerSourcesInPopover(bool camera);
 
     std::optional<std::string> subtitle_;
     platform::ui::Image::Ptr placeholder_;
@@ -93,6 +106,8 @@ private:
     platform::ui::ImagePickerSourceType sourceType_ =
         platform::ui::ImagePickerSourceType::PhotoLibrary;
     bool picking_ = false;
+    std::shared_ptr<platform::ui::PopoverController> popover_;
+    std::shared_ptr<QImageSourceViewController> sources_;
 };
 
 } // namespace payment

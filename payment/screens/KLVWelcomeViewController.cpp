@@ -52,6 +52,9 @@ public:
     bool textFieldShouldReturn(TextField& field) override {
         return screen_.textFieldShouldReturn(field);
     }
+    bool textFieldShouldClear(TextField& field) override {
+        return screen_.textFieldShouldClear(field);
+    }
 
 private:
     KLVWelcomeViewController& screen_;
@@ -85,7 +88,7 @@ void KLVWelcomeViewController::loadView() {
     view().addSubview(form_);
     for (auto* field : {email_.get(), password_.get()}) {
         field->setDelegate(fieldsDelegate_);
-        field->setShouldClear([this](auto& f) { return textFieldShouldClear(f); });
+        field->setClearButtonMode(platform::ui::ClearButtonMode::Always);
         form_->addSubview(field->shared_from_this());
     }
     form_->addSubview(login_);

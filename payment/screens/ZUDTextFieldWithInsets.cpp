@@ -8,25 +8,9 @@ namespace {
 constexpr double clearButtonSide = 30;
 }
 
-ZUDTextFieldWithInsets::ZUDTextFieldWithInsets() {
-    build();
-}
+ZUDTextFieldWithInsets::ZUDTextFieldWithInsets() = default;
 
-ZUDTextFieldWithInsets::ZUDTextFieldWithInsets(const Rect& frame) : TextField(frame) {
-    build();
-}
-
-void ZUDTextFieldWithInsets::build() {
-    clear_ = std::make_shared<platform::ui::Button>();
-    clear_->setTitle(std::string("\u00d7"));
-    clear_->setTitleColor(platform::ui::Color::white(0.5));
-    clear_->setHidden(true);
-    clear_->addAction(platform::ui::ControlEvent::TouchUpInside,
-                      [this](platform::ui::Control&) { clearTapped(); });
-    addSubview(clear_);
-    addAction(platform::ui::ControlEvent::EditingChanged,
-              [this](platform::ui::Control&) { clear_->setHidden(text().empty()); });
-}
+ZUDTextFieldWithInsets::ZUDTextFieldWithInsets(const Rect& frame) : TextField(frame) {}
 
 void ZUDTextFieldWithInsets::setLeftView(std::shared_ptr<platform::ui::View> view) {
     if (leftView_) {
@@ -55,28 +39,17 @@ Rect ZUDTextFieldWithInsets::editingRectForBounds(const Rect& bounds) const {
     return textRectForBounds(bounds);
 }
 
-void ZUDTextFieldWithInsets::setText(std::string text) {
-    clear_->setHidden(text.empty());
-    TextField::setText(std::move(text));
+Rect ZUDTextFieldWithInsets::clearButtonRectForBounds(const Rect& bounds) const {
+    return {{bounds.maxX() - clearButtonSide - insets_.right / 2,
+             bounds.y() + (bounds.size.height - clearButtonSide) / 2},
+            {clearButtonSide, clearButtonSide}};
 }
 
 void ZUDTextFieldWithInsets::layoutSubviews() {
     TextField::layoutSubviews();
-    auto b = bounds();
-    clear_->setFrame({{b.size.width - clearButtonSide - insets_.right / 2,
-                       (b.size.height - clearButtonSide) / 2},
-                      {clearButtonSide, clearButtonSide}});
     if (leftView_) {
-        leftView_->setFrame(leftViewRectForBounds(b));
+        leftView_->setFrame(leftViewRectForBounds(bounds()));
     }
-}
-
-void ZUDTextFieldWithInsets::clearTapped() {
-    if (!isEnabled() || (shouldClear_ && !shouldClear_(*this))) {
-        return;
-    }
-    setText("");
-    sendActions(platform::ui::ControlEvent::EditingChanged);
 }
 
 } // namespace payment

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
-#include <functional>
 #include <memory>
 
 namespace payment {
 
-// A text field whose text sits inside insets, with an optional left view at a fixed frame and
-// a clear button at its right end while it holds text.
+// A text field whose text sits inside insets, with an optional left view at a fixed frame; its
+// clear button keeps half the right inset from the edge.
 class ZUDTextFieldWithInsets : public platform::ui::TextField {
 public:
-    // Asked before the clear button empties the field; false keeps the text.
-    using ShouldClear = std::function<bool(ZUDTextFieldWithInsets&)>;
-
     ZUDTextFieldWithInsets();
     explicit ZUDTextFieldWithInsets(const platform::ui::Rect& frame);
 
@@ -31,22 +26,14 @@ public:
     platform::ui::Rect leftViewRectForBounds(const platform::ui::Rect&) const {
         return leftViewFrame_;
     }
+    platform::ui::Rect clearButtonRectForBounds(const platform::ui::Rect& bounds) const override;
 
-    platform::ui::Button& clearButton() { return *clear_; }
-    void setShouldClear(ShouldClear shouldClear) { shouldClear_ = std::move(shouldClear); }
-
-    void setText(std::string text);
     void layoutSubviews() override;
 
 private:
-    void build();
-    void clearTapped();
-
     platform::ui::EdgeInsets insets_;
     platform::ui::Rect leftViewFrame_;
     std::shared_ptr<platform::ui::View> leftView_;
-    std::shared_ptr<platform::ui::Button> clear_;
-    ShouldClear shouldClear_;
 };
 
 } // namespace payment

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace platform {
 
@@ -23,6 +24,28 @@ void runGtkFor(Duration d) {
     while (std::chrono::steady_clock::now() < end) {
         g_main_context_iteration(nullptr, FALSE);
     }
+}
+
+// Where a page's native view goes in its box: the placeholder's own place and turn in the
+// window, so a page in a turned screen (the phone's signature screen lies on its side) lays out
+// at the placeholder's size and reads the way the views around it do.
+GskTransform* placeInBox(const ui::WebView& view, ui::Point boxOrigin) {
+    ui::Point origin = view.convert(ui::Point{0, 0}, nullptr);
+    ui::Point xAxis = view.convert(ui::Point{1, 0}, nullptr);
+    ui::Point yAxis = view.convert(ui::Point{0, 1}, nullptr);
+    double a = xAxis.x - origin.x;
+    double b = xAxis.y - origin.y;
+    double c = yAxis.x - origin.x;
+    double d = yAxis.y - origin.y;
+    double scaleX = std::hypot(a, b);
+    graphene_point_t offset =
+        graphene_point_t{float(origin.x - boxOrigin.x), float(origin.y - boxOrigin.y)};
+    GskTransform* t = gsk_transform_translate(nullptr, &offset);
+    if (a == 1 && b == 0 && c == 0 && d == 1) {
+        return t;
+    }
+    t = gsk_transform_rotate(t, float(std::atan2(b, a) * 180 / M_PI));
+    return gsk_transform_scale(t, float(scaleX), float((a * d - b * c) / scaleX));
 }
 
 } // namespace
@@ -203,12 +226,12 @@ void HostWindow::placePages(const std::vector<ui::Window::WebViewPlacement>& pla
         }
         PlacedPage& page = pageEntry(engine);
         page.visible = placement.visible;
-        ui::Point inBox = placement.frame.origin;
-        inBox.x -= placement.visible.origin.x;
-        inBox.y -= placement.visible.origin.y;
-        gtk_fixed_move(GTK_FIXED(page.box), page.web, inBox.x, inBox.y);
-        gtk_widget_set_size_request(page.web, std::max(1, int(placement.frame.size.width)),
-                                    std::max(1, int(placement.frame.size.height)));
+        ui::Size size = placement.view->bounds().size;
+        GskTransform* place = placeInBox(*placement.view, placement.visible.origin);
+        gtk_fixed_set_child_transform(GTK_FIXED(page.box), page.web, place);
+        gsk_transform_unref(place);
+        gtk_widget_set_size_request(page.web, std::max(1, int(size.width)),
+                                    std::max(1, int(size.height)));
         gtk_widget_set_visible(page.box, !placement.visible.isEmpty());
         placed.push_back(page.box);
     }

@@ -18,8 +18,9 @@ namespace platform {
 // page gets the rest, and keys only while a native view takes them. The web view follows the
 // frame of the tree's web view placeholder and hides when none is on screen. Pages that screens
 // of the drawn layer show in placeholders of their own (ui::WebView::setPage) are placed the same
-// way, above the till page, clipped to what the views around them leave visible, and taken out
-// when their placeholder leaves the screen. The window's size is the tree's screen size and
+// way, above the till page, turned with their placeholder when it lies in a turned view, clipped
+// to what the views around them leave visible, and taken out when their placeholder leaves the
+// screen. The window's size is the tree's screen size and
 // decides the device idiom.
 class HostWindow {
 public:

@@ -32,6 +32,7 @@ size_t TextField::utf16Length(const std::string& text) {
 void TextField::setText(std::string text) {
     text_ = std::move(text);
     selection_.collapseTo(text_.size());
+    updateClearButton();
     setNeedsDisplay();
 }
 
@@ -110,6 +111,7 @@ bool TextField::replace(size_t byteStart, size_t byteLength, const std::string& 
     }
     text_.replace(byteStart, byteLength, replacement);
     selection_.collapseTo(byteStart + replacement.size());
+    updateClearButton();
     setNeedsDisplay();
     sendActions(ControlEvent::EditingChanged);
     return true;
@@ -130,7 +132,9 @@ bool TextField::pressKey(Key key) {
     if (!d || d->textFieldShouldReturn(*this)) {
         sendActions(ControlEvent::EditingDidEndOnExit);
         // A form's Return goes on to its next field unless the screen moved the typing itself.
-        if (isFirstResponder() && window()) {
+        if (isFirstResponder() && returnKeyType_ == ReturnKeyType::Done) {
+            resignFirstResponder();
+        } else if (isFirstResponder() && window()) {
             window()->focusNextField(*this);
         }
     }
@@ -154,7 +158,7 @@ void TextField::draw(GraphicsContext& ctx, const Rect& rect) {
     if (isFirstResponder()) {
         drawSelection(ctx, rect);
     }
-    Rect box = rect.insetBy(textInset, 0);
+    Rect box = textBox(rect);
     std::string shown = empty ? placeholder_ : shownText(text_);
     ctx.drawText(shown, box, {font_, alignment_, 1}, empty ? Color::white(0.7) : textColor_);
     if (isFirstResponder()) {

@@ -11,6 +11,7 @@
 
 namespace platform::ui {
 
+class Button;
 class TextField;
 
 // A range of a text in UTF-16 code units, as edit callbacks count.
@@ -31,9 +32,19 @@ public:
         return true;
     }
     virtual bool textFieldShouldReturn(TextField&) { return true; }
+    // Asked before the clear button empties the field; false keeps the text.
+    virtual bool textFieldShouldClear(TextField&) { return true; }
 };
 
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+
+// When the clear button at the field's right end shows: never, or whenever the field holds text,
+// edited or not.
+enum class ClearButtonMode { Never, Always };
+
+// What Return does once the delegate lets it through: Next and Default move the typing on to the
+// next field of the screen, Done ends the editing.
+enum class ReturnKeyType { Default, Next, Done };
 
 // One line of editable text. Typed text arrives through insertText and pressKey once the field
 // is the first responder (a tap makes it so). Typing replaces the selection at the caret; the
@@ -64,6 +75,16 @@ public:
     // A view (a keypad) the window shows in place of a keyboard while the field takes the keys.
     const std::shared_ptr<View>& inputView() const { return inputView_; }
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+
+    // The clear button: TextFieldClearButton.cpp. It is made when a mode other than Never is
+    // first set; a tap on it begins editing, then empties the field if the delegate agrees.
+    ClearButtonMode clearButtonMode() const { return clearMode_; }
+    void setClearButtonMode(ClearButtonMode mode);
+    // Null while the mode has always been Never.
+    Button* clearButton() const { return clear_.get(); }
+    virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
 
     bool canBecomeFirstResponder() const override;
     void didBecomeFirstResponder() override;
@@ -74,6 +95,7 @@ public:
     void touchesMoved(const Touch& t) override;
     void touchesEnded(const Touch& t) override;
     void draw(GraphicsContext& ctx, const Rect& rect) override;
+    void layoutSubviews() override;
 
     // The caret and the selection, in bytes of text(); a new text puts the caret at its end.
     const TextSelection& selection() const { return selection_; }
@@ -89,6 +111,10 @@ private:
     static constexpr double textInset = 6;
 
     bool replace(size_t byteStart, size_t byteLength, const std::string& replacement);
+    void updateClearButton();
+    void clearTapped();
+    // Where the text goes within `rect`: inside the insets, left of a shown clear button.
+    Rect textBox(const Rect& rect) const;
 
     // Editing at the caret: TextFieldEditing.cpp.
     bool editKey(Key key);
@@ -118,6 +144,9 @@ private:
     TextBorderStyle border_ = TextBorderStyle::None;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<View> inputView_;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    ClearButtonMode clearMode_ = ClearButtonMode::Never;
+    std::shared_ptr<Button> clear_;
 
     TextSelection selection_;
     std::optional<TimePoint> lastClick_;

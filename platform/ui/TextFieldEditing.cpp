@@ -164,7 +164,7 @@ std::string TextField::shownText(const std::string& text) const {
 }
 
 Point TextField::textOrigin(const Rect& rect) const {
-    Rect box = rect.insetBy(textInset, 0);
+    Rect box = textBox(rect);
     double free = std::max(0.0, box.width() - font_.measureText(shownText(text_)).width);
     double shift = alignment_ == TextAlignment::Center  ? free / 2
                    : alignment_ == TextAlignment::Right ? free

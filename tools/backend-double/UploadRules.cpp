@@ -37,13 +37,16 @@ json refusedUpload(long code, const std::string& title, const std::string& messa
 }
 
 std::vector<json> uploadsSeen(const BackendDouble& backend, const std::string& prefix) {
-    // The server writes them beside its record of requests.
-    std::ifstream in(std::filesystem::path(backend.certificateFile()).parent_path() /
-                     "requests.jsonl.uploads");
+    // The server writes them beside its record of requests and its rules' generation.
+    std::filesystem::path folder = std::filesystem::path(backend.certificateFile()).parent_path();
+    std::string generation;
+    std::ifstream(folder / "rules.generation") >> generation;
+    std::ifstream in(folder / "requests.jsonl.uploads");
     std::vector<json> seen;
     for (std::string line; std::getline(in, line);) {
         auto entry = json::parse(line, nullptr, false);
-        if (entry.is_object() && entry.value("prefix", "") == prefix) {
+        if (entry.is_object() && entry.value("prefix", "") == prefix &&
+            entry.value("generation", "") == generation) {
             seen.push_back(std::move(entry));
         }
     }

@@ -224,7 +224,8 @@ class BackendHandler(https_double.Handler):
         if rule is None or rule.get("serve"):
             rule = self.served(rules, record["path"], request, rule)
         if rule is not None and isinstance(rule.get("upload"), dict):
-            rule = signup_uploads.answer(rule, request, self.server.record)
+            rule = signup_uploads.answer(rule, request, self.server.record,
+                                         read_generation(self.server.script))
         if rule is None:
             rule = quality_log.answered(self.server.record, rpc, request)
         if rule is None:

@@ -2,12 +2,13 @@
 
 A rule {"rpc": "uploadIdImage", "upload": {"reference": PREFIX}} checks the upload as the back
 end would and answers the stored picture's reference, PREFIX + field_ref + "-" + a running
-number. The upload must name a session and a field, say "image/jpeg" and carry the picture as
+number that starts afresh whenever the test sets its rules again. The upload must name a session and a field, say "image/jpeg" and carry the picture as
 one line of Base64 holding a whole JPEG; anything else is answered with the JSON-RPC error
 -32602 listing what is wrong. The rule's "delay", "drop", "status" and "times" apply as for any
 rule. Every upload is written to RECORD.uploads as one JSON line:
 {"session_id", "field_ref", "mime_type", "jpeg": bool, "width", "height", "prefix",
- "reference", "problems": [texts]} (the picture itself is not kept).
+ "reference", "problems": [texts], "generation"} (the picture itself is not kept), the generation
+being that of the rules it was answered under.
 """
 
 import base64
@@ -64,7 +65,7 @@ def _problems(params):
     return problems, size
 
 
-def answer(rule, request, record_path):
+def answer(rule, request, record_path, generation):
     """The rule that answers this upload: the reference, or the error listing its faults."""
     params = request.get("params") if isinstance(request, dict) else None
     problems, size = _problems(params)
@@ -73,12 +74,14 @@ def answer(rule, request, record_path):
     prefix = str(rule["upload"].get("reference", "upload-"))
     if not problems:
         with _lock:
-            _numbers[prefix] = _numbers.get(prefix, 0) + 1
-            reference = "%s%s-%d" % (prefix, params["field_ref"], _numbers[prefix])
+            key = (generation, prefix)
+            _numbers[key] = _numbers.get(key, 0) + 1
+            reference = "%s%s-%d" % (prefix, params["field_ref"], _numbers[key])
     entry = {"session_id": params.get("session_id"), "field_ref": params.get("field_ref"),
              "mime_type": params.get("mime_type"), "jpeg": size is not None,
              "width": size[0] if size else None, "height": size[1] if size else None,
-             "prefix": prefix, "reference": reference, "problems": problems}
+             "prefix": prefix, "reference": reference, "problems": problems,
+             "generation": generation}
     with _lock, https_double.append_private(record_path + ".uploads") as f:
         f.write(json.dumps(entry) + "\n")
     kept = {k: v for k, v in rule.items() if k in ("delay", "drop", "status")}

@@ -5,13 +5,15 @@
 #include "platform/ui/ImagePicker.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace payment::test {
 
 // Pictures a test hands over in place of the file chooser and the camera: each pick takes the
 // next one (none left: the pick is cancelled) and answers on the main queue, as the desktop's
-// chooser does.
+// chooser does; while `holdsAnswers`, only when the test calls answer(), as a chooser the
+// merchant is still looking at.
 class InjectedImagePicker : public platform::ui::ImagePicker {
 public:
     bool isSourceTypeAvailable(platform::ui::ImagePickerSourceType source) const override {
@@ -24,13 +26,28 @@ public:
             image = pictures.front();
             pictures.pop_front();
         }
-        platform::mainQueue().async(
-            [image, completion = std::move(completion)] { completion(image); });
+        held_ = [image, completion = std::move(completion)] {
+            completion(image);
+        };
+        if (!holdsAnswers) {
+            answer();
+        }
+    }
+    bool isUp() const { return held_ != nullptr; }
+    void answer() {
+        if (held_) {
+            platform::mainQueue().async(std::move(held_));
+            held_ = nullptr;
+        }
     }
 
     bool hasCamera = false;
+    bool holdsAnswers = false;
     std::deque<platform::ui::Image::Ptr> pictures;
     std::vector<platform::ui::ImagePickerSourceType> asked;
+
+private:
+    std::function<void()> held_;
 };
 
 // A picture of `width` x `height` points: a coloured card with a darker band, so that a

@@ -7,6 +7,7 @@
 
 #include <webkit/webkit.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ public:
             return {};
         }
         return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+    }
+    // Whether the native view covers `r` (window points) to half a point: a turned page's
+    // corners land on fractions.
+    bool covers(const ui::Rect& r) const {
+        ui::Rect b = bounds();
+        return std::abs(b.x() - r.x()) < 0.5 && std::abs(b.y() - r.y()) < 0.5 &&
+               std::abs(b.width() - r.width()) < 0.5 && std::abs(b.height() - r.height()) < 0.5;
     }
     // Whether the pointer at `p` (window points) reaches the page.
     bool takesPointerAt(ui::Point p) const {

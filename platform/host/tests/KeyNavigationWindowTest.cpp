@@ -1,7 +1,8 @@
 // A desktop's keys on forms, alerts and sheets, through the X server: Tab and Shift+Tab go
-// round a form's fields, Return moves on and hands the last field to its screen, Return and
-// Space press an alert's default button, Escape closes a sheet by its Cancel, a form scrolls to
-// the field that takes the keys, and the window keeps its minimum size.
+// round a form's fields, Return moves on (or ends the editing where its kind says Done) and
+// hands the last field to its screen, Return and Space press an alert's default button, Escape
+// closes a sheet by its Cancel, a form scrolls to the field that takes the keys, and the window
+// keeps its minimum size.
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -74,6 +75,28 @@ TEST(KeyNavigationWindowTest, ReturnMovesOnAndTheLastFieldsReturnIsTheScreens) {
     ASSERT_TRUE(kit.key("Return"));
     EXPECT_EQ(form.delegate->returns, 2);
     EXPECT_TRUE(form.fields[1]->isFirstResponder()) << "no field after the last";
+}
+
+TEST(KeyNavigationWindowTest, TheReturnKeyKindMovesOnOrEndsTheEditing) {
+    hosttest::KitWindow kit({400, 300});
+    struct Case {
+        ui::ReturnKeyType kind;
+        const char* name;
+        bool movesOn;
+    };
+    for (const Case& c : {Case{ui::ReturnKeyType::Default, "default", true},
+                          Case{ui::ReturnKeyType::Next, "next", true},
+                          Case{ui::ReturnKeyType::Done, "done", false}}) {
+        SCOPED_TRACE(c.name);
+        Form form({20, 70});
+        form.fields[0]->setReturnKeyType(c.kind);
+        kit.showView(form.view);
+        ASSERT_TRUE(kit.click(*form.fields[0]));
+        ASSERT_TRUE(kit.key("Return"));
+        EXPECT_EQ(form.delegate->returns, 1);
+        EXPECT_EQ(form.fields[1]->isFirstResponder(), c.movesOn);
+        EXPECT_EQ(kit.window().firstResponder() == nullptr, !c.movesOn);
+    }
 }
 
 class ClickedButtons : public ui::AlertViewDelegate {

@@ -1,7 +1,8 @@
 // Editing a text field with a desktop's keys and mouse, through the X server: the caret keys,
-// Shift to select, a double-click on a word, Ctrl+A, Delete, and the desktop clipboard, which
-// a secure field neither fills nor takes from.
+// Shift to select, a double-click on a word, Ctrl+A, Delete, the desktop clipboard, which a
+// secure field neither fills nor takes from, and the clear button.
 #include "platform/host/testing/KitWindow.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/TextField.h"
 
@@ -10,6 +11,16 @@
 using namespace platform;
 
 namespace {
+
+class AnsweredClears : public ui::TextFieldDelegate {
+public:
+    bool answer = true;
+    int asked = 0;
+    bool textFieldShouldClear(ui::TextField&) override {
+        ++asked;
+        return answer;
+    }
+};
 
 class TextEditingWindowTest : public ::testing::Test {
 protected:
@@ -96,6 +107,45 @@ TEST_F(TextEditingWindowTest, TheClipboardCopiesCutsAndPastesButASecureFieldKeep
     kit.settle();
     EXPECT_EQ(password->text(), "hunter2") << "no cut, no paste";
     EXPECT_EQ(clipboardText(), "from elsewhere") << "nothing copied out of a secure field";
+}
+
+TEST_F(TextEditingWindowTest, TheClearButtonShowsWhileThereIsTextAndClearsWhenTheDelegateAgrees) {
+    auto delegate = std::make_shared<AnsweredClears>();
+    name->setDelegate(delegate);
+    int changes = 0;
+    name->addAction(ui::ControlEvent::EditingChanged, [&](ui::Control&) { ++changes; });
+    EXPECT_EQ(name->clearButton(), nullptr) << "made while no mode asked for it";
+    name->setClearButtonMode(ui::ClearButtonMode::Always);
+    ASSERT_TRUE(name->clearButton());
+    ui::Button& clear = *name->clearButton();
+    EXPECT_TRUE(clear.isHidden()) << "shown on an empty field";
+    ASSERT_TRUE(kit.click(*name));
+    ASSERT_TRUE(kit.type("Ann Example"));
+    ASSERT_FALSE(clear.isHidden());
+    EXPECT_EQ(clear.frame(), ui::Rect(330, 3, 30, 30));
+
+    // Each time from the other field: the tap begins editing, whatever the delegate answers.
+    struct Case {
+        bool answer;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, "Ann Example"}, Case{true, ""}}) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(kit.click(*password));
+        delegate->answer = c.answer;
+        int before = changes;
+        ASSERT_TRUE(kit.click(clear));
+        EXPECT_TRUE(name->isFirstResponder());
+        EXPECT_EQ(name->text(), c.text);
+        EXPECT_EQ(clear.isHidden(), c.answer);
+        EXPECT_EQ(changes - before, c.answer ? 1 : 0);
+    }
+    EXPECT_EQ(delegate->asked, 2);
+
+    name->setText("Bo");
+    EXPECT_FALSE(clear.isHidden()) << "text set by the program";
+    name->setClearButtonMode(ui::ClearButtonMode::Never);
+    EXPECT_TRUE(clear.isHidden());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The card rows of the manual payment and signup forms in a real window: members, defaults,
-// typing, Return, brand pictures from a loopback HTTPS server, frames, the expiry picker and
-// the security-code hint. Every test ends by scanning the console for card numbers.
+// typing, Return and its kinds, clear buttons, brand pictures from a loopback HTTPS server,
+// frames, the expiry picker and the security-code hint. Every test ends by scanning the console for
+// card numbers.
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/dialogs/KLVPaymentCreditCardCell.h"
 #include "payment/dialogs/KLVSignupCreditCardCell.h"
@@ -18,6 +19,7 @@
 #include "platform/host/testing/KitWindow.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/test/ReferenceImage.h"
@@ -392,6 +394,73 @@ TEST_F(CardEntryWindowTest, EachCardCellClassHasItsOwnReuseIdentifier) {
         EXPECT_TRUE(cellAt<KLVSignupCreditCardCell>(3));
         controller->dialogTableView()->reloadData();
         kit->settle();
+    }
+}
+
+// The holder, number and code fields clear with their buttons, which begin editing as a tap on
+// the field would; the expiry is only ever picked.
+TEST_F(CardEntryWindowTest, SignupFieldsClearWithTheirButtonsAndTheExpiryHasNone) {
+    json set = withDefaults(signupCardSetJson(), {{"name", "Ann Example"}, {"number", "4000"}});
+    set["fields"]["number"]["accessories"] =
+        json::array({{{"regex", "^4"}, {"image_data", pngBase64(ui::Color::rgb(1, 0, 0))}}});
+    auto card = signupElement(set);
+    show({card});
+    auto* cell = cellAt<KLVSignupCreditCardCell>(0);
+    ASSERT_TRUE(cell);
+    const auto& fields = cell->textFieldsForEntryElementKeys();
+    EXPECT_EQ(shownColour(cell->ccNumberImageView()), "255,0,0");
+    EXPECT_EQ(fields.at("expiration")->clearButtonMode(), ui::ClearButtonMode::Never);
+    EXPECT_EQ(fields.at("expiration")->clearButton(), nullptr);
+
+    struct Case {
+        const char* key;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"name", ""}, Case{"number", ""}, Case{"cvv", "123"}}) {
+        SCOPED_TRACE(c.key);
+        auto& field = *fields.at(c.key);
+        ASSERT_TRUE(field.clearButton());
+        if (*c.typed) {
+            EXPECT_TRUE(field.clearButton()->isHidden()) << "shown on an empty field";
+            ASSERT_TRUE(kit->click(field));
+            ASSERT_TRUE(kit->type(c.typed));
+        }
+        ASSERT_FALSE(field.clearButton()->isHidden());
+        ASSERT_TRUE(kit->click(*field.clearButton()));
+        EXPECT_EQ(firstResponder(), &field);
+        EXPECT_EQ(field.text(), "");
+        EXPECT_TRUE(field.clearButton()->isHidden());
+    }
+    EXPECT_FALSE(cell->ccNumberImageView().image()) << "the brand outlived the number";
+    ASSERT_TRUE(kit->click(*fields.at("name")));
+    kit->settle();
+    EXPECT_EQ(card->dataDict(), json({{"name", ""}, {"number", ""}, {"cvv", ""}}));
+}
+
+// Return says Next on each member but the last, where it says Done and ends the editing.
+TEST_F(CardEntryWindowTest, SignupReturnKeysSayNextUntilTheLastMemberSaysDone) {
+    show({signupElement(signupCardSetJson())});
+    auto* cell = cellAt<KLVSignupCreditCardCell>(0);
+    ASSERT_TRUE(cell);
+    const auto& fields = cell->textFieldsForEntryElementKeys();
+    struct Step {
+        const char* key;
+        ui::ReturnKeyType kind;
+        const char* next;
+    };
+    const Step steps[] = {{"name", ui::ReturnKeyType::Next, "number"},
+                          {"number", ui::ReturnKeyType::Next, "expiration"},
+                          {"expiration", ui::ReturnKeyType::Next, "cvv"},
+                          {"cvv", ui::ReturnKeyType::Done, nullptr}};
+    ASSERT_TRUE(kit->click(*fields.at("name")));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        ASSERT_EQ(firstResponder(), fields.at(step.key).get());
+        EXPECT_EQ(fields.at(step.key)->returnKeyType(), step.kind);
+        ASSERT_TRUE(kit->key("Return"));
+        kit->settle();
+        kit->advance(60ms);
+        EXPECT_EQ(firstResponder(), step.next ? fields.at(step.next).get() : nullptr);
     }
 }
 

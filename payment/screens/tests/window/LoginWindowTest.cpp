@@ -5,6 +5,7 @@
 #include "payment/screens/tests/window/BackendWindowFixture.h"
 
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/Button.h"
 
 #include <set>
 
@@ -211,8 +212,9 @@ TEST_F(LoginWindowTest, TheClearButtonsForgetWhatThePartSays) {
         ASSERT_TRUE(keychain->setSecret("com.kelvo.login", "u@x.de", "P"));
         show();
         auto& field = c.email ? screen->textFieldEmail() : screen->textFieldPassword();
-        ASSERT_FALSE(field.clearButton().isHidden());
-        ASSERT_TRUE(kit.click(field.clearButton()));
+        ASSERT_TRUE(field.clearButton());
+        ASSERT_FALSE(field.clearButton()->isHidden());
+        ASSERT_TRUE(kit.click(*field.clearButton()));
         EXPECT_EQ(remembered().rememberedUsername(), c.user);
         EXPECT_FALSE(remembered().rememberedPassword());
         EXPECT_EQ(screen->textFieldEmail().text(), c.emailText);

@@ -108,5 +108,60 @@ TEST_F(RealWebPages, TheSignatureScreenShowsTheMandateTextOverThePad) {
     platform::Device::current().setScreenSize(1024, 768);
 }
 
+// On a phone the screen lies on its side so the customer signs in landscape; the mandate page
+// turns with it: it lays out along its area's long side, reads the same way as the texts around
+// it, and the wheel scrolls it where it shows.
+TEST_F(RealWebPages, OnAPhoneTheMandateTurnsWithTheScreen) {
+    platform::Device::current().setScreenSize(320, 568);
+    platform::hosttest::KitWindow kit({320, 568}, platform::hosttest::KitWindow::Time::Real);
+    // A black bar along the page's top edge over light text that never reads as dark.
+    std::string mandate = "<body style='margin:0;color:#a0a0ff'>"
+                          "<div style='height:12px;background:#000'></div>";
+    for (int line = 0; line < 40; ++line) {
+        mandate += "<p>Mandate line " + std::to_string(line) + "</p>";
+    }
+    Json json = {{"ref", "signature"},
+                 {"type", "signature"},
+                 {"supp_info",
+                  {{"signature_screen_type", "signature_elv_long"},
+                   {"legal_text", mandate + "</body>"},
+                   {"to_business", "Corner Shop"}}}};
+    auto screen = std::dynamic_pointer_cast<KLVJSSignupScreen>(KLVJSSignupScreen::readJson(&json));
+    auto step = std::make_shared<test::SignatureStepControllerDouble>();
+    auto vc = ZUDSignatureVC::dialogControllerWithScreen(screen, step);
+    vc->setCobrandingURLSource([](long) { return std::nullopt; });
+    kit.setRootViewController(std::make_shared<ui::NavigationController>(vc));
+    ui::WebView& area = vc->legalDislaimerWebView();
+    WebPageProbe page(kit, area.page());
+    ASSERT_TRUE(page.real());
+
+    ui::Size own = area.bounds().size;
+    ASSERT_GT(own.width, own.height) << "the mandate area runs along the turned screen";
+    ui::Rect onScreen = area.convert(area.bounds(), nullptr);
+    ASSERT_TRUE(kit.runUntil([&] { return page.covers(onScreen); }))
+        << "the page covers its area on screen";
+    EXPECT_EQ(gtk_widget_get_width(page.widget()), static_cast<int>(own.width));
+    EXPECT_EQ(gtk_widget_get_height(page.widget()), static_cast<int>(own.height))
+        << "the page lays out at its area's own, unturned size";
+
+    auto dark = [&](ui::Point inArea) {
+        uint32_t colour = kit.input().pixel(area.convert(inArea, nullptr));
+        return (colour >> 16 & 0xFF) < 0x40 && (colour >> 8 & 0xFF) < 0x40 &&
+               (colour & 0xFF) < 0x40;
+    };
+    auto barShows = [&] {
+        return dark({own.width * 0.2, 6}) && dark({own.width * 0.5, 6}) &&
+               dark({own.width * 0.8, 6});
+    };
+    ASSERT_TRUE(kit.runUntil(barShows)) << "the page's top edge lies along the area's top edge";
+    EXPECT_FALSE(dark({own.width * 0.5, 40}));
+
+    ASSERT_TRUE(kit.wheel(area.convert(ui::Point{own.width / 2, own.height / 2}, nullptr), 5));
+    EXPECT_TRUE(kit.runUntil([&] {
+        return !dark({own.width * 0.5, 6});
+    })) << "the wheel over the turned page scrolls it";
+    platform::Device::current().setScreenSize(1024, 768);
+}
+
 } // namespace
 } // namespace payment
