@@ -203,11 +203,8 @@ void NRVJSONObject::setValue(const std::string& name, Value newValue) {
 }
 
 std::optional<std::string> NRVJSONObject::stringValue(std::string_view name) const {
-    const Json* plain = value(name).json();
-    if (plain && plain->is_string()) {
-        return plain->get<std::string>();
-    }
-    return std::nullopt;
+    const std::string* text = value(name).text();
+    return text ? std::optional(*text) : std::nullopt;
 }
 
 const Json* NRVJSONObject::numberValue(std::string_view name) const {
@@ -266,9 +263,8 @@ std::vector<std::string> NRVJSONObject::stringArray(std::string_view name) const
     std::vector<std::string> out;
     if (const ValueArray* members = arrayValue(name)) {
         for (const Value& member : *members) {
-            const Json* plain = member.json();
-            if (plain && plain->is_string()) {
-                out.push_back(plain->get<std::string>());
+            if (const std::string* text = member.text()) {
+                out.push_back(*text);
             }
         }
     }

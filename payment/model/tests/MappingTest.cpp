@@ -225,6 +225,27 @@ TEST(Mapping, EqualityAndDescription) {
     EXPECT_NE(text.find("\rnote : 'n'"), std::string::npos);
 }
 
+// A JSON string is held as a text of its own, whether copied from a page or handed over, and
+// reads, compares and writes back as the string it was; a text of digits is no number.
+TEST(Mapping, TextsAreHeldAsTexts) {
+    const Json page = Json::parse(R"({"id":"7c9e6679-7425","tags":["a","b"]})");
+    const Value copied(page["id"]);
+    const Value moved(Json("7c9e6679-7425"));
+    for (const Value* value : {&copied, &moved}) {
+        ASSERT_TRUE(value->text());
+        EXPECT_EQ(*value->text(), "7c9e6679-7425");
+        EXPECT_FALSE(value->json());
+        EXPECT_EQ(value->toJson(), Json("7c9e6679-7425"));
+        EXPECT_EQ(value->description(), "7c9e6679-7425");
+    }
+    EXPECT_EQ(page["id"], "7c9e6679-7425") << "a copy leaves the page as it was";
+    EXPECT_TRUE(copied == moved);
+    EXPECT_FALSE(Value(Json("1")) == Value(Json(1)));
+    const Value tags(page["tags"]);
+    ASSERT_TRUE(tags.array());
+    EXPECT_EQ(tags.toJson(), Json::parse(R"(["a","b"])"));
+}
+
 TEST(Mapping, ArrayAnswersKeepTheReadableMembers) {
     Json json = Json::parse(R"([{"name":"a"},null,{},"b",{"name":"c"}])");
     auto children = arrayWithJson<Child>(&json);
