@@ -69,12 +69,12 @@ std::optional<AttributeValue> converted(const Value& value, AttributeKind kind) 
     if (value.isUnset()) {
         return AttributeValue();
     }
+    if (const std::string* text = value.text()) {
+        return fromText(*text, kind);
+    }
     const Json* json = value.json();
     if (!json) {
         return std::nullopt;
-    }
-    if (json->is_string()) {
-        return fromText(json->get_ref<const std::string&>(), kind);
     }
     if (json->is_number() || json->is_boolean()) {
         return fromNumber(*json, kind);

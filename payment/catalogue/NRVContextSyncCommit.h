@@ -20,6 +20,9 @@ struct NRVContextSyncManager::Commit {
     std::map<ObjectId, ServerAnswer> answers;
     // Clean objects inserted in this commit by the dirty id they stand for.
     std::map<ObjectId, Ptr> cleanInsertions;
+    // The clean objects the final save updates and deletes.
+    ObjectIds cleanUpdated;
+    ObjectIds cleanDeleted;
 
     size_t remaining() const { return inserted.size() + updated.size() + deleted.size(); }
 };

@@ -18,11 +18,8 @@ ObjectIds idsOf(const ManagedObjectContext::Objects& objects) {
 
 } // namespace
 
-// Runs on the main queue while the commit queue waits. The confirmed changes are saved first:
-// only once they are in the store are the dirty copies replaced, so that a failed save loses
-// nothing.
-NRVContextSyncCommitResult NRVContextSyncManager::finalizeCurrentCommit(Commit& commit) {
-    NRVContextSyncCommitResult result;
+// Runs on the main queue while the commit queue waits.
+void NRVContextSyncManager::repairConfirmedObjects(Commit& commit) {
     if (auto delegate = serverDelegate()) {
         auto touched = cleanContext_->insertedObjects();
         auto updated = cleanContext_->updatedObjects();
@@ -34,13 +31,21 @@ NRVContextSyncCommitResult NRVContextSyncManager::finalizeCurrentCommit(Commit& 
                 answer == commit.answers.end() ? std::nullopt : std::optional(answer->second));
         }
     }
-    ObjectIds cleanUpdated = idsOf(cleanContext_->updatedObjects());
-    ObjectIds cleanDeleted = idsOf(cleanContext_->deletedObjects());
-    if (auto saved = cleanContext_->save(); !saved) {
+    commit.cleanUpdated = idsOf(cleanContext_->updatedObjects());
+    commit.cleanDeleted = idsOf(cleanContext_->deletedObjects());
+}
+
+// Runs on the main queue while the commit queue waits, once the confirmed changes were saved
+// (or not): only once they are in the store are the dirty copies replaced, so that a failed
+// save loses nothing.
+NRVContextSyncCommitResult
+NRVContextSyncManager::finishCommit(Commit& commit, const platform::Result<void>& saved) {
+    NRVContextSyncCommitResult result;
+    if (!saved) {
         failWholeCommit(commit, result, saved.error());
     } else {
         replaceConfirmedInsertions(commit);
-        refreshConfirmedObjects(commit, cleanUpdated, cleanDeleted);
+        refreshConfirmedObjects(commit, commit.cleanUpdated, commit.cleanDeleted);
         result.dirtyToClean = commit.dirtyToClean;
     }
     result.failed = commit.failed;

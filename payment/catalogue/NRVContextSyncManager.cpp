@@ -62,7 +62,11 @@ void NRVContextSyncManager::cleanManagedObjectContextSaved(
         return;
     }
     if (const auto* saved = std::any_cast<ContextDidSave>(&changes->second)) {
-        dirtyContext_->mergeChangesFromContextDidSave(*saved);
+        // The clean context saves on the commit queue; the dirty context is the main queue's.
+        // The merge is posted ahead of the commit's end there.
+        platform::runOnMainQueue([dirty = dirtyContext_, saved = *saved] {
+            dirty->mergeChangesFromContextDidSave(saved);
+        });
     }
 }
 
@@ -197,8 +201,8 @@ void NRVContextSyncManager::commitChangesOfObjects(std::shared_ptr<Commit> commi
     });
 }
 
-// On the commit queue: jobs run one at a time; every pass and every touch of a context runs on
-// the main queue while this queue waits.
+// On the commit queue: jobs run one at a time; every pass and every touch of the dirty context
+// runs on the main queue while this queue waits.
 void NRVContextSyncManager::runCommitJob(const std::shared_ptr<Commit>& commit,
                                          const CommitCompletion& completion) {
     platform::MainQueue& main = platform::mainQueue();
@@ -216,9 +220,14 @@ void NRVContextSyncManager::runCommitJob(const std::shared_ptr<Commit>& commit,
         }
         before = after;
     }
+    main.sync([&] { repairConfirmedObjects(*commit); });
+    // The store work of the commit, here so that the till stays free while the store writes:
+    // between the passes and the end of the commit the main queue leaves the clean context
+    // alone.
+    platform::Result<void> saved = cleanContext_->save();
     NRVContextSyncCommitResult result;
     main.sync([&] {
-        result = finalizeCurrentCommit(*commit);
+        result = finishCommit(*commit, saved);
         postCommitCompleted(*commit);
         running_.reset();
     });

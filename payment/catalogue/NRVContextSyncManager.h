@@ -64,7 +64,9 @@ struct NRVContextSyncCommitResult {
 // the back end confirmed. A commit runs in passes, so that an object can wait for its parent
 // to get a server id earlier in the same commit. Every change taken into a commit is kept in
 // the store's outbox until it is confirmed, so that a crash or a refusal loses nothing.
-// Used on the main thread; commits wait their turn on the commit queue.
+// Used on the main thread; commits wait their turn on the commit queue, which also saves the
+// confirmed changes, so that the till stays free while the store writes; the screens hear of the
+// commit's end on the main queue.
 class NRVContextSyncManager : public std::enable_shared_from_this<NRVContextSyncManager> {
 public:
     using Ptr = ManagedObject::Ptr;
@@ -153,7 +155,11 @@ private:
                                       const std::optional<platform::Error>& error);
     void noteFailure(Commit& commit, const Ptr& dirtyObject, const platform::Error& error,
                      bool mayHaveReachedServer);
-    NRVContextSyncCommitResult finalizeCurrentCommit(Commit& commit);
+    // The end of a commit: the relations of the confirmed objects are repaired on the main
+    // queue, the clean context is saved on the commit queue, and the outcome is applied to
+    // the dirty context and the outbox on the main queue again.
+    void repairConfirmedObjects(Commit& commit);
+    NRVContextSyncCommitResult finishCommit(Commit& commit, const platform::Result<void>& saved);
     void replaceConfirmedInsertions(Commit& commit);
     void refreshConfirmedObjects(Commit& commit, const ObjectIds& cleanUpdated,
                                  const ObjectIds& cleanDeleted);

@@ -19,6 +19,15 @@ DescriptorPtr JSONObjectArrayDescriptor::descriptorWithJsonKey(std::string key,
     return rule;
 }
 
+DescriptorPtr JSONObjectArrayDescriptor::descriptorSkippingMalformedMembersWithJsonKey(
+    std::string key, ValueType memberRecordClass, bool isOptional) {
+    auto rule =
+        std::make_shared<JSONObjectArrayDescriptor>(std::move(key), memberRecordClass, Value());
+    rule->setIsOptional(isOptional);
+    rule->skipsMalformedMembers_ = true;
+    return rule;
+}
+
 DescriptorPtr
 JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey(std::string key) {
     return descriptorWithJsonKey(std::move(key), ValueType::string(), Value(""));

@@ -21,17 +21,16 @@ const std::pair<const char*, ZUDReaderMask> kReaderKeywords[] = {
 
 TablePtr KLVCheckoutPreference::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    DescriptorPtr keywords =
-        JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey("keywords");
-    keywords->setIsOptional(true);
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithDefaultWithJsonKey("title")},
         {"identifier", D::descriptorForNumberWithDefaultWithJsonKey("id")},
         {"subtitle", D::descriptorForStringWithDefaultWithJsonKey("text", true)},
-        {"keywords", keywords},
+        {"keywords", JSONObjectArrayDescriptor::descriptorWithJsonKey(
+                         "keywords", ValueType::string(), Value(""), true)},
         {"imageResource", D::descriptorWithJsonKey(
                               "images", ValueType::record<KLVJSImageResource>(), Value(), true)},
     });
+    return table;
 }
 
 long KLVCheckoutPreference::readerMask() const {

@@ -14,13 +14,14 @@ std::optional<platform::URL> urlOf(const std::optional<std::string>& text) {
 
 TablePtr KLVFirmware::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"firmwareURLString", D::descriptorForStringWithDefaultWithJsonKey("firmware_url")},
         {"signatureURLString", D::descriptorForStringWithDefaultWithJsonKey("signature_url", true)},
         {"versionString", D::descriptorForStringWithDefaultWithJsonKey("firmware_vsn", true)},
         {"mandatoryByString", D::descriptorForStringWithDefaultWithJsonKey("mandatory_by", true)},
         {"versionNumber", D::descriptorForNumberWithDefaultWithJsonKey("firmware_vsn_int")},
     });
+    return table;
 }
 
 uint32_t KLVFirmware::version() const {

@@ -7,11 +7,12 @@ namespace payment {
 
 TablePtr KLVFirmwareUpdateInfo::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"firmwares", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                           "firmware", ValueType::record<KLVFirmware>(), Value(), true)},
         {"isUpToDateInternalNumber", D::descriptorForNumberWithDefaultWithJsonKey("up_to_date")},
     });
+    return table;
 }
 
 std::vector<std::shared_ptr<KLVFirmware>> KLVFirmwareUpdateInfo::firmwares() const {

@@ -8,7 +8,7 @@ namespace payment {
 
 TablePtr KLVJSAccountActivation::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"helpStringURL", D::descriptorForStringWithJsonKey("activation_help_url", true)},
         {"statusString", D::descriptorForStringWithJsonKey("status")},
         {"numberOfAttemptsLeft",
@@ -17,6 +17,7 @@ TablePtr KLVJSAccountActivation::jsonDescriptors() const {
          D::descriptorWithJsonKey("notification", ValueType::record<KLVJSSignupNotification>(),
                                   Value(), true)},
     });
+    return table;
 }
 
 KLVAccountActivationStatus KLVJSAccountActivation::status() const {

@@ -3,7 +3,6 @@
 #include "payment/model/CardText.h"
 #include "payment/model/JSONObjectArrayDescriptor.h"
 #include "payment/model/JsonAccess.h"
-#include "payment/model/MalformedMembers.h"
 
 #include <mutex>
 
@@ -16,24 +15,19 @@ constexpr const char* kTelScheme = "tel:";
 
 } // namespace
 
-RecordPtr KLVJSAccountDetails::readJson(const Json* json) {
-    return readSkippingMalformedMembers(json, kBrandingLogosKey,
-                                        KLVJSCobrandingImageWrapper::recordClass(),
-                                        &JSONRecord<KLVJSAccountDetails>::readJson);
-}
-
 TablePtr KLVJSAccountDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"cobrandingImages",
-         JSONObjectArrayDescriptor::descriptorWithJsonKey(
-             kBrandingLogosKey, ValueType::record<KLVJSCobrandingImageWrapper>(), Value(), true)},
+         JSONObjectArrayDescriptor::descriptorSkippingMalformedMembersWithJsonKey(
+             kBrandingLogosKey, ValueType::record<KLVJSCobrandingImageWrapper>(), true)},
         {"activation",
          D::descriptorWithJsonKey("activation", ValueType::record<KLVJSAccountActivation>(),
                                   Value(), true)},
         {"signup", D::descriptorWithJsonKey("signup", ValueType::record<KLVJSAccountSignup>(),
                                             Value(), true)},
     });
+    return table;
 }
 
 namespace {

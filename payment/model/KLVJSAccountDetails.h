@@ -27,7 +27,6 @@ public:
     static void setDefaultSupportPhoneNumber(std::string number);
 
     // One malformed logo set is skipped with a log line; the others are kept.
-    static RecordPtr readJson(const Json* json);
     TablePtr jsonDescriptors() const override;
 
     std::vector<std::shared_ptr<KLVJSCobrandingImageWrapper>> cobrandingImages() const {

@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSAccountSignup::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"label", D::descriptorForStringWithJsonKey("label", true)},
         {"sessionID", D::descriptorForStringWithJsonKey("session_id", true)},
         {"enforcedNumber", D::descriptorForNumberWithDefaultWithJsonKey("enforced", true)},
@@ -12,6 +12,7 @@ TablePtr KLVJSAccountSignup::jsonDescriptors() const {
         {"flowTypeString", D::descriptorForStringWithDefaultWithJsonKey("signup_flow_type", true)},
         {"urlString", D::descriptorForStringWithDefaultWithJsonKey("url", true)},
     });
+    return table;
 }
 
 std::shared_ptr<KLVJSSignupDirective> KLVJSAccountSignup::dashboardDirective() const {

@@ -6,7 +6,7 @@ namespace payment {
 
 TablePtr KLVJSCheckoutCardScheme::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"regexString", D::descriptorForStringWithDefaultWithJsonKey("regex", true)},
         {"signatureScreenTypeString",
          D::descriptorForStringWithDefaultWithJsonKey("signature_screen_type", true)},
@@ -19,6 +19,7 @@ TablePtr KLVJSCheckoutCardScheme::jsonDescriptors() const {
                                   Value(), true)},
         {"apiString", D::descriptorForStringWithDefaultWithJsonKey("api", true)},
     });
+    return table;
 }
 
 std::shared_ptr<const ServerPattern> KLVJSCheckoutCardScheme::regex() const {

@@ -16,7 +16,7 @@ constexpr const char* kReadersKey = "readers";
 TablePtr KLVJSCheckoutObject::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     using A = JSONObjectArrayDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"screens",
          A::descriptorWithJsonKey("screens", ValueType::record<KLVJSSignupScreen>(), Value())},
         {"firstScreenRef", D::descriptorForStringWithJsonKey("show_screen")},
@@ -29,6 +29,7 @@ TablePtr KLVJSCheckoutObject::jsonDescriptors() const {
          D::descriptorWithJsonKey("last_transaction", ValueType::record<KLVJSTransactionSummary>(),
                                   Value(), true)},
     });
+    return table;
 }
 
 bool KLVJSCheckoutObject::validateAfterReading(const Json* json) {

@@ -7,7 +7,7 @@ namespace payment {
 TablePtr KLVJSCheckoutReader::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     using A = JSONObjectArrayDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"firmwareDescription", D::descriptorForStringWithDefaultWithJsonKey("description")},
         {"checkoutURLString", D::descriptorForStringWithDefaultWithJsonKey("api", true)},
         {"buttonText", D::descriptorForStringWithDefaultWithJsonKey("button_text", true)},
@@ -20,6 +20,7 @@ TablePtr KLVJSCheckoutReader::jsonDescriptors() const {
          D::descriptorWithJsonKey("notification_unmatched_card",
                                   ValueType::record<KLVJSSignupNotification>(), Value(), true)},
     });
+    return table;
 }
 
 bool KLVJSCheckoutReader::validateAfterReading(const Json* json) {

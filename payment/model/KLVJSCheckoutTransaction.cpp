@@ -4,12 +4,13 @@ namespace payment {
 
 TablePtr KLVJSCheckoutTransaction::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"transactionCode", D::descriptorForStringWithJsonKey("tx_code", true)},
         {"transactionResultNumber", D::descriptorForNumberWithJsonKey("tx_result", true)},
         {"additionalInfo",
          D::descriptorWithJsonKey("info", ValueType::dictionary(), Value(), true)},
     });
+    return table;
 }
 
 KLVCheckoutTransactionStatus KLVJSCheckoutTransaction::status() const {

@@ -3,11 +3,12 @@
 namespace payment {
 
 TablePtr KLVJSCheckoutTxGwResult::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"checkout",
          JSONObjectDescriptor::descriptorWithJsonKey(
              "checkout", ValueType::record<KLVJSCheckoutTxGwResultInternal>(), Value())},
     });
+    return table;
 }
 
 std::optional<std::string> KLVJSCheckoutTxGwResult::appString() const {

@@ -3,10 +3,11 @@
 namespace payment {
 
 TablePtr KLVJSCobrandingImage::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"resolution", JSONObjectDescriptor::descriptorForStringWithJsonKey("resolution")},
         {"urlString", JSONObjectDescriptor::descriptorForStringWithJsonKey("url")},
     });
+    return table;
 }
 
 } // namespace payment

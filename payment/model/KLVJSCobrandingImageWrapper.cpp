@@ -27,7 +27,7 @@ KLVCobrandingImageUsage cobrandingImageUsageForString(const std::optional<std::s
 }
 
 TablePtr KLVJSCobrandingImageWrapper::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"images", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                        "images", ValueType::record<KLVJSCobrandingImage>(), Value())},
         {"maxHeight",
@@ -36,6 +36,7 @@ TablePtr KLVJSCobrandingImageWrapper::jsonDescriptors() const {
          JSONObjectDescriptor::descriptorForNumberWithDefaultWithJsonKey("maxwidth", true)},
         {"usageString", JSONObjectDescriptor::descriptorForStringWithJsonKey("usage")},
     });
+    return table;
 }
 
 } // namespace payment

@@ -5,13 +5,14 @@
 namespace payment {
 
 TablePtr KLVJSHistoryDetailResponse::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"items", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                       "items", ValueType::record<KLVJSHistoryDetailItem>(), Value(), true)},
         {"info",
          JSONObjectDescriptor::descriptorWithJsonKey(
              "transaction_info", ValueType::record<KLVJSHistoryTransactionInfo>(), Value())},
     });
+    return table;
 }
 
 std::shared_ptr<KLVJSHistoryDetailItem> KLVJSHistoryDetailResponse::detailItemWithRefundReference(

@@ -7,14 +7,13 @@
 
 namespace payment {
 
-// One page of the transaction history.
+// One page of the transaction history. A malformed row is dropped with a log line; the other
+// rows of the page stay.
 class KLVJSHistoryListResponse : public JSONRecord<KLVJSHistoryListResponse> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryListResponse";
 
     TablePtr jsonDescriptors() const override;
-    // A malformed row is dropped with a log line; the other rows of the page stay.
-    static RecordPtr readJson(const Json* json);
 
     std::vector<std::shared_ptr<KLVJSHistoryListItem>> items() const {
         return recordArray<KLVJSHistoryListItem>("items");

@@ -6,7 +6,7 @@ namespace payment {
 
 TablePtr KLVJSHistoryPaymentDetail::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("description", true)},
         {"amountTotal", D::descriptorForNumberWithJsonKey("total")},
         {"amountSubtotal", D::descriptorForNumberWithJsonKey("subtotal", true)},
@@ -17,6 +17,7 @@ TablePtr KLVJSHistoryPaymentDetail::jsonDescriptors() const {
         {"products", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                          "products", ValueType::record<KLVJSHistoryProduct>(), Value(), true)},
     });
+    return table;
 }
 
 bool KLVJSHistoryPaymentDetail::hasTip() const {

@@ -4,13 +4,14 @@ namespace payment {
 
 TablePtr KLVJSHistoryPayoutDeduction::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"amount", D::descriptorForNumberWithJsonKey("amount")},
         {"currencyCode", D::descriptorForStringWithJsonKey("currency")},
         {"timestampString", D::descriptorForStringWithJsonKey("timestamp")},
         {"reference", D::descriptorForStringWithJsonKey("reference", true)},
         {"typeString", D::descriptorForStringWithJsonKey("deduction_type", true)},
     });
+    return table;
 }
 
 } // namespace payment

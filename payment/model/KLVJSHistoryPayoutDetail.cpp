@@ -7,7 +7,7 @@ namespace payment {
 
 TablePtr KLVJSHistoryPayoutDetail::jsonDescriptors() const {
     using A = JSONObjectArrayDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"installments",
          A::descriptorWithJsonKey("installments", ValueType::record<KLVJSHistoryDetailItem>(),
                                   Value(), true)},
@@ -15,6 +15,7 @@ TablePtr KLVJSHistoryPayoutDetail::jsonDescriptors() const {
          A::descriptorWithJsonKey("deductions", ValueType::record<KLVJSHistoryPayoutDeduction>(),
                                   Value(), true)},
     });
+    return table;
 }
 
 std::vector<std::shared_ptr<KLVJSHistoryDetailItem>>

@@ -4,11 +4,12 @@ namespace payment {
 
 TablePtr KLVJSHistoryRefundDetail::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"reference", D::descriptorForStringWithJsonKey("reference")},
         {"authenticationTypeString", D::descriptorForStringWithJsonKey("authentication")},
         {"disclaimerTypeString", D::descriptorForStringWithJsonKey("disclaimer", true)},
     });
+    return table;
 }
 
 std::shared_ptr<KLVJSHistoryRefundDetail> KLVJSHistoryRefundDetail::dummyReference() {

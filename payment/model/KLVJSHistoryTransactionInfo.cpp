@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSHistoryTransactionInfo::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSHistoryBaseItem::jsonDescriptors(),
         {
             {"transactionCode", D::descriptorForStringWithJsonKey("transaction_code", true)},
@@ -12,6 +12,7 @@ TablePtr KLVJSHistoryTransactionInfo::jsonDescriptors() const {
             {"accountTypeString", D::descriptorForStringWithJsonKey("account_type", true)},
             {"subaccount", D::descriptorForStringWithJsonKey("subaccount", true)},
         });
+    return table;
 }
 
 } // namespace payment

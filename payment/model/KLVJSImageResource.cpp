@@ -6,11 +6,12 @@ namespace payment {
 
 TablePtr KLVJSImageResource::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"urlString1x", D::descriptorForStringWithDefaultWithJsonKey("1x", true)},
         {"urlString2x", D::descriptorForStringWithDefaultWithJsonKey("2x", true)},
         {"urlString3x", D::descriptorForStringWithDefaultWithJsonKey("3x", true)},
     });
+    return table;
 }
 
 std::optional<std::string> KLVJSImageResource::urlStringResolutionRetina() const {

@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSPhoneValidationRule::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"countryPrefix", D::descriptorForStringWithJsonKey("country_prefix")},
         {"internationalDialPrefix", D::descriptorForStringWithJsonKey("international_dial_prefix")},
         {"nationalTrunk", D::descriptorForStringWithJsonKey("national_trunk")},
@@ -15,6 +15,7 @@ TablePtr KLVJSPhoneValidationRule::jsonDescriptors() const {
          D::descriptorForNumberWithJsonKey("subscriber_number_length_max", true)},
         {"countryCode", D::descriptorForStringWithJsonKey("country_code")},
     });
+    return table;
 }
 
 std::optional<std::string> KLVJSPhoneValidationRule::nationalNumberPattern() const {

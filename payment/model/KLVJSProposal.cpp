@@ -22,13 +22,14 @@ KLVJSProposal::proposalWithDirective(const std::shared_ptr<KLVJSSignupDirective>
 
 TablePtr KLVJSProposal::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"directive",
          D::descriptorWithJsonKey("directive", ValueType::record<KLVJSSignupDirective>(), Value())},
         {"confirmation",
          D::descriptorWithJsonKey("confirmation", ValueType::record<KLVJSSignupConfirmation>(),
                                   Value(), true)},
     });
+    return table;
 }
 
 } // namespace payment

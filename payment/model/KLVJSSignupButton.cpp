@@ -18,7 +18,7 @@ bool KLVJSSignupButton::validateAfterReading(const Json* json) {
 
 TablePtr KLVJSSignupButton::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"id", D::descriptorForStringWithJsonKey("ref")},
         {"name", D::descriptorForStringWithJsonKey("name")},
         {"primaryInternalNumber", D::descriptorForNumberWithJsonKey("primary", true)},
@@ -34,6 +34,7 @@ TablePtr KLVJSSignupButton::jsonDescriptors() const {
         {"applyValidationInternalNumber",
          D::descriptorForNumberWithDefaultWithJsonKey("apply_validation", true)},
     });
+    return table;
 }
 
 std::string KLVJSSignupButton::description() const {

@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSSignupConfirmation::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"showInternalNumber", D::descriptorForNumberWithJsonKey("show")},
         {"notification",
          D::descriptorWithJsonKey("notification", ValueType::record<KLVJSSignupNotification>(),
@@ -12,6 +12,7 @@ TablePtr KLVJSSignupConfirmation::jsonDescriptors() const {
         {"buttonTitleOk", D::descriptorForStringWithDefaultWithJsonKey("ok_text")},
         {"buttonTitleCancel", D::descriptorForStringWithDefaultWithJsonKey("cancel_text")},
     });
+    return table;
 }
 
 } // namespace payment

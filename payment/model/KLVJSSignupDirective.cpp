@@ -50,7 +50,7 @@ uint64_t unsignedCode(const Json& number) {
 
 TablePtr KLVJSSignupDirective::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"action", D::descriptorForStringWithDefaultWithJsonKey("action", true)},
         {"urlString", D::descriptorForStringWithDefaultWithJsonKey("url", true)},
         {"method", D::descriptorForStringWithDefaultWithJsonKey("method", true)},
@@ -59,6 +59,7 @@ TablePtr KLVJSSignupDirective::jsonDescriptors() const {
         {"passThroughParams",
          D::descriptorWithJsonKey("pass_through_params", ValueType::dictionary(), Value(), true)},
     });
+    return table;
 }
 
 std::shared_ptr<KLVJSSignupDirective> KLVJSSignupDirective::directiveDismiss() {

@@ -6,13 +6,14 @@ namespace payment {
 
 TablePtr KLVJSSignupFieldAccessory::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"internalImageString", D::descriptorForStringWithJsonKey("image_data", true)},
         {"regexString", D::descriptorForStringWithJsonKey("regex", true)},
         {"imageResource",
          D::descriptorWithJsonKey("image_multi_res", ValueType::record<KLVJSImageResource>(),
                                   Value(), true)},
     });
+    return table;
 }
 
 platform::ui::Image::Ptr KLVJSSignupFieldAccessory::image() const {

@@ -5,11 +5,12 @@
 namespace payment {
 
 TablePtr KLVJSSignupFieldSelectionGroup::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", JSONObjectDescriptor::descriptorForStringWithJsonKey("group_name", true)},
         {"values", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                        "values", ValueType::record<KLVJSSignupFieldSelectionGroupItem>(), Value())},
     });
+    return table;
 }
 
 } // namespace payment

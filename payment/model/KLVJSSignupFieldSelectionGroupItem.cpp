@@ -4,10 +4,11 @@ namespace payment {
 
 TablePtr KLVJSSignupFieldSelectionGroupItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("title")},
         {"ref", D::descriptorForStringWithJsonKey("ref")},
     });
+    return table;
 }
 
 } // namespace payment

@@ -8,14 +8,20 @@
 namespace payment {
 
 TablePtr KLVJSSignupGenericTableScreen::jsonDescriptors() const {
+    auto withSections = [this](ValueType sectionClass) {
+        return mergedTable(KLVJSSignupScreen::jsonDescriptors(),
+                           {{"sections", JSONObjectArrayDescriptor::descriptorWithJsonKey(
+                                             "sections", sectionClass, Value())}},
+                           false);
+    };
     // An upload-image screen's sections hold image fields; its subclasses' do not.
-    const bool uploadsImages = &objectClass() == &KLVJSSignupUploadImageScreen::recordClass();
-    const ValueType sectionClass = uploadsImages ? ValueType::record<KLVJSSignupImageTableSection>()
-                                                 : ValueType::record<KLVJSSignupTableSection>();
-    return mergedTable(KLVJSSignupScreen::jsonDescriptors(),
-                       {{"sections", JSONObjectArrayDescriptor::descriptorWithJsonKey(
-                                         "sections", sectionClass, Value())}},
-                       false);
+    if (&objectClass() == &KLVJSSignupUploadImageScreen::recordClass()) {
+        static const TablePtr imageSections =
+            withSections(ValueType::record<KLVJSSignupImageTableSection>());
+        return imageSections;
+    }
+    static const TablePtr sections = withSections(ValueType::record<KLVJSSignupTableSection>());
+    return sections;
 }
 
 std::shared_ptr<KLVJSSignupTableSection>

@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSSignupInformationScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupScreen::jsonDescriptors(),
         {
             {"url", D::descriptorForStringWithJsonKey("url", true)},
@@ -14,6 +14,7 @@ TablePtr KLVJSSignupInformationScreen::jsonDescriptors() const {
                                       Value(), true)},
         },
         false);
+    return table;
 }
 
 } // namespace payment

@@ -4,10 +4,11 @@ namespace payment {
 
 TablePtr KLVJSSignupNotification::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"message", D::descriptorForStringWithJsonKey("message", true)},
         {"title", D::descriptorForStringWithJsonKey("title", true)},
     });
+    return table;
 }
 
 } // namespace payment

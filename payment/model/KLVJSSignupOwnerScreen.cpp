@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSSignupOwnerScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupGenericTableScreen::jsonDescriptors(),
         {
             {"maxNumberOfOwners", D::descriptorForNumberWithJsonKey("max_number_of_owners")},
@@ -16,6 +16,7 @@ TablePtr KLVJSSignupOwnerScreen::jsonDescriptors() const {
             {"titleFormat", D::descriptorForStringWithJsonKey("field_title_format")},
         },
         false);
+    return table;
 }
 
 } // namespace payment

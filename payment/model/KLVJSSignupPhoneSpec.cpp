@@ -6,12 +6,13 @@ namespace payment {
 
 TablePtr KLVJSSignupPhoneSpec::jsonDescriptors() const {
     auto rule = ValueType::record<KLVJSPhoneValidationRule>();
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"localPhoneValidationRule",
          JSONObjectDescriptor::descriptorWithJsonKey("local_country", rule, Value())},
         {"phoneValidationRules",
          JSONObjectArrayDescriptor::descriptorWithJsonKey("countries", rule, Value(), true)},
     });
+    return table;
 }
 
 } // namespace payment

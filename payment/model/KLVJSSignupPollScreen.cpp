@@ -3,10 +3,11 @@
 namespace payment {
 
 TablePtr KLVJSSignupPollScreen::jsonDescriptors() const {
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupScreen::jsonDescriptors(),
         {{"pollingInterval", JSONObjectDescriptor::descriptorForNumberWithJsonKey("poll_time")}},
         false);
+    return table;
 }
 
 } // namespace payment

@@ -9,7 +9,6 @@
 #include "payment/model/KLVJSSignupPollScreen.h"
 #include "payment/model/KLVJSSignupUploadImageScreen.h"
 #include "payment/model/KLVJSTransactionProgressScreen.h"
-#include "payment/model/MalformedMembers.h"
 
 #include "platform/foundation/Log.h"
 
@@ -20,40 +19,33 @@ namespace {
 // An app selection may come without sections; it then has none rather than being refused.
 RecordPtr readAppSelectScreen(const Json& json) {
     if (json.contains("sections")) {
-        return KLVJSSignupGenericTableScreen::readWithAllButtons(&json);
+        return KLVJSSignupGenericTableScreen::readJson(&json);
     }
     Json amended = json;
     amended["sections"] = Json::array();
-    return KLVJSSignupGenericTableScreen::readWithAllButtons(&amended);
+    return KLVJSSignupGenericTableScreen::readJson(&amended);
 }
 
 } // namespace
 
+// The class is chosen by the type the screen names before anything is read, so that the screen
+// and its buttons are read once. "type" is required: without a text there, no screen.
 RecordPtr KLVJSSignupScreen::readJson(const Json* json) {
-    return readSkippingMalformedButtons(json, &readCluster);
-}
-
-RecordPtr KLVJSSignupScreen::readSkippingMalformedButtons(const Json* json,
-                                                          RecordClass::Reader read) {
-    return readSkippingMalformedMembers(json, "buttons", KLVJSSignupButton::recordClass(), read);
-}
-
-RecordPtr KLVJSSignupScreen::readCluster(const Json* json) {
-    auto screen =
-        std::dynamic_pointer_cast<KLVJSSignupScreen>(JSONRecord<KLVJSSignupScreen>::readJson(json));
-    if (!screen) {
+    std::optional<std::string> typeText =
+        json && json->is_object() ? stringForKey(*json, "type") : std::nullopt;
+    if (!typeText) {
         return nullptr;
     }
     using T = KLVSignupScreenType;
-    switch (screen->type()) {
+    switch (signupScreenTypeFromString(*typeText)) {
     case T::Unknown:
-        platform::log("invalid screen type " + screen->typeInternalString().value_or(""));
+        platform::log("invalid screen type " + *typeText);
         return nullptr;
     case T::PaymentOptions:
     case T::TxFailed:
     case T::Signature:
     case T::Installments:
-        return screen;
+        return JSONRecord<KLVJSSignupScreen>::readJson(json);
     case T::GenericTable:
     case T::ReaderDetails:
     case T::ReaderPayment:
@@ -63,38 +55,38 @@ RecordPtr KLVJSSignupScreen::readCluster(const Json* json) {
     case T::Receipt:
     case T::Tipping:
     case T::AdyenPayment:
-        return KLVJSSignupGenericTableScreen::readWithAllButtons(json);
+        return KLVJSSignupGenericTableScreen::readJson(json);
     case T::AppSelect:
         return readAppSelectScreen(*json);
     case T::UploadImage:
-        return KLVJSSignupUploadImageScreen::readWithAllButtons(json);
+        return KLVJSSignupUploadImageScreen::readJson(json);
     case T::Information:
-        return KLVJSSignupInformationScreen::readWithAllButtons(json);
+        return KLVJSSignupInformationScreen::readJson(json);
     case T::Poll:
-        return KLVJSSignupPollScreen::readWithAllButtons(json);
+        return KLVJSSignupPollScreen::readJson(json);
     case T::Owner:
-        return KLVJSSignupOwnerScreen::readWithAllButtons(json);
+        return KLVJSSignupOwnerScreen::readJson(json);
     case T::TransactionProgress:
-        return KLVJSTransactionProgressScreen::readWithAllButtons(json);
+        return KLVJSTransactionProgressScreen::readJson(json);
     }
     return nullptr;
 }
 
 TablePtr KLVJSSignupScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    auto buttons = JSONObjectArrayDescriptor::descriptorWithJsonKey(
-        "buttons", ValueType::record<KLVJSSignupButton>(), Value(), true);
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("title", true)},
         {"ref", D::descriptorForStringWithJsonKey("ref", true)},
         {"subtitle", D::descriptorForStringWithJsonKey("subtitle", true)},
         {"typeInternalString", D::descriptorForStringWithDefaultWithJsonKey("type")},
-        {"buttons", buttons},
+        {"buttons", JSONObjectArrayDescriptor::descriptorSkippingMalformedMembersWithJsonKey(
+                        "buttons", ValueType::record<KLVJSSignupButton>(), true)},
         {"progress", D::descriptorForNumberWithDefaultWithJsonKey("progress", true)},
         {"suppInfoDict",
          D::descriptorWithJsonKey("supp_info", ValueType::dictionary(), Value(), true)},
         {"skippableInternalNumber", D::descriptorForNumberWithJsonKey("skippable", true)},
     });
+    return table;
 }
 
 KLVSignupScreenType KLVJSSignupScreen::type() const {

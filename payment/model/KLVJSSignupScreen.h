@@ -25,10 +25,9 @@ public:
     // The cluster: a screen of the concrete class for its type, or none (with a log line) for a
     // type outside the table.
     static RecordPtr readJson(const Json* json);
-    // Every screen class reads its buttons through here: a malformed button is skipped with a log
-    // line instead of dropping the screen's whole button list.
-    static RecordPtr readSkippingMalformedButtons(const Json* json, RecordClass::Reader read);
 
+    // A malformed button is skipped with a log line instead of dropping the screen's whole
+    // button list; the concrete classes take this rule into their tables.
     TablePtr jsonDescriptors() const override;
     std::string description() const override;
 
@@ -110,22 +109,10 @@ public:
 
 protected:
     std::optional<std::string> suppString(const char* key) const;
-
-private:
-    static RecordPtr readCluster(const Json* json);
 };
 
-// The base of the concrete screen classes, which read their buttons as the base class does.
+// The base of the concrete screen classes: read by the generic reader of their own class.
 template <class Self, class Base = KLVJSSignupScreen>
-class SignupScreenSubclass : public JSONRecord<Self, Base> {
-public:
-    static RecordPtr readJson(const Json* json) {
-        return KLVJSSignupScreen::readSkippingMalformedButtons(json, &readWithAllButtons);
-    }
-    // The generic reader, for JSON whose malformed buttons are gone already.
-    static RecordPtr readWithAllButtons(const Json* json) {
-        return JSONRecord<Self, Base>::readJson(json);
-    }
-};
+using SignupScreenSubclass = JSONRecord<Self, Base>;
 
 } // namespace payment

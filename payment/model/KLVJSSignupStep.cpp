@@ -10,7 +10,7 @@ TablePtr KLVJSSignupStep::jsonDescriptors() const {
     auto button = [](const char* key) {
         return D::descriptorWithJsonKey(key, ValueType::record<KLVJSSignupButton>(), Value(), true);
     };
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"version", D::descriptorForStringWithJsonKey("version")},
         {"language", D::descriptorForStringWithJsonKey(kKeyLanguage)},
         {"sessionId", D::descriptorForStringWithJsonKey(kKeyGetNextStepSessionID, true)},
@@ -22,6 +22,7 @@ TablePtr KLVJSSignupStep::jsonDescriptors() const {
         {"screens", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                         "screens", ValueType::record<KLVJSSignupScreen>(), Value())},
     });
+    return table;
 }
 
 } // namespace payment

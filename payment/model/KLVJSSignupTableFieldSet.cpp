@@ -5,11 +5,12 @@
 namespace payment {
 
 TablePtr KLVJSSignupTableFieldSet::jsonDescriptors() const {
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupTableSectionField::jsonDescriptors(),
         {{"display", JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey(
                          "display")}},
         true);
+    return table;
 }
 
 void KLVJSSignupTableFieldSet::setDisplay(const std::vector<std::string>& names) {

@@ -3,12 +3,13 @@
 namespace payment {
 
 TablePtr KLVJSSignupTableFieldSetCreditCard::jsonDescriptors() const {
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupTableFieldSet::jsonDescriptors(),
         {{"fields",
           JSONObjectDescriptor::descriptorWithJsonKey(
               "fields", ValueType::record<KLVJSSignupTableFieldSetCreditCardMembers>(), Value())}},
         true);
+    return table;
 }
 
 std::shared_ptr<KLVJSSignupTableSectionGenericField>

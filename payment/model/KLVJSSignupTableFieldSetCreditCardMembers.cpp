@@ -14,14 +14,18 @@ bool isMemberName(std::string_view name) {
 } // namespace
 
 TablePtr KLVJSSignupTableFieldSetCreditCardMembers::jsonDescriptors() const {
-    DescriptorTable table;
-    for (std::string_view name : kMemberNames) {
-        table.emplace(std::string(name),
-                      JSONObjectDescriptor::descriptorWithJsonKey(
-                          std::string(name),
-                          ValueType::record<KLVJSSignupTableSectionGenericField>(), Value(), true));
-    }
-    return std::make_shared<const DescriptorTable>(std::move(table));
+    static const TablePtr table = [] {
+        DescriptorTable members;
+        for (std::string_view name : kMemberNames) {
+            members.emplace(std::string(name),
+                            JSONObjectDescriptor::descriptorWithJsonKey(
+                                std::string(name),
+                                ValueType::record<KLVJSSignupTableSectionGenericField>(), Value(),
+                                true));
+        }
+        return std::make_shared<const DescriptorTable>(std::move(members));
+    }();
+    return table;
 }
 
 KLVJSSignupTableFieldSetCreditCardMembers::Field

@@ -3,15 +3,18 @@
 namespace payment {
 
 TablePtr KLVJSSignupTableImageSectionField::jsonDescriptors() const {
-    auto generic =
-        std::make_shared<DescriptorTable>(*KLVJSSignupTableSectionGenericField::jsonDescriptors());
-    generic->erase("validation");
-    generic->erase("possibleValues");
-    return mergedTable(
-        generic,
-        {{"subtitle",
-          JSONObjectDescriptor::descriptorForStringWithDefaultWithJsonKey("subtitle", true)}},
-        false);
+    static const TablePtr table = [this] {
+        auto generic = std::make_shared<DescriptorTable>(
+            *KLVJSSignupTableSectionGenericField::jsonDescriptors());
+        generic->erase("validation");
+        generic->erase("possibleValues");
+        return mergedTable(
+            generic,
+            {{"subtitle",
+              JSONObjectDescriptor::descriptorForStringWithDefaultWithJsonKey("subtitle", true)}},
+            false);
+    }();
+    return table;
 }
 
 } // namespace payment

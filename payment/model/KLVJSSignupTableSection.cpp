@@ -12,10 +12,18 @@
 namespace payment {
 
 TablePtr KLVJSSignupTableSection::jsonDescriptors() const {
+    if (&objectClass() == &KLVJSSignupImageTableSection::recordClass()) {
+        static const TablePtr imageFields =
+            tableWithFields(ValueType::record<KLVJSSignupTableImageSectionField>());
+        return imageFields;
+    }
+    static const TablePtr fields =
+        tableWithFields(ValueType::record<KLVJSSignupTableSectionField>());
+    return fields;
+}
+
+TablePtr KLVJSSignupTableSection::tableWithFields(ValueType fieldClass) {
     using A = JSONObjectArrayDescriptor;
-    bool imageSection = &objectClass() == &KLVJSSignupImageTableSection::recordClass();
-    ValueType fieldClass = imageSection ? ValueType::record<KLVJSSignupTableImageSectionField>()
-                                        : ValueType::record<KLVJSSignupTableSectionField>();
     return std::make_shared<const DescriptorTable>(DescriptorTable{
         {"toggleConditions",
          A::descriptorWithJsonKey("toggle_conditions",

@@ -58,6 +58,10 @@ protected:
     // Conditions the back end sent that do not read refuse the section: showing it always could
     // reveal entries meant to stay hidden.
     bool validateAfterReading(const Json* json) override;
+
+private:
+    // The table, with fields of `fieldClass`: image sections hold image fields.
+    static TablePtr tableWithFields(ValueType fieldClass);
 };
 
 } // namespace payment

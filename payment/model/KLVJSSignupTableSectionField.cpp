@@ -7,10 +7,11 @@ namespace payment {
 
 TablePtr KLVJSSignupTableSectionField::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"id", D::descriptorForStringWithJsonKey("ref")},
         {"typeInternalString", D::descriptorForStringWithJsonKey("type")},
     });
+    return table;
 }
 
 RecordPtr KLVJSSignupTableSectionField::readJson(const Json* json) {

@@ -11,7 +11,7 @@ namespace payment {
 TablePtr KLVJSSignupTableSectionGenericField::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     using A = JSONObjectArrayDescriptor;
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupTableSectionField::jsonDescriptors(),
         {
             {"title", D::descriptorForStringWithJsonKey("title", true)},
@@ -37,6 +37,7 @@ TablePtr KLVJSSignupTableSectionGenericField::jsonDescriptors() const {
                                       Value(), true)},
         },
         false);
+    return table;
 }
 
 std::shared_ptr<KLVJSSignupValidation> KLVJSSignupTableSectionGenericField::validation() const {

@@ -8,11 +8,12 @@
 namespace payment {
 
 TablePtr KLVJSSignupToggleCondition::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"values",
          JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey("values")},
         {"ref", JSONObjectDescriptor::descriptorForStringWithJsonKey("field_ref")},
     });
+    return table;
 }
 
 void KLVJSSignupToggleCondition::setValues(const std::vector<std::string>& values) {

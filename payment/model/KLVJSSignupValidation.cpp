@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSSignupValidation::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"optionalInternalNumber", D::descriptorForNumberWithJsonKey("optional", true)},
         {"regex", D::descriptorForStringWithJsonKey("regex", true)},
         {"regexDuringEntry",
@@ -19,6 +19,7 @@ TablePtr KLVJSSignupValidation::jsonDescriptors() const {
         {"phoneSpec", D::descriptorWithJsonKey(
                           "phone_spec", ValueType::record<KLVJSSignupPhoneSpec>(), Value(), true)},
     });
+    return table;
 }
 
 } // namespace payment

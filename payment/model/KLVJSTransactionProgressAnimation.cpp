@@ -5,13 +5,12 @@
 namespace payment {
 
 TablePtr KLVJSTransactionProgressAnimation::jsonDescriptors() const {
-    auto options =
-        JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey("options");
-    options->setIsOptional(true);
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"type", JSONObjectDescriptor::descriptorForStringWithDefaultWithJsonKey("type")},
-        {"optionsArray", options},
+        {"optionsArray", JSONObjectArrayDescriptor::descriptorWithJsonKey(
+                             "options", ValueType::string(), Value(""), true)},
     });
+    return table;
 }
 
 std::optional<std::vector<std::string>> KLVJSTransactionProgressAnimation::optionsArray() const {

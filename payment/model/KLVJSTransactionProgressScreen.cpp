@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVJSTransactionProgressScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return mergedTable(
+    static const TablePtr table = mergedTable(
         KLVJSSignupScreen::jsonDescriptors(),
         {
             {"cancelButtonTitle",
@@ -19,6 +19,7 @@ TablePtr KLVJSTransactionProgressScreen::jsonDescriptors() const {
                               Value(), true)},
         },
         true);
+    return table;
 }
 
 std::string KLVJSTransactionProgressScreen::description() const {

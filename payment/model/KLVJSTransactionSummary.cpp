@@ -7,12 +7,13 @@ namespace payment {
 
 TablePtr KLVJSTransactionSummary::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"statusString", D::descriptorForStringWithDefaultWithJsonKey("status")},
         {"lastDigits", D::descriptorForStringWithDefaultWithJsonKey("last_4_digits")},
         {"timeStampString", D::descriptorForStringWithDefaultWithJsonKey("time_stamp")},
         {"amountString", D::descriptorForStringWithDefaultWithJsonKey("amount")},
     });
+    return table;
 }
 
 std::optional<Decimal> KLVJSTransactionSummary::decimalAmount() const {

@@ -6,12 +6,13 @@ namespace payment {
 
 TablePtr KLVSlideShow::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"height", D::descriptorForNumberWithJsonKey("height")},
         {"width", D::descriptorForNumberWithJsonKey("width")},
         {"slides", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                        "slides", ValueType::record<KLVSlideShowSlide>(), Value())},
     });
+    return table;
 }
 
 platform::ui::Size KLVSlideShow::imageSize() const {

@@ -5,7 +5,7 @@
 namespace payment {
 
 TablePtr KLVSlideShowConfiguration::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"fallbackSlideshowLocalization",
          JSONObjectDescriptor::descriptorWithJsonKey("fallback_configuration",
                                                      ValueType::record<KLVSlideShowLocalization>(),
@@ -15,6 +15,7 @@ TablePtr KLVSlideShowConfiguration::jsonDescriptors() const {
              "localized_configurations", ValueType::record<KLVSlideShowLocalization>(), Value(),
              true)},
     });
+    return table;
 }
 
 std::shared_ptr<KLVSlideShow> KLVSlideShowConfiguration::dedicatedSlideShowForImageSize(

@@ -8,12 +8,13 @@ namespace payment {
 
 TablePtr KLVSlideShowLocalization::jsonDescriptors() const {
     using A = JSONObjectArrayDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"supportedLocaleTags",
          A::descriptorWithJsonKey("locales", ValueType::string(), Value(), true)},
         {"slideshows",
          A::descriptorWithJsonKey("slide_shows", ValueType::record<KLVSlideShow>(), Value())},
     });
+    return table;
 }
 
 std::optional<std::vector<std::string>> KLVSlideShowLocalization::supportedLocaleTags() const {

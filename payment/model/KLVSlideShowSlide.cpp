@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr KLVSlideShowSlide::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"imageResourceForeground",
          D::descriptorWithJsonKey("foreground_image", ValueType::record<KLVJSImageResource>(),
                                   Value())},
@@ -12,6 +12,7 @@ TablePtr KLVSlideShowSlide::jsonDescriptors() const {
          D::descriptorWithJsonKey("background_image", ValueType::record<KLVJSImageResource>(),
                                   Value())},
     });
+    return table;
 }
 
 } // namespace payment

@@ -7,10 +7,9 @@
 
 namespace payment {
 
-// For lists where one bad entry must not cost the others (history rows, branding logos): reads
-// `json` with `read` after dropping every member of the array under `key` that does not read as
-// a record of `itemClass`, one log line per dropped member. Other values go to `read` unchanged.
-RecordPtr readSkippingMalformedMembers(const Json* json, std::string_view key,
-                                       const RecordClass& itemClass, RecordClass::Reader read);
+// The members of `array` read as records of `itemClass`, each read once where it stands; a
+// member that does not read as one is left out, with a log line naming its position under `key`.
+ValueArray readSkippingMalformedMembers(const Json& array, std::string_view key,
+                                        const RecordClass& itemClass);
 
 } // namespace payment

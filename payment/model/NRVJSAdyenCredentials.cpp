@@ -6,11 +6,12 @@ namespace payment {
 
 TablePtr NRVJSAdyenCredentials::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"username", D::descriptorForStringWithJsonKey("user")},
         {"password", D::descriptorForStringWithJsonKey("password")},
         {"code", D::descriptorForStringWithJsonKey("merchant_code")},
     });
+    return table;
 }
 
 std::string NRVJSAdyenCredentials::hashString() const {

@@ -4,12 +4,13 @@ namespace payment {
 
 TablePtr NRVJSAffiliate::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"key", D::descriptorForStringWithJsonKey("key")},
         {"sourceApplication", D::descriptorForStringWithJsonKey("app_id")},
         {"currencyCode", D::descriptorForStringWithJsonKey("currency")},
         {"foreignTransactionID", D::descriptorForStringWithJsonKey("foreign_transaction_id", true)},
     });
+    return table;
 }
 
 Json NRVJSAffiliate::proxyForJson() const {

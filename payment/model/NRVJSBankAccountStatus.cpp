@@ -8,10 +8,11 @@ namespace payment {
 
 TablePtr NRVJSBankAccountStatus::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"statusString", D::descriptorForStringWithJsonKey("status", true)},
         {"descriptionString", D::descriptorForStringWithJsonKey("description", true)},
     });
+    return table;
 }
 
 NRVJSBankAccountVerificationStatus NRVJSBankAccountStatus::status() const {

@@ -6,7 +6,7 @@ namespace payment {
 
 TablePtr NRVJSBankDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"accountName", D::descriptorForStringWithJsonKey("account_name", true)},
         {"swiftCode", D::descriptorForStringWithJsonKey("swift", true)},
         {"ibanCode", D::descriptorForStringWithJsonKey("iban", true)},
@@ -20,6 +20,7 @@ TablePtr NRVJSBankDetails::jsonDescriptors() const {
         {"nationalBankName", D::descriptorForStringWithJsonKey("national_bank_name", true)},
         {"accountNumberString", D::descriptorForStringWithJsonKey("national_account_number", true)},
     });
+    return table;
 }
 
 std::shared_ptr<NRVJSBankDetails> NRVJSBankDetails::copy() const {

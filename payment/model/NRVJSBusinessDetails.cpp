@@ -4,7 +4,7 @@ namespace payment {
 
 TablePtr NRVJSBusinessDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"businessName", D::descriptorForStringWithJsonKey("business_name", true)},
         {"addressLine1", D::descriptorForStringWithJsonKey("address_line_1", true)},
         {"addressLine2", D::descriptorForStringWithJsonKey("address_line_2", true)},
@@ -14,6 +14,7 @@ TablePtr NRVJSBusinessDetails::jsonDescriptors() const {
          D::descriptorWithJsonKey("country", ValueType::record<NRVJSCountry>(), Value(), true)},
         {"code", D::descriptorForStringWithJsonKey("merchant_code", true)},
     });
+    return table;
 }
 
 } // namespace payment

@@ -3,11 +3,12 @@
 namespace payment {
 
 TablePtr NRVJSCountry::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"isoCode", JSONObjectDescriptor::descriptorForStringWithJsonKey("iso_code")},
         {"currency", JSONObjectDescriptor::descriptorWithJsonKey(
                          "currency", ValueType::record<NRVJSCurrency>(), Value())},
     });
+    return table;
 }
 
 } // namespace payment

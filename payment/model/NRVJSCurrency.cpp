@@ -3,10 +3,11 @@
 namespace payment {
 
 TablePtr NRVJSCurrency::jsonDescriptors() const {
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"code", JSONObjectDescriptor::descriptorForStringWithJsonKey("code")},
         {"name", JSONObjectDescriptor::descriptorForStringWithJsonKey("description")},
     });
+    return table;
 }
 
 } // namespace payment

@@ -1,8 +1,11 @@
 #include "payment/model/NRVJSONObject.h"
 
 #include "payment/model/JSONObjectArrayDescriptor.h"
+#include "payment/model/MalformedMembers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace payment {
 
@@ -25,8 +28,12 @@ const Json* memberOf(const Json* json, const std::string& key) {
 }
 
 // The members of an array under an array rule; none when one member is neither of the member
-// type nor an object that reads as a record of it.
-std::optional<ValueArray> readMembers(const Json& array, const ValueType& memberType) {
+// type nor an object that reads as a record of it, unless the rule skips such members.
+std::optional<ValueArray> readMembers(const Json& array, const JSONObjectArrayDescriptor& rule) {
+    const ValueType& memberType = rule.memberValidationClass();
+    if (rule.skipsMalformedMembers() && memberType.recordClass) {
+        return readSkippingMalformedMembers(array, rule.jsonKey(), *memberType.recordClass);
+    }
     ValueArray members;
     members.reserve(array.size());
     for (const Json& member : array) {
@@ -46,6 +53,32 @@ std::optional<ValueArray> readMembers(const Json& array, const ValueType& member
     return members;
 }
 
+// The value of one entry of the table: unset when absent or when it fails under an optional
+// rule; none when it fails under a required rule, which refuses the record.
+std::optional<Value> readProperty(const JSONObjectDescriptor& rule, const Json* json) {
+    const Json* value = memberOf(json, rule.jsonKey());
+    const ValueType& type = rule.validationClass();
+    std::optional<Value> read;
+    if (value && value->is_array() && rule.isArrayRule()) {
+        const auto& arrayRule = static_cast<const JSONObjectArrayDescriptor&>(rule);
+        if (auto members = readMembers(*value, arrayRule)) {
+            read = Value(std::move(*members));
+        }
+    } else if (value && type.matchesJson(*value)) {
+        Value plain(*value);
+        read = plain == rule.defaultValue() ? Value() : std::move(plain);
+    } else if (value && value->is_object() && type.kind == ValueType::Kind::Record &&
+               type.recordClass) {
+        if (RecordPtr nested = type.recordClass->read(value)) {
+            read = Value(std::move(nested));
+        }
+    }
+    if (!read && rule.isOptional()) {
+        read = Value();
+    }
+    return read;
+}
+
 } // namespace
 
 const RecordClass& NRVJSONObject::recordClass() {
@@ -60,47 +93,22 @@ bool NRVJSONObject::readInto(NRVJSONObject& record, const Json* json) {
     if (json && !json->is_object()) {
         return false;
     }
-    if (TablePtr table = record.cachedJsonDescs()) {
+    if (const TablePtr& table = record.cachedJsonDescs()) {
+        record.values_.resize(table->size());
+        auto place = record.values_.begin();
         for (const auto& [name, rule] : *table) {
-            if (!record.readProperty(name, *rule, json)) {
+            std::optional<Value> read = readProperty(*rule, json);
+            if (!read) {
                 return false;
             }
+            *place++ = std::move(*read);
+            record.propertyDidChange(name);
         }
     }
     return record.validateAfterReading(json);
 }
 
-// One entry of the table; false refuses the record. A property that fails under an optional
-// rule is left unset.
-bool NRVJSONObject::readProperty(const std::string& name, const JSONObjectDescriptor& rule,
-                                 const Json* json) {
-    const Json* value = memberOf(json, rule.jsonKey());
-    const ValueType& type = rule.validationClass();
-    std::optional<Value> read;
-    if (value && value->is_array() && rule.isArrayRule()) {
-        const auto& arrayRule = static_cast<const JSONObjectArrayDescriptor&>(rule);
-        if (auto members = readMembers(*value, arrayRule.memberValidationClass())) {
-            read = Value(std::move(*members));
-        }
-    } else if (value && type.matchesJson(*value)) {
-        Value plain(*value);
-        read = plain == rule.defaultValue() ? Value() : std::move(plain);
-    } else if (value && value->is_object() && type.kind == ValueType::Kind::Record &&
-               type.recordClass) {
-        if (RecordPtr nested = type.recordClass->read(value)) {
-            read = Value(std::move(nested));
-        }
-    } else if (!value && rule.isOptional()) {
-        read = Value();
-    }
-    if (!read && !rule.isOptional()) {
-        return false;
-    }
-    setValue(name, read ? std::move(*read) : Value());
-    return true;
-}
-
-TablePtr NRVJSONObject::cachedJsonDescs() const {
+const TablePtr& NRVJSONObject::cachedJsonDescs() const {
     if (!cachedJsonDescs_) {
         cachedJsonDescs_ = jsonDescriptors();
     }
@@ -109,13 +117,15 @@ TablePtr NRVJSONObject::cachedJsonDescs() const {
 
 Json NRVJSONObject::proxyForJson() const {
     Json out = Json::object();
-    TablePtr table = cachedJsonDescs();
+    const TablePtr& table = cachedJsonDescs();
     if (!table) {
         return out;
     }
-    for (const auto& [name, rule] : *table) {
+    size_t place = 0;
+    for (const auto& entry : *table) {
+        const JSONObjectDescriptor* rule = entry.second.get();
         const ValueType& type = rule->validationClass();
-        const Value* held = &value(name);
+        const Value* held = heldAt(place++);
         if (!type.matches(*held)) {
             held = &rule->defaultValue();
         }
@@ -129,8 +139,9 @@ Json NRVJSONObject::proxyForJson() const {
 std::map<std::string, Value> NRVJSONObject::dictRepresentation() const {
     std::map<std::string, Value> out;
     if (TablePtr table = cachedJsonDescs()) {
+        size_t place = 0;
         for (const auto& entry : *table) {
-            out[entry.first] = value(entry.first);
+            out.emplace(entry.first, *heldAt(place++));
         }
     }
     return out;
@@ -153,27 +164,47 @@ std::string NRVJSONObject::describeProperty(const std::string& name, const Value
     return held.description();
 }
 
-const Value& NRVJSONObject::value(std::string_view name) const {
+std::optional<size_t> NRVJSONObject::placeInTable(std::string_view name) const {
+    const TablePtr& table = cachedJsonDescs();
+    if (!table) {
+        return std::nullopt;
+    }
+    auto entry = table->find(name);
+    if (entry == table->end()) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(std::distance(table->begin(), entry));
+}
+
+const Value* NRVJSONObject::heldAt(size_t place) const {
     static const Value unset;
-    auto it = properties_.find(name);
-    return it == properties_.end() ? unset : it->second;
+    return place < values_.size() ? &values_[place] : &unset;
+}
+
+const Value& NRVJSONObject::value(std::string_view name) const {
+    if (std::optional<size_t> place = placeInTable(name)) {
+        return *heldAt(*place);
+    }
+    static const Value unset;
+    auto it = others_.find(name);
+    return it == others_.end() ? unset : it->second;
 }
 
 void NRVJSONObject::setValue(const std::string& name, Value newValue) {
-    if (newValue.isUnset()) {
-        properties_.erase(name);
+    if (std::optional<size_t> place = placeInTable(name)) {
+        values_.resize(std::max(values_.size(), cachedJsonDescs_->size()));
+        values_[*place] = std::move(newValue);
+    } else if (newValue.isUnset()) {
+        others_.erase(name);
     } else {
-        properties_[name] = std::move(newValue);
+        others_[name] = std::move(newValue);
     }
     propertyDidChange(name);
 }
 
 std::optional<std::string> NRVJSONObject::stringValue(std::string_view name) const {
-    const Json* plain = value(name).json();
-    if (plain && plain->is_string()) {
-        return plain->get<std::string>();
-    }
-    return std::nullopt;
+    const std::string* text = value(name).text();
+    return text ? std::optional(*text) : std::nullopt;
 }
 
 const Json* NRVJSONObject::numberValue(std::string_view name) const {
@@ -232,9 +263,8 @@ std::vector<std::string> NRVJSONObject::stringArray(std::string_view name) const
     std::vector<std::string> out;
     if (const ValueArray* members = arrayValue(name)) {
         for (const Value& member : *members) {
-            const Json* plain = member.json();
-            if (plain && plain->is_string()) {
-                out.push_back(plain->get<std::string>());
+            if (const std::string* text = member.text()) {
+                out.push_back(*text);
             }
         }
     }

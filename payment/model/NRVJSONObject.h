@@ -31,11 +31,10 @@ public:
     // when the record is refused. Record classes with checks of their own run them afterwards.
     static bool readInto(NRVJSONObject& record, const Json* json);
 
-    // The class's table; none (an empty table) in the base class.
+    // The class's table, built once per class; none (an empty table) in the base class.
     virtual TablePtr jsonDescriptors() const { return nullptr; }
     // The table, fetched from jsonDescriptors once per object.
-    TablePtr cachedJsonDescs() const;
-    void setCachedJsonDescs(TablePtr table) { cachedJsonDescs_ = std::move(table); }
+    const TablePtr& cachedJsonDescs() const;
 
     // Key to value, ready for the JSON writer: defaults written, unset values without default
     // left out, records written through their own proxyForJson.
@@ -103,9 +102,16 @@ protected:
     static TablePtr mergedTable(const TablePtr& parent, DescriptorTable own, bool ownWins = true);
 
 private:
-    bool readProperty(const std::string& name, const JSONObjectDescriptor& rule, const Json* json);
+    // The place of the property in the table, none for a name the table lacks.
+    std::optional<size_t> placeInTable(std::string_view name) const;
+    // The value at a place in the table; unset past the values held.
+    const Value* heldAt(size_t place) const;
 
-    std::map<std::string, Value, std::less<>> properties_;
+    // The values of the table's properties by their place in the table: one block per record
+    // rather than a node and a copy of the name per property. Empty until the first is set.
+    std::vector<Value> values_;
+    // Values set under names the table lacks.
+    std::map<std::string, Value, std::less<>> others_;
     mutable TablePtr cachedJsonDescs_;
 };
 

@@ -6,10 +6,11 @@ namespace payment {
 
 TablePtr NRVJSPriceIdItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"priceId", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},
         {"quantity", D::descriptorWithJsonKey("quantity", ValueType::number(), Value(Json(0)))},
     });
+    return table;
 }
 
 std::shared_ptr<NRVJSPriceIdItem>

@@ -6,13 +6,14 @@ namespace payment {
 
 TablePtr NRVJSVat::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
-    return std::make_shared<const DescriptorTable>(DescriptorTable{
+    static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"identifier", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},
         {"label", D::descriptorForStringWithDefaultWithJsonKey("description")},
         {"tax", D::descriptorForStringWithDefaultWithJsonKey("rate")},
         {"defaultVAT",
          D::descriptorWithJsonKey("default", ValueType::number(), Value(Json(false)), true)},
     });
+    return table;
 }
 
 Json NRVJSVat::proxyForJson() const {

@@ -2,22 +2,33 @@
 
 #include "payment/model/NRVJSONObject.h"
 
+#include <iterator>
+
 namespace payment {
 
-Value::Value(Json json) {
-    if (json.is_null()) {
-        return;
-    }
-    if (json.is_array()) {
-        ValueArray members;
-        members.reserve(json.size());
-        for (Json& member : json) {
-            members.emplace_back(std::move(member));
-        }
+// Copied from a JSON value the page still holds.
+Value::Value(const Json& json) {
+    if (json.is_string()) {
+        value_ = json.get_ref<const std::string&>();
+    } else if (json.is_array()) {
+        ValueArray members(json.begin(), json.end());
         value_ = std::move(members);
-        return;
+    } else if (!json.is_null()) {
+        value_ = json;
     }
-    value_ = std::move(json);
+}
+
+// Moved from a JSON value handed over.
+Value::Value(Json&& json) {
+    if (json.is_string()) {
+        value_ = std::move(json.get_ref<std::string&>());
+    } else if (json.is_array()) {
+        ValueArray members(std::make_move_iterator(json.begin()),
+                           std::make_move_iterator(json.end()));
+        value_ = std::move(members);
+    } else if (!json.is_null()) {
+        value_ = std::move(json);
+    }
 }
 
 Value::Value(RecordPtr record) {
@@ -29,6 +40,9 @@ Value::Value(RecordPtr record) {
 Value::Value(ValueArray array) : value_(std::move(array)) {}
 
 Json Value::toJson() const {
+    if (const std::string* held = text()) {
+        return *held;
+    }
     if (const Json* plain = json()) {
         return *plain;
     }
@@ -99,6 +113,9 @@ bool Value::operator==(const Value& other) const {
     if (value_.index() != other.value_.index()) {
         return false;
     }
+    if (const std::string* held = text()) {
+        return *held == *other.text();
+    }
     if (const Json* plain = json()) {
         return plainEqual(*plain, *other.json());
     }
@@ -112,10 +129,12 @@ bool Value::operator==(const Value& other) const {
 }
 
 std::string Value::description() const {
+    if (const std::string* held = text()) {
+        return *held;
+    }
     if (const Json* plain = json()) {
         // Texts set from device data need not be UTF-8; a log line never fails for that.
-        return plain->is_string() ? plain->get<std::string>()
-                                  : plain->dump(-1, ' ', false, Json::error_handler_t::replace);
+        return plain->dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     if (const RecordPtr* held = record()) {
         return (*held)->description();

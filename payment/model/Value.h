@@ -19,20 +19,25 @@ using RecordPtr = std::shared_ptr<NRVJSONObject>;
 class Value;
 using ValueArray = std::vector<Value>;
 
-// What a record property holds: nothing (unset), a plain JSON value (string, number, boolean or
-// object), a record, or an array whose members are plain values or records. A JSON null is
-// never held: it counts as unset.
+// What a record property holds: nothing (unset), a text, a plain JSON value (number, boolean
+// or object), a record, or an array whose members are values. A JSON null is never held: it
+// counts as unset.
 class Value {
 public:
     Value() = default;
-    Value(Json json);
+    Value(const Json& json);
+    Value(Json&& json);
     Value(RecordPtr record);
     Value(ValueArray array);
-    Value(const char* text) : Value(Json(text)) {}
-    Value(std::string text) : Value(Json(std::move(text))) {}
+    Value(const char* text) : value_(std::string(text)) {}
+    Value(std::string text) : value_(std::move(text)) {}
 
     bool isUnset() const { return std::holds_alternative<std::monostate>(value_); }
-    // The plain value; a JSON array given to the constructor is held as an array of members.
+    // A JSON string given to the constructor is held as a text of its own: in place, rather
+    // than behind the pointer a JSON value keeps to its string.
+    const std::string* text() const { return std::get_if<std::string>(&value_); }
+    // The plain value other than a text; a JSON array given to the constructor is held as an
+    // array of members.
     const Json* json() const { return std::get_if<Json>(&value_); }
     const RecordPtr* record() const { return std::get_if<RecordPtr>(&value_); }
     const ValueArray* array() const { return std::get_if<ValueArray>(&value_); }
@@ -44,7 +49,7 @@ public:
     std::string description() const;
 
 private:
-    std::variant<std::monostate, Json, RecordPtr, ValueArray> value_;
+    std::variant<std::monostate, Json, RecordPtr, ValueArray, std::string> value_;
 };
 
 // Whether two JSON numbers (or booleans) have the same numeric value: 0 equals false and -1

@@ -28,6 +28,9 @@ bool ValueType::matches(const Value& value) const {
         const RecordPtr* record = value.record();
         return record && recordClass && (*record)->objectClass().isKindOf(*recordClass);
     }
+    if (kind == Kind::String) {
+        return value.text() != nullptr;
+    }
     const Json* plain = value.json();
     return plain && matchesJson(*plain);
 }

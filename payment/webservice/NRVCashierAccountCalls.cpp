@@ -166,8 +166,8 @@ void NRVCashierWebService::merchantTutorialUpdateWithParams(
 // Offline the step was not recorded: reporting it as done would lose it for good, so only the
 // back end's "ok" counts.
 bool NRVCashierWebService::tutorialStepRecorded(const Value& result, ErrorRef error) {
-    const Json* json = error ? nullptr : result.json();
-    return json && json->is_string() && isOk(json->get_ref<const std::string&>());
+    const std::string* text = error ? nullptr : result.text();
+    return text && isOk(*text);
 }
 
 } // namespace payment

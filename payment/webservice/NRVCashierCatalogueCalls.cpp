@@ -17,14 +17,9 @@ using platform::Error;
 
 namespace {
 
-const std::string* textOf(const Value& result) {
-    const Json* json = result.json();
-    return json ? json->get_ptr<const std::string*>() : nullptr;
-}
-
 // Shelves and products count as deleted only on the exact answer "ok".
 bool deletedAnswer(const Value& result) {
-    const std::string* text = textOf(result);
+    const std::string* text = result.text();
     return text && *text == "ok";
 }
 
@@ -155,7 +150,7 @@ void NRVCashierWebService::deleteVatWithIdentifier(std::optional<long long> iden
         {{kKeyId, optionalValue(identifier)}}, JSONRPCCallOptions{},
         answerWith(completion, [identifier](const Value& result) -> std::optional<long long> {
             // Unlike shelves and products, "OK" counts here.
-            const std::string* text = textOf(result);
+            const std::string* text = result.text();
             bool ok = text && asciiLowercased(*text) == "ok";
             return ok ? identifier : std::nullopt;
         }));

@@ -111,8 +111,8 @@ void NRVCashierWebService::requestRefundForReference(const std::optional<std::st
     requestWithTarget(kTargetTransactions, kMethodRefundRequest, std::move(*parameters), options,
                       [completion](const JSONRPCMethodCall&, const Value& result,
                                    const std::optional<Error>& error) {
-                          const Json* answer = error ? nullptr : result.json();
-                          bool success = answer && answer->is_string() && *answer == "ok";
+                          const std::string* answer = error ? nullptr : result.text();
+                          bool success = answer && *answer == "ok";
                           onMainQueue([=] { completion(success, error); });
                       });
 }

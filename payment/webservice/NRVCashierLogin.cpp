@@ -129,7 +129,7 @@ void NRVCashierWebService::logoutWithCompletionBlock(SuccessCompletion completio
                       JSONRPCCallOptions{ResultClass::string()},
                       [completion](const JSONRPCMethodCall&, const Value& result,
                                    const std::optional<Error>& error) {
-                          const Json* text = result.json();
+                          const std::string* text = result.text();
                           bool success = text && *text == "ok";
                           if (completion) {
                               onMainQueue([=] { completion(success, error); });

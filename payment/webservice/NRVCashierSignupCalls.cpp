@@ -37,10 +37,10 @@ uploadAnswer(const NRVCashierWebService::UploadCompletion& completion) {
         if (!completion) {
             return;
         }
-        const Json* json = error ? nullptr : result.json();
+        const std::string* answer = error ? nullptr : result.text();
         std::optional<std::string> text;
-        if (json && json->is_string()) {
-            text = json->get<std::string>();
+        if (answer) {
+            text = *answer;
         }
         onMainQueue([=] { completion(text && !text->empty(), error, text); });
     };

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdlib>
+#include <future>
 
 using namespace payment::catalogue;
 using namespace payment::catalogue::test;
@@ -84,6 +85,36 @@ TEST_F(ContextSyncTest, AParentIsCreatedOnePassBeforeItsChildren) {
     EXPECT_EQ(price->product(), product);
     EXPECT_EQ(price->value(), payment::Decimal::parse("1.2"));
     EXPECT_EQ(price->label(), "Bag");
+}
+
+// The commit saves what the back end confirmed on its own queue: while the store writes, the
+// main queue runs a task of its own, and the commit then ends there with the store up to date.
+TEST_F(ContextSyncTest, TheConfirmedChangesAreSavedWhileTheMainQueueRuns) {
+    const void* clean = sync->cleanManagedObjectContext().get();
+    auto mainRanDuringSave = std::make_shared<std::vector<bool>>();
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        kManagedObjectContextDidSaveNotification, [clean, mainRanDuringSave](const auto& note) {
+            if (note.sender != clean) {
+                return;
+            }
+            if (platform::mainQueue().isCurrent()) {
+                mainRanDuringSave->push_back(false);
+                return;
+            }
+            std::promise<void> ran;
+            platform::mainQueue().async([&ran] { ran.set_value(); });
+            ran.get_future().wait();
+            mainRanDuringSave->push_back(true);
+        });
+    newShelfWithProduct(*context());
+
+    NRVContextSyncCommitResult result = commit();
+    platform::NotificationCenter::defaultCenter().removeObserver(observer);
+
+    EXPECT_EQ(*mainRanDuringSave, std::vector<bool>{true});
+    EXPECT_EQ(result.dirtyToClean.size(), 3u);
+    EXPECT_FALSE(context()->hasChanges());
+    EXPECT_TRUE(stored<ZUDPrice>(ZUDEntityTypePrice, 102));
 }
 
 TEST_F(ContextSyncTest, ATitleSetBackToItsCommittedValueSendsNothing) {

@@ -2,6 +2,7 @@
 #include "payment/model/JSONRecord.h"
 #include "payment/model/JsonAccess.h"
 #include "payment/model/RecordArray.h"
+#include "payment/model/tests/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,40 @@ public:
         return std::make_shared<const DescriptorTable>(
             DescriptorTable{{"note", D::descriptorForStringWithJsonKey("note", true)}});
     }
+};
+
+// A row that counts how often it is read.
+class CountedRow : public JSONRecord<CountedRow> {
+public:
+    static constexpr const char* kClassName = "CountedRow";
+    static inline int reads = 0;
+    TablePtr jsonDescriptors() const override {
+        static const TablePtr table = std::make_shared<const DescriptorTable>(
+            DescriptorTable{{"name", D::descriptorForStringWithJsonKey("name")}});
+        return table;
+    }
+    static RecordPtr readJson(const Json* json) {
+        ++reads;
+        return JSONRecord::readJson(json);
+    }
+    std::optional<std::string> name() const { return stringValue("name"); }
+};
+
+class Page : public JSONRecord<Page> {
+public:
+    static constexpr const char* kClassName = "Page";
+    TablePtr jsonDescriptors() const override {
+        static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
+            {"title", D::descriptorForStringWithJsonKey("title")},
+            {"rows", A::descriptorSkippingMalformedMembersWithJsonKey(
+                         "rows", ValueType::record<CountedRow>())},
+            {"total", D::descriptorForNumberWithJsonKey("total", true)},
+        });
+        return table;
+    }
+    using NRVJSONObject::integerValue;
+    using NRVJSONObject::recordArray;
+    using NRVJSONObject::stringValue;
 };
 
 const Json kFull = Json::parse(R"({"title":"Tea","count":3,"flag":true,"note":"n",
@@ -190,6 +225,27 @@ TEST(Mapping, EqualityAndDescription) {
     EXPECT_NE(text.find("\rnote : 'n'"), std::string::npos);
 }
 
+// A JSON string is held as a text of its own, whether copied from a page or handed over, and
+// reads, compares and writes back as the string it was; a text of digits is no number.
+TEST(Mapping, TextsAreHeldAsTexts) {
+    const Json page = Json::parse(R"({"id":"7c9e6679-7425","tags":["a","b"]})");
+    const Value copied(page["id"]);
+    const Value moved(Json("7c9e6679-7425"));
+    for (const Value* value : {&copied, &moved}) {
+        ASSERT_TRUE(value->text());
+        EXPECT_EQ(*value->text(), "7c9e6679-7425");
+        EXPECT_FALSE(value->json());
+        EXPECT_EQ(value->toJson(), Json("7c9e6679-7425"));
+        EXPECT_EQ(value->description(), "7c9e6679-7425");
+    }
+    EXPECT_EQ(page["id"], "7c9e6679-7425") << "a copy leaves the page as it was";
+    EXPECT_TRUE(copied == moved);
+    EXPECT_FALSE(Value(Json("1")) == Value(Json(1)));
+    const Value tags(page["tags"]);
+    ASSERT_TRUE(tags.array());
+    EXPECT_EQ(tags.toJson(), Json::parse(R"(["a","b"])"));
+}
+
 TEST(Mapping, ArrayAnswersKeepTheReadableMembers) {
     Json json = Json::parse(R"([{"name":"a"},null,{},"b",{"name":"c"}])");
     auto children = arrayWithJson<Child>(&json);
@@ -198,6 +254,35 @@ TEST(Mapping, ArrayAnswersKeepTheReadableMembers) {
     EXPECT_EQ(children[1]->name(), "c");
     EXPECT_TRUE(arrayWithJson<Child>(nullptr).empty());
     EXPECT_TRUE(arrayWithJson(&json, nullptr).empty());
+}
+
+// Each row is read once where it stands; a malformed one is left out with a line that names only
+// its place, and the page keeps its other rows and values.
+TEST(Mapping, MalformedRowsAreSkippedInPlace) {
+    payment::testing::CapturedLog log;
+    CountedRow::reads = 0;
+    auto page = Page::initWithJson(Json::parse(R"({"title":"May","total":4,
+        "rows":[{"name":"a"},{"name":1},"b",null,{"name":"c"}]})"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(CountedRow::reads, 3);
+    std::vector<std::string> names;
+    for (const auto& row : page->recordArray<CountedRow>("rows")) {
+        names.push_back(row->name().value_or("?"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(page->stringValue("title"), "May");
+    EXPECT_EQ(page->integerValue("total"), 4);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "CountedRow: skipped malformed entry 1 of \"rows\"",
+                               "CountedRow: skipped malformed entry 2 of \"rows\"",
+                               "CountedRow: skipped malformed entry 3 of \"rows\"",
+                           }));
+
+    auto empty = Page::initWithJson(Json::parse(R"({"title":"June","rows":[{}]})"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->recordArray<CountedRow>("rows").empty());
+    EXPECT_FALSE(Page::initWithJson(Json::parse(R"({"title":"July","rows":{}})")))
+        << "the rows are required";
 }
 
 TEST(JsonAccess, TypedReadsSafeSetErrorDataAndColours) {
