@@ -14,14 +14,10 @@ using platform::Bytes;
 namespace {
 
 // Time that moves only as the port is read: a read that finds nothing waits longer.
-class ReadClock final : public platform::TaskClock {
+class ReadClock final : public platform::Clock {
 public:
     platform::TimePoint now() const override { return now_; }
-    void sleepFor(platform::Duration duration) override { now_ += duration; }
-    bool wait(platform::Semaphore&, platform::Duration timeout) override {
-        now_ += timeout;
-        return false;
-    }
+    void pass(platform::Duration duration) { now_ += duration; }
 
 private:
     platform::TimePoint now_;
@@ -35,7 +31,7 @@ public:
     uint32_t readPort(Bytes& buffer, uint32_t offset, uint32_t size) override {
         fuzz::require(size_t(offset) + size <= buffer.size());
         if (at_ >= size_) {
-            clock_.sleepFor(platform::milliseconds(50));
+            clock_.pass(platform::milliseconds(50));
             return 0;
         }
         size_t piece = std::min<size_t>({size_ - at_ - 1, size_t(1 + data_[at_] % 64), size});
@@ -43,7 +39,7 @@ public:
         std::copy(data_ + at_, data_ + at_ + piece, buffer.begin() + offset);
         delivered.insert(delivered.end(), data_ + at_, data_ + at_ + piece);
         at_ += piece;
-        clock_.sleepFor(platform::milliseconds(1));
+        clock_.pass(platform::milliseconds(1));
         return uint32_t(piece);
     }
 

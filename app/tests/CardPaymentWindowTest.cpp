@@ -8,6 +8,7 @@
 #include "app/PaymentPackage.h"
 #include "app/tests/TestDoubles.h"
 #include "app/tests/TillPageWindow.h"
+#include "app/tests/TillWindowFixture.h"
 #include "payment/NRVUIElements/ZUDPhoneNumberValidator.h"
 #include "payment/checkout/KelvoSDK.h"
 #include "payment/screens/KLVPaymentCardReaderVC.h"
@@ -17,10 +18,8 @@
 #include "payment/webservice/NRVCashierWebService.h"
 #include "payment/webservice/tests/BackendFixture.h"
 #include "payment/webservice/tests/CashierFixture.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
-#include "platform/host/MainLoopDriver.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/host/testing/RealInput.h"
 #include "platform/host/testing/WebContentProcesses.h"
@@ -36,14 +35,12 @@
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 #include "tools/backend-double/BackendDouble.h"
-#include "tools/pageserver/StaticHttpServer.h"
 #include "tools/payment-demo/PaymentDemo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -100,7 +97,7 @@ ui::ViewController::Ptr topScreen(const ui::ViewController::Ptr& controller) {
                : controller;
 }
 
-class CardPaymentWindow : public ::testing::Test, protected apptest::TillPageWindow {
+class CardPaymentWindow : public apptest::TillWindowFixture, protected apptest::TillPageWindow {
 protected:
     static void SetUpTestSuite() {
         // The reader manager's saved reader lives in the standard settings store, and its
@@ -111,21 +108,13 @@ protected:
             << json{{AppDelegate::kPaymentAPIKeySetting, kTestAPIKey}}.dump();
         reader = new paymentdemo::SimulatedDezReader();
         reader->saveAsMerchantReader(UserDefaults::standardUserDefaults());
-        gtk_init();
-        loopDriver = new MainLoopDriver();
-        WebKitWebViewEngine::install();
+        apptest::startWindowing();
         ui::test::pinTestFonts();
-        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
-                                           "testpage");
-        ASSERT_TRUE(page->start(kPageAddress).ok());
+        servePage(kPageAddress);
     }
-    static void TearDownTestSuite() { delete page; }
 
     void SetUp() override {
-        std::ofstream(dir / "page.strings")
-            << "\"protocolHome\" = \"http\";\n"
-            << "\"till.example.com\" = \"" << kPageAddress << ":" << page->port() << "\";\n";
-        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        usePageServer();
         backend().setRules(paymentdemo::demoBackendRules());
         backend().clearRequests();
         payment::test::useBackendDouble(payment::NRVCashierWebService::defaultService(), backend());
@@ -134,19 +123,13 @@ protected:
             location::AuthorizationStatus::AuthorizedWhenInUse);
         payment::ZUDKeychainManager::setSharedKeychain(keychain);
 
-        delegate = std::make_shared<AppDelegate>();
-        delegate->setLaunchPause(Duration::zero());
-        AppDelegate::setShared(delegate);
-        installPaymentPackage(*delegate);
-        delegate->applicationDidFinishLaunchingWithOptions();
+        launch(std::make_shared<AppDelegate>(), installPaymentPackage);
         ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load";
     }
     void TearDown() override {
         turnLoopUntil([] { return HttpsClient::transfersInFlight() == 0; });
         // Servers a test stopped are back for the next one, whatever became of this one.
-        if (pageStopped) {
-            EXPECT_TRUE(page->start(kPageAddress, pagePort).ok());
-        }
+        EXPECT_TRUE(startPageServerAgain());
         if (backendStopped) {
             EXPECT_TRUE(backend().start().ok());
         }
@@ -298,23 +281,11 @@ protected:
         }
     }
 
-    void stopPageServer() {
-        pagePort = page->port();
-        page->stop();
-        pageStopped = true;
-    }
-
-    static inline MainLoopDriver* loopDriver = nullptr;
-    static inline tools::StaticHttpServer* page = nullptr;
     static inline paymentdemo::SimulatedDezReader* reader = nullptr;
     apptest::LogCapture log;
-    test::TempDir dir;
     std::shared_ptr<FileKeychain> keychain = std::make_shared<FileKeychain>(dir / "keychain.json");
     std::shared_ptr<location::TestLocationProvider> locationProvider =
         std::make_shared<location::TestLocationProvider>();
-    std::shared_ptr<AppDelegate> delegate;
-    bool pageStopped = false;
-    int pagePort = 0;
     bool backendStopped = false;
 };
 
@@ -420,8 +391,7 @@ TEST_F(CardPaymentWindow, AKilledPageProcessIsReloadedAndThePageStillGetsThePaym
         << "the reload was tried and failed: " << countdown.text();
     EXPECT_EQ(till->keptPaymentResults(), 1u) << "the result waits for a page";
 
-    ASSERT_TRUE(page->start(kPageAddress, pagePort).ok());
-    pageStopped = false;
+    ASSERT_TRUE(startPageServerAgain());
     ASSERT_TRUE(turnLoopUntil([&] { return till->pageLoadFailureView() == nullptr; }))
         << "the page is back by itself";
     ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }));

@@ -1,18 +1,15 @@
 // The till page server stopped and started again, in the real window with the desktop's web
 // engine. Run under a virtual X server (see CMakeLists.txt).
 #include "app/MainStoryboard.h"
-#include "platform/host/testing/GtkLoop.h"
-#include "platform/foundation/Bundle.h"
+#include "app/tests/TillWindowFixture.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
-#include "platform/host/MainLoopDriver.h"
+#include "platform/host/testing/GtkLoop.h"
 #include "tools/pageserver/StaticHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-
-#include <fstream>
 
 using namespace platform;
 using platform::hosttest::runUntil;
@@ -20,21 +17,16 @@ using platform::hosttest::runUntil;
 namespace {
 
 TEST(PageLoadWindow, AStoppedPageServerShowsTheReasonAndThePageLoadsOnceItIsBack) {
-    gtk_init();
-    MainLoopDriver driver;
-    WebKitWebViewEngine::install();
+    apptest::startWindowing();
     // An address of this run's own, so that no server beside it takes the port meanwhile.
     std::string address = "127.0.77." + std::to_string(2 + getpid() % 250);
-    tools::StaticHttpServer server(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
-                                   "testpage");
+    tools::StaticHttpServer server(apptest::testPageFolder());
     ASSERT_TRUE(server.start(address).ok());
     int port = server.port();
     server.stop();
 
     test::TempDir dir;
-    std::ofstream(dir / "page.strings") << "\"protocolHome\" = \"http\";\n\"till.example.com\" = \""
-                                        << address << ":" << port << "\";\n";
-    Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+    apptest::overridePageStrings(dir, address + ":" + std::to_string(port));
     auto uiWindow = std::make_shared<ui::Window>(ui::DeviceProfile::window({1024, 768}));
     HostWindow window(nullptr, "Till", uiWindow);
     auto till = MainStoryboard::instantiateInitialViewController(*uiWindow);

@@ -2,27 +2,21 @@
 // a receipt image, the app sends it over loopback TCP, the simulated printer prints it. Run under
 // a virtual X server (see CMakeLists.txt).
 #include "app/AppDelegate.h"
-#include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
 #include "app/tests/ByteSearch.h"
 #include "app/tests/PrintTestImages.h"
-#include "platform/dispatch/Semaphore.h"
+#include "app/tests/TillWindowFixture.h"
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
-#include "platform/host/MainLoopDriver.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/AlertView.h"
 #include "printer-port/tests/SimulatedPrinter.h"
-#include "tools/pageserver/StaticHttpServer.h"
 #include "tools/printer-sim/PrinterSim.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 using namespace platform;
 using json = nlohmann::json;
@@ -35,33 +29,16 @@ bool turnLoopUntil(const std::function<bool()>& done) {
 
 using printtest::contains;
 
-class PrintWindow : public ::testing::Test {
+class PrintWindow : public apptest::TillWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        gtk_init();
-        loopDriver = new MainLoopDriver();
-        WebKitWebViewEngine::install();
-        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
-                                           "testpage");
-        ASSERT_TRUE(page->start("127.0.6.40").ok());
-    }
-    static void TearDownTestSuite() { delete page; }
+    static void SetUpTestSuite() { servePage("127.0.6.40"); }
 
     void SetUp() override {
-        std::ofstream(dir / "page.strings")
-            << "\"protocolHome\" = \"http\";\n"
-            << "\"till.example.com\" = \"127.0.6.40:" << page->port() << "\";\n";
-        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
-        store = std::make_unique<UserDefaults>(dir / "settings.json");
-        delegate = std::make_shared<AppDelegate>(*store);
-        delegate->setLaunchPause(Duration::zero());
-        AppDelegate::setShared(delegate);
-        delegate->applicationDidFinishLaunchingWithOptions();
+        usePageServer();
+        launch(appWithOwnSettings());
     }
     void TearDown() override {
-        Semaphore done;
-        GlobalQueueManager::serialQueue().async([&] { done.signal(); });
-        done.wait(std::chrono::seconds(60));
+        waitForPrintQueue();
         window.reset();
         uiWindow.reset();
         if (printer) {
@@ -110,11 +87,6 @@ protected:
                  base64Encode(png) + "'); true");
     }
 
-    static inline MainLoopDriver* loopDriver = nullptr;
-    static inline tools::StaticHttpServer* page = nullptr;
-    test::TempDir dir;
-    std::unique_ptr<UserDefaults> store;
-    std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<ui::Window> uiWindow;
     std::unique_ptr<HostWindow> window;
     std::shared_ptr<WebKitWebViewEngine> engine;

@@ -2,30 +2,24 @@
 // wheel turn and key goes in through the X server (see RealInput) and the window's own GTK
 // handlers. Run under a virtual X server (see CMakeLists.txt).
 #include "app/AppDelegate.h"
-#include "app/GlobalQueueManager.h"
 #include "app/MainStoryboard.h"
 #include "app/ScannerViewController.h"
 #include "app/tests/PrintTestImages.h"
 #include "app/tests/TillPageWindow.h"
-#include "platform/dispatch/Semaphore.h"
+#include "app/tests/TillWindowFixture.h"
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
-#include "platform/host/MainLoopDriver.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/host/testing/RealInput.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "printer-port/tests/SimulatedPrinter.h"
-#include "tools/pageserver/StaticHttpServer.h"
 #include "tools/printer-sim/PrinterSim.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace platform;
 using json = nlohmann::json;
@@ -40,34 +34,17 @@ bool turnLoopUntil(const std::function<bool()>& done, Duration d = std::chrono::
 // sits where it belongs.
 constexpr uint32_t pageHeaderRed = 0xC0282D;
 
-class ScreenInput : public ::testing::Test, protected apptest::TillPageWindow {
+class ScreenInput : public apptest::TillWindowFixture, protected apptest::TillPageWindow {
 protected:
-    static void SetUpTestSuite() {
-        gtk_init();
-        loopDriver = new MainLoopDriver();
-        WebKitWebViewEngine::install();
-        page = new tools::StaticHttpServer(std::filesystem::path(TILL_SOURCE_DIR) / "resources" /
-                                           "testpage");
-        ASSERT_TRUE(page->start("127.0.6.41").ok());
-    }
-    static void TearDownTestSuite() { delete page; }
+    static void SetUpTestSuite() { servePage("127.0.6.41"); }
 
     void SetUp() override {
-        std::ofstream(dir / "page.strings")
-            << "\"protocolHome\" = \"http\";\n"
-            << "\"till.example.com\" = \"127.0.6.41:" << page->port() << "\";\n";
-        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
-        store = std::make_unique<UserDefaults>(dir / "settings.json");
-        delegate = std::make_shared<AppDelegate>(*store);
-        delegate->setLaunchPause(Duration::zero());
-        AppDelegate::setShared(delegate);
-        delegate->applicationDidFinishLaunchingWithOptions();
+        usePageServer();
+        launch(appWithOwnSettings());
         ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load";
     }
     void TearDown() override {
-        Semaphore done;
-        GlobalQueueManager::serialQueue().async([&] { done.signal(); });
-        done.wait(std::chrono::seconds(60));
+        waitForPrintQueue();
         closeWindow();
         if (printer) {
             printer->stop();
@@ -155,11 +132,6 @@ protected:
             << "top rows show 0x" << input->pixel({600, 2}) << " and 0x" << input->pixel({600, 40});
     }
 
-    static inline MainLoopDriver* loopDriver = nullptr;
-    static inline tools::StaticHttpServer* page = nullptr;
-    test::TempDir dir;
-    std::unique_ptr<UserDefaults> store;
-    std::shared_ptr<AppDelegate> delegate;
     std::unique_ptr<printersim::PrinterSim> printer;
 };
 

@@ -4,14 +4,13 @@
 #include "app/escpos-printer/PrinterSDK.h"
 #include "app/tests/RecordingViewController.h"
 #include "app/tests/TestDoubles.h"
+#include "app/tests/TillWindowFixture.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
-#include "platform/host/MainLoopDriver.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/ui/AlertController.h"
 #include "tools/pageserver/StaticHttpServer.h"
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
@@ -36,18 +34,12 @@ using apptest::RecordingOpener;
 
 using platform::hosttest::runUntil;
 
-std::filesystem::path pageFolder() {
-    return std::filesystem::path(TILL_SOURCE_DIR) / "resources" / "testpage";
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        gtk_init();
-        driver = new MainLoopDriver();
-        WebKitWebViewEngine::install();
-        till = new tools::StaticHttpServer(pageFolder());
-        social = new tools::StaticHttpServer(pageFolder());
+        apptest::startWindowing();
+        till = new tools::StaticHttpServer(apptest::testPageFolder());
+        social = new tools::StaticHttpServer(apptest::testPageFolder());
         ASSERT_TRUE(till->start("127.0.0.1").ok());
         ASSERT_TRUE(social->start("127.0.0.2").ok());
     }
@@ -69,10 +61,9 @@ protected:
     }
 
     void useStrings(const std::string& tillHost) {
-        std::ofstream(dir / "page.strings")
-            << "\"protocolHome\" = \"http\";\n\"till.example.com\" = \"" << tillHost
-            << "\";\n\"socialNetworkHost\" = \"127.0.0.2:" << social->port() << "\";\n";
-        Bundle::mainBundle().setOverrideStrings(dir / "page.strings");
+        apptest::overridePageStrings(
+            dir, tillHost,
+            "\"socialNetworkHost\" = \"127.0.0.2:" + std::to_string(social->port()) + "\";\n");
     }
 
     void openWindow() {
@@ -121,7 +112,6 @@ protected:
         return href.is_string() ? href.get<std::string>() : "";
     }
 
-    static inline MainLoopDriver* driver = nullptr;
     static inline tools::StaticHttpServer* till = nullptr;
     static inline tools::StaticHttpServer* social = nullptr;
     apptest::LogCapture log;
@@ -293,7 +283,7 @@ TEST_F(WindowTest, HostlessLinkNobodyClaimsIsLoadedByTheWebView) {
 }
 
 TEST_F(WindowTest, TillPageThatCannotLoadStaysInTheApp) {
-    tools::StaticHttpServer closed(pageFolder());
+    tools::StaticHttpServer closed(apptest::testPageFolder());
     ASSERT_TRUE(closed.start("127.0.0.4").ok());
     int port = closed.port();
     closed.stop();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -38,9 +39,9 @@ public:
 class VirtualClock final : public Clock {
 public:
     using Wake = std::function<void()>;
-    // True when the waiter is free to run at the given time of this clock (its deadline came, or
-    // what it waits for arrived) though it has not yet woken to take itself off the list.
-    using Ready = std::function<bool(TimePoint now)>;
+    // True when what the waiter waits for arrived before its deadline, though it has not yet
+    // woken to take itself off the list.
+    using Ready = std::function<bool()>;
 
     TimePoint now() const override {
         std::lock_guard lock(mutex_);
@@ -49,9 +50,10 @@ public:
     bool isVirtual() const override { return true; }
     void set(TimePoint t);
 
-    // Threads blocked until a time of this clock (ClockSemaphore) register here: each is woken
-    // when time moves, and a test counts them to know the code under test reached its wait.
-    uint64_t addWaiter(Wake wake, Ready ready = {});
+    // Threads blocked until a time of this clock (ClockSemaphore) register here with their
+    // deadline: each is woken when time moves, and a test counts them to know the code under
+    // test reached its wait.
+    uint64_t addWaiter(TimePoint deadline, Wake wake, Ready ready = {});
     void removeWaiter(uint64_t id);
     // The threads still held by their waits. One that is free to run but has not yet run (on a
     // busy machine it can lag) is not counted: a test that moved time on for it would otherwise
@@ -59,6 +61,11 @@ public:
     size_t waiters() const;
     // Blocks until at least `count` threads have registered, at most `realTimeout` of real time.
     bool waitForWaiters(size_t count, Duration realTimeout) const;
+    // Moves the time forward by `d` from one waiter's deadline to the next. At each, the threads
+    // it frees run until they wait on the clock again before time moves on, so that a worker
+    // which polls runs every pass it would have run in that time, each at its own time. False
+    // when, after a step, the threads did not all wait again within `realTimeout`.
+    bool advance(Duration d, Duration realTimeout = std::chrono::seconds(10));
     // A sleep on this clock then moves it forward instead of blocking, so that code which polls
     // runs through its pauses at once while its deadline waits still wait for the test.
     void setSleepsAdvance(bool advance) {
@@ -71,10 +78,22 @@ public:
     }
 
 private:
+    // The registered threads at one moment: how many, how many of them are still held, and the
+    // earliest deadline among them.
+    struct Census {
+        size_t registered = 0;
+        size_t held = 0;
+        std::optional<TimePoint> earliest;
+    };
+    Census census() const;
+    // Waits until at least `threads` threads are registered and none of them is free to run.
+    bool settle(size_t threads, Duration realTimeout) const;
+
     mutable std::mutex mutex_;
     mutable std::condition_variable waitersChanged_;
     TimePoint now_{std::chrono::hours(1)};
     struct Waiter {
+        TimePoint deadline;
         Wake wake;
         Ready ready;
     };

@@ -33,8 +33,8 @@ uint32_t readMore(printerport::SMPort& port, Reply& reply) {
 // Reads until the request's header and the `frameLength - 4` bytes after it are held. While
 // no header is held, only the last bytes that could still start one are kept, so a header
 // split over two reads is found.
-std::optional<size_t> readFrame(printerport::SMPort& port, platform::TaskClock& clock, Reply& reply,
-                                uint8_t request, size_t frameLength) {
+std::optional<size_t> readFrame(printerport::SMPort& port, const platform::Clock& clock,
+                                Reply& reply, uint8_t request, size_t frameLength) {
     for (;;) {
         if (auto at = findHeader(reply, request, frameLength)) {
             return at;
@@ -53,7 +53,7 @@ std::optional<size_t> readFrame(printerport::SMPort& port, platform::TaskClock& 
 
 } // namespace
 
-std::optional<uint8_t> readReaderStatus(printerport::SMPort& port, platform::TaskClock& clock) {
+std::optional<uint8_t> readReaderStatus(printerport::SMPort& port, const platform::Clock& clock) {
     Reply reply;
     reply.deadline = clock.now() + readerReplyWindow;
     auto at = readFrame(port, clock, reply, readerStatusRequest, 5);
@@ -63,7 +63,7 @@ std::optional<uint8_t> readReaderStatus(printerport::SMPort& port, platform::Tas
     return reply.buffer[*at + 4];
 }
 
-std::optional<Bytes> readReaderData(printerport::SMPort& port, platform::TaskClock& clock) {
+std::optional<Bytes> readReaderData(printerport::SMPort& port, const platform::Clock& clock) {
     Reply reply;
     reply.deadline = clock.now() + readerReplyWindow;
     auto at = readFrame(port, clock, reply, readerDataRequest, 6);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dispatch/TaskClock.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/Bytes.h"
 #include "printer-port/SMPort.h"
 
@@ -19,10 +19,10 @@ inline constexpr platform::Duration readerReplyWindow = platform::milliseconds(6
 inline constexpr size_t readerReceiveBufferSize = 1024;
 
 // The status byte; none when no whole reply arrived in time. Throws what the port throws.
-std::optional<uint8_t> readReaderStatus(printerport::SMPort& port, platform::TaskClock& clock);
+std::optional<uint8_t> readReaderStatus(printerport::SMPort& port, const platform::Clock& clock);
 // The data; none when no whole reply arrived in time or its length is more than the receive
 // buffer holds. Throws what the port throws.
 std::optional<platform::Bytes> readReaderData(printerport::SMPort& port,
-                                              platform::TaskClock& clock);
+                                              const platform::Clock& clock);
 
 } // namespace printerwatch

@@ -27,7 +27,7 @@ void PortavoExtManager::sendReaderRequest(printerport::SMPort& port, uint8_t req
     } catch (...) {
         // The reply wait below finds out whether the reader answers at all.
     }
-    clock_->sleepFor(replyDelay);
+    platform::sleepOn(clock_, replyDelay);
 }
 
 platform::Duration PortavoExtManager::watchBarcodeReaderPass() {

@@ -33,7 +33,7 @@ void onMainThread(const platform::Task& task) {
 std::shared_ptr<PortavoExtManager>
 PortavoExtManager::initWithType(int64_t type, const std::string& portName,
                                 const std::string& portSettings, uint64_t ioTimeoutMillis,
-                                std::shared_ptr<platform::TaskClock> clock,
+                                std::shared_ptr<platform::Clock> clock,
                                 std::shared_ptr<AccessoryEventSource> accessories) {
     return std::shared_ptr<PortavoExtManager>(new PortavoExtManager(
         type, portName, portSettings, ioTimeoutMillis, std::move(clock), std::move(accessories)));
@@ -41,10 +41,10 @@ PortavoExtManager::initWithType(int64_t type, const std::string& portName,
 
 PortavoExtManager::PortavoExtManager(int64_t type, std::string portName, std::string portSettings,
                                      uint64_t ioTimeoutMillis,
-                                     std::shared_ptr<platform::TaskClock> clock,
+                                     std::shared_ptr<platform::Clock> clock,
                                      std::shared_ptr<AccessoryEventSource> accessories)
     : type_(type), portName_(std::move(portName)), portSettings_(std::move(portSettings)),
-      ioTimeoutMillis_(ioTimeoutMillis), clock_(std::move(clock)),
+      ioTimeoutMillis_(ioTimeoutMillis), clock_(std::move(clock)), terminateTaskSemaphore_(clock_),
       accessories_(std::move(accessories)) {}
 
 std::shared_ptr<AccessoryEventSource> PortavoExtManager::platformAccessories() {
@@ -136,7 +136,8 @@ bool PortavoExtManager::connectInternal() {
     if (!port()) {
         return false;
     }
-    terminateTaskSemaphore_.wait();
+    // The stop signal the last tasks handed on must not end the new ones.
+    terminateTaskSemaphore_.reset();
     auto self = shared_from_this();
     if (type_ == 0 || type_ == 1) {
         dispatchGroup_.emplace_back([self] {
@@ -162,7 +163,7 @@ void PortavoExtManager::openPortOnMainThread() {
             return;
         }
         if (startsWith(upperCased(portName_), "BT:")) {
-            clock_->sleepFor(platform::milliseconds(200));
+            platform::sleepOn(clock_, platform::milliseconds(200));
         }
         printerport::OnyxPrinterStatus_2 status;
         opened->getParsedStatus(&status);

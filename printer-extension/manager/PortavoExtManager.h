@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/dispatch/Semaphore.h"
-#include "platform/dispatch/TaskClock.h"
+#include "platform/dispatch/ClockSemaphore.h"
 #include "printer-extension/manager/AccessoryEventSource.h"
 #include "printer-extension/manager/PortavoExtManagerDelegate.h"
 #include "printer-port/SMPort.h"
@@ -22,11 +21,11 @@
 // makes the watch tasks skip their polls.
 class PortavoExtManager : public std::enable_shared_from_this<PortavoExtManager> {
 public:
-    static std::shared_ptr<PortavoExtManager>
-    initWithType(int64_t type, const std::string& portName, const std::string& portSettings,
-                 uint64_t ioTimeoutMillis,
-                 std::shared_ptr<platform::TaskClock> clock = platform::TaskClock::monotonic(),
-                 std::shared_ptr<AccessoryEventSource> accessories = platformAccessories());
+    static std::shared_ptr<PortavoExtManager> initWithType(
+        int64_t type, const std::string& portName, const std::string& portSettings,
+        uint64_t ioTimeoutMillis,
+        std::shared_ptr<platform::Clock> clock = std::make_shared<platform::MonotonicClock>(),
+        std::shared_ptr<AccessoryEventSource> accessories = platformAccessories());
     // The platform accessory manager's events.
     static std::shared_ptr<AccessoryEventSource> platformAccessories();
     ~PortavoExtManager();
@@ -63,7 +62,7 @@ public:
 
 private:
     PortavoExtManager(int64_t type, std::string portName, std::string portSettings,
-                      uint64_t ioTimeoutMillis, std::shared_ptr<platform::TaskClock> clock,
+                      uint64_t ioTimeoutMillis, std::shared_ptr<platform::Clock> clock,
                       std::shared_ptr<AccessoryEventSource> accessories);
 
     bool enterGuard();
@@ -112,11 +111,12 @@ private:
     std::string portSettings_;
     uint64_t ioTimeoutMillis_;
     std::vector<std::thread> dispatchGroup_;
-    platform::Semaphore terminateTaskSemaphore_{1};
+    // The watch tasks' pauses and waits run on it; tests move it themselves.
+    std::shared_ptr<platform::Clock> clock_;
+    platform::ClockSemaphore terminateTaskSemaphore_;
     bool active_ = false;
     std::mutex methodUsedLock_;
     bool methodUsed_ = false;
-    std::shared_ptr<platform::TaskClock> clock_;
     std::shared_ptr<AccessoryEventSource> accessories_;
     std::optional<AccessoryEventSource::Token> accessoryToken_;
 };

@@ -16,7 +16,7 @@ constexpr platform::Duration statusWordInterval = platform::seconds(300);
 
 void PortavoExtManager::runTask(platform::Duration skippedPause,
                                 const std::function<platform::Duration()>& pass) {
-    clock_->sleepFor(firstPassDelay);
+    platform::sleepOn(clock_, firstPassDelay);
     for (;;) {
         platform::Duration pause = skippedPause;
         std::unique_lock held(lock_, std::try_to_lock);
@@ -24,7 +24,7 @@ void PortavoExtManager::runTask(platform::Duration skippedPause,
             pause = pass();
             held.unlock();
         }
-        if (clock_->wait(terminateTaskSemaphore_, pause)) {
+        if (terminateTaskSemaphore_.waitUntil(clock_->now() + pause)) {
             // Hand the stop signal on to the other task, and back to the next connect.
             terminateTaskSemaphore_.signal();
             return;

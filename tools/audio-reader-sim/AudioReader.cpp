@@ -25,19 +25,9 @@ using platform::Bytes;
 
 using namespace payment::ascframe;
 
-constexpr size_t checksumSize = 2;
+using readersim::take;
 
-// Counts one use of a knob; true when it applies to this command.
-bool take(int& count) {
-    if (count == kAlways) {
-        return true;
-    }
-    if (count > 0) {
-        --count;
-        return true;
-    }
-    return false;
-}
+constexpr size_t checksumSize = 2;
 
 using Family = std::optional<Answer> (*)(AudioReaderContents&, const ReceivedCommand&);
 
@@ -87,13 +77,11 @@ std::vector<Bytes> AudioReader::wake() {
 }
 
 bool AudioReader::isAwake() const {
-    std::lock_guard lock(mutex_);
-    return awake_;
+    return copy(awake_);
 }
 
 size_t AudioReader::strayBytes() const {
-    std::lock_guard lock(mutex_);
-    return strayBytes_;
+    return copy(strayBytes_);
 }
 
 void AudioReader::powerDown() {
@@ -158,34 +146,16 @@ void AudioReader::handle(const ReceivedCommand& command, std::vector<Bytes>& out
     out.push_back(std::move(frame));
 }
 
-void AudioReader::setKnobs(const AudioReaderKnobs& knobs) {
-    std::lock_guard lock(mutex_);
-    knobs_ = knobs;
-}
-
-AudioReaderKnobs AudioReader::knobs() const {
-    std::lock_guard lock(mutex_);
-    return knobs_;
-}
-
 void AudioReader::setContents(const AudioReaderContents& contents) {
-    std::lock_guard lock(mutex_);
-    contents_ = contents;
+    replace(contents_, contents);
 }
 
 AudioReaderContents AudioReader::contents() const {
-    std::lock_guard lock(mutex_);
-    return contents_;
+    return copy(contents_);
 }
 
 std::vector<ReceivedCommand> AudioReader::commands() const {
-    std::lock_guard lock(mutex_);
-    return record_;
-}
-
-void AudioReader::clearRecord() {
-    std::lock_guard lock(mutex_);
-    record_.clear();
+    return copy(record_);
 }
 
 } // namespace ascsim

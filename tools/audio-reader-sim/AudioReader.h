@@ -3,15 +3,15 @@
 #include "platform/foundation/Bytes.h"
 #include "tools/audio-reader-sim/AudioReaderContents.h"
 #include "tools/audio-reader-sim/ReceivedCommand.h"
+#include "tools/reader-sim-common/KnobCount.h"
+#include "tools/reader-sim-common/ReaderState.h"
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace ascsim {
 
-// Counts of the knobs: how many of the next commands are treated so; kAlways treats every one.
-constexpr int kAlways = -1;
+using readersim::kAlways;
 
 // How the reader misbehaves; tests set them between commands.
 struct AudioReaderKnobs {
@@ -27,7 +27,7 @@ struct AudioReaderKnobs {
 // sleeps until the wake tone, greets with a SYN, answers command frames from its contents and
 // its knobs, and records every command for tests. Thread-safe: the audio thread feeds it while
 // a test turns its knobs.
-class AudioReader {
+class AudioReader : public readersim::ReaderState<AudioReaderKnobs, ReceivedCommand> {
 public:
     static platform::Bytes syn();
 
@@ -41,23 +41,17 @@ public:
     // Lost power (unplugged): asleep, and a partly heard frame is gone.
     void powerDown();
 
-    void setKnobs(const AudioReaderKnobs& knobs);
-    AudioReaderKnobs knobs() const;
     void setContents(const AudioReaderContents& contents);
     AudioReaderContents contents() const;
 
     std::vector<ReceivedCommand> commands() const;
-    void clearRecord();
 
 private:
     void cutFrames(std::vector<platform::Bytes>& out);
     void handle(const ReceivedCommand& command, std::vector<platform::Bytes>& out);
 
-    mutable std::mutex mutex_;
-    AudioReaderKnobs knobs_;
     AudioReaderContents contents_;
     platform::Bytes heard_;
-    std::vector<ReceivedCommand> record_;
     bool awake_ = false;
     size_t strayBytes_ = 0;
 };

@@ -12,18 +12,7 @@ namespace {
 
 using payment::KLVCommand;
 using payment::KLVFramedCommand;
-
-// Counts one use of a knob; true when it applies to this frame.
-bool take(int& count) {
-    if (count == kAlways) {
-        return true;
-    }
-    if (count > 0) {
-        --count;
-        return true;
-    }
-    return false;
-}
+using readersim::take;
 
 platform::Bytes framed(const std::shared_ptr<KLVCommand>& command) {
     auto frame = KLVFramedCommand::commandWithDataIncludingHeader(command);
@@ -222,13 +211,11 @@ void DezReader::linkClosed() {
 }
 
 void DezReader::setAsleep(bool asleep) {
-    std::lock_guard lock(mutex_);
-    asleep_ = asleep;
+    replace(asleep_, asleep);
 }
 
 bool DezReader::isAsleep() const {
-    std::lock_guard lock(mutex_);
-    return asleep_;
+    return copy(asleep_);
 }
 
 bool DezReader::wake() {
@@ -237,29 +224,16 @@ bool DezReader::wake() {
     return true;
 }
 
-void DezReader::setKnobs(const DezReaderKnobs& knobs) {
-    std::lock_guard lock(mutex_);
-    knobs_ = knobs;
-}
-
-DezReaderKnobs DezReader::knobs() const {
-    std::lock_guard lock(mutex_);
-    return knobs_;
-}
-
 void DezReader::setDevice(const DezDevice& device) {
-    std::lock_guard lock(mutex_);
-    device_ = device;
+    replace(device_, device);
 }
 
 DezDevice DezReader::device() const {
-    std::lock_guard lock(mutex_);
-    return device_;
+    return copy(device_);
 }
 
 std::vector<ReceivedFrame> DezReader::received() const {
-    std::lock_guard lock(mutex_);
-    return record_;
+    return copy(record_);
 }
 
 std::vector<ReceivedFrame> DezReader::commands() const {
@@ -271,11 +245,6 @@ std::vector<ReceivedFrame> DezReader::commands() const {
         }
     }
     return commands;
-}
-
-void DezReader::clearRecord() {
-    std::lock_guard lock(mutex_);
-    record_.clear();
 }
 
 } // namespace dezsim

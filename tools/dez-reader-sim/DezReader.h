@@ -4,17 +4,17 @@
 #include "platform/foundation/Bytes.h"
 #include "tools/dez-reader-sim/DezDevice.h"
 #include "tools/dez-reader-sim/Transmission.h"
+#include "tools/reader-sim-common/KnobCount.h"
+#include "tools/reader-sim-common/ReaderState.h"
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace dezsim {
 
-// Counts of the knobs: how many of the next frames are treated so; kAlways treats every one.
-constexpr int kAlways = -1;
+using readersim::kAlways;
 
 // How the reader misbehaves; tests and the program's options set them.
 struct DezReaderKnobs {
@@ -45,7 +45,7 @@ struct ReceivedFrame {
 // It cuts frames from the bytes in any chunking, acknowledges and answers commands, sends its
 // last answer again when the host reports it lost, and records every frame for tests.
 // Thread-safe: a transport thread feeds it while a test turns its knobs.
-class DezReader {
+class DezReader : public readersim::ReaderState<DezReaderKnobs, ReceivedFrame> {
 public:
     DezReader();
 
@@ -63,14 +63,11 @@ public:
     // Wakes the reader; true once it is awake.
     bool wake();
 
-    void setKnobs(const DezReaderKnobs& knobs);
-    DezReaderKnobs knobs() const;
     void setDevice(const DezDevice& device);
     DezDevice device() const;
 
     std::vector<ReceivedFrame> received() const;
     std::vector<ReceivedFrame> commands() const;
-    void clearRecord();
 
 private:
     void handle(const payment::KLVFramedCommand& frame, std::vector<Transmission>& out);
@@ -83,11 +80,8 @@ private:
     void emit(platform::Bytes frame, std::vector<Transmission>& out,
               std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 
-    mutable std::mutex mutex_;
-    DezReaderKnobs knobs_;
     DezDevice device_;
     payment::KLVFrameCutter cutter_;
-    std::vector<ReceivedFrame> record_;
     std::optional<platform::Bytes> lastCommand_;
     // The last answer as framed, and its number, kept to send again after a NACK.
     std::optional<platform::Bytes> lastAnswer_;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -151,6 +153,33 @@ TEST(ClockSemaphore, ASignalEndsTheWaitAndResetDropsUnclaimedOnes) {
     semaphore.signal();
     waiter.join();
     EXPECT_EQ(result, 1);
+}
+
+TEST(VirtualClock, AdvanceRunsEveryPassOfPollingThreadsEachAtItsOwnTime) {
+    auto clock = std::make_shared<VirtualClock>();
+    const TimePoint start = clock->now();
+    ClockSemaphore stop(clock);
+    std::mutex passesMutex;
+    std::multiset<Duration> passes;
+    auto poll = [&](Duration pause) {
+        while (!stop.waitUntil(clock->now() + pause)) {
+            std::lock_guard lock(passesMutex);
+            passes.insert(clock->now() - start);
+        }
+    };
+    std::thread everySecond(poll, 1s);
+    std::thread everyOneAndAHalf(poll, 1500ms);
+    ASSERT_TRUE(clock->waitForWaiters(2, 10s));
+    ASSERT_TRUE(clock->advance(3500ms));
+    EXPECT_EQ(clock->now() - start, 3500ms);
+    {
+        std::lock_guard lock(passesMutex);
+        EXPECT_EQ(passes, (std::multiset<Duration>{1s, 1500ms, 2s, 3s, 3s}));
+    }
+    stop.signal();
+    stop.signal();
+    everySecond.join();
+    everyOneAndAHalf.join();
 }
 
 TEST(ClockSemaphore, SleepsMoveAClockThatIsToldTo) {

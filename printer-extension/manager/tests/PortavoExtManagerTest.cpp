@@ -117,11 +117,12 @@ const std::string readerNotice = "1B 1D 42 33";
 class PortavoExtManagerTest : public ::testing::Test {
 protected:
     std::shared_ptr<PortavoExtManager>
-    makeManager(int64_t type, std::shared_ptr<platform::TaskClock> clock = nullptr) {
+    makeManager(int64_t type, std::shared_ptr<platform::Clock> clock = nullptr) {
         // "9100" keeps the status on the data connection and skips the model probe, so a
         // printer that went away fails at once.
         auto manager = PortavoExtManager::initWithType(
-            type, sim->portName(), "9100", 10000, clock ? clock : platform::TaskClock::monotonic());
+            type, sim->portName(), "9100", 10000,
+            clock ? clock : std::make_shared<platform::MonotonicClock>());
         manager->setDelegate(delegate);
         return manager;
     }
@@ -215,11 +216,11 @@ TEST_F(PortavoExtManagerTest, TheTypeDecidesWhichTasksRunAndWhetherTheReaderIsTo
 }
 
 TEST_F(PortavoExtManagerTest, ATypeOutsideTheTableOpensThePortAndWatchesNothing) {
-    auto clock = std::make_shared<platform::SteppedTaskClock>();
+    auto clock = std::make_shared<platform::VirtualClock>();
     auto manager = makeManager(3, clock);
     ASSERT_TRUE(manager->connect());
     EXPECT_TRUE(manager->port());
-    EXPECT_FALSE(clock->waitForBlocked(1, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(clock->waitForWaiters(1, std::chrono::milliseconds(300)));
     EXPECT_TRUE(manager->disconnect());
     EXPECT_FALSE(manager->port());
     loop.runPending();
@@ -227,10 +228,10 @@ TEST_F(PortavoExtManagerTest, ATypeOutsideTheTableOpensThePortAndWatchesNothing)
 }
 
 TEST_F(PortavoExtManagerTest, AnUnreachablePrinterIsReportedOnceAndItsWordEveryFiveMinutes) {
-    auto clock = std::make_shared<platform::SteppedTaskClock>();
+    auto clock = std::make_shared<platform::VirtualClock>();
     auto manager = makeManager(0, clock);
     ASSERT_TRUE(manager->connect());
-    ASSERT_TRUE(clock->waitForBlocked(1));
+    ASSERT_TRUE(clock->waitForWaiters(1, 10s));
     sim->stop();
     ASSERT_TRUE(clock->advance(platform::milliseconds(100)));
     ASSERT_TRUE(waitForEvent("status: 08000000"));
@@ -247,13 +248,13 @@ TEST_F(PortavoExtManagerTest, AnUnreachablePrinterIsReportedOnceAndItsWordEveryF
 }
 
 TEST_F(PortavoExtManagerTest, NoPollHappensWhileTheOwnerHoldsTheLock) {
-    auto clock = std::make_shared<platform::SteppedTaskClock>();
+    auto clock = std::make_shared<platform::VirtualClock>();
     auto manager = makeManager(0, clock);
     ASSERT_TRUE(manager->connect());
-    ASSERT_TRUE(clock->waitForBlocked(1));
+    ASSERT_TRUE(clock->waitForWaiters(1, 10s));
     ASSERT_TRUE(clock->advance(platform::milliseconds(100)));
     ASSERT_TRUE(waitForEvent("status: 00000000"));
-    ASSERT_TRUE(clock->waitForBlocked(1));
+    ASSERT_TRUE(clock->waitForWaiters(1, 10s));
     // The status read at opening and the first pass each prompted the printer once.
     ASSERT_TRUE(sim->waitUntil([](auto& c) { return c.statusPrompts >= 2; }, 10s));
     int promptsBefore = sim->counters().statusPrompts;
@@ -342,14 +343,15 @@ TEST_F(PortavoExtManagerTest, AConnectAfterAFailedAttemptTriesAgain) {
 
 TEST_F(PortavoExtManagerTest, AccessoryEventsAreFollowedOnlyForTheirOwnAccessoryWhileActive) {
     auto accessories = std::make_shared<ScriptedAccessories>();
-    auto tcp = PortavoExtManager::initWithType(0, sim->portName(), "9100", 10000,
-                                               platform::TaskClock::monotonic(), accessories);
+    auto tcp =
+        PortavoExtManager::initWithType(0, sim->portName(), "9100", 10000,
+                                        std::make_shared<platform::MonotonicClock>(), accessories);
     ASSERT_TRUE(tcp->connect());
     EXPECT_EQ(accessories->starts, 0) << "a network port never follows accessory events";
     EXPECT_TRUE(tcp->disconnect());
 
-    auto bt = PortavoExtManager::initWithType(0, "BT:Till Printer", "", 10000,
-                                              platform::TaskClock::monotonic(), accessories);
+    auto bt = PortavoExtManager::initWithType(
+        0, "BT:Till Printer", "", 10000, std::make_shared<platform::MonotonicClock>(), accessories);
     bt->setDelegate(delegate);
     EXPECT_FALSE(accessories->listening());
     bt->connect();
