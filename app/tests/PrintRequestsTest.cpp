@@ -12,6 +12,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 using platform::Bytes;
 using platform::bytesFromHex;
 using printersim::Emulation;
@@ -110,10 +112,14 @@ TEST_F(PrintRequests, DrawerPulseInEachLanguage) {
 }
 
 TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
-    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
+    std::string port = startPrinter(Emulation::Onyx);
+    choosePrinter(port, "", "POP10", 1);
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     waitForPrinterJobs();
+    auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "receipt printed on " + port), 2)
+        << "each print that went through is said";
 
     Bytes received = printer->received();
     Bytes job = printtest::onyxBlackJob(384, 200);
@@ -170,10 +176,12 @@ TEST_F(PrintRequests, AFailedDrawerJobIsShownToTheMerchant) {
         {"WL", offline, "Printer is offline in beginCheckedBlock."},
     };
     for (const Case& c : cases) {
-        choosePrinter(startPrinter(Emulation::Onyx), c.settings, "POP10", 1);
+        std::string port = startPrinter(Emulation::Onyx);
+        choosePrinter(port, c.settings, "POP10", 1);
         printer->setConditions(c.conditions);
         post("iOsmPopCashBox", nullptr);
         waitForPrinterJobs();
+        EXPECT_TRUE(log.contains("cash drawer not opened through " + port + ": " + c.message));
         ASSERT_TRUE(waitForAlert()) << c.settings;
         EXPECT_EQ(visibleAlert(),
                   std::make_pair(std::string("Printer Error"), std::string(c.message)));

@@ -148,8 +148,8 @@ TEST_F(WindowTest, LoadsTheComposedAddressAndRunsRedHeaderOncePerMainFrameDocume
     json s = state();
     EXPECT_EQ(s["redHeaderCalls"], 1);
     EXPECT_EQ(s["frameRedHeaderCalls"], 0) << "the user script is for the main frame only";
-    EXPECT_TRUE(log.contains("Start to load"));
-    EXPECT_TRUE(runUntil([&] { return log.contains("Finish to load"); }));
+    EXPECT_TRUE(log.contains("the till page is loading"));
+    EXPECT_TRUE(runUntil([&] { return log.contains("the till page has loaded"); }));
 
     // The mark tells the old document from the new one: reloading is not immediate, and the old
     // document is ready too.
@@ -191,8 +191,10 @@ TEST_F(WindowTest, EachOfTheTwelveMessagesReachesItsHandler) {
     }
     controller->calls.clear();
     click("send-iZettlePay");
-    EXPECT_TRUE(
-        runUntil([&] { return log.contains("JavaScript is sending a message iZettlePay: 1250"); }));
+    EXPECT_TRUE(runUntil([&] {
+        return log.contains(
+            "the page sent \"iZettlePay\", which this till does not handle: \"1250\"");
+    }));
     EXPECT_TRUE(controller->calls.empty());
 }
 

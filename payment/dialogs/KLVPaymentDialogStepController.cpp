@@ -340,7 +340,12 @@ void KLVPaymentDialogStepController::staticScreen(const KLVJSSignupDirective& di
 void KLVPaymentDialogStepController::direct(long direction, std::optional<Json> params,
                                             std::optional<std::string> method) {
     if (!directionHandler_) {
-        platform::log("Payment step: no direction handler; the user's event is dropped.");
+        // Screens also leave while no gateway transaction runs (a cancel before a card was
+        // read, the end of a finished payment): nobody waits to hear of it.
+        if (direction == KLVDirectionUserDecided) {
+            platform::log("Payment step: the user's choice \"" + method.value_or("") +
+                          "\" came while no transaction waited for it; it is dropped.");
+        }
         return;
     }
     // A copy: the handler may replace or clear itself while it runs.
