@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 
+#include <cctype>
 #include <optional>
 
 using platform::log;
@@ -41,16 +42,23 @@ bool hostMatches(const platform::URL& url, const std::string& host) {
     return url.port() >= 0 && *url.host() + ":" + std::to_string(url.port()) == host;
 }
 
-std::string terminationReason(platform::WebContentTermination reason) {
+// Why the page's process ended, as the middle of a sentence.
+std::string terminationCause(platform::WebContentTermination reason) {
     switch (reason) {
     case platform::WebContentTermination::exceededMemoryLimit:
-        return "The page's process ran out of memory and was stopped.";
+        return "the page's process ran out of memory and was stopped";
     case platform::WebContentTermination::terminatedByApp:
-        return "The page's process was stopped.";
+        return "the page's process was stopped";
     case platform::WebContentTermination::crashed:
         break;
     }
-    return "The page's process crashed.";
+    return "the page's process crashed";
+}
+
+// The cause as the cashier reads it on the failure view: a sentence of its own.
+std::string causeSentence(std::string cause) {
+    cause.front() = char(std::toupper(static_cast<unsigned char>(cause.front())));
+    return cause + ".";
 }
 
 // The body when it is text; otherwise a console line and none, so a page that sends the wrong
@@ -166,14 +174,14 @@ void ViewController::webViewWebContentProcessDidTerminate(platform::WebView&,
                                                           platform::WebContentTermination reason) {
     pageShown_ = false;
     paymentResults_.pageGone();
-    std::string why = terminationReason(reason);
+    std::string cause = terminationCause(reason);
     if (!retry_) {
-        log("The till page stopped: " + why);
+        log("the till page stopped: " + cause);
         return;
     }
-    showLoadFailure(platform::Error("WebContentTermination", long(reason), why));
-    log("The till page stopped: " + why + " It is loaded again in " +
-        std::to_string(retry_->secondsLeft()) + " seconds.");
+    showLoadFailure(platform::Error("WebContentTermination", long(reason), causeSentence(cause)));
+    log("the till page stopped: " + cause + "; it is loaded again in " +
+        std::to_string(retry_->secondsLeft()) + " seconds");
 }
 
 void ViewController::webViewDidFailNavigation(platform::WebView&,

@@ -410,7 +410,7 @@ TEST_F(CardPaymentWindow, AKilledPageProcessIsReloadedAndThePageStillGetsThePaym
     EXPECT_EQ(till->pageLoadFailureView()->reasonLabel().text(),
               "The page's process crashed.\n" + till->pageAddress());
     EXPECT_TRUE(log.contains(
-        "The till page stopped: The page's process crashed. It is loaded again in 2 seconds."));
+        "the till page stopped: the page's process crashed; it is loaded again in 2 seconds"));
 
     ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
     ASSERT_TRUE(

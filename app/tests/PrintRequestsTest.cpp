@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <vector>
 
 using platform::Bytes;
 using platform::bytesFromHex;
@@ -130,7 +131,8 @@ TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
 }
 
 TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
-    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
+    std::string port = startPrinter(Emulation::Onyx);
+    choosePrinter(port, "", "POP10", 1);
     // A whole header, then image data that breaks off (the IDAT chunk starts at byte 51 and the
     // file is cut at 80): found only while the rows are read.
     Bytes png = printtest::blackPng(192, 100);
@@ -143,10 +145,20 @@ TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
     }
     waitForPrinterJobs();
     EXPECT_EQ(printer->counters().dataConnections, 0);
-    EXPECT_TRUE(log.contains("shorter than the data URL prefix"));
-    EXPECT_TRUE(log.contains("not Base64"));
-    EXPECT_TRUE(log.contains("no PNG image"));
-    EXPECT_TRUE(log.contains("the image data breaks off"));
+    const std::string notPrinted = "receipt not printed on " + port + ": the page's ";
+    std::vector<std::string> outcomes;
+    for (const auto& line : log.lines()) {
+        if (line.rfind("receipt ", 0) == 0) {
+            outcomes.push_back(line);
+        }
+    }
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{
+                  notPrinted +
+                      "picture cannot be read: the image body is shorter than the data URL prefix",
+                  notPrinted + "picture cannot be read: the image body is not Base64",
+                  notPrinted + "picture cannot be read: the image body holds no PNG image",
+                  notPrinted + "image data breaks off"}));
     EXPECT_FALSE(visibleAlert());
 }
 

@@ -268,7 +268,7 @@ TEST_F(WindowTest, LinksToOtherHostsGoToTheDesktopAndThePageStays) {
         EXPECT_EQ(location(), page);
         EXPECT_EQ(state()["redHeaderCalls"], 1) << "the till page was not reloaded";
     }
-    EXPECT_FALSE(log.contains("Navigation failed"));
+    EXPECT_FALSE(log.contains("a page did not load"));
 }
 
 TEST_F(WindowTest, TillAndSocialHostsStayInTheWebView) {
@@ -290,7 +290,7 @@ TEST_F(WindowTest, HostlessLinkNobodyClaimsIsLoadedByTheWebView) {
     click("link-unclaimed");
     ASSERT_TRUE(runUntil([&] { return !opener->asked.empty(); }));
     EXPECT_EQ(opener->asked.back(), "unclaimed-scheme:whatever");
-    EXPECT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }))
+    EXPECT_TRUE(runUntil([&] { return log.contains("a page did not load"); }))
         << "the web view tried the address itself";
 }
 
@@ -301,8 +301,8 @@ TEST_F(WindowTest, TillPageThatCannotLoadStaysInTheApp) {
     closed.stop();
     useStrings("127.0.0.4:" + std::to_string(port));
     openWindow();
-    ASSERT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }));
-    EXPECT_TRUE(log.contains("The till page did not load; it stays in the app"));
+    ASSERT_TRUE(runUntil([&] { return log.contains("a page did not load"); }));
+    EXPECT_TRUE(log.contains("the till page did not load; it stays in the app"));
     EXPECT_TRUE(opener->opened.empty());
 }
 
@@ -395,8 +395,9 @@ TEST_F(WindowTest, GenericPrinterRequestsWithoutBluetoothLeaveThePageWorking) {
     ASSERT_TRUE(runUntil([&] { return pageReady(); }));
     click("send-printSelect");
     click("send-printHandler");
-    ASSERT_TRUE(runUntil([&] { return log.contains("message printHandler"); }));
-    EXPECT_TRUE(runUntil([&] { return log.contains("PrinterSDK"); }))
+    ASSERT_TRUE(runUntil(
+        [&] { return log.contains("the page asks to print text on the Bluetooth printer"); }));
+    EXPECT_TRUE(runUntil([&] { return log.contains("text not printed: no printer is connected"); }))
         << "the print's deadline passed with a console line from the printer kit";
     plain->reportBarcode("still here");
     EXPECT_TRUE(runUntil([&] { return state()["received"].size() == 1; }));
