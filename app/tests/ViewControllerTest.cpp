@@ -145,7 +145,8 @@ TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreRefusedWithAConsoleLineAndAnAl
             auto lines = log.lines();
             ASSERT_EQ(lines.size(), 3u) << name;
             EXPECT_NE(lines[1].find("not text"), std::string::npos) << lines[1];
-            EXPECT_EQ(lines[2].rfind("Alert: Request refused", 0), 0u) << lines[2];
+            EXPECT_EQ(lines[2].rfind("the merchant is shown \"Request refused\": ", 0), 0u)
+                << lines[2];
         }
     }
 }

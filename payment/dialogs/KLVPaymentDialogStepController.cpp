@@ -221,7 +221,7 @@ void KLVPaymentDialogStepController::openScreen(const KLVJSSignupDirective& dire
     const std::string ref = normalisedName(directive.screenRef().value_or(""));
     auto found = screens_.find(ref);
     if (found == screens_.end() || !found->second) {
-        platform::log("Payment step: no screen \"" + ref + "\" to open.");
+        platform::log("the payment has no screen \"" + ref + "\" to open");
         return;
     }
     auto screen = found->second;
@@ -343,8 +343,9 @@ void KLVPaymentDialogStepController::direct(long direction, std::optional<Json> 
         // Screens also leave while no gateway transaction runs (a cancel before a card was
         // read, the end of a finished payment): nobody waits to hear of it.
         if (direction == KLVDirectionUserDecided) {
-            platform::log("Payment step: the user's choice \"" + method.value_or("") +
-                          "\" came while no transaction waited for it; it is dropped.");
+            platform::log("the cashier's choice \"" + method.value_or("") +
+                          "\" on a payment screen came while no transaction waited for it; it "
+                          "is dropped");
         }
         return;
     }
@@ -445,7 +446,7 @@ bool KLVPaymentDialogStepController::insertScreensFromJSONArray(
         auto screen =
             std::dynamic_pointer_cast<KLVJSSignupScreen>(KLVJSSignupScreen::readJson(&json));
         if (!screen || !screen->ref()) {
-            platform::log("Payment step: a gateway screen cannot be read.");
+            platform::log("a payment screen from the gateway cannot be read");
             return false;
         }
         screens_[normalisedName(*screen->ref())] = screen;

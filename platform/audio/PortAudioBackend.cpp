@@ -167,7 +167,8 @@ Result<std::unique_ptr<DuplexStream>> PortAudioBackend::openStream(const StreamF
         return std::unique_ptr<DuplexStream>(std::move(stream));
     if (opened.error().is(AudioError::domain, AudioError::NoDevice)) {
         missing_ = opened.error();
-        log("Sound: " + missing_->description + "; the till stays silent until it restarts.");
+        log("the till has no sound: " + missing_->description +
+            "; it stays silent until it restarts");
     }
     return opened.error();
 }

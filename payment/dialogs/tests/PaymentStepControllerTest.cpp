@@ -108,10 +108,10 @@ TEST_F(PaymentStepControllerTest, WithoutAHandlerEventsAreLoggedAndDropped) {
     handle({{"action", "emv_user_input"}, {"method", "m"}});
     EXPECT_EQ(testing::CapturedLog::lines(),
               (std::vector<std::string>{
-                  "Payment step: the user's choice \"send_signature\" came while no transaction "
-                  "waited for it; it is dropped.",
-                  "Payment step: the user's choice \"m\" came while no transaction waited for "
-                  "it; it is dropped."}));
+                  "the cashier's choice \"send_signature\" on a payment screen came while no "
+                  "transaction waited for it; it is dropped",
+                  "the cashier's choice \"m\" on a payment screen came while no transaction "
+                  "waited for it; it is dropped"}));
     // A handler installed later replaces nothing of what was dropped.
     installer.install(*step);
     step->signatureVCDidTapCancel(*signature, nullptr);

@@ -110,6 +110,6 @@ TEST(PortAudioBackend, WithoutADeviceSaysSoOnceOverSeveralBeeps) {
     }
     const std::string reason = failures.front().description;
     EXPECT_EQ(reason.rfind("no sound device with both input and output (ALSA: ", 0), 0u) << reason;
-    EXPECT_EQ(logged(), std::vector<std::string>{"Sound: " + reason +
-                                                 "; the till stays silent until it restarts."});
+    EXPECT_EQ(logged(), std::vector<std::string>{"the till has no sound: " + reason +
+                                                 "; it stays silent until it restarts"});
 }
