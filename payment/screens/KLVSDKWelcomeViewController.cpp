@@ -52,9 +52,10 @@ void KLVSDKWelcomeViewController::viewDidLayoutSubviews() {
 }
 
 // Follows the screen's bounds at every layout: the screen may appear before its container gives
-// it its size (a sheet), and the window may change size while the panel shows.
+// it its size (a sheet), and the window may change size while the panel shows. A navigation bar
+// already sits above the screen's view, so only bars drawn over the view push the panel down.
 void KLVSDKWelcomeViewController::layoutLocationDeniedView() {
-    double inset = navigationBarTopInset();
+    double inset = topLayoutGuideLength();
     auto size = view().bounds().size;
     locationDeniedView()->setFrame({{0, inset}, {size.width, std::max(0.0, size.height - inset)}});
 }

@@ -82,6 +82,8 @@ TEST_F(LocationPanelWindowTest, TheTitleAndTextStayWholeInsideTheSheetAtEverySiz
         ASSERT_TRUE(panel->superview());
         Rect shown = inWindow(sheet->view());
         EXPECT_TRUE(within(inWindow(*panel), shown)) << "the panel lies in the sheet";
+        EXPECT_TRUE(within(inWindow(screen->view()), inWindow(*panel)))
+            << "the panel covers the whole login, its e-mail field too";
         for (auto* label : {&panel->titleLabel(), &panel->textLabel()}) {
             SCOPED_TRACE(label->text());
             double needed = label->sizeThatFits({label->bounds().width(), 0}).height;
