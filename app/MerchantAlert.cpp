@@ -4,8 +4,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 
+std::string merchantAlertLine(const std::string& title, const std::string& message) {
+    return "the merchant is shown \"" + title + "\"" + (message.empty() ? "" : ": " + message);
+}
+
 void showMerchantAlert(const std::string& title, const std::string& message) {
-    platform::log("Alert: " + title + (message.empty() ? "" : ": " + message));
+    platform::log(merchantAlertLine(title, message));
     platform::mainQueue().async(
         [title, message] { platform::ui::AlertView::create(title, message, {}, "OK")->show(); });
 }

@@ -4,6 +4,6 @@
 #include "platform/foundation/Log.h"
 
 void refusePageRequest(const std::string& name, const std::string& why) {
-    platform::log("ViewController: ignoring \"" + name + "\": " + why);
+    platform::log("the page's \"" + name + "\" request is refused: " + why);
     showMerchantAlert("Request refused", "\"" + name + "\": " + why);
 }

@@ -1,5 +1,6 @@
 #include "app/PortOpenFailure.h"
 
+#include "app/MerchantAlert.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -64,7 +65,7 @@ std::string portOpenFailureMessage(const std::string& portName) {
 
 void showPortOpenFailure(const std::string& portName, std::function<void()> retry) {
     std::string message = portOpenFailureMessage(portName);
-    platform::log(std::string("Alert: ") + kFailToOpenPort + ": " + message);
+    platform::log(merchantAlertLine(kFailToOpenPort, message));
     platform::mainQueue().async([message, retry = std::move(retry)] {
         auto delegate = RetryDelegate::make(retry);
         platform::ui::AlertView::create(kFailToOpenPort, message, delegate, "OK", {"Retry"})

@@ -9,6 +9,7 @@
 #include "app/PageImage.h"
 #include "app/PortOpenFailure.h"
 #include "app/PrinterFunctions.h"
+#include "app/PrinterJobLines.h"
 #include "platform/foundation/Log.h"
 #include "printer-extension/PortavoExt.h"
 
@@ -27,29 +28,40 @@ PortavoExtEmulation storedEmulation() {
     return PortavoExtEmulation(AppDelegate::shared().emulation().value_or(0));
 }
 
-// A failed job is shown to the merchant; success stays quiet.
-void reportOutcome(bool success, const std::string& title, const std::string& message) {
+std::string storedPortName() {
+    return AppDelegate::shared().portName().value_or("");
+}
+
+// Every job's end reaches the console; a failed one is also shown to the merchant.
+void reportOutcome(PrinterJob job, const std::string& portName, bool success,
+                   const std::string& title, const std::string& message) {
+    platform::log(printerJobLine(job, portName, success, message));
     if (!success) {
         showMerchantAlert(title, message);
     }
 }
 
+void reportPortNotOpened(PrinterJob job, const std::string& portName, std::function<void()> retry) {
+    platform::log(printerJobLine(job, portName, false, "the port did not open"));
+    showPortOpenFailure(portName, std::move(retry));
+}
+
 // One checked send of the bytes to the stored printer, on the printer job queue. A port that
 // did not open offers Retry, which sends the same bytes to the printer set up by then.
-void queueCheckedSend(platform::Bytes commands) {
+void queueCheckedSend(platform::Bytes commands, PrinterJob job) {
     const AppDelegate& settings = AppDelegate::shared();
-    GlobalQueueManager::serialQueue().async([commands = std::move(commands),
+    GlobalQueueManager::serialQueue().async([commands = std::move(commands), job,
                                              portName = settings.portName(),
                                              portSettings = settings.portSettings()] {
         Communication::sendCommandsChecked(
             commands, portName, portSettings, PrinterRequests::kPortTimeoutMillis,
             [&](bool success, const std::string& title, const std::string& message) {
                 if (!success && title == kFailToOpenPort) {
-                    showPortOpenFailure(portName.value_or(""),
-                                        [commands] { queueCheckedSend(commands); });
+                    reportPortNotOpened(job, portName.value_or(""),
+                                        [commands, job] { queueCheckedSend(commands, job); });
                     return;
                 }
-                reportOutcome(success, title, message);
+                reportOutcome(job, portName.value_or(""), success, title, message);
             });
     });
 }
@@ -72,21 +84,25 @@ void PrinterRequests::mpopImagePrintWithImgData(const std::string& imgData,
     }
     auto image = PageImage::decodeDataURL(imgData);
     if (!image) {
-        platform::log("Image print: nothing sent: " + image.error().description);
+        platform::log(
+            printerJobLine(PrinterJob::receipt, storedPortName(), false,
+                           "the page's picture cannot be read: " + image.error().description));
         return;
     }
     auto receipt = PageImage::resizeImageWithImage(**image, kImageWidth);
     if (!receipt) {
-        platform::log("Image print: nothing sent: the image cannot be redrawn 384 pixels wide");
+        platform::log(printerJobLine(PrinterJob::receipt, storedPortName(), false,
+                                     "the page's picture cannot be redrawn 384 pixels wide"));
         return;
     }
     platform::Bytes commands =
         PrinterFunctions::makeImagePrintCommands(storedEmulation(), *receipt);
     if ((*image)->failed()) {
-        platform::log("Image print: nothing sent: the image data breaks off");
+        platform::log(printerJobLine(PrinterJob::receipt, storedPortName(), false,
+                                     "the page's image data breaks off"));
         return;
     }
-    queueCheckedSend(std::move(commands));
+    queueCheckedSend(std::move(commands), PrinterJob::receipt);
 }
 
 void PrinterRequests::mpopCashopen(const ShowSetUpScreen& showSetUpScreen) {
@@ -94,8 +110,8 @@ void PrinterRequests::mpopCashopen(const ShowSetUpScreen& showSetUpScreen) {
         showSetUpScreen();
         return;
     }
-    queueCheckedSend(
-        CashDrawerFunctions::makeDrawerOpenCommands(storedEmulation(), kDrawerChannel));
+    queueCheckedSend(CashDrawerFunctions::makeDrawerOpenCommands(storedEmulation(), kDrawerChannel),
+                     PrinterJob::cashDrawer);
 }
 
 void PrinterRequests::mpopDisplayWithTexte(const std::string& text) {
@@ -111,7 +127,8 @@ void PrinterRequests::showDisplayText(const std::string& text, const std::string
     platform::Bytes bytes = displayBytes(text);
     auto port = printerport::SMPort::getPort(portName, portSettings, kPortTimeoutMillis);
     if (!port) {
-        showPortOpenFailure(portName, [text] { PrinterRequests::mpopDisplayWithTexte(text); });
+        reportPortNotOpened(PrinterJob::customerDisplay, portName,
+                            [text] { PrinterRequests::mpopDisplayWithTexte(text); });
         return;
     }
     Communication::settleBluetoothPort(portName);
@@ -119,11 +136,17 @@ void PrinterRequests::showDisplayText(const std::string& text, const std::string
     Communication::runConnectParser(
         *parser, port, [&](bool success, const std::string&, const std::string&) {
             if (!success) {
-                showMerchantAlert("Failure", "Printer Impossible.");
+                reportOutcome(PrinterJob::customerDisplay, portName, false, "Failure",
+                              "Printer Impossible.");
             } else if (!parser->connect()) {
-                showMerchantAlert("Failure", "Display Disconnect.");
+                reportOutcome(PrinterJob::customerDisplay, portName, false, "Failure",
+                              "Display Disconnect.");
             } else {
-                Communication::sendCommandsUnchecked(bytes, port, reportOutcome);
+                Communication::sendCommandsUnchecked(
+                    bytes, port,
+                    [&](bool sent, const std::string& title, const std::string& message) {
+                        reportOutcome(PrinterJob::customerDisplay, portName, sent, title, message);
+                    });
             }
         });
     printerport::SMPort::releasePort(port);

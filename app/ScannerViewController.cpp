@@ -42,7 +42,7 @@ void ScannerViewController::viewDidLoad() {
     }
     auto started = captureSession_->start();
     if (!started) {
-        platform::log("Scanner: the camera did not start: " + started.error().description);
+        platform::log("the scanner's camera did not start: " + started.error().description);
         failed();
     }
 }
@@ -168,13 +168,13 @@ void ScannerViewController::captureOutputDidOutputMetadataObjects(
 }
 
 void ScannerViewController::foundWithCode(const std::string& code) {
-    platform::log(code);
     if (code == lastRead_) {
+        platform::log("the scanner read barcode " + code + " again; it is sent once");
         return;
     }
+    platform::log("the scanner read barcode " + code);
     lastRead_ = code;
     hasRead_ = true;
-    platform::log("Barcode sent :  value=" + code);
     if (auto target = delegate_.lock()) {
         target->doneBarcodeWithSender(code);
     }

@@ -1,6 +1,7 @@
 #include "app/ViewController.h"
 
 #include "app/JavaScriptStringLiteral.h"
+#include "app/PageMessageLine.h"
 #include "app/PageRequestRefusal.h"
 #include "app/PrinterRequests.h"
 #include "app/ScannerViewController.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 
+#include <cctype>
 #include <optional>
 
 using platform::log;
@@ -27,8 +29,6 @@ namespace {
 // The key, and so the fall-back value, of the till web service's host in the strings table.
 constexpr const char* kTillHostKey = "till.example.com";
 constexpr const char* kSocialNetworkHostKey = "socialNetworkHost";
-// Page message bodies can be whole images; the console gets their start.
-constexpr size_t kLoggedBodyLength = 200;
 
 // A host entry may carry a port ("127.0.0.1:8080") so that a page served on a loopback port
 // counts as the till host; without a port the URL's host alone is compared.
@@ -42,25 +42,23 @@ bool hostMatches(const platform::URL& url, const std::string& host) {
     return url.port() >= 0 && *url.host() + ":" + std::to_string(url.port()) == host;
 }
 
-std::string terminationReason(platform::WebContentTermination reason) {
+// Why the page's process ended, as the middle of a sentence.
+std::string terminationCause(platform::WebContentTermination reason) {
     switch (reason) {
     case platform::WebContentTermination::exceededMemoryLimit:
-        return "The page's process ran out of memory and was stopped.";
+        return "the page's process ran out of memory and was stopped";
     case platform::WebContentTermination::terminatedByApp:
-        return "The page's process was stopped.";
+        return "the page's process was stopped";
     case platform::WebContentTermination::crashed:
         break;
     }
-    return "The page's process crashed.";
+    return "the page's process crashed";
 }
 
-std::string describe(const json& body) {
-    std::string text = body.is_string() ? body.get<std::string>() : body.dump();
-    if (text.size() > kLoggedBodyLength) {
-        text =
-            text.substr(0, kLoggedBodyLength) + "... (" + std::to_string(text.size()) + " bytes)";
-    }
-    return text;
+// The cause as the cashier reads it on the failure view: a sentence of its own.
+std::string causeSentence(std::string cause) {
+    cause.front() = char(std::toupper(static_cast<unsigned char>(cause.front())));
+    return cause + ".";
 }
 
 // The body when it is text; otherwise a console line and none, so a page that sends the wrong
@@ -103,7 +101,7 @@ void ViewController::loadView() {
 void ViewController::viewDidLoad() {
     platform::ui::ViewController::viewDidLoad();
     if (!webView_) {
-        log("ViewController: no web view to load the till page into");
+        log("the till page cannot be shown: there is no web view");
         return;
     }
     webView_->setUIDelegate(std::weak_ptr<platform::UIDelegate>(self()));
@@ -157,12 +155,12 @@ std::string ViewController::pageAddress() const {
 
 void ViewController::webViewDidStartProvisionalNavigation(platform::WebView&,
                                                           const platform::Navigation&) {
-    log("Start to load");
+    log("the till page is loading");
     paymentResults_.pageGone();
 }
 
 void ViewController::webViewDidFinishNavigation(platform::WebView&, const platform::Navigation&) {
-    log("Finish to load");
+    log("the till page has loaded");
     pageShown_ = true;
     if (retry_) {
         retry_->loadSucceeded();
@@ -176,14 +174,14 @@ void ViewController::webViewWebContentProcessDidTerminate(platform::WebView&,
                                                           platform::WebContentTermination reason) {
     pageShown_ = false;
     paymentResults_.pageGone();
-    std::string why = terminationReason(reason);
+    std::string cause = terminationCause(reason);
     if (!retry_) {
-        log("The till page stopped: " + why);
+        log("the till page stopped: " + cause);
         return;
     }
-    showLoadFailure(platform::Error("WebContentTermination", long(reason), why));
-    log("The till page stopped: " + why + " It is loaded again in " +
-        std::to_string(retry_->secondsLeft()) + " seconds.");
+    showLoadFailure(platform::Error("WebContentTermination", long(reason), causeSentence(cause)));
+    log("the till page stopped: " + cause + "; it is loaded again in " +
+        std::to_string(retry_->secondsLeft()) + " seconds");
 }
 
 void ViewController::webViewDidFailNavigation(platform::WebView&,
@@ -205,11 +203,11 @@ void ViewController::webViewDidFailProvisionalNavigation(platform::WebView&,
 void ViewController::handleErrorWithError(const platform::Error& error,
                                           const platform::Navigation&) {
     if (platform::isNavigationCancellation(error)) {
-        log("Navigation cancelled (" + error.domain + " " + std::to_string(error.code) + ")");
+        log("a page load was cancelled (" + error.domain + " " + std::to_string(error.code) + ")");
         return;
     }
-    log("Navigation failed: " + error.domain + " " + std::to_string(error.code) + " " +
-        error.description);
+    log("a page did not load: " + error.description + " (" + error.domain + " " +
+        std::to_string(error.code) + ")");
     // Until the till page has loaded there is nothing else to show: the reason and the next try
     // stand in its place. Later failures leave the page that is shown.
     if (!pageShown_ && retry_) {
@@ -224,11 +222,11 @@ void ViewController::handleErrorWithError(const platform::Error& error,
         return;
     }
     if (hostMatches(*url, tillHost())) {
-        log("The till page did not load; it stays in the app");
+        log("the till page did not load; it stays in the app");
         return;
     }
     if (platform::URLOpener::shared().openURL(*url)) {
-        log("openURL succeeded");
+        log("the address that did not load was handed to the desktop");
     }
 }
 
@@ -255,7 +253,7 @@ void ViewController::userContentControllerDidReceiveScriptMessage(
 
 void ViewController::routeScriptMessage(const platform::ScriptMessage& message) {
     platform::TimePoint deadline = platform::mainQueue().clock().now() + platform::seconds(1.0);
-    log("JavaScript is sending a message " + message.name + ": " + describe(message.body));
+    log(pageMessageLine(message.name, message.body));
     const std::string& name = message.name;
     if (name == "iOsmPopImagePrint") {
         if (auto text = textBody(message)) {
@@ -354,7 +352,7 @@ void ViewController::barcoderead(const json&) {
 }
 
 void ViewController::doneBarcodeWithSender(const std::string& code) {
-    log(code);
+    log("barcode " + code + " goes to the page");
     platform::systemSoundPlayer()->playSystemSound(platform::SystemSound::vibration);
     std::weak_ptr<ViewController> weak = self();
     platform::mainQueue().async([weak, code] {
@@ -403,8 +401,7 @@ void ViewController::callPageFunction(const std::string& function,
     statement += ");";
     webView_->evaluateJavaScript(statement, [function, ran](platform::Result<json> result) {
         if (!result) {
-            log("ViewController: " + function +
-                " failed in the page: " + result.error().description);
+            log("the page's " + function + " failed: " + result.error().description);
         }
         if (ran) {
             ran(result.ok());

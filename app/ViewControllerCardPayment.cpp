@@ -1,6 +1,7 @@
 #include "app/CardPaymentBody.h"
 #include "app/CardPaymentCeiling.h"
 #include "app/PageRequestRefusal.h"
+#include "app/PaymentLines.h"
 #include "app/SaleNotStartedAlert.h"
 #include "app/ViewController.h"
 #include "payment/checkout/KelvoSDK.h"
@@ -27,6 +28,7 @@ void ViewController::kelvopay(const std::string& body) {
         startCardCheckout(request->amountText, request->reference);
         return;
     }
+    platform::log(paymentLoginFirstLine(request->reference));
     std::weak_ptr<ViewController> weak = self();
     payment::KelvoSDK::presentLoginFromViewController(
         self(), true,
@@ -42,7 +44,7 @@ void ViewController::handleLoginResult(const std::optional<platform::Error>& err
                                        const std::string& amountText,
                                        const std::string& reference) {
     if (error) {
-        platform::log("ViewController: login failed: " + error->description);
+        platform::log(paymentLoginFailedLine(reference, *error));
         return;
     }
     if (auto controller = weak.lock()) {
@@ -56,6 +58,7 @@ void ViewController::startCardCheckout(const std::string& amountText,
     auto currency = merchant ? merchant->currencyCode() : std::nullopt;
     auto total = totalFromCents(amountText);
     if (!currency || !total) {
+        platform::log(paymentNotStartedLine(reference, "nobody is logged in"));
         return;
     }
     // The merchant is known only once logged in: the limit is checked before the checkout
@@ -70,6 +73,7 @@ void ViewController::startCardCheckout(const std::string& amountText,
     if (!request) {
         return;
     }
+    platform::log(paymentStartedLine(reference, total->stringValueTwoDecimalDigits(), *currency));
     std::weak_ptr<ViewController> weak = self();
     payment::KelvoSDK::checkoutWithRequest(
         request, self(),
@@ -84,22 +88,20 @@ void ViewController::handleCheckoutResult(const std::shared_ptr<payment::KLVChec
                                           const std::weak_ptr<ViewController>& weak,
                                           const std::string& reference) {
     if (error) {
-        platform::log("error during checkout: " + error->description);
+        platform::log(paymentFailedLine(reference, *error));
         if (!result) {
             alertWhenPaymentServiceUnreachable(*error);
         }
         return;
     }
     if (!result) {
-        platform::log("no error and no result should not happen");
+        platform::log(paymentResultLine(reference, nullptr));
         return;
     }
-    platform::log("result_transaction==" + result->transactionCode().value_or("(null)"));
+    platform::log(paymentResultLine(reference, result.get()));
     if (!result->success()) {
-        platform::log("cancelled: no error, no success");
         return;
     }
-    platform::log("success");
     platform::mainQueue().async([weak, reference] {
         if (auto controller = weak.lock()) {
             controller->reportPaymentResult(reference);

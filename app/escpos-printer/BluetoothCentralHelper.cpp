@@ -102,7 +102,7 @@ void BluetoothCentralHelper::centralDidConnect(platform::bluetooth::Central&,
 void BluetoothCentralHelper::centralDidFailToConnect(platform::bluetooth::Central&,
                                                      const PeripheralPtr& peripheral,
                                                      const platform::Error& error) {
-    platform::log("BluetoothCentralHelper: connection failed: " + error.description);
+    platform::log("the Bluetooth printer did not connect: " + error.description);
     finish(connecting_, peripheral);
 }
 

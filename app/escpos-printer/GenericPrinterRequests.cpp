@@ -82,7 +82,8 @@ void GenericPrinterRequests::printImageKKMoon(const std::string& dataUrl,
 
 void GenericPrinterRequests::KKMoonImagePrintWithImgData(const std::string& dataUrl) {
     if (dataUrl.size() < kDataUrlPrefixLength) {
-        platform::log("printImageKKMoon: the body holds no image; nothing printed");
+        platform::log("picture not printed on the Bluetooth printer: the page's body holds no "
+                      "image");
         return;
     }
     std::string base64;
@@ -93,20 +94,23 @@ void GenericPrinterRequests::KKMoonImagePrintWithImgData(const std::string& data
     }
     auto png = platform::base64Decode(base64);
     if (!png) {
-        platform::log("printImageKKMoon: the image is not valid Base64; nothing printed");
+        platform::log("picture not printed on the Bluetooth printer: the page's image is not "
+                      "valid Base64");
         return;
     }
     auto image = ImageHelper::imageWithPngData(*png);
     int w = ImageHelper::width(image);
     int h = ImageHelper::height(image);
     if (w == 0 || h == 0) {
-        platform::log("printImageKKMoon: the body is not an image; nothing printed");
+        platform::log("picture not printed on the Bluetooth printer: the page's body is not an "
+                      "image");
         return;
     }
     auto redrawn = ImageHelper::resizeImageWithNewSize(
         kImageWidth, static_cast<int>(static_cast<long long>(h) * kImageWidth / w), image);
     if (!redrawn) {
-        platform::log("printImageKKMoon: the image could not be redrawn; nothing printed");
+        platform::log("picture not printed on the Bluetooth printer: the page's image could "
+                      "not be redrawn");
         return;
     }
     sdk_->printImage(redrawn);
@@ -125,7 +129,8 @@ void GenericPrinterRequests::printSelect(const std::string& body) {
     }
     auto index = decimalIndex(body);
     if (!index || *index < 0 || static_cast<size_t>(*index) >= detectedPrinters_.size()) {
-        platform::log("printSelect: no listed printer has the index \"" + body + "\"; ignored");
+        platform::log("the page's choice of Bluetooth printer \"" + body +
+                      "\" is ignored: no listed printer has that number");
         return;
     }
     sdk_->connectBT(detectedPrinters_[static_cast<size_t>(*index)]);
@@ -142,12 +147,12 @@ void GenericPrinterRequests::connectFirstKKmoonPrinter() {
 }
 
 void GenericPrinterRequests::connectFirstFoundPrinter(const std::shared_ptr<Printer>& printer) {
-    platform::log(printer->name().value_or(""));
+    const std::string name = printer->name().value_or("");
+    platform::log("Bluetooth printer \"" + name + "\" found");
     detectedPrinters_.push_back(printer);
-    platform::log("found printer");
     if (!btprinterConnected_) {
         btprinterConnected_ = true;
-        platform::log("connected to printer");
+        platform::log("connecting to Bluetooth printer \"" + name + "\"");
         sdk_->connectBT(printer);
     }
 }
@@ -155,7 +160,9 @@ void GenericPrinterRequests::connectFirstFoundPrinter(const std::shared_ptr<Prin
 void GenericPrinterRequests::reportFoundPrinter(const std::shared_ptr<Printer>& printer,
                                                 int& counter) {
     detectedPrinters_.push_back(printer);
-    platform::log("PPPPPPPP");
-    page_("addPrinter", {std::to_string(counter), printer->name().value_or("")});
+    const std::string name = printer->name().value_or("");
+    platform::log("Bluetooth printer \"" + name + "\" offered to the page as number " +
+                  std::to_string(counter));
+    page_("addPrinter", {std::to_string(counter), name});
     ++counter;
 }

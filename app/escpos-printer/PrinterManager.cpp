@@ -163,8 +163,8 @@ void PrinterManager::disconnectToPeripheral(const PeripheralPtr& peripheral, Blo
 
 bool PrinterManager::writeData(const platform::Bytes& data) {
     if (!characterWrite_ || !connectedPeripheral_) {
-        platform::log("PrinterManager: no printer connected; " + std::to_string(data.size()) +
-                      " bytes not printed");
+        platform::log(std::to_string(data.size()) +
+                      " bytes not printed: no Bluetooth printer is connected");
         return false;
     }
     // Cheap printers take no long writes: each write carries at most the link's payload.
@@ -176,7 +176,8 @@ bool PrinterManager::writeData(const platform::Bytes& data) {
             *characterWrite_, platform::Bytes(data.begin() + at, data.begin() + at + n),
             WriteType::WithResponse, [](platform::Result<void> written) {
                 if (!written) {
-                    platform::log("PrinterManager: write failed: " + written.error().description);
+                    platform::log("the Bluetooth printer did not take data: " +
+                                  written.error().description);
                 }
             });
     }

@@ -81,7 +81,7 @@ bool PrinterSDK::hasLink() const {
 
 void PrinterSDK::send(const std::vector<Bytes>& pieces, const std::string& what) {
     if (!hasLink()) {
-        platform::log("PrinterSDK: no printer connected; " + what + " not printed");
+        platform::log(what + " not printed: no printer is connected");
         return;
     }
     for (const auto& piece : pieces) {
@@ -122,7 +122,7 @@ void PrinterSDK::printImage(const ImageHelper::Image& image) {
     int w = ImageHelper::width(image);
     int h = ImageHelper::height(image);
     if (w == 0 || h == 0) {
-        platform::log("PrinterSDK: no image to print");
+        platform::log("image not printed: there is no image");
         return;
     }
     long long scaledHeight = static_cast<long long>(h) * printWidth_ / w;
@@ -131,7 +131,7 @@ void PrinterSDK::printImage(const ImageHelper::Image& image) {
                                                             static_cast<int>(scaledHeight), image)
                       : nullptr;
     if (!scaled) {
-        platform::log("PrinterSDK: the image cannot be scaled to the print width; not printed");
+        platform::log("image not printed: it cannot be scaled to the print width");
         return;
     }
     std::vector<Bytes> pieces = {escpos::kLineFeed};
@@ -198,8 +198,8 @@ bool PrinterSDK::connectIP(const std::string& address) {
     socket_->disconnect();
     auto started = socket_->connectToHost(address, kPrinterPort);
     if (!started) {
-        platform::log("Unable to connect to " + address + ":" + std::to_string(kPrinterPort) +
-                      ", " + started.error().description);
+        platform::log("cannot connect to the printer at " + address + ":" +
+                      std::to_string(kPrinterPort) + ": " + started.error().description);
         tcp_ = TcpLink::Closed;
         return false;
     }
@@ -242,16 +242,16 @@ void PrinterSDK::socketDidConnectToHost(platform::TcpSocket& socket, const std::
         return;
     }
     tcp_ = TcpLink::Connected;
-    platform::log("Success to connect tcp to " + host + ":" + std::to_string(port));
+    platform::log("connected to the printer at " + host + ":" + std::to_string(port));
     center_.post(PrinterManager::kPrinterConnectedNotification);
 }
 
 void PrinterSDK::socketDidWriteDataWithTag(platform::TcpSocket&, long) {
-    platform::log("Success to send TCP data");
+    platform::log("data sent to the network printer");
 }
 
 void PrinterSDK::socketDidReadData(platform::TcpSocket&, const Bytes&, long) {
-    platform::log("TCP data received");
+    platform::log("the network printer answered");
 }
 
 void PrinterSDK::socketDidDisconnect(platform::TcpSocket& socket,
@@ -260,6 +260,6 @@ void PrinterSDK::socketDidDisconnect(platform::TcpSocket& socket,
         return;
     }
     tcp_ = TcpLink::Closed;
-    platform::log("TCP disconnected");
+    platform::log("the network printer disconnected");
     center_.post(PrinterManager::kPrinterDisconnectedNotification);
 }

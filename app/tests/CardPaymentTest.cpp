@@ -113,7 +113,8 @@ TEST_F(CardPaymentRequest, RefusedBodiesStartNothingAndTellTheCashier) {
         web->post("kelvopay", c.body);
         loop.runPending();
         settings.removeObjectForKey("cardPaymentCeilingCents");
-        EXPECT_TRUE(log.contains("ignoring \"kelvopay\": ")) << "the console says why";
+        EXPECT_TRUE(log.contains("the page's \"kelvopay\" request is refused: "))
+            << "the console says why";
         EXPECT_TRUE(log.contains(c.why));
         ui::AlertView* alert = window->currentAlert();
         ASSERT_TRUE(alert) << "the cashier sees the refusal";

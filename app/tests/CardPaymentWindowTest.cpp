@@ -309,10 +309,11 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     // A second request while this checkout runs is refused on the console only.
     log.clear();
     post("990-B18");
-    ASSERT_TRUE(turnLoopUntil([&] { return log.contains("error during checkout"); }));
+    ASSERT_TRUE(turnLoopUntil([&] {
+        return log.contains("payment B18 failed: another payment is under way (KelvoSDKError 51)");
+    }));
     EXPECT_TRUE(
         log.contains("KelvoSDK: Not presenting checkout as checkout is already in progress"));
-    EXPECT_TRUE(log.contains("KelvoSDKError 51"));
     EXPECT_EQ(front(), cardReader);
 
     // The simulated reader runs the card through the relay; the gateway then shows its result.
@@ -339,6 +340,8 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(20)))
         << testing::PrintToString(methods());
     EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+    EXPECT_TRUE(log.contains("payment A17 approved, transaction KL7Q2M"));
+    EXPECT_FALSE(log.contains("dropped")) << "closing a finished payment loses no event";
 
     // The demo's double plays its run again: the next sale is paid the same way, with no
     // alert and no "status unknown" over its approval.
@@ -378,7 +381,7 @@ TEST_F(CardPaymentWindow, AKilledPageProcessIsReloadedAndThePageStillGetsThePaym
     EXPECT_EQ(till->pageLoadFailureView()->reasonLabel().text(),
               "The page's process crashed.\n" + till->pageAddress());
     EXPECT_TRUE(log.contains(
-        "The till page stopped: The page's process crashed. It is loaded again in 2 seconds."));
+        "the till page stopped: the page's process crashed; it is loaded again in 2 seconds"));
 
     ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
     ASSERT_TRUE(

@@ -141,12 +141,18 @@ TEST_F(PageLoadFailure, AnEndedPageProcessIsSaidAndThePageLoadsAgainAfterTheSame
     struct Case {
         WebContentTermination reason;
         const char* text;
+        const char* line;
     };
     const Case cases[] = {
-        {WebContentTermination::crashed, "The page's process crashed."},
+        {WebContentTermination::crashed, "The page's process crashed.",
+         "the till page stopped: the page's process crashed; it is loaded again in 2 seconds"},
         {WebContentTermination::exceededMemoryLimit,
-         "The page's process ran out of memory and was stopped."},
-        {WebContentTermination::terminatedByApp, "The page's process was stopped."},
+         "The page's process ran out of memory and was stopped.",
+         "the till page stopped: the page's process ran out of memory and was stopped; it is "
+         "loaded again in 2 seconds"},
+        {WebContentTermination::terminatedByApp, "The page's process was stopped.",
+         "the till page stopped: the page's process was stopped; it is loaded again in 2 "
+         "seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,9 +165,7 @@ TEST_F(PageLoadFailure, AnEndedPageProcessIsSaidAndThePageLoadsAgainAfterTheSame
         EXPECT_EQ(till->pageLoadFailureView()->reasonLabel().text(),
                   std::string(c.text) + "\n" + kAddress);
         EXPECT_EQ(countdown(), "Trying again in 2 seconds.");
-        EXPECT_EQ(log.lines(),
-                  std::vector<std::string>{std::string("The till page stopped: ") + c.text +
-                                           " It is loaded again in 2 seconds."});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
         host.advance(seconds(2));
         EXPECT_EQ(loads(), before + 1);
         EXPECT_EQ(web->loadedRequests().back().url, kAddress);

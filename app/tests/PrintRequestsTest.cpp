@@ -12,6 +12,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <vector>
+
 using platform::Bytes;
 using platform::bytesFromHex;
 using printersim::Emulation;
@@ -110,10 +113,14 @@ TEST_F(PrintRequests, DrawerPulseInEachLanguage) {
 }
 
 TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
-    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
+    std::string port = startPrinter(Emulation::Onyx);
+    choosePrinter(port, "", "POP10", 1);
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
     waitForPrinterJobs();
+    auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "receipt printed on " + port), 2)
+        << "each print that went through is said";
 
     Bytes received = printer->received();
     Bytes job = printtest::onyxBlackJob(384, 200);
@@ -124,7 +131,8 @@ TEST_F(PrintRequests, TwoPrintsReachThePrinterOneAfterTheOther) {
 }
 
 TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
-    choosePrinter(startPrinter(Emulation::Onyx), "", "POP10", 1);
+    std::string port = startPrinter(Emulation::Onyx);
+    choosePrinter(port, "", "POP10", 1);
     // A whole header, then image data that breaks off (the IDAT chunk starts at byte 51 and the
     // file is cut at 80): found only while the rows are read.
     Bytes png = printtest::blackPng(192, 100);
@@ -137,10 +145,20 @@ TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
     }
     waitForPrinterJobs();
     EXPECT_EQ(printer->counters().dataConnections, 0);
-    EXPECT_TRUE(log.contains("shorter than the data URL prefix"));
-    EXPECT_TRUE(log.contains("not Base64"));
-    EXPECT_TRUE(log.contains("no PNG image"));
-    EXPECT_TRUE(log.contains("the image data breaks off"));
+    const std::string notPrinted = "receipt not printed on " + port + ": the page's ";
+    std::vector<std::string> outcomes;
+    for (const auto& line : log.lines()) {
+        if (line.rfind("receipt ", 0) == 0) {
+            outcomes.push_back(line);
+        }
+    }
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{
+                  notPrinted +
+                      "picture cannot be read: the image body is shorter than the data URL prefix",
+                  notPrinted + "picture cannot be read: the image body is not Base64",
+                  notPrinted + "picture cannot be read: the image body holds no PNG image",
+                  notPrinted + "image data breaks off"}));
     EXPECT_FALSE(visibleAlert());
 }
 
@@ -170,10 +188,12 @@ TEST_F(PrintRequests, AFailedDrawerJobIsShownToTheMerchant) {
         {"WL", offline, "Printer is offline in beginCheckedBlock."},
     };
     for (const Case& c : cases) {
-        choosePrinter(startPrinter(Emulation::Onyx), c.settings, "POP10", 1);
+        std::string port = startPrinter(Emulation::Onyx);
+        choosePrinter(port, c.settings, "POP10", 1);
         printer->setConditions(c.conditions);
         post("iOsmPopCashBox", nullptr);
         waitForPrinterJobs();
+        EXPECT_TRUE(log.contains("cash drawer not opened through " + port + ": " + c.message));
         ASSERT_TRUE(waitForAlert()) << c.settings;
         EXPECT_EQ(visibleAlert(),
                   std::make_pair(std::string("Printer Error"), std::string(c.message)));

@@ -86,7 +86,8 @@ TEST_F(ViewControllerTest, LoadProgressReachesTheConsoleAndRedHeaderRunsInTheMai
     web->startProvisional();
     web->finishDocument(false);
     web->finishDocument(true);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Start to load", "Finish to load"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"the till page is loading", "the till page has loaded"}));
     EXPECT_EQ(web->injectedScripts(), std::vector<std::string>{"redHeader()"});
 }
 
@@ -144,7 +145,8 @@ TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreRefusedWithAConsoleLineAndAnAl
             auto lines = log.lines();
             ASSERT_EQ(lines.size(), 3u) << name;
             EXPECT_NE(lines[1].find("not text"), std::string::npos) << lines[1];
-            EXPECT_EQ(lines[2].rfind("Alert: Request refused", 0), 0u) << lines[2];
+            EXPECT_EQ(lines[2].rfind("the merchant is shown \"Request refused\": ", 0), 0u)
+                << lines[2];
         }
     }
 }
@@ -206,7 +208,9 @@ TEST_F(ViewControllerTest, FailedLoadOfAnotherAddressGoesToTheDesktop) {
     EXPECT_EQ(opener->opened, (std::vector<std::string>{"https://other.example.org/receipt",
                                                         "https://other.example.org/late"}));
     auto lines = log.lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "openURL succeeded"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "the address that did not load was handed to the desktop"),
+              2);
 }
 
 TEST_F(ViewControllerTest, FailedLoadOfTheTillPageStaysInTheApp) {

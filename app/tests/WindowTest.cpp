@@ -138,8 +138,8 @@ TEST_F(WindowTest, LoadsTheComposedAddressAndRunsRedHeaderOncePerMainFrameDocume
     json s = state();
     EXPECT_EQ(s["redHeaderCalls"], 1);
     EXPECT_EQ(s["frameRedHeaderCalls"], 0) << "the user script is for the main frame only";
-    EXPECT_TRUE(log.contains("Start to load"));
-    EXPECT_TRUE(runUntil([&] { return log.contains("Finish to load"); }));
+    EXPECT_TRUE(log.contains("the till page is loading"));
+    EXPECT_TRUE(runUntil([&] { return log.contains("the till page has loaded"); }));
 
     // The mark tells the old document from the new one: reloading is not immediate, and the old
     // document is ready too.
@@ -181,8 +181,10 @@ TEST_F(WindowTest, EachOfTheTwelveMessagesReachesItsHandler) {
     }
     controller->calls.clear();
     click("send-iZettlePay");
-    EXPECT_TRUE(
-        runUntil([&] { return log.contains("JavaScript is sending a message iZettlePay: 1250"); }));
+    EXPECT_TRUE(runUntil([&] {
+        return log.contains(
+            "the page sent \"iZettlePay\", which this till does not handle: \"1250\"");
+    }));
     EXPECT_TRUE(controller->calls.empty());
 }
 
@@ -256,7 +258,7 @@ TEST_F(WindowTest, LinksToOtherHostsGoToTheDesktopAndThePageStays) {
         EXPECT_EQ(location(), page);
         EXPECT_EQ(state()["redHeaderCalls"], 1) << "the till page was not reloaded";
     }
-    EXPECT_FALSE(log.contains("Navigation failed"));
+    EXPECT_FALSE(log.contains("a page did not load"));
 }
 
 TEST_F(WindowTest, TillAndSocialHostsStayInTheWebView) {
@@ -278,7 +280,7 @@ TEST_F(WindowTest, HostlessLinkNobodyClaimsIsLoadedByTheWebView) {
     click("link-unclaimed");
     ASSERT_TRUE(runUntil([&] { return !opener->asked.empty(); }));
     EXPECT_EQ(opener->asked.back(), "unclaimed-scheme:whatever");
-    EXPECT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }))
+    EXPECT_TRUE(runUntil([&] { return log.contains("a page did not load"); }))
         << "the web view tried the address itself";
 }
 
@@ -289,8 +291,8 @@ TEST_F(WindowTest, TillPageThatCannotLoadStaysInTheApp) {
     closed.stop();
     useStrings("127.0.0.4:" + std::to_string(port));
     openWindow();
-    ASSERT_TRUE(runUntil([&] { return log.contains("Navigation failed"); }));
-    EXPECT_TRUE(log.contains("The till page did not load; it stays in the app"));
+    ASSERT_TRUE(runUntil([&] { return log.contains("a page did not load"); }));
+    EXPECT_TRUE(log.contains("the till page did not load; it stays in the app"));
     EXPECT_TRUE(opener->opened.empty());
 }
 
@@ -383,8 +385,9 @@ TEST_F(WindowTest, GenericPrinterRequestsWithoutBluetoothLeaveThePageWorking) {
     ASSERT_TRUE(runUntil([&] { return pageReady(); }));
     click("send-printSelect");
     click("send-printHandler");
-    ASSERT_TRUE(runUntil([&] { return log.contains("message printHandler"); }));
-    EXPECT_TRUE(runUntil([&] { return log.contains("PrinterSDK"); }))
+    ASSERT_TRUE(runUntil(
+        [&] { return log.contains("the page asks to print text on the Bluetooth printer"); }));
+    EXPECT_TRUE(runUntil([&] { return log.contains("text not printed: no printer is connected"); }))
         << "the print's deadline passed with a console line from the printer kit";
     plain->reportBarcode("still here");
     EXPECT_TRUE(runUntil([&] { return state()["received"].size() == 1; }));

@@ -77,6 +77,7 @@ void ZUDLocationManager::startUpdatingLocation() {
 
 void ZUDLocationManager::startUpdatingLocationShowingAlert(bool) {
     if (!hasSufficientAuthorizationStatus()) {
+        noteRefusal(LocationManager::authorizationStatus());
         invalidateTimer();
         return;
     }
@@ -211,6 +212,7 @@ void ZUDLocationManager::locationManagerDidFailWithError(LocationManager&,
 
 void ZUDLocationManager::locationManagerDidChangeAuthorizationStatus(LocationManager&,
                                                                      AuthorizationStatus status) {
+    noteRefusal(status);
     auto& center = platform::NotificationCenter::defaultCenter();
     if (status == AuthorizationStatus::Denied) {
         invalidateTimer();
@@ -220,6 +222,12 @@ void ZUDLocationManager::locationManagerDidChangeAuthorizationStatus(LocationMan
         startUpdatingLocation();
         center.post(ZUDLocationManagerNotificationNameAuthorized, this);
     }
+}
+
+// A login waits for a position only while one may still come.
+void ZUDLocationManager::noteRefusal(AuthorizationStatus status) {
+    webService_.setLocationRefused(status == AuthorizationStatus::Denied ||
+                                   status == AuthorizationStatus::Restricted);
 }
 
 void ZUDLocationManager::applicationDidEnterBackground() {

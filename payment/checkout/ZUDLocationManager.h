@@ -86,6 +86,7 @@ private:
     void setupNotifications();
     void removeNotifications();
     void scheduleTimerTick();
+    void noteRefusal(platform::location::AuthorizationStatus status);
 
     KLVWebService& webService_;
     std::optional<Location> location_;

@@ -221,7 +221,7 @@ void KLVPaymentDialogStepController::openScreen(const KLVJSSignupDirective& dire
     const std::string ref = normalisedName(directive.screenRef().value_or(""));
     auto found = screens_.find(ref);
     if (found == screens_.end() || !found->second) {
-        platform::log("Payment step: no screen \"" + ref + "\" to open.");
+        platform::log("the payment has no screen \"" + ref + "\" to open");
         return;
     }
     auto screen = found->second;
@@ -340,7 +340,13 @@ void KLVPaymentDialogStepController::staticScreen(const KLVJSSignupDirective& di
 void KLVPaymentDialogStepController::direct(long direction, std::optional<Json> params,
                                             std::optional<std::string> method) {
     if (!directionHandler_) {
-        platform::log("Payment step: no direction handler; the user's event is dropped.");
+        // Screens also leave while no gateway transaction runs (a cancel before a card was
+        // read, the end of a finished payment): nobody waits to hear of it.
+        if (direction == KLVDirectionUserDecided) {
+            platform::log("the cashier's choice \"" + method.value_or("") +
+                          "\" on a payment screen came while no transaction waited for it; it "
+                          "is dropped");
+        }
         return;
     }
     // A copy: the handler may replace or clear itself while it runs.
@@ -440,7 +446,7 @@ bool KLVPaymentDialogStepController::insertScreensFromJSONArray(
         auto screen =
             std::dynamic_pointer_cast<KLVJSSignupScreen>(KLVJSSignupScreen::readJson(&json));
         if (!screen || !screen->ref()) {
-            platform::log("Payment step: a gateway screen cannot be read.");
+            platform::log("a payment screen from the gateway cannot be read");
             return false;
         }
         screens_[normalisedName(*screen->ref())] = screen;

@@ -7,6 +7,8 @@
 
 #include "platform/dispatch/MainQueue.h"
 
+#include <algorithm>
+
 namespace payment {
 
 namespace {
@@ -46,6 +48,16 @@ void KLVSDKWelcomeViewController::viewWillDisappear(bool animated) {
 void KLVSDKWelcomeViewController::viewDidLayoutSubviews() {
     layoutForm(topSpacing_, elementsSpacing_);
     loggingIn_->setFrame(view().bounds());
+    layoutLocationDeniedView();
+}
+
+// Follows the screen's bounds at every layout: the screen may appear before its container gives
+// it its size (a sheet), and the window may change size while the panel shows. A navigation bar
+// already sits above the screen's view, so only bars drawn over the view push the panel down.
+void KLVSDKWelcomeViewController::layoutLocationDeniedView() {
+    double inset = topLayoutGuideLength();
+    auto size = view().bounds().size;
+    locationDeniedView()->setFrame({{0, inset}, {size.width, std::max(0.0, size.height - inset)}});
 }
 
 void KLVSDKWelcomeViewController::setupLoggingInView() {
@@ -93,9 +105,7 @@ void KLVSDKWelcomeViewController::updateLoginButtonState() {
 void KLVSDKWelcomeViewController::updateViewForCurrentLocationAuthorizationStatusAnimated(
     bool animated) {
     KLVWelcomeViewController::updateViewForCurrentLocationAuthorizationStatusAnimated(animated);
-    double inset = navigationBarTopInset();
-    auto size = view().bounds().size;
-    locationDeniedView()->setFrame({{0, inset}, {size.width, size.height - inset}});
+    layoutLocationDeniedView();
     updateFirstResponder();
 }
 

@@ -43,6 +43,8 @@ public:
     double constraintElementsSpacing() const { return elementsSpacing_; }
 
 private:
+    void layoutLocationDeniedView();
+
     LoginCompletion completion_;
     bool isLoggingIn_ = false;
     double topSpacing_ = 0;

@@ -84,6 +84,16 @@ Json KLVWebService::appDictWithInfoFile(const std::optional<std::filesystem::pat
 
 void KLVWebService::setLocation(const std::optional<KLVLocation>& location) {
     locationDictionary_ = dictForLocation(location);
+    if (hasLocation()) {
+        locationSettled();
+    }
+}
+
+void KLVWebService::setLocationRefused(bool refused) {
+    locationRefused_ = refused;
+    if (refused) {
+        locationSettled();
+    }
 }
 
 std::optional<Json> KLVWebService::dictForLocation(const std::optional<KLVLocation>& location) {

@@ -55,9 +55,15 @@ public:
     // "shortVersion"}; "???" for whatever it lacks or when there is no readable file.
     static Json appDictWithInfoFile(const std::optional<std::filesystem::path>& file);
 
+    // The last position, sent with back-end calls.
     void setLocation(const std::optional<KLVLocation>& location);
     Json locationDictionary() const { return locationDictionary_.value_or(Json::object()); }
     bool hasLocation() const { return !locationDictionary().empty(); }
+    // Whether the device refused its position: none comes until the permission is given.
+    void setLocationRefused(bool refused);
+    bool isLocationRefused() const { return locationRefused_; }
+    // Whether waiting for a position is over: one is known, or none will come.
+    bool isLocationSettled() const { return hasLocation() || locationRefused_; }
     static std::optional<Json> dictForLocation(const std::optional<KLVLocation>& location);
     // "yyyy-MM-dd'T'HH:mm:ssZZZ" in UTC, the Gregorian calendar and POSIX digits.
     static std::string timeStampText(Date date);
@@ -71,9 +77,14 @@ public:
                       NamedParameters paramDict, const JSONRPCCallOptions& options,
                       JSONRPCResponseHandler::Completion completionBlock);
 
+protected:
+    // Runs on the caller's thread when a position or a refusal arrives.
+    virtual void locationSettled() {}
+
 private:
     std::shared_ptr<JSONRPCService> service_;
     std::optional<Json> locationDictionary_;
+    bool locationRefused_ = false;
 };
 
 } // namespace payment

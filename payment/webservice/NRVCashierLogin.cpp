@@ -6,6 +6,7 @@
 #include "payment/webservice/NRVCashierWebServiceConstants.h"
 #include "payment/webservice/WebServiceAnswer.h"
 #include "payment/webservice/WebServiceErrors.h"
+#include "platform/dispatch/MainQueue.h"
 
 namespace payment {
 
@@ -35,21 +36,50 @@ void NRVCashierWebService::loginWithToken(const std::string& token, SuccessCompl
 }
 
 // A first location fix usually comes within seconds of start; the back end prefers logins with
-// one, but never waits for one longer than nine seconds.
+// one, but a login never waits for one longer than nine seconds, nor once the device refused it.
 void NRVCashierWebService::dispatchedLogin(const std::string& username, const std::string& password,
                                            bool shouldHashPassword, const std::string& token,
                                            SuccessCompletion completion) {
     ++dispatchedLoginCalls_;
-    if (dispatchedLoginCalls_ <= maxLoginDispatches && !hasLocation()) {
-        std::weak_ptr<bool> alive = alive_;
-        platform::mainQueue().after(platform::seconds(1), [=, this] {
-            if (!alive.expired()) {
-                dispatchedLogin(username, password, shouldHashPassword, token, completion);
-            }
+    if (dispatchedLoginCalls_ <= maxLoginDispatches && !isLocationSettled()) {
+        waitForLocation([=, this] {
+            dispatchedLogin(username, password, shouldHashPassword, token, completion);
         });
         return;
     }
     forcedLogin(username, password, shouldHashPassword, token, std::move(completion));
+}
+
+void NRVCashierWebService::waitForLocation(std::function<void()> retry) {
+    uint64_t key = ++lastWaitingLogin_;
+    std::weak_ptr<bool> alive = alive_;
+    auto timer = platform::mainQueue().after(platform::seconds(1), [this, alive, key] {
+        if (!alive.expired()) {
+            resumeWaitingLogin(key);
+        }
+    });
+    waitingLogins_[key] = WaitingLogin{timer, std::move(retry)};
+}
+
+void NRVCashierWebService::resumeWaitingLogin(uint64_t key) {
+    auto waiting = waitingLogins_.extract(key);
+    if (waiting.empty()) {
+        return;
+    }
+    platform::mainQueue().cancel(waiting.mapped().timer);
+    waiting.mapped().retry();
+}
+
+// The answer comes from inside the location manager's report; the logins go on after it.
+void NRVCashierWebService::locationSettled() {
+    std::weak_ptr<bool> alive = alive_;
+    for (const auto& entry : waitingLogins_) {
+        platform::mainQueue().async([this, alive, key = entry.first] {
+            if (!alive.expired()) {
+                resumeWaitingLogin(key);
+            }
+        });
+    }
 }
 
 void NRVCashierWebService::forcedLogin(const std::string& username, std::string password,

@@ -25,10 +25,12 @@
 #include "payment/webservice/KLVCheckoutRequest.h"
 #include "payment/webservice/KLVWebService.h"
 #include "payment/webservice/NRVSettingsWriter.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -275,6 +277,11 @@ private:
                          SuccessCompletion completion);
     void forcedLogin(const std::string& username, std::string password, bool shouldHashPassword,
                      const std::string& token, SuccessCompletion completion);
+    // A login waiting for a position looks again after a second, or as soon as a position or
+    // a refusal arrives.
+    void waitForLocation(std::function<void()> retry);
+    void resumeWaitingLogin(uint64_t key);
+    void locationSettled() override;
     void takeLoginAnswer(const Value& result);
     void jsonErrorNotification(const platform::Notification& notification);
     // Fails the login guard: the completion at once, then the notification.
@@ -303,6 +310,12 @@ private:
     std::shared_ptr<NRVSettingsWriter> settingsWriter_;
     std::shared_ptr<KLVJSAccountDetails> accountDetails_;
     unsigned dispatchedLoginCalls_ = 0;
+    struct WaitingLogin {
+        platform::TimerId timer;
+        std::function<void()> retry;
+    };
+    std::map<uint64_t, WaitingLogin> waitingLogins_;
+    uint64_t lastWaitingLogin_ = 0;
     platform::NotificationCenter::ObserverId errorObserver_ = 0;
     // Guards timers and answers that outlive a test's instance.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,9 +1,9 @@
 #include "platform/audio/PortAudioBackend.h"
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/QuietAudioLibraries.h"
+#include "platform/foundation/Log.h"
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <atomic>
@@ -24,19 +24,13 @@ Error portAudioError(AudioError::Code code, const std::string& step, PaError err
     return AudioError::make(code, step + ": " + Pa_GetErrorText(error));
 }
 
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-void quietJack(const char*) {}
-
-// PortAudio probes every host API it knows; on a machine without a card or a JACK server the
-// ALSA and JACK libraries print pages of complaints to stderr. The failure reaches the caller
-// as an error value instead.
-void silenceProbes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        snd_lib_error_set_handler(&quietAlsa);
-        jack_set_error_function(&quietJack);
-        jack_set_info_function(&quietJack);
-    });
+// A missing device, with what ALSA said first while PortAudio looked for one.
+Error noDevice(std::string description) {
+    std::string complaint = takeFirstAlsaComplaint();
+    if (!complaint.empty()) {
+        description += " (ALSA: " + complaint + ")";
+    }
+    return AudioError::make(AudioError::NoDevice, std::move(description));
 }
 
 class PortAudioStream;
@@ -60,16 +54,16 @@ public:
 
     Result<void> open() {
         std::lock_guard lock(setupMutex());
-        silenceProbes();
+        quietAudioLibraries();
+        takeFirstAlsaComplaint();
         PaError error = Pa_Initialize();
         if (error != paNoError)
-            return portAudioError(AudioError::NoDevice, "audio system", error);
+            return noDevice(std::string("audio system: ") + Pa_GetErrorText(error));
         initialised_ = true;
         PaDeviceIndex input = Pa_GetDefaultInputDevice();
         PaDeviceIndex output = Pa_GetDefaultOutputDevice();
         if (input == paNoDevice || output == paNoDevice)
-            return AudioError::make(AudioError::NoDevice,
-                                    "no sound device with both input and output");
+            return noDevice("no sound device with both input and output");
         auto in = parameters(input, true);
         auto out = parameters(output, false);
         error = Pa_OpenStream(&stream_, &in, &out, format_.sampleRate, format_.framesPerBlock,
@@ -164,11 +158,19 @@ Result<std::unique_ptr<DuplexStream>> PortAudioBackend::openStream(const StreamF
                                                                    StreamCallbacks callbacks) {
     if (format.framesPerBlock == 0 || format.sampleRate <= 0)
         return AudioError::make(AudioError::BadFormat, "empty blocks or no sample rate");
+    std::lock_guard lock(missingMutex_);
+    if (missing_)
+        return *missing_;
     auto stream = std::make_unique<PortAudioStream>(format, std::move(callbacks));
     auto opened = stream->open();
-    if (!opened)
-        return opened.error();
-    return std::unique_ptr<DuplexStream>(std::move(stream));
+    if (opened)
+        return std::unique_ptr<DuplexStream>(std::move(stream));
+    if (opened.error().is(AudioError::domain, AudioError::NoDevice)) {
+        missing_ = opened.error();
+        log("the till has no sound: " + missing_->description +
+            "; it stays silent until it restarts");
+    }
+    return opened.error();
 }
 
 } // namespace platform::audio

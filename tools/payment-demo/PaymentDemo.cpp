@@ -7,9 +7,9 @@
 #include "payment/checkout/ZUDReaderDefaults.h"
 #include "payment/model/ZUDReaderMask.h"
 #include "platform/location/LocationManager.h"
-#include "platform/location/TestLocationProvider.h"
 #include "tools/backend-double/BackendDouble.h"
 #include "tools/backend-double/GatewayRuns.h"
+#include "tools/payment-demo/DemoLocationProvider.h"
 
 namespace paymentdemo {
 
@@ -55,10 +55,7 @@ json demoCheckoutFlow() {
 }
 
 void useDemoLocation() {
-    namespace location = platform::location;
-    auto provider = std::make_shared<location::TestLocationProvider>();
-    provider->presetAuthorizationStatus(location::AuthorizationStatus::AuthorizedWhenInUse);
-    location::LocationManager::setBackend(provider);
+    platform::location::LocationManager::setBackend(std::make_shared<DemoLocationProvider>());
 }
 
 json demoBackendRules() {

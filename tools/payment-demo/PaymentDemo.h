@@ -25,7 +25,8 @@ nlohmann::json demoBackendRules();
 nlohmann::json demoCheckoutFlow();
 
 // The login asks for the till's position. The demo runs on desktops without a positioning
-// service, so it stands in one whose permission is already granted.
+// service, so it stands in one whose permission is already granted and that gives the demo
+// café's position as soon as it is asked.
 void useDemoLocation();
 
 // The simulated DEZ+ reader as a Bluetooth LE peripheral with a chip card inserted, on a

@@ -127,7 +127,9 @@ TEST_F(GenericPrinterRequestsTest, ABadChoiceIsIgnoredWithAConsoleLine) {
     for (const char* body : {"abc", "-1", "3", "1x", ""}) {
         consoleLines().clear();
         message("printSelect", body);
-        EXPECT_TRUE(consoleHas("printSelect: no listed printer has the index")) << body;
+        EXPECT_TRUE(consoleHas("the page's choice of Bluetooth printer \"" + std::string(body) +
+                               "\" is ignored: no listed printer has that number"))
+            << body;
     }
     EXPECT_FALSE(requests->btprinterConnected());
     EXPECT_EQ(a->connectionCount() + b->connectionCount() + c->connectionCount(), 0);
@@ -140,7 +142,7 @@ TEST_F(GenericPrinterRequestsTest, AfterTheFirstConnectionPrintsRunAtOnceEvenWit
     c->setInRange(false);
     loop.runPending();
     message("printHandler", "gone");
-    EXPECT_TRUE(consoleHas("PrinterSDK: no printer connected; text not printed"));
+    EXPECT_TRUE(consoleHas("text not printed: no printer is connected"));
     c->setInRange(true);
     loop.runPending();
     message("printHandler", "back");

@@ -161,7 +161,7 @@ TEST_F(PrinterKitBluetooth, APrinterWithoutTheServiceNeverCompletesItsConnection
     ASSERT_TRUE(printer);
     EXPECT_EQ(manager->connectedPeripheral(), nullptr);
     sdk->printText("lost");
-    EXPECT_TRUE(consoleHas("no printer connected"));
+    EXPECT_TRUE(consoleHas("text not printed: no printer is connected"));
     EXPECT_TRUE(odd->writes("2AF1").empty());
 }
 
@@ -175,7 +175,7 @@ TEST_F(PrinterKitBluetooth, ADroppedPrinterIsReconnectedAndPrintsMeanwhileFailVi
     EXPECT_FALSE(manager->isConnected());
     sdk->printText("lost");
     loop.runPending();
-    EXPECT_TRUE(consoleHas("PrinterSDK: no printer connected; text not printed"));
+    EXPECT_TRUE(consoleHas("text not printed: no printer is connected"));
     EXPECT_TRUE(a->writes("2AF1").empty());
 
     a->setInRange(true);
@@ -231,7 +231,7 @@ TEST_F(PrinterKitBluetooth, WithNoLinkAtAllPrintsSaySoAndDisconnectPostsNothing)
     loop.runPending();
     EXPECT_TRUE(posted.empty());
     sdk->printImage(filledImage(8, 8, 0.0));
-    EXPECT_TRUE(consoleHas("PrinterSDK: no printer connected; image not printed"));
+    EXPECT_TRUE(consoleHas("image not printed: no printer is connected"));
 }
 
 } // namespace

@@ -100,19 +100,19 @@ TEST_F(PrinterKitTcp, ConnectIPDeliversThePrintBytesToPort9100) {
     ASSERT_TRUE(loop.runUntil([&] { return printer.received() == expected; }));
     ASSERT_TRUE(loop.runUntil([&] { return !posted.empty(); }));
     EXPECT_EQ(posted, std::vector<std::string>{PrinterManager::kPrinterConnectedNotification});
-    EXPECT_TRUE(consoleHas("Success to connect tcp to " + printer.address() + ":9100"));
+    EXPECT_TRUE(consoleHas("connected to the printer at " + printer.address() + ":9100"));
 }
 
 TEST_F(PrinterKitTcp, AnEmptyAddressFailsAtOnceAndLaterPrintsStayOffBluetooth) {
     auto a = addPrinter("A-ID", "A");
     connectPrinter(*a);
     EXPECT_FALSE(sdk->connectIP(""));
-    EXPECT_TRUE(consoleHas("Unable to connect to :9100, "));
+    EXPECT_TRUE(consoleHas("cannot connect to the printer at :9100: "));
     ASSERT_TRUE(sdk->socket());
     sdk->printText("where");
     loop.runPending();
     EXPECT_TRUE(a->writes("2AF1").empty());
-    EXPECT_TRUE(consoleHas("PrinterSDK: no printer connected; text not printed"));
+    EXPECT_TRUE(consoleHas("text not printed: no printer is connected"));
 }
 
 TEST_F(PrinterKitTcp, AnUnreachableAddressEndsInADisconnectionAndPrintsFailVisibly) {
@@ -120,9 +120,9 @@ TEST_F(PrinterKitTcp, AnUnreachableAddressEndsInADisconnectionAndPrintsFailVisib
     EXPECT_TRUE(sdk->connectIP(LoopbackPrinter::addressFor(240)));
     ASSERT_TRUE(loop.runUntil([&] { return !posted.empty(); }));
     EXPECT_EQ(posted, std::vector<std::string>{PrinterManager::kPrinterDisconnectedNotification});
-    EXPECT_TRUE(consoleHas("TCP disconnected"));
+    EXPECT_TRUE(consoleHas("the network printer disconnected"));
     sdk->printText("nobody");
-    EXPECT_TRUE(consoleHas("PrinterSDK: no printer connected; text not printed"));
+    EXPECT_TRUE(consoleHas("text not printed: no printer is connected"));
 }
 
 TEST_F(PrinterKitTcp, DisconnectDropsTheSocketAndPostsOnce) {

@@ -106,11 +106,27 @@ TEST_F(PaymentStepControllerTest, WithoutAHandlerEventsAreLoggedAndDropped) {
     testing::CapturedLog::lines().clear();
     step->signatureVCDidTapPay(*signature, nullptr, Json("c2ln"), nullptr);
     handle({{"action", "emv_user_input"}, {"method", "m"}});
-    EXPECT_EQ(testing::CapturedLog::lines().size(), 2u);
+    EXPECT_EQ(testing::CapturedLog::lines(),
+              (std::vector<std::string>{
+                  "the cashier's choice \"send_signature\" on a payment screen came while no "
+                  "transaction waited for it; it is dropped",
+                  "the cashier's choice \"m\" on a payment screen came while no transaction "
+                  "waited for it; it is dropped"}));
     // A handler installed later replaces nothing of what was dropped.
     installer.install(*step);
     step->signatureVCDidTapCancel(*signature, nullptr);
     EXPECT_EQ(installer.calls.size(), 1u);
+}
+
+// Cancelling before a transaction runs is the normal way out, not a lost event.
+TEST_F(PaymentStepControllerTest, ACancelWithNoTransactionRunningWritesNothing) {
+    start(twoScreens());
+    testing::CapturedLog::lines().clear();
+    container->dismissCheckoutFlow();
+    host.advance(std::chrono::seconds(1));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(presenter->presentedViewController());
+    EXPECT_EQ(testing::CapturedLog::lines(), std::vector<std::string>{});
 }
 
 TEST_F(PaymentStepControllerTest, PassThroughParametersMergeLaterWinsAndReset) {

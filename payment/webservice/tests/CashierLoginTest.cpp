@@ -86,6 +86,47 @@ TEST_F(CashierLoginTest, WithoutALocationTheLoginWaitsNineSecondsInOneSecondStep
     EXPECT_EQ(params["location"], json::object());
 }
 
+// Virtual time stands still: only the answer itself can send the waiting login.
+TEST_F(CashierLoginTest, APositionOrARefusalEndsTheWaitAtOnce) {
+    const json position = {
+        {"lat", 48.25}, {"lon", 11.5}, {"horizontal_accuracy", 20.0}, {"time_stamp", ""}};
+    struct Case {
+        const char* name;
+        bool refusal;
+        bool knownBefore;
+        json sentLocation;
+    } cases[] = {{"a position while waiting", false, false, position},
+                 {"a refusal while waiting", true, false, json::object()},
+                 {"a refusal known before", true, true, json::object()}};
+    answer({BackendDouble::resultRule("login", loginAnswer("t0k3n"))});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend().clearRequests();
+        webService->setLocation(std::nullopt);
+        webService->setLocationRefused(false);
+        auto settle = [&] {
+            if (c.refusal) {
+                webService->setLocationRefused(true);
+            } else {
+                webService->setLocation(KLVLocation{48.25, 11.5, 20, std::nullopt});
+            }
+        };
+        if (c.knownBefore) {
+            settle();
+        }
+        Received<bool> received;
+        webService->loginWithUsername("ada", "pw", true, keep(received));
+        if (!c.knownBefore) {
+            loop.runPending();
+            EXPECT_TRUE(backend().requests().empty()) << "the login waits for the answer";
+            settle();
+        }
+        ASSERT_TRUE(waitFor(received));
+        EXPECT_TRUE(received.result);
+        EXPECT_EQ(lastParams()["location"], c.sentLocation);
+    }
+}
+
 TEST_F(CashierLoginTest, AWrongArgumentShapeFailsAndSendsNothing) {
     struct Case {
         const char* username;

@@ -1,0 +1,79 @@
+#include "app/PaymentLines.h"
+
+#include "payment/checkout/KLVKelvoSDKError.h"
+
+#include <map>
+
+namespace {
+
+// What the payment package's own codes mean to a merchant.
+std::string sdkReason(long code) {
+    static const std::map<long, const char*> reasons = {
+        {payment::KLVKelvoSDKErrorGeneral, "the payment package failed"},
+        {payment::KLVKelvoSDKErrorCheckoutProposal,
+         "the payment service asks for another step first"},
+        {payment::KLVKelvoSDKErrorLoginFailed, "the login failed"},
+        {payment::KLVKelvoSDKErrorNotLoggedIn, "nobody is logged in"},
+        {payment::KLVKelvoSDKErrorAlreadyLoggedIn, "a merchant is logged in already"},
+        {payment::KLVKelvoSDKErrorCheckoutFailed, "the checkout failed"},
+        {payment::KLVKelvoSDKErrorCheckoutInProgress, "another payment is under way"},
+    };
+    auto found = reasons.find(code);
+    return found != reasons.end() ? found->second : "the payment package failed";
+}
+
+std::string codeOf(const platform::Error& error) {
+    return " (" + error.domain + " " + std::to_string(error.code) + ")";
+}
+
+std::string underlyingReason(const platform::Error& error) {
+    return error.underlying && !error.underlying->description.empty()
+               ? ": " + error.underlying->description
+               : "";
+}
+
+// The reason in words, then the error's domain and code for whoever looks it up.
+std::string explained(const platform::Error& error) {
+    std::string reason =
+        error.domain == payment::KLVKelvoSDKErrorDomain ? sdkReason(error.code) : error.description;
+    return reason + underlyingReason(error) + codeOf(error);
+}
+
+} // namespace
+
+std::string paymentLoginFirstLine(const std::string& reference) {
+    return "payment " + reference + ": the merchant logs in first";
+}
+
+std::string paymentLoginFailedLine(const std::string& reference, const platform::Error& error) {
+    std::string why = underlyingReason(error);
+    if (why.empty() && error.domain != payment::KLVKelvoSDKErrorDomain &&
+        !error.description.empty()) {
+        why = ": " + error.description;
+    }
+    return "payment " + reference + " not started: the login failed" + why + codeOf(error);
+}
+
+std::string paymentNotStartedLine(const std::string& reference, const std::string& why) {
+    return "payment " + reference + " not started: " + why;
+}
+
+std::string paymentStartedLine(const std::string& reference, const std::string& total,
+                               const std::string& currency) {
+    return "payment " + reference + " of " + total + " " + currency + ": starting the checkout";
+}
+
+std::string paymentFailedLine(const std::string& reference, const platform::Error& error) {
+    return "payment " + reference + " failed: " + explained(error);
+}
+
+std::string paymentResultLine(const std::string& reference,
+                              const payment::KLVCheckoutResult* result) {
+    if (!result) {
+        return "payment " + reference + " ended with neither a result nor an error";
+    }
+    const auto& code = result->transactionCode();
+    std::string transaction = code ? ", transaction " + *code : ", no transaction";
+    return "payment " + reference + (result->success() ? " approved" : " not approved") +
+           transaction;
+}

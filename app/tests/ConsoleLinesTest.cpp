@@ -1,0 +1,118 @@
+// The console's sentences about page messages, card payments and printer jobs, word for word.
+#include "app/PageMessageLine.h"
+#include "app/PaymentLines.h"
+#include "app/PrinterJobLines.h"
+#include "payment/checkout/KLVKelvoSDKError.h"
+
+#include <gtest/gtest.h>
+
+using json = nlohmann::json;
+
+TEST(ConsoleLines, PageMessagesSayWhatThePageAsksFor) {
+    const std::string picture = "data:image/png;base64," + std::string(300, 'A');
+    struct Case {
+        const char* name;
+        json body;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"kelvopay", "1250-A17", R"(the page asks for a card payment: "1250-A17")"},
+        {"barcoderead", "", "the page asks to scan a barcode"},
+        {"printHandler", "Total 12.50",
+         R"(the page asks to print text on the Bluetooth printer: "Total 12.50")"},
+        {"printSelect", "GETPRINTERS", "the page asks for the list of Bluetooth printers"},
+        {"printSelect", "2", R"(the page chooses the Bluetooth printer numbered "2")"},
+        {"printImageKKMoon", picture,
+         "the page asks to print a picture on the Bluetooth printer (322 bytes)"},
+        {"playSound", nullptr, "the page asks for a sound"},
+        {"iOsmPopImagePrint", picture, "the page asks to print a receipt (322 bytes)"},
+        {"iOsmPopImagePrint", 5, R"(the page asks to print a receipt: "5")"},
+        {"iOsmPopConnect", nullptr, "the page asks for the printer set-up"},
+        {"iOsmPopCashBox", 1, "the page asks to open the cash drawer"},
+        {"iOsmPopDisplay", "Welcome",
+         R"(the page asks to show text on the customer display: "Welcome")"},
+        {"iRateApp", "", "the page asks for a rating of the app"},
+        {"iZettlePay", 1250,
+         R"(the page sent "iZettlePay", which this till does not handle: "1250")"},
+        {"printHandler", std::string(201, 'x'),
+         "the page asks to print text on the Bluetooth printer: \"" + std::string(200, 'x') +
+             "...\" (201 bytes)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pageMessageLine(c.name, c.body), c.line) << c.name;
+    }
+}
+
+TEST(ConsoleLines, PaymentStepsNameTheReference) {
+    payment::KLVCheckoutResult approved;
+    approved.setSuccess(true);
+    approved.setTransactionCode("KL7Q2M");
+    payment::KLVCheckoutResult declined;
+    declined.setTransactionCode("KL7Q2N");
+    payment::KLVCheckoutResult cancelled;
+    const platform::Error offline("NSURLErrorDomain", -1004, "Could not connect to the server.");
+    const platform::Error refused("NRVWebServiceError", 3, "wrong password");
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {paymentLoginFirstLine("A17"), "payment A17: the merchant logs in first"},
+        {paymentLoginFailedLine("A17", refused),
+         "payment A17 not started: the login failed: wrong password (NRVWebServiceError 3)"},
+        {paymentLoginFailedLine("A17", payment::sdkErrorWithCode(0, refused)),
+         "payment A17 not started: the login failed: wrong password (KelvoSDKError 0)"},
+        {paymentLoginFailedLine("A17", payment::sdkErrorWithCode(0)),
+         "payment A17 not started: the login failed (KelvoSDKError 0)"},
+        {paymentNotStartedLine("A17", "nobody is logged in"),
+         "payment A17 not started: nobody is logged in"},
+        {paymentStartedLine("A17", "12.50", "EUR"),
+         "payment A17 of 12.50 EUR: starting the checkout"},
+        {paymentFailedLine("B18", payment::sdkErrorWithCode(51)),
+         "payment B18 failed: another payment is under way (KelvoSDKError 51)"},
+        {paymentFailedLine("B18", payment::sdkErrorWithCode(50, offline)),
+         "payment B18 failed: the checkout failed: Could not connect to the server. "
+         "(KelvoSDKError 50)"},
+        {paymentFailedLine("B18", payment::sdkErrorWithCode(21)),
+         "payment B18 failed: nobody is logged in (KelvoSDKError 21)"},
+        {paymentFailedLine("B18", payment::sdkErrorWithCode(77)),
+         "payment B18 failed: the payment package failed (KelvoSDKError 77)"},
+        {paymentFailedLine("B18", offline),
+         "payment B18 failed: Could not connect to the server. (NSURLErrorDomain -1004)"},
+        {paymentResultLine("A17", &approved), "payment A17 approved, transaction KL7Q2M"},
+        {paymentResultLine("A17", &declined), "payment A17 not approved, transaction KL7Q2N"},
+        {paymentResultLine("A17", &cancelled), "payment A17 not approved, no transaction"},
+        {paymentResultLine("A17", nullptr), "payment A17 ended with neither a result nor an error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.line, c.expected);
+    }
+}
+
+TEST(ConsoleLines, PrinterJobsSayHowTheyEnded) {
+    struct Case {
+        PrinterJob job;
+        const char* port;
+        bool success;
+        const char* why;
+        const char* line;
+    };
+    const Case cases[] = {
+        {PrinterJob::receipt, "TCP:127.0.0.9", true, "Success", "receipt printed on TCP:127.0.0.9"},
+        {PrinterJob::receipt, "TCP:127.0.0.9", false, "Printer is offline (BeginCheckedBlock)",
+         "receipt not printed on TCP:127.0.0.9: Printer is offline (BeginCheckedBlock)"},
+        {PrinterJob::receipt, "", false, "the port did not open",
+         "receipt not printed on no chosen port: the port did not open"},
+        {PrinterJob::cashDrawer, "BT:mPOP", true, "", "cash drawer opened through BT:mPOP"},
+        {PrinterJob::cashDrawer, "BT:mPOP", false, "Write port timed out",
+         "cash drawer not opened through BT:mPOP: Write port timed out"},
+        {PrinterJob::customerDisplay, "BT:mPOP", true, "",
+         "text shown on the customer display at BT:mPOP"},
+        {PrinterJob::customerDisplay, "BT:mPOP", false, "Display Disconnect.",
+         "text not shown on the customer display at BT:mPOP: Display Disconnect."},
+        {PrinterJob::receipt, "USB:1", false, "", "receipt not printed on USB:1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printerJobLine(c.job, c.port, c.success, c.why), c.line);
+    }
+}
