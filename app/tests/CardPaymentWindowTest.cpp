@@ -89,6 +89,15 @@ ui::ViewController::Ptr frontmost(const ui::ViewController::Ptr& root) {
     return front;
 }
 
+// The class of a screen, for a failure message.
+std::string classOf(const ui::ViewController::Ptr& screen) {
+    if (!screen) {
+        return "no screen";
+    }
+    const ui::ViewController& shown = *screen;
+    return typeid(shown).name();
+}
+
 // The top screen of a navigation controller, or the controller itself.
 ui::ViewController::Ptr topScreen(const ui::ViewController::Ptr& controller) {
     auto* navigation = dynamic_cast<ui::NavigationController*>(controller.get());
@@ -225,8 +234,8 @@ protected:
                        findTitled(frontView(), "Done");
             },
             std::chrono::seconds(40)))
-            << testing::PrintToString(methods()) << typeid(*front()).name() << " "
-            << typeid(*frontmost(uiWindow->rootViewController())).name();
+            << testing::PrintToString(methods()) << classOf(front()) << " "
+            << classOf(frontmost(uiWindow->rootViewController()));
         EXPECT_TRUE(turnLoopUntil([&] { return !ui::Animator::shared().isAnimating(); }));
         EXPECT_TRUE(showsText(frontView(), amount + " EUR")) << amount;
         EXPECT_TRUE(showsText(frontView(), "VISA \u2022\u2022\u2022\u2022 0119"));
