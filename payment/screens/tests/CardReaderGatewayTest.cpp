@@ -121,8 +121,11 @@ TEST_F(CardReaderGatewayTest, TheCheckoutStartsTheStateMachineWhoseScreensReachT
     EXPECT_TRUE(payments->stateMachineIsRunning());
     EXPECT_EQ(gateway().gatewaySteps(run).size(), 1u);
 
+    // Time moves only while the double is not answering, as it would for a person.
     ASSERT_TRUE(host.runUntil([&] {
-        host.advance(1s);
+        if (platform::HttpsClient::transfersInFlight() == 0) {
+            host.advance(1s);
+        }
         return vc->emvStateMachine() == nullptr;
     }));
     EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{kKLVGenericFailedScreenRef});

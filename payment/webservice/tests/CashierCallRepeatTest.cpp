@@ -230,9 +230,15 @@ TEST_P(CashierCallRepeatTest, ALostAnswerIsResentOnlyForADeclaredRead) {
         done = true;
         error = failure;
     });
+    // Time moves only while no request is in flight, when all the client waits for is its
+    // delay before a retry: a slow exchange on a loaded machine never meets its time-out.
+    ASSERT_TRUE(waitForRequests(1));
+    const auto& service = webService->service();
     for (int step = 0; step < 10 && !done; ++step) {
-        loop.runUntil([&] { return done; }, std::chrono::milliseconds(500));
-        loop.advance(platform::seconds(1));
+        ASSERT_TRUE(loop.runUntil([&] { return done || service->activeMethodCalls().empty(); }));
+        if (!done) {
+            loop.advance(platform::seconds(1));
+        }
     }
     ASSERT_TRUE(done);
     ASSERT_TRUE(error);

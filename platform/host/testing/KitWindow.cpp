@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/host/testing/GtkLoop.h"
+#include "platform/net/HttpsClient.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/RunLoop.h"
 #include "platform/ui/test/TestFonts.h"
@@ -71,6 +72,18 @@ bool KitWindow::runUntil(const std::function<bool()>& done, Duration realTimeout
     return hosttest::runUntil(
         [&] {
             mainQueue().drain();
+            return done();
+        },
+        realTimeout);
+}
+
+bool KitWindow::advanceUntil(const std::function<bool()>& done, Duration step,
+                             Duration realTimeout) {
+    return runUntil(
+        [&] {
+            if (HttpsClient::transfersInFlight() == 0) {
+                advance(step);
+            }
             return done();
         },
         realTimeout);

@@ -41,6 +41,11 @@ public:
     // time does not move.
     bool runUntil(const std::function<bool()>& done,
                   Duration realTimeout = std::chrono::seconds(20));
+    // Moves virtual time on by `step` at a time until `done` holds, but only while no HTTPS
+    // exchange is in flight, and otherwise turns the loop: on a loaded machine a slow answer of a
+    // test's server would meet a time-out it never meets in use if time moved meanwhile.
+    bool advanceUntil(const std::function<bool()>& done, Duration step,
+                      Duration realTimeout = std::chrono::seconds(20));
     // Lets what the X server has sent arrive and what it posted run (a few frames of real time).
     void settle();
     // Runs what is ready now, without waiting.

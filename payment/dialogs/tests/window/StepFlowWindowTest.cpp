@@ -90,10 +90,9 @@ protected:
         return kit.runUntil([&] { return alert() != nullptr; });
     }
     void settleOnTop(size_t depth) {
-        ASSERT_TRUE(kit.runUntil([&] {
-            kit.advance(std::chrono::milliseconds(100));
-            return nav->viewControllers().size() == depth && !nav->isInTransition();
-        }));
+        ASSERT_TRUE(kit.advanceUntil(
+            [&] { return nav->viewControllers().size() == depth && !nav->isInTransition(); },
+            std::chrono::milliseconds(100)));
         kit.settle();
     }
 
@@ -162,10 +161,9 @@ TEST_F(StepFlowWindowTest, SubmitSendsTheMergedAnswersAndTheAnswerReplacesTheSta
     })) << "the overlay shows while the back end answers";
     ASSERT_TRUE(kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; }));
     settleOnTop(1);
-    ASSERT_TRUE(kit.runUntil([&] {
-        kit.advance(std::chrono::milliseconds(100));
-        return top() && top()->screen() && top()->screen()->ref() == "done";
-    }));
+    ASSERT_TRUE(kit.advanceUntil(
+        [&] { return top() && top()->screen() && top()->screen()->ref() == "done"; },
+        std::chrono::milliseconds(100)));
     auto params = lastParamsOf("getNextStep");
     EXPECT_EQ(params["session_id"], "s-1");
     EXPECT_EQ(params["signup_form"], json({{"first_name", "Ann"},

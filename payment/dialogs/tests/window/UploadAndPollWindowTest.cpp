@@ -42,10 +42,8 @@ protected:
         EXPECT_TRUE(kit.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; }));
         // A submission's overlay holds the whole app's input until it has faded on the clock;
         // the next test's clicks must not land in a deaf app.
-        EXPECT_TRUE(kit.runUntil([&] {
-            kit.advance(milliseconds(100));
-            return !ui::Application::isIgnoringInteraction();
-        }));
+        EXPECT_TRUE(kit.advanceUntil([&] { return !ui::Application::isIgnoringInteraction(); },
+                                     milliseconds(100)));
         ui::ImagePicker::setShared(nullptr);
     }
     void start(const json& step) {
@@ -124,10 +122,7 @@ TEST_F(UploadAndPollWindowTest, ATappedRowUploadsItsPictureAndTheFormSendsTheSto
     ASSERT_TRUE(camera);
     ASSERT_TRUE(kit.click(*sheet()->panel().button(*camera)));
     // The sheet runs its action once it has slid away.
-    ASSERT_TRUE(kit.runUntil([&] {
-        kit.advance(milliseconds(100));
-        return picker->asked.size() == 2;
-    }));
+    ASSERT_TRUE(kit.advanceUntil([&] { return picker->asked.size() == 2; }, milliseconds(100)));
     EXPECT_EQ(picker->asked.back(), ui::ImagePickerSourceType::Camera);
     ASSERT_TRUE(uploaded(image));
     EXPECT_EQ(image->textValue(), "cam-id_front-1");
@@ -157,10 +152,9 @@ TEST_F(UploadAndPollWindowTest, ThePollScreenSpinsWithItsCancelDisabledAndItsAns
                                            "payment/dialogs/tests/references/poll_screen.png"));
 
     kit.advance(seconds(4));
-    ASSERT_TRUE(kit.runUntil([&] {
-        kit.advance(milliseconds(100));
-        return nav->topViewController() != controller && !nav->isInTransition();
-    }));
+    ASSERT_TRUE(kit.advanceUntil(
+        [&] { return nav->topViewController() != controller && !nav->isInTransition(); },
+        milliseconds(100)));
     EXPECT_EQ(callsOf("getNextStep"), 1u);
     EXPECT_EQ(lastParamsOf("getNextStep").value("session_id", ""), "s-poll");
     EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -217,10 +217,7 @@ TEST_F(CardReaderWindowTest, AClickOnThePrimaryButtonStartsTheGatewayCheckout) {
     EXPECT_EQ(steps[0].value("problems", Json::array()), Json::array());
 
     // No reader answers here: the machine ends on its failed screen and lets go.
-    ASSERT_TRUE(kit.runUntil([&] {
-        kit.advance(1s);
-        return vc->emvStateMachine() == nullptr;
-    }));
+    ASSERT_TRUE(kit.advanceUntil([&] { return vc->emvStateMachine() == nullptr; }, 1s));
     EXPECT_EQ(step->firstScreenKeys, std::vector<std::string>{"failed_transaction_screen"});
 }
 
@@ -244,10 +241,7 @@ TEST_F(CardReaderWindowTest, EscapePressesTheScreensCancelUntilTheCheckoutRuns) 
     kit.advance(100ms);
     EXPECT_EQ(cancels, 1) << "no Cancel while the checkout runs";
     EXPECT_EQ(presenter->presentedViewController(), container);
-    ASSERT_TRUE(kit.runUntil([&] {
-        kit.advance(1s);
-        return vc->emvStateMachine() == nullptr;
-    }));
+    ASSERT_TRUE(kit.advanceUntil([&] { return vc->emvStateMachine() == nullptr; }, 1s));
 }
 
 } // namespace
