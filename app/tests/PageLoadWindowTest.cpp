@@ -5,6 +5,7 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/PageScript.h"
 #include "tools/pageserver/StaticHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +53,12 @@ TEST(PageLoadWindow, AStoppedPageServerShowsTheReasonAndThePageLoadsOnceItIsBack
     ASSERT_TRUE(
         runUntil([&] { return till->pageLoadFailureView() == nullptr; }, std::chrono::seconds(60)))
         << "the page loads by itself once the server is back";
-    std::optional<Result<nlohmann::json>> ready;
     ASSERT_TRUE(runUntil([&] {
-        engine->evaluateJavaScript("!!window.tillTest && document.readyState === 'complete'",
-                                   [&](Result<nlohmann::json> r) { ready = std::move(r); });
-        runUntil([&] { return ready.has_value(); }, std::chrono::seconds(5));
-        bool loaded = ready && ready->ok() && ready->value() == true;
-        ready.reset();
-        return loaded;
+        return platform::hosttest::evaluateInPage(
+                   *engine, "!!window.tillTest && document.readyState === 'complete'",
+                   [](const std::function<bool()>& done) {
+                       return runUntil(done, std::chrono::seconds(5));
+                   }) == nlohmann::json(true);
     }));
     picked = pick();
     EXPECT_TRUE(picked &&

@@ -9,6 +9,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/PageScript.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/AlertView.h"
 #include "printer-port/tests/SimulatedPrinter.h"
@@ -75,10 +76,10 @@ protected:
     }
 
     json evaluate(const std::string& script) {
-        std::optional<Result<json>> answer;
-        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
-        turnLoopUntil([&] { return answer.has_value(); });
-        return answer && answer->ok() ? answer->value() : json();
+        return hosttest::evaluateInPage(
+                   *engine, script,
+                   [](const std::function<bool()>& done) { return turnLoopUntil(done); })
+            .value_or(json());
     }
 
     void postImage(const Bytes& png) {

@@ -4,6 +4,7 @@
 #include "app/ViewController.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/PageScript.h"
 #include "platform/host/testing/RealInput.h"
 #include "platform/ui/Window.h"
 
@@ -41,11 +42,11 @@ struct TillPageWindow {
 
     // The script's value in the page; null when it failed.
     nlohmann::json evaluate(const std::string& script) {
-        std::optional<platform::Result<nlohmann::json>> answer;
-        engine->evaluateJavaScript(
-            script, [&](platform::Result<nlohmann::json> r) { answer = std::move(r); });
-        platform::hosttest::runUntil([&] { return answer.has_value(); });
-        return answer && answer->ok() ? answer->value() : nlohmann::json();
+        return platform::hosttest::evaluateInPage(*engine, script,
+                                                  [](const std::function<bool()>& done) {
+                                                      return platform::hosttest::runUntil(done);
+                                                  })
+            .value_or(nlohmann::json());
     }
 
     void closeWindow() {

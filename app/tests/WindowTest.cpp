@@ -12,6 +12,7 @@
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/PageScript.h"
 #include "platform/ui/AlertController.h"
 #include "tools/pageserver/StaticHttpServer.h"
 
@@ -84,13 +85,10 @@ protected:
     }
 
     json evaluate(const std::string& script) {
-        std::optional<Result<json>> answer;
-        engine->evaluateJavaScript(script, [&](Result<json> r) { answer = std::move(r); });
-        runUntil([&] { return answer.has_value(); });
-        if (!answer || !answer->ok()) {
-            return json();
-        }
-        return answer->value();
+        return hosttest::evaluateInPage(
+                   *engine, script,
+                   [](const std::function<bool()>& done) { return runUntil(done); })
+            .value_or(json());
     }
 
     json state() {

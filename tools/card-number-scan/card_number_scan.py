@@ -19,6 +19,8 @@ import time
 
 DIGIT_RUN = re.compile(r"(?<![0-9])[0-9]{13,19}(?![0-9])")
 FAILED_CASE = re.compile(r"^\[  FAILED  \] ([^ ,]+\.[^ ,]+)")
+RUN_CASE = re.compile(r"^\[ RUN      \] (\S+)$")
+VERDICT = re.compile(r"^\[ +(?:OK|FAILED|SKIPPED) +\] ([^ ,]+)")
 
 
 def luhn_valid(digits):
@@ -45,12 +47,20 @@ def masked_text(text):
 
 
 def failed_cases(output):
-    """The test cases a GoogleTest program reported as failed, each once, in report order."""
-    cases = []
+    """The test cases a GoogleTest program reported as failed, each once, in report order, and
+    the case it was running when it ended without a verdict (a crash or a kill)."""
+    cases, running = [], None
     for line in output.splitlines():
         found = FAILED_CASE.match(line)
         if found and found.group(1) not in cases:
             cases.append(found.group(1))
+        started, verdict = RUN_CASE.match(line), VERDICT.match(line)
+        if started:
+            running = started.group(1)
+        elif verdict and verdict.group(1) == running:
+            running = None
+    if running and running not in cases:
+        cases.append(running)
     return cases
 
 
@@ -137,6 +147,8 @@ def failed_cases_self_check():
                      "Runs/FailedChipPayment.EndsOnTheFailedScreen/Declined"]),
         ("[       OK ] Reader.Answers (3 ms)\n[  PASSED  ] 1 test.\n", []),
         ("Segmentation fault\n", []),
+        ("[ RUN      ] Pages.Load\n[       OK ] Pages.Load (9 ms)\n[ RUN      ] Pages.Click\n"
+         "Segmentation fault\n", ["Pages.Click"]),
         (" 2 FAILED TESTS\n", []),
     ]
     failed = [(want, failed_cases(text)) for text, want in cases if failed_cases(text) != want]

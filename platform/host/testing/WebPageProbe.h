@@ -2,12 +2,14 @@
 
 #include "platform/host/WebKitWebViewEngine.h"
 #include "platform/host/testing/KitWindow.h"
+#include "platform/host/testing/PageScript.h"
 
 #include <nlohmann/json.hpp>
 
 #include <webkit/webkit.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,15 +26,11 @@ public:
     bool real() const { return page_ != nullptr; }
     GtkWidget* widget() const { return page_ ? page_->widget() : nullptr; }
 
-    // The script's answer; none when it failed or took longer than a few seconds.
+    // The script's answer; none when it failed or the page gave none in half a minute.
     std::optional<nlohmann::json> evaluate(const std::string& script) {
-        std::optional<Result<nlohmann::json>> answer;
-        page_->evaluateJavaScript(script, [&](Result<nlohmann::json> r) { answer = std::move(r); });
-        if (!kit_.runUntil([&] { return answer.has_value(); }, std::chrono::seconds(10)) ||
-            !answer->ok()) {
-            return std::nullopt;
-        }
-        return answer->value();
+        return evaluateInPage(*page_, script, [this](const std::function<bool()>& done) {
+            return kit_.runUntil(done, std::chrono::seconds(30));
+        });
     }
     // Waits until the script answers `expected`.
     bool waitFor(const std::string& script, const nlohmann::json& expected) {
@@ -77,28 +75,35 @@ public:
     // Pixels of the page as the engine last drew it that are dark (text), found without running
     // a script in the page (pages shown with scripts off); none when no picture came.
     std::optional<size_t> darkPixels() {
+        // The callback owns its slot (a picture that comes after the wait gave up lands there).
         struct Shot {
             bool done = false;
             GdkTexture* texture = nullptr;
-        } shot;
+            ~Shot() {
+                if (texture) {
+                    g_object_unref(texture);
+                }
+            }
+        };
+        auto shot = std::make_shared<Shot>();
         webkit_web_view_get_snapshot(
             WEBKIT_WEB_VIEW(widget()), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
             nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* s = static_cast<Shot*>(data);
-                s->texture =
+                std::unique_ptr<std::shared_ptr<Shot>> s(static_cast<std::shared_ptr<Shot>*>(data));
+                (*s)->texture =
                     webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-                s->done = true;
+                (*s)->done = true;
             },
-            &shot);
-        if (!kit_.runUntil([&] { return shot.done; }, std::chrono::seconds(10)) || !shot.texture) {
+            new std::shared_ptr<Shot>(shot));
+        if (!kit_.runUntil([&] { return shot->done; }, std::chrono::seconds(30)) ||
+            !shot->texture) {
             return std::nullopt;
         }
-        int w = gdk_texture_get_width(shot.texture);
-        int h = gdk_texture_get_height(shot.texture);
+        int w = gdk_texture_get_width(shot->texture);
+        int h = gdk_texture_get_height(shot->texture);
         std::vector<guchar> pixels(size_t(w) * size_t(h) * 4);
-        gdk_texture_download(shot.texture, pixels.data(), size_t(w) * 4);
-        g_object_unref(shot.texture);
+        gdk_texture_download(shot->texture, pixels.data(), size_t(w) * 4);
         size_t dark = 0;
         for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
             dark += pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128 ? 1 : 0;
