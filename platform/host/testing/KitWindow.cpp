@@ -179,7 +179,8 @@ bool KitWindow::moveTo(ui::Point p) {
 
 bool KitWindow::moveThrough(const std::vector<ui::Point>& points) {
     settle();
-    bool sent = input_->moveThrough(points, 0.035, [this] { pump(); });
+    bool sent = input_->moveThrough(
+        points, [this](const std::function<bool()>& done) { return runUntil(done); });
     settle();
     return sent;
 }

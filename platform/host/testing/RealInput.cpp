@@ -26,6 +26,22 @@ bool RealInput::run(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+RealInput::RealInput(GtkWindow* window)
+    : window_(window), motion_(gtk_event_controller_motion_new()) {
+    // Seen before any widget of the window acts on the motion, and whatever grab holds it.
+    gtk_event_controller_set_propagation_phase(motion_, GTK_PHASE_CAPTURE);
+    g_signal_connect(motion_, "motion",
+                     G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer self) {
+                         static_cast<RealInput*>(self)->pointer_ = {int(x), int(y)};
+                     }),
+                     this);
+    gtk_widget_add_controller(GTK_WIDGET(window_), motion_);
+}
+
+RealInput::~RealInput() {
+    gtk_widget_remove_controller(GTK_WIDGET(window_), motion_);
+}
+
 std::string RealInput::windowId() {
     return std::to_string(xWindow(window_));
 }
@@ -54,35 +70,15 @@ bool RealInput::moveTo(platform::ui::Point p) {
     return run("mousemove --window " + windowId() + " " + at(p));
 }
 
-bool RealInput::moveThrough(const std::vector<platform::ui::Point>& points, double pauseSeconds,
-                            const std::function<void()>& turn) {
-    std::vector<std::string> arguments = {"xdotool"};
+bool RealInput::moveThrough(const std::vector<platform::ui::Point>& points,
+                            const std::function<bool(const std::function<bool()>&)>& waitUntil) {
     for (const auto& p : points) {
-        for (std::string word :
-             {std::string("mousemove"), std::string("--window"), windowId(),
-              std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y)),
-              std::string("sleep"), std::to_string(pauseSeconds)}) {
-            arguments.push_back(std::move(word));
+        std::pair<int, int> step{static_cast<int>(p.x), static_cast<int>(p.y)};
+        if (!moveTo(p) || !waitUntil([&] { return pointer_ == step; })) {
+            return false;
         }
     }
-    std::vector<char*> argv;
-    for (auto& a : arguments) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    GPid child = 0;
-    auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                          G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &child, nullptr)) {
-        return false;
-    }
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        turn();
-        g_usleep(1000);
-    }
-    g_spawn_close_pid(child);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
 }
 
 bool RealInput::drag(platform::ui::Point from, platform::ui::Point to) {

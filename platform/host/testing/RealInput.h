@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::hosttest {
@@ -16,7 +18,10 @@ namespace platform::hosttest {
 // receives a user's. Positions are in window points.
 class RealInput {
 public:
-    explicit RealInput(GtkWindow* window) : window_(window) {}
+    explicit RealInput(GtkWindow* window);
+    ~RealInput();
+    RealInput(const RealInput&) = delete;
+    RealInput& operator=(const RealInput&) = delete;
 
     // Gives the window the keyboard, as a click on its title would.
     bool focus();
@@ -29,10 +34,11 @@ public:
     bool release();
     // Moves the pointer to `p` (a held button stays down): one motion event of a drag.
     bool moveTo(platform::ui::Point p);
-    // Moves through `points` in one go, pausing `pauseSeconds` after each; `turn` runs again
-    // and again meanwhile, so that the window takes every step as a motion event of its own.
-    bool moveThrough(const std::vector<platform::ui::Point>& points, double pauseSeconds,
-                     const std::function<void()>& turn);
+    // Moves through `points`, each its own motion event: after each step `waitUntil` turns the
+    // window's loop until the window has seen the pointer there, so that however slow the
+    // machine, GTK never has two steps queued to merge into one.
+    bool moveThrough(const std::vector<platform::ui::Point>& points,
+                     const std::function<bool(const std::function<bool()>&)>& waitUntil);
     // Presses at `from`, moves in steps to `to`, releases there.
     bool drag(platform::ui::Point from, platform::ui::Point to);
     // Wheel notches over `p`: positive scrolls down.
@@ -53,6 +59,9 @@ private:
     std::string windowId();
 
     GtkWindow* window_;
+    GtkEventController* motion_;
+    // Where the window last saw the pointer, in whole window points.
+    std::optional<std::pair<int, int>> pointer_;
 };
 
 } // namespace platform::hosttest
