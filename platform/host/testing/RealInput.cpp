@@ -1,7 +1,5 @@
 #include "platform/host/testing/RealInput.h"
 
-#include <sys/wait.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk/x11/gdkx.h>
