@@ -18,6 +18,10 @@ Window xWindow(GtkWindow* window) {
     return gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window)));
 }
 
+void sawPointer(GtkEventControllerMotion*, double x, double y, gpointer self) {
+    static_cast<RealInput*>(self)->sawPointerAt(static_cast<int>(x), static_cast<int>(y));
+}
+
 } // namespace
 
 bool RealInput::run(const std::string& arguments) {
@@ -28,11 +32,7 @@ RealInput::RealInput(GtkWindow* window)
     : window_(window), motion_(gtk_event_controller_motion_new()) {
     // Seen before any widget of the window acts on the motion, and whatever grab holds it.
     gtk_event_controller_set_propagation_phase(motion_, GTK_PHASE_CAPTURE);
-    g_signal_connect(motion_, "motion",
-                     G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer self) {
-                         static_cast<RealInput*>(self)->pointer_ = {int(x), int(y)};
-                     }),
-                     this);
+    g_signal_connect(motion_, "motion", G_CALLBACK(sawPointer), this);
     gtk_widget_add_controller(GTK_WIDGET(window_), motion_);
 }
 

@@ -54,6 +54,9 @@ public:
     // Writes what the X server shows of the whole window as a PNG.
     bool writePng(const std::string& path);
 
+    // The window's motion events report here.
+    void sawPointerAt(int x, int y) { pointer_ = {x, y}; }
+
 private:
     bool run(const std::string& arguments);
     std::string windowId();
