@@ -53,11 +53,7 @@ Central::~Central() {
 void Central::start() {
     // The backend may outlive a report in flight; its events hold the central weakly.
     auto post = [weak = weak_from_this(), &queue = queue_](std::function<void(Central&)> fn) {
-        queue.async([weak, fn = std::move(fn)] {
-            if (auto self = weak.lock()) {
-                fn(*self);
-            }
-        });
+        Central::post(weak, queue, std::move(fn));
     };
     CentralBackend::Events events;
     events.stateChanged = [post](PowerState s) {
@@ -82,8 +78,13 @@ void Central::start() {
 }
 
 void Central::post(std::function<void(Central&)> fn) {
-    queue_.async([weak = weak_from_this(), fn = std::move(fn)] {
-        if (auto self = weak.lock()) {
+    post(weak_from_this(), queue_, std::move(fn));
+}
+
+void Central::post(const std::weak_ptr<Central>& central, Queue& queue,
+                   std::function<void(Central&)> fn) {
+    queue.async([central, fn = std::move(fn)] {
+        if (auto self = central.lock()) {
             fn(*self);
         }
     });

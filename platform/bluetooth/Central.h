@@ -63,6 +63,10 @@ public:
 
     // Runs `fn` with this central on its queue, if the central still exists then.
     void post(std::function<void(Central&)> fn);
+    // The same from any thread, holding the central only on its queue: a backend's thread
+    // never becomes its last owner, whose end would wait for that very thread.
+    static void post(const std::weak_ptr<Central>& central, Queue& queue,
+                     std::function<void(Central&)> fn);
 
 private:
     friend class Peripheral;

@@ -14,14 +14,16 @@ std::vector<T> matching(std::vector<T> all, const std::vector<std::string>& filt
     return all;
 }
 
-// Moves a backend's answer to the central's queue.
+// Moves a backend's answer to the central's queue. The answer may come on a backend's thread,
+// which must never hold the central: were it the last owner, ending the central there would
+// wait for that very thread.
 template <typename T>
-CentralBackend::Completion<T> onQueue(const std::weak_ptr<Central>& central,
+CentralBackend::Completion<T> onQueue(Central& central,
                                       std::function<void(Central&, Result<T>)> fn) {
-    return [central, fn = std::move(fn)](Result<T> result) {
-        if (auto c = central.lock()) {
-            c->post([fn, result = std::move(result)](Central& self) { fn(self, result); });
-        }
+    return [weak = central.weak_from_this(), &queue = central.queue(),
+            fn = std::move(fn)](Result<T> result) {
+        Central::post(weak, queue,
+                      [fn, result = std::move(result)](Central& self) { fn(self, result); });
     };
 }
 } // namespace
@@ -47,10 +49,11 @@ void Peripheral::discoverServices(const std::vector<std::string>& filter,
     if (failUnlessConnected(done)) {
         return;
     }
-    central_.lock()->backend_->discoverServices(
+    auto owner = central_.lock();
+    owner->backend_->discoverServices(
         identifier_,
         onQueue<std::vector<Service>>(
-            central_, [id = identifier_, filter, done](Central& c, Result<std::vector<Service>> r) {
+            *owner, [id = identifier_, filter, done](Central& c, Result<std::vector<Service>> r) {
                 auto self = c.peripheralFor(id);
                 if (!r) {
                     done(r.error());
@@ -67,10 +70,11 @@ void Peripheral::discoverCharacteristics(const Service& service,
     if (failUnlessConnected(done)) {
         return;
     }
-    central_.lock()->backend_->discoverCharacteristics(
+    auto owner = central_.lock();
+    owner->backend_->discoverCharacteristics(
         identifier_, service,
         onQueue<std::vector<Characteristic>>(
-            central_, [filter, done](Central&, Result<std::vector<Characteristic>> r) {
+            *owner, [filter, done](Central&, Result<std::vector<Characteristic>> r) {
                 if (!r) {
                     done(r.error());
                     return;
@@ -84,39 +88,42 @@ void Peripheral::writeValue(const Characteristic& c, const Bytes& data, WriteTyp
     if (failUnlessConnected(done)) {
         return;
     }
-    central_.lock()->backend_->write(identifier_, c, data, type,
-                                     onQueue<void>(central_, [done](Central&, Result<void> r) {
-                                         if (done) {
-                                             done(r);
-                                         }
-                                     }));
+    auto owner = central_.lock();
+    owner->backend_->write(identifier_, c, data, type,
+                           onQueue<void>(*owner, [done](Central&, Result<void> r) {
+                               if (done) {
+                                   done(r);
+                               }
+                           }));
 }
 
 void Peripheral::readValue(const Characteristic& c, Completion<Bytes> done) {
     if (failUnlessConnected(done)) {
         return;
     }
+    auto owner = central_.lock();
     const std::string id = identifier_;
-    central_.lock()->backend_->read(
-        id, c, onQueue<Bytes>(central_, [id, c, done](Central& central, Result<Bytes> r) {
-            auto self = central.peripheralFor(id);
-            if (r && self->valueHandler_) {
-                self->valueHandler_(c, *r);
-            }
-            done(std::move(r));
-        }));
+    owner->backend_->read(id, c,
+                          onQueue<Bytes>(*owner, [id, c, done](Central& central, Result<Bytes> r) {
+                              auto self = central.peripheralFor(id);
+                              if (r && self->valueHandler_) {
+                                  self->valueHandler_(c, *r);
+                              }
+                              done(std::move(r));
+                          }));
 }
 
 void Peripheral::setNotifyValue(bool enabled, const Characteristic& c, Completion<void> done) {
     if (failUnlessConnected(done)) {
         return;
     }
-    central_.lock()->backend_->setNotify(identifier_, c, enabled,
-                                         onQueue<void>(central_, [done](Central&, Result<void> r) {
-                                             if (done) {
-                                                 done(r);
-                                             }
-                                         }));
+    auto owner = central_.lock();
+    owner->backend_->setNotify(identifier_, c, enabled,
+                               onQueue<void>(*owner, [done](Central&, Result<void> r) {
+                                   if (done) {
+                                       done(r);
+                                   }
+                               }));
 }
 
 size_t Peripheral::maximumWriteLength(WriteType type) const {

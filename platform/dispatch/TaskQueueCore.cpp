@@ -86,10 +86,16 @@ void TaskQueueCore::stop() {
 }
 
 void TaskQueueCore::clear() {
-    std::lock_guard lock(mutex_);
-    posted_.clear();
-    timers_.clear();
-    deadlines_.clear();
+    std::deque<Task> posted;
+    std::map<std::pair<TimePoint, TimerId>, Task> timers;
+    {
+        std::lock_guard lock(mutex_);
+        posted.swap(posted_);
+        timers.swap(timers_);
+        deadlines_.clear();
+    }
+    // The tasks go outside the lock: what they hold may reach this queue as it goes (a view
+    // cancelling its timer, say).
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/TaskQueueCore.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,41 @@ TEST(SerialQueue, RunsTasksInOrderOneAtATime) {
         EXPECT_EQ(order[i], i);
     }
     EXPECT_FALSE(overlapped);
+}
+
+// An owner whose last reference one of the queue's tasks held ends on that queue's thread, and
+// takes the queue with it; the task already posted after it still runs.
+TEST(SerialQueue, OneOfItsOwnTasksMayEndIt) {
+    auto* queue = new SerialQueue("ends itself");
+    Semaphore posted;
+    Semaphore ended;
+    Semaphore followed;
+    queue->async([queue, &posted, &ended] {
+        posted.wait(10s);
+        delete queue;
+        ended.signal();
+    });
+    queue->async([&followed] { followed.signal(); });
+    posted.signal();
+    EXPECT_TRUE(ended.wait(10s));
+    EXPECT_TRUE(followed.wait(10s));
+}
+
+// A task dropped unrun may reach its queue as its captures go: a view that cancels its timer.
+TEST(TaskQueueCore, ClearingDropsTasksWhoseCapturesUseTheQueue) {
+    auto core = std::make_shared<TaskQueueCore>();
+    TimerId timer = core->addTimer(std::chrono::steady_clock::now() + 1h, [] {});
+    std::shared_ptr<void> cancelsOnDrop(nullptr, [core, timer](void*) { core->cancel(timer); });
+    core->post([cancelsOnDrop] {});
+    cancelsOnDrop.reset();
+    Semaphore cleared;
+    std::thread clearing([&] {
+        core->clear();
+        cleared.signal();
+    });
+    bool done = cleared.wait(10s);
+    EXPECT_TRUE(done) << "clearing waited for itself";
+    done ? clearing.join() : clearing.detach();
 }
 
 TEST(SerialQueue, TimersRunInDeadlineOrderAndCanBeCancelled) {
