@@ -38,6 +38,23 @@ Result<ui::Image::Ptr> imageFromFrame(const VideoFrame& frame) {
     return ui::Image::fromPNG(png);
 }
 
+// Every picture type the decoder reads. GTK's own helper for this loses each type list it
+// copies, so the types are added one by one here.
+std::unique_ptr<GtkFileFilter, GObjectUnref> picturesFilter() {
+    std::unique_ptr<GtkFileFilter, GObjectUnref> pictures(gtk_file_filter_new());
+    GSList* formats = gdk_pixbuf_get_formats();
+    for (GSList* format = formats; format; format = format->next) {
+        gchar** types =
+            gdk_pixbuf_format_get_mime_types(static_cast<GdkPixbufFormat*>(format->data));
+        for (gchar** type = types; type && *type; ++type) {
+            gtk_file_filter_add_mime_type(pictures.get(), *type);
+        }
+        g_strfreev(types);
+    }
+    g_slist_free(formats);
+    return pictures;
+}
+
 // The chooser's answer: the chosen file is decoded off the main queue, since photographs are
 // large; the completion hears the picture, or none when cancelled or unreadable.
 void onChooserResponse(GtkNativeDialog* dialog, int response, gpointer data) {
@@ -128,9 +145,8 @@ Result<ui::Image::Ptr> HostImagePicker::imageFromFile(const std::string& path) {
 void HostImagePicker::chooseFile(Completion completion) {
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
         "Choose a picture", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-    GtkFileFilter* pictures = gtk_file_filter_new();
-    gtk_file_filter_add_pixbuf_formats(pictures);
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), pictures);
+    // The chooser holds the filter for as long as it lives.
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), picturesFilter().get());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     auto* held = new Completion(std::move(completion));
     g_signal_connect(chooser, "response", G_CALLBACK(onChooserResponse), held);

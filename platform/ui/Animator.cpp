@@ -170,6 +170,13 @@ void Animator::scheduleTick() {
     }
 }
 
+void Animator::abandonAll() {
+    while (!tracks_.empty()) {
+        auto abandoned = std::move(tracks_);
+        tracks_.clear();
+    }
+}
+
 void Animator::tick() {
     TimePoint now = mainQueue().clock().now();
     for (auto it = tracks_.begin(); it != tracks_.end();) {

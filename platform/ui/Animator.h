@@ -31,6 +31,9 @@ public:
     void withoutAnimation(const std::function<void()>& changes);
     // Whether a view is still on its way to its model values.
     bool isAnimating() const { return !tracks_.empty(); }
+    // Drops every animation under way unfinished, with what its completion holds: the window it
+    // played in is gone. One that a completion's release starts goes too.
+    void abandonAll();
 
 private:
     struct Value {

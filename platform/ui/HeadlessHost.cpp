@@ -1,5 +1,6 @@
 #include "platform/ui/HeadlessHost.h"
 
+#include "platform/ui/Animator.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/RunLoop.h"
 
@@ -14,6 +15,8 @@ HeadlessHost::HeadlessHost(DeviceProfile profile, HeadlessLoop::Time time)
 }
 
 HeadlessHost::~HeadlessHost() {
+    // Nothing of one test's screens may play on into the next.
+    Animator::shared().abandonAll();
     RunLoop::setRunner({});
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/net/HttpsClient.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/RunLoop.h"
 #include "platform/ui/test/TestFonts.h"
@@ -17,6 +18,10 @@ void initialiseGtkOnce() {
     static bool done = [] {
         ui::test::pinTestFonts();
         gtk_init();
+        // A GTK critical in a window test is a misuse of ours, such as a widget used after it
+        // went away: it stops the program with GTK's message instead of passing unseen.
+        g_log_set_always_fatal(
+            static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
         return true;
     }();
     (void)done;
@@ -46,6 +51,8 @@ KitWindow::KitWindow(ui::Size size, Time time) {
 }
 
 KitWindow::~KitWindow() {
+    // Nothing of one test's screens may play on into the next, where what they refer to is gone.
+    ui::Animator::shared().abandonAll();
     ui::RunLoop::setRunner({});
     input_.reset();
     host_.reset();

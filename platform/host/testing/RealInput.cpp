@@ -33,15 +33,18 @@ RealInput::RealInput(GtkWindow* window)
     // Seen before any widget of the window acts on the motion, and whatever grab holds it.
     gtk_event_controller_set_propagation_phase(motion_, GTK_PHASE_CAPTURE);
     g_signal_connect(motion_, "motion", G_CALLBACK(sawPointer), this);
-    gtk_widget_add_controller(GTK_WIDGET(window_), motion_);
+    gtk_widget_add_controller(GTK_WIDGET(window), motion_);
 }
 
 RealInput::~RealInput() {
-    gtk_widget_remove_controller(GTK_WIDGET(window_), motion_);
+    // A window that is gone took its controllers with it.
+    if (window_.get()) {
+        gtk_widget_remove_controller(GTK_WIDGET(window_.get()), motion_);
+    }
 }
 
 std::string RealInput::windowId() {
-    return std::to_string(xWindow(window_));
+    return std::to_string(xWindow(window_.get()));
 }
 
 bool RealInput::focus() {
@@ -111,10 +114,10 @@ bool RealInput::resize(int width, int height) {
 }
 
 uint32_t RealInput::pixel(platform::ui::Point p) {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
     Display* x = gdk_x11_display_get_xdisplay(display);
-    XImage* image = XGetImage(x, xWindow(window_), static_cast<int>(p.x), static_cast<int>(p.y), 1,
-                              1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(x, xWindow(window_.get()), static_cast<int>(p.x),
+                              static_cast<int>(p.y), 1, 1, AllPlanes, ZPixmap);
     if (!image) {
         return 0;
     }
@@ -124,10 +127,10 @@ uint32_t RealInput::pixel(platform::ui::Point p) {
 }
 
 bool RealInput::writePng(const std::string& path) {
-    Display* x = gdk_x11_display_get_xdisplay(gtk_widget_get_display(GTK_WIDGET(window_)));
-    int width = gtk_widget_get_width(GTK_WIDGET(window_));
-    int height = gtk_widget_get_height(GTK_WIDGET(window_));
-    XImage* image = XGetImage(x, xWindow(window_), 0, 0, static_cast<unsigned>(width),
+    Display* x = gdk_x11_display_get_xdisplay(gtk_widget_get_display(GTK_WIDGET(window_.get())));
+    int width = gtk_widget_get_width(GTK_WIDGET(window_.get()));
+    int height = gtk_widget_get_height(GTK_WIDGET(window_.get()));
+    XImage* image = XGetImage(x, xWindow(window_.get()), 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/testing/WeakPointer.h"
 #include "platform/ui/Geometry.h"
 
 #include <gtk/gtk.h>
@@ -61,7 +62,8 @@ private:
     bool run(const std::string& arguments);
     std::string windowId();
 
-    GtkWindow* window_;
+    // A window may go before the person does: a dialog closes under the test's own input.
+    WeakPointer<GtkWindow> window_;
     GtkEventController* motion_;
     // Where the window last saw the pointer, in whole window points.
     std::optional<std::pair<int, int>> pointer_;

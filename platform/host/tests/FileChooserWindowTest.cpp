@@ -1,12 +1,15 @@
 // The desktop's picture library through the real file chooser, driven as a person drives it:
 // the chooser opens over the window, the path of a picture is typed into its location entry,
-// Return opens it, and the pick answers with that picture.
+// Return opens it, and the pick answers with that picture. The chooser leaves nothing behind.
 #include "platform/host/HostImagePicker.h"
 #include "platform/host/testing/KitWindow.h"
+#include "platform/host/testing/WeakPointer.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace platform::host {
@@ -25,10 +28,37 @@ GtkWindow* shownChooser() {
     return nullptr;
 }
 
+// The chooser's list of places asks a cloud-storage library, which loses a path for every data
+// folder without a "cloud-providers" folder in it. So the chooser sees the machine's data
+// folders through one folder of links that has one, and a leak check of this program shows only
+// what is ours. Set before GTK starts, which reads the variables once.
+void showDataFoldersThroughOne(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    const char* given = std::getenv("XDG_DATA_DIRS");
+    std::string folders = given && *given ? given : "/usr/local/share:/usr/share";
+    fs::create_directories(root / "data" / "cloud-providers");
+    fs::create_directories(root / "home" / "cloud-providers");
+    std::error_code unreadable;
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = std::min(folders.find(':', start), folders.size());
+        for (const auto& entry :
+             fs::directory_iterator(folders.substr(start, end - start), unreadable)) {
+            auto link = root / "data" / entry.path().filename();
+            if (!fs::exists(fs::symlink_status(link))) {
+                fs::create_symlink(entry.path(), link);
+            }
+        }
+        start = end + 1;
+    }
+    setenv("XDG_DATA_DIRS", (root / "data").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
+}
+
 TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
     auto folder =
         std::filesystem::temp_directory_path() / ("host-chooser-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    showDataFoldersThroughOne(folder / "share");
     auto path = folder / "receipt.png";
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 24);
     gdk_pixbuf_fill(pixbuf, 0x30A050FF);
@@ -43,6 +73,10 @@ TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
                 [&](ui::Image::Ptr image) { answer = std::move(image); });
     GtkWindow* chooser = nullptr;
     ASSERT_TRUE(kit.runUntil([&] { return (chooser = shownChooser()) != nullptr; }));
+    // The picture filter belongs to the chooser and goes with it.
+    hosttest::WeakPointer<GtkFileFilter> filter(
+        gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)));
+    ASSERT_NE(filter.get(), nullptr) << "the chooser offers no picture filter";
     hosttest::RealInput person(chooser);
     ASSERT_TRUE(person.focus());
     kit.settle();
@@ -59,6 +93,8 @@ TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
     auto pixel = (*answer)->pixelAt(20, 12);
     EXPECT_EQ(std::tuple(pixel.r, pixel.g, pixel.b), std::tuple(0x30, 0xA0, 0x50));
     EXPECT_EQ(shownChooser(), nullptr) << "the chooser stayed open";
+    EXPECT_TRUE(kit.runUntil([&] { return filter.get() == nullptr; }))
+        << "the picture filter outlived its chooser";
     std::filesystem::remove_all(folder);
 }
 

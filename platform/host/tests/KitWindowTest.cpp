@@ -35,3 +35,21 @@ TEST(KitWindow, TimersWaitForTheVirtualClock) {
     kit.advance(seconds(0.2));
     EXPECT_TRUE(fired);
 }
+
+// An animation still under way when the window ends goes with it, and so does what its
+// completion holds (a screen, say), so that nothing of one test plays on into the next.
+TEST(KitWindow, AnAnimationUnderWayEndsWithTheWindow) {
+    auto view = ui::make<ui::View>(ui::Rect(0, 0, 10, 10));
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = held;
+    {
+        hosttest::KitWindow kit({400, 300});
+        kit.showView(view);
+        ui::View::animate(
+            seconds(1), [&] { view->setAlpha(0); }, [held](bool) {});
+        held.reset();
+        kit.advance(seconds(0.5));
+        ASSERT_FALSE(watched.expired());
+    }
+    EXPECT_TRUE(watched.expired()) << "the animation outlived its window";
+}

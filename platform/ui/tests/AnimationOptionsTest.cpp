@@ -56,5 +56,21 @@ TEST(AnimationOptionsTest, WithoutATransitionKindChangesHappenAtOnceAndDoneFollo
     EXPECT_TRUE(done);
 }
 
+// The headless host, like the real window, ends the animations still under way.
+TEST(AnimationOptionsTest, AnAnimationUnderWayEndsWithItsHost) {
+    auto view = make<View>(Rect(0, 0, 10, 10));
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watched = held;
+    {
+        HeadlessHost host;
+        View::animate(
+            durationOfSeconds(1), [&] { view->setAlpha(0); }, [held](bool) {});
+        held.reset();
+        host.advance(durationOfSeconds(0.5));
+        ASSERT_FALSE(watched.expired());
+    }
+    EXPECT_TRUE(watched.expired()) << "the animation outlived its host";
+}
+
 } // namespace
 } // namespace platform::ui
