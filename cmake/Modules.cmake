@@ -32,10 +32,24 @@ function(till_bench name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
+# till_xvfb_test(TEST TARGET TIMEOUT)
+# Runs a program of window tests as one ctest test on a virtual X server and session bus of its
+# own (scripts/with-xvfb), so that window programs run in parallel with everything else.
+function(till_xvfb_test test target timeout)
+    if(TILL_WINDOW_TESTS_RUNNABLE)
+        # Under a sanitizer a window program runs several times slower.
+        if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+            set(timeout 1800)
+        endif()
+        add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb
+                                      $<TARGET_FILE:${target}>)
+        set_tests_properties(${test} PROPERTIES LABELS "xvfb" TIMEOUT ${timeout})
+    endif()
+endfunction()
+
 # till_real_window_tests(NAME SOURCES a_test.cpp ... DEPS lib ...)
-# A GoogleTest binary of tests in a real GTK window (platform/host/testing), run as one ctest
-# test on a virtual X server and session bus of its own (scripts/with-xvfb), so that window
-# programs run in parallel with everything else.
+# A GoogleTest binary of tests in a real GTK window (platform/host/testing), run by
+# till_xvfb_test.
 function(till_real_window_tests name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -43,9 +57,5 @@ function(till_real_window_tests name)
                                           GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE TILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                TILL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    if(TILL_WINDOW_TESTS_RUNNABLE)
-        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb
-                                      $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES LABELS "xvfb" TIMEOUT 600)
-    endif()
+    till_xvfb_test(${name} ${name} 600)
 endfunction()

@@ -252,6 +252,8 @@ TEST_F(PrintRequests, DisplayTextWithNoPrinterSaysThePortDidNotOpen) {
     ASSERT_TRUE(waitForAlert());
     EXPECT_EQ(visibleAlert(), std::make_pair(std::string("Fail to Open Port"),
                                              portOpenFailureMessage("TCP:127.0.6.7")));
+    // Answered, the alert lets go of what it kept for the retry.
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
 }
 
 // The send operation's outcome table, against the scripted printer.

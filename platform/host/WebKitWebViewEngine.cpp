@@ -1,6 +1,7 @@
 #include "platform/host/WebKitWebViewEngine.h"
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/foundation/LeakCheckPause.h"
 #include "platform/foundation/Log.h"
 
 #include <webkit/webkit.h>
@@ -123,8 +124,13 @@ struct WebKitWebViewEngine::Signals {
 WebKitWebViewEngine::WebKitWebViewEngine(WebViewConfiguration configuration)
     : WebView(std::move(configuration)) {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr)));
+    {
+        // The engine builds each view with a small reference cycle of its own that it never
+        // frees: a few blocks per view, allocated inside this constructor.
+        LeakCheckPause enginesOwnCycle;
+        view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr)));
+    }
     g_object_unref(manager);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);

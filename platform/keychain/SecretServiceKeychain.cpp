@@ -1,5 +1,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
+#include "platform/foundation/LeakCheckPause.h"
+
 #include <gio/gio.h>
 #include <libsecret/secret.h>
 
@@ -171,8 +173,13 @@ std::optional<std::pair<guint64, std::string>> accountOf(SecretRetrievable* item
 
 std::vector<std::string> SecretServiceKeychain::accounts(const std::string& service) {
     GError* error = nullptr;
-    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error,
-                                               "service", service.c_str(), nullptr);
+    GList* items = nullptr;
+    {
+        // GIO loses a few bytes for each item the search builds.
+        LeakCheckPause searchesOwnLosses;
+        items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error, "service",
+                                            service.c_str(), nullptr);
+    }
     g_clear_error(&error);
     std::vector<std::pair<guint64, std::string>> found;
     for (GList* i = items; i; i = i->next) {

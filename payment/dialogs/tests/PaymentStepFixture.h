@@ -92,7 +92,7 @@ protected:
         setCheckoutUserInterface(nullptr);
         host.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; });
         platform::Device::current().setScreenSize(1024, 768);
-        for (const auto& line : testing::CapturedLog::lines()) {
+        for (const auto& line : testing::CapturedLog::snapshot()) {
             for (const auto& run : luhnValidDigitRuns(line)) {
                 ADD_FAILURE() << "a Luhn-valid digit run of " << run.size()
                               << " digits reached the console";
