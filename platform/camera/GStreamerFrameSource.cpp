@@ -1,6 +1,7 @@
 #include "platform/camera/GStreamerFrameSource.h"
 
 #include "platform/camera/CameraError.h"
+#include "platform/foundation/LibraryHandOver.h"
 
 #include <gst/video/video.h>
 
@@ -97,6 +98,7 @@ Result<void> GStreamerFrameSource::start(Queue& queue, FrameHandler onFrame, Err
 // Waits for the first picture: only a source that delivers one has really opened. A missing or
 // busy device fails while changing state; an unreadable file ends its stream without a picture.
 Result<void> GStreamerFrameSource::play() {
+    handOverToLibraryThread(this);
     GstStateChangeReturn change = gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
     std::unique_lock lock(stateMutex_);
     if (change != GST_STATE_CHANGE_FAILURE) {
@@ -156,6 +158,7 @@ bool GStreamerFrameSource::isRunning() const {
 }
 
 GstFlowReturn GStreamerFrameSource::onNewSample(GstAppSink* sink, gpointer self) {
+    tookOverFromLibrary(self);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (sample == nullptr) {
         return GST_FLOW_EOS;
@@ -181,6 +184,7 @@ void GStreamerFrameSource::frameArrived() {
 }
 
 GstBusSyncReply GStreamerFrameSource::onBusMessage(GstBus*, GstMessage* message, gpointer self) {
+    tookOverFromLibrary(self);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);

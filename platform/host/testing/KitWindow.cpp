@@ -13,6 +13,7 @@ namespace platform::hosttest {
 namespace {
 
 constexpr Duration frame = std::chrono::microseconds(16667);
+constexpr auto longestPump = std::chrono::milliseconds(100);
 
 void initialiseGtkOnce() {
     static bool done = [] {
@@ -96,8 +97,13 @@ bool KitWindow::advanceUntil(const std::function<bool()>& done, Duration step,
         realTimeout);
 }
 
+// Runs what the loop has ready. Something that stays ready for ever (a page that is drawn more
+// slowly than its frames come, on a loaded machine or under a sanitizer) would keep this from
+// returning, so it stops after a few frames' worth of turns; input and timers go before drawing
+// in the loop, so what is waiting for them has run by then.
 void KitWindow::pump() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    auto end = std::chrono::steady_clock::now() + longestPump;
+    while (g_main_context_iteration(nullptr, FALSE) && std::chrono::steady_clock::now() < end) {
     }
     mainQueue().drain();
     ui_->layoutTree();

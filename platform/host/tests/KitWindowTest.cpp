@@ -4,6 +4,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ui/Button.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -52,4 +53,24 @@ TEST(KitWindow, AnAnimationUnderWayEndsWithTheWindow) {
         ASSERT_FALSE(watched.expired());
     }
     EXPECT_TRUE(watched.expired()) << "the animation outlived its window";
+}
+
+// Something that keeps the GTK loop busy for ever, each turn slower than a frame (a page drawn
+// on a loaded machine, or under a sanitizer), never lets the loop fall idle; settling still
+// comes back rather than waiting for the loop to rest.
+TEST(KitWindow, SettlingComesBackFromALoopThatIsNeverIdle) {
+    hosttest::KitWindow kit({400, 300});
+    constexpr int slowTurns = 100;
+    int turns = 0;
+    guint busy = g_idle_add(
+        [](gpointer count) {
+            g_usleep(20000);
+            return gboolean(++*static_cast<int*>(count) < slowTurns);
+        },
+        &turns);
+    kit.settle();
+    EXPECT_LT(turns, slowTurns);
+    if (turns < slowTurns) {
+        g_source_remove(busy);
+    }
 }
