@@ -2,7 +2,7 @@
 // line, one instance per user, and Ctrl+Q.
 #include <gtest/gtest.h>
 
-#include <glib.h>
+#include "platform/foundation/tests/TiedProcess.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,23 +58,17 @@ std::set<std::string> environmentNamesInSources() {
 class TillProcess {
 public:
     explicit TillProcess(const std::vector<std::string>& environment) {
-        std::vector<char*> argv{const_cast<char*>(TILL_BINARY), nullptr};
         std::vector<std::string> env = environment;
         for (char** e = environ; *e; ++e) {
             env.emplace_back(*e);
         }
-        std::vector<char*> envp;
-        for (auto& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        g_spawn_async(nullptr, argv.data(), envp.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                      nullptr, &pid_, nullptr);
+        auto started = platform::test::startTiedProcess(
+            {.arguments = {TILL_BINARY}, .environment = env, .input = platform::test::kNullStream});
+        pid_ = started.ok() ? *started : 0;
     }
     ~TillProcess() {
         if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
+            platform::test::stopTiedProcess(pid_);
         }
     }
     // Waits for the program to end (up to a minute); its exit status, or -1 if it runs on.
@@ -93,7 +87,7 @@ public:
     bool running() { return !exited_ && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
-    GPid pid_ = 0;
+    pid_t pid_ = 0;
     bool exited_ = false;
     int status_ = -1;
 };

@@ -1,14 +1,11 @@
 #include "tools/https-double/HttpsDouble.h"
 
+#include "platform/foundation/tests/TiedProcess.h"
+
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace httpsdouble {
 
@@ -98,28 +95,17 @@ platform::Result<void> HttpsDouble::start() {
     if (pipe(out) != 0) {
         return platform::Error("https-double", 2, "no pipe");
     }
-    std::vector<std::string> args{"python3",  options_.script,
-                                  "--cert",   certificateFile(),
-                                  "--key",    (dir_.path() / "key.pem").string(),
-                                  "--script", (dir_.path() / "rules.json").string(),
-                                  "--record", recordFile().string()};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    auto started = platform::test::startTiedProcess(
+        {.arguments = {"python3", options_.script, "--cert", certificateFile(), "--key",
+                       (dir_.path() / "key.pem").string(), "--script",
+                       (dir_.path() / "rules.json").string(), "--record", recordFile().string()},
+         .output = out[1]});
     close(out[1]);
-    if (spawned != 0) {
+    if (!started.ok()) {
         close(out[0]);
-        pid_ = -1;
         return platform::Error("https-double", 3, "python3 did not start");
     }
+    pid_ = *started;
     FILE* reader = fdopen(out[0], "r");
     char line[128] = {};
     bool ready = reader && std::fgets(line, sizeof line, reader) &&
@@ -135,11 +121,8 @@ platform::Result<void> HttpsDouble::start() {
 }
 
 void HttpsDouble::stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
+    platform::test::stopTiedProcess(pid_);
+    pid_ = -1;
 }
 
 bool HttpsDouble::makeCertificates() const {

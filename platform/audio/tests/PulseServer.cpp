@@ -2,13 +2,12 @@
 
 #include "platform/audio/PulseRouteSource.h"
 
+#include "platform/foundation/tests/TiedProcess.h"
+
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -16,14 +15,6 @@ extern char** environ;
 namespace platform::audio::test {
 
 namespace {
-
-std::vector<char*> pointers(const std::vector<std::string>& texts) {
-    std::vector<char*> out;
-    for (const auto& text : texts)
-        out.push_back(const_cast<char*>(text.c_str()));
-    out.push_back(nullptr);
-    return out;
-}
 
 // With `home`, the program keeps its files (cookie, runtime folder) there instead of the
 // user's own.
@@ -35,16 +26,11 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::string& home =
         for (const char* name :
              {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
             environment.push_back(std::string(name) + "=" + home);
-    auto argv = pointers(arguments);
-    auto envp = pointers(environment);
     // What pactl prints (the number of a loaded module) is no test output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
+    auto pid = platform::test::startTiedProcess({.arguments = arguments,
+                                                 .environment = environment,
+                                                 .output = platform::test::kNullStream});
+    return pid.ok() ? *pid : -1;
 }
 
 int waitExit(pid_t pid) {
@@ -90,10 +76,7 @@ PulseServer::PulseServer() {
 }
 
 PulseServer::~PulseServer() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    platform::test::stopTiedProcess(pid_);
     if (hadPrevious_)
         ::setenv("PULSE_SERVER", previous_.c_str(), 1);
     else

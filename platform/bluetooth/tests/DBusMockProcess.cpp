@@ -1,13 +1,9 @@
 #include "platform/bluetooth/tests/DBusMockProcess.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "platform/foundation/tests/PrivateBus.h"
+#include "platform/foundation/tests/TiedProcess.h"
 
-extern char** environ;
+#include <cstdlib>
 
 namespace {
 constexpr const char* kPython = "/usr/bin/python3";
@@ -28,33 +24,18 @@ DBusMockProcess::~DBusMockProcess() {
         connection_->leaveEventLoop();
     }
     connection_.reset();
-    if (mockPid_ > 0) {
-        kill(mockPid_, SIGTERM);
-        waitpid(mockPid_, nullptr, 0);
-    }
-    if (busPid_ > 0) {
-        kill(busPid_, SIGTERM);
-    }
+    platform::test::stopTiedProcess(mockPid_);
+    platform::test::stopTiedProcess(busPid_);
 }
 
 void DBusMockProcess::startBus() {
-    FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-    if (!out) {
-        failure_ = "dbus-daemon could not be started";
+    auto bus = platform::test::startPrivateBus("--session");
+    if (!bus.ok()) {
+        failure_ = bus.error().description;
         return;
     }
-    char address[512] = {};
-    long pid = -1;
-    bool read = fgets(address, sizeof address, out) && fscanf(out, "%ld", &pid) == 1;
-    pclose(out);
-    if (!read) {
-        failure_ = "dbus-daemon printed no address";
-        return;
-    }
-    busPid_ = static_cast<pid_t>(pid);
-    std::string bus(address);
-    bus.erase(bus.find_last_not_of("\r\n") + 1);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
+    busPid_ = bus->pid;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address.c_str(), 1);
 }
 
 void DBusMockProcess::startMock(const std::string& templatePath) {
@@ -69,18 +50,14 @@ void DBusMockProcess::startMock(const std::string& templatePath) {
         failure_ = "private bus not reachable: " + e.getMessage();
         return;
     }
-    const char* argv[] = {kPython, "-m", "dbusmock", "--system", "--template", templatePath.c_str(),
-                          nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&mockPid_, kPython, &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    auto mock = platform::test::startTiedProcess(
+        {.arguments = {kPython, "-m", "dbusmock", "--system", "--template", templatePath},
+         .output = platform::test::kNullStream});
+    if (!mock.ok()) {
         failure_ = "python3-dbusmock could not be started";
-        mockPid_ = -1;
         return;
     }
+    mockPid_ = *mock;
     if (!owned_.wait(kStartTimeout)) {
         failure_ = "the mock did not take its bus name " + busName_;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/foundation/tests/TiedProcess.h"
 #include "platform/keychain/tests/PrivateSessionBus.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -39,9 +39,7 @@ public:
         }
     }
     ~HangingSecretService() {
-        if (busPid_ > 0) {
-            kill(busPid_, SIGTERM);
-        }
+        stopTiedProcess(busPid_);
         setenv("DBUS_SESSION_BUS_ADDRESS", previous_.c_str(), 1);
     }
 

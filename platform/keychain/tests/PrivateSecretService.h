@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/foundation/tests/TempDir.h"
+#include "platform/foundation/tests/TiedProcess.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/keychain/tests/PrivateSessionBus.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform::test {
@@ -32,14 +31,8 @@ public:
         }
     }
     ~PrivateSecretService() {
-        for (pid_t pid : {keyringPid_, busPid_}) {
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-            }
-        }
-        if (keyringPid_ > 0) {
-            waitpid(keyringPid_, nullptr, 0);
-        }
+        stopTiedProcess(keyringPid_);
+        stopTiedProcess(busPid_);
     }
 
     // The Secret Service once the daemon answers on the bus; none when it never does.
@@ -77,19 +70,16 @@ private:
             failure = "no pipe";
             return;
         }
-        keyringPid_ = fork();
-        if (keyringPid_ == 0) {
-            dup2(in[0], 0);
-            close(in[1]);
-            execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
-                   "--components=secrets", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        auto keyring = startTiedProcess({.arguments = {"gnome-keyring-daemon", "--foreground",
+                                                       "--unlock", "--components=secrets"},
+                                         .input = in[0]});
         close(in[0]);
         const char password[] = "till-test";
-        bool written = write(in[1], password, sizeof password - 1) == sizeof password - 1;
+        bool written =
+            keyring.ok() && write(in[1], password, sizeof password - 1) == sizeof password - 1;
         close(in[1]);
-        if (keyringPid_ < 0 || !written) {
+        keyringPid_ = keyring.ok() ? *keyring : -1;
+        if (!written) {
             failure = "the keyring daemon did not start";
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "platform/foundation/tests/PrivateBus.h"
+
 #include <cstdlib>
 #include <string>
 #include <sys/types.h>
@@ -8,23 +9,12 @@
 namespace platform::test {
 
 // Starts a dbus-daemon of the test's own from `configurationFile` and makes it this process's
-// session bus. Its id, for the caller to end it by; -1 when it did not start.
+// session bus. Its id, for the caller to end it by (stopTiedProcess); -1 when it did not start,
+// and then no session bus at all, so that nothing reaches the user's own.
 inline pid_t startPrivateSessionBus(const std::string& configurationFile) {
-    std::string command = "dbus-daemon --config-file=" + configurationFile +
-                          " --fork --print-address=1 --print-pid=1";
-    FILE* out = popen(command.c_str(), "r");
-    char address[512] = {};
-    long pid = -1;
-    if (!out || !fgets(address, sizeof address, out) || fscanf(out, "%ld", &pid) != 1) {
-        pid = -1;
-    }
-    if (out) {
-        pclose(out);
-    }
-    std::string bus(address);
-    bus.erase(bus.find_last_not_of("\r\n") + 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-    return pid_t(pid);
+    auto bus = startPrivateBus("--config-file=" + configurationFile);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.ok() ? bus->address.c_str() : "", 1);
+    return bus.ok() ? bus->pid : -1;
 }
 
 } // namespace platform::test

@@ -1,3 +1,4 @@
+#include "platform/foundation/tests/TiedProcess.h"
 #include "printer-port/SMPort.h"
 #include "tools/printer-sim/CommandDecoder.h"
 #include "tools/printer-sim/ReceiptImage.h"
@@ -138,20 +139,10 @@ public:
         if (pipe(in) != 0 || pipe(out) != 0) {
             return;
         }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            std::vector<char*> argv;
-            std::string program = TILL_BINARY_DIR "/tools/printer-sim/printer-sim";
-            argv.push_back(program.data());
-            for (auto& a : arguments) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        arguments.insert(arguments.begin(), TILL_BINARY_DIR "/tools/printer-sim/printer-sim");
+        auto started = platform::test::startTiedProcess(
+            {.arguments = arguments, .input = in[0], .output = out[1]});
+        pid_ = started.ok() ? *started : -1;
         close(in[0]);
         close(out[1]);
         input_ = fdopen(in[1], "w");
