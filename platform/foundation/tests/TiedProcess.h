@@ -36,8 +36,8 @@ struct TiedProgram {
 // call this from a thread that outlives the helper (the test's main thread).
 //
 // The helper receives no other descriptor of the test program than its three streams and those
-// passed. Its id, to
-// end it with stopTiedProcess (or to wait for it); an error when it could not be started.
+// passed. Returns its id, to end it with stopTiedProcess (or to wait for it), or an error when it
+// could not be started.
 Result<pid_t> startTiedProcess(const TiedProgram& program);
 
 // Sends the helper SIGTERM and waits for it to end.
