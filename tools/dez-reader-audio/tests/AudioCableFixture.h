@@ -7,12 +7,14 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SampleLoopback.h"
 #include "platform/audio/TestRouteSource.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tools/dez-reader-sim/DezReader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +55,22 @@ protected:
     }
 
     void TearDown() override { std::filesystem::remove(defaultsFile); }
+
+    // Lets the modem go while the audio session it observes still lives. A route change or a
+    // delivery under way holds it a moment longer and hands its last reference to the
+    // background queue, where it then ends: wait there until it has.
+    template <class Modem> void letModemGo(std::shared_ptr<Modem>& modem) {
+        std::weak_ptr<Modem> gone = modem;
+        modem.reset();
+        link.reset();
+        registry.reset();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!gone.expired() && std::chrono::steady_clock::now() < deadline) {
+            platform::globalQueue().sync([] {});
+        }
+        platform::globalQueue().sync([] {});
+        EXPECT_TRUE(gone.expired()) << "the modem outlived its test";
+    }
 
     std::shared_ptr<Answer> send(std::shared_ptr<KLVCommandPayload> payload, double timeout = 5) {
         auto answer = std::make_shared<Answer>();

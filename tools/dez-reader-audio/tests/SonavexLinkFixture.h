@@ -1,7 +1,6 @@
 #pragma once
 
 #include "payment/ReaderManager/PinPlusReader/transports/audio/KLVAudioManagerSonavex.h"
-#include "platform/dispatch/GlobalQueue.h"
 #include "tools/dez-reader-audio/DezReaderSonavexFrontEnd.h"
 #include "tools/dez-reader-audio/tests/AudioCableFixture.h"
 
@@ -22,11 +21,8 @@ protected:
     void TearDown() override {
         stopLink();
         modem->stopAudio();
-        // The library hands its observers' last references to the background queue: let the
-        // modem go there while the audio session it observes still lives.
-        modem.reset();
         library.reset();
-        platform::globalQueue().sync([] {});
+        letModemGo(modem);
         AudioCableFixture::TearDown();
     }
 
