@@ -1,8 +1,11 @@
+#include "app/escpos-printer/BluetoothCentralHelper.h"
 #include "app/escpos-printer/PrinterSDK.h"
 #include "platform/bluetooth/tests/BluezMock.h"
 #include "platform/dispatch/HeadlessLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using platform::Bytes;
 
@@ -57,10 +60,15 @@ TEST_F(PrinterKitBluez, PrintsTextOnTheWriteCharacteristic) {
     EXPECT_TRUE(loop.runUntil([&] { return written() == expected; }));
 }
 
+// The kit connects a dropped printer again at once, so the drop is seen by its notification:
+// the short spell without a connection may pass between two looks at the manager.
 TEST_F(PrinterKitBluez, ADroppedPrinterIsConnectedAgain) {
     connectPrinter();
+    auto drops = std::make_shared<int>(0);
+    center.addObserver(BluetoothCentralHelper::kPeripheralDisconnectedNotification,
+                       [drops](const platform::Notification&) { ++*drops; });
     bluez.call("DisconnectDevice", std::string("hci0"), std::string(kAddress));
-    ASSERT_TRUE(loop.runUntil([&] { return !manager->isConnected(); }));
+    ASSERT_TRUE(loop.runUntil([&] { return *drops == 1; }));
     ASSERT_TRUE(loop.runUntil([&] { return manager->isConnected(); }));
     sdk->printText("again");
     EXPECT_TRUE(loop.runUntil([&] { return written().size() == 9; }));
