@@ -16,7 +16,8 @@ and answers with
   "bytes"  Base64 of raw bytes sent instead (a picture for a GET of its "path"), with
            "content_type" (application/octet-stream when left out),
   "drop"   true: the connection is closed without an answer (a lost connection),
-  "status" the HTTP status (200), "delay" seconds to wait first.
+  "status" the HTTP status (200), "delay" seconds to wait first, "hold" a name the test
+           releases before the answer goes (as in the HTTPS double).
 A request no rule matches gets the JSON-RPC error -32601. Every request is recorded as in the
 HTTPS double.
 
@@ -232,6 +233,7 @@ class BackendHandler(https_double.Handler):
             rule = receipts.answer(self.server, rules, record["path"], request)
         if rule is None:
             rule = {"error": {"code": -32601, "message": "Method not found"}}
+        https_double.wait_until_released(self.server.script, rule)
         time.sleep(rule.get("delay", 0))
         if rule.get("drop"):
             self.close_connection = True

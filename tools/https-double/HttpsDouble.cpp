@@ -11,6 +11,9 @@ namespace httpsdouble {
 
 namespace {
 
+// Beside the rules: the double's script answers a rule's "hold" once this file names it.
+const std::string releasedPrefix = "released-";
+
 bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -147,11 +150,20 @@ std::string HttpsDouble::origin() const {
 }
 
 void HttpsDouble::setRules(const nlohmann::json& rules) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        if (entry.path().filename().string().starts_with(releasedPrefix)) {
+            std::filesystem::remove(entry.path());
+        }
+    }
     auto path = dir_.path() / "rules.json";
     auto temporary = dir_.path() / "rules.json.new";
     std::ofstream(dir_.path() / "rules.generation", std::ios::trunc) << ++rulesGeneration_;
     std::ofstream(temporary) << rules.dump();
     std::filesystem::rename(temporary, path);
+}
+
+void HttpsDouble::release(const std::string& name) {
+    std::ofstream(dir_.path() / (releasedPrefix + name));
 }
 
 std::vector<nlohmann::json> HttpsDouble::requests() const {

@@ -41,8 +41,11 @@ public:
     std::string authorityFile() const;
     // The fingerprints of the presented chain, the server's own first ("AB CD ..." SHA-1).
     std::vector<std::string> chainFingerprints() const;
-    // Answers: a list of {"method", "path", "status", "body", "delay", "size", "base64"}.
+    // Answers: a list of {"method", "path", "status", "body", "delay", "size", "base64", "hold"}.
+    // New rules take back every release.
     void setRules(const nlohmann::json& rules);
+    // Sends the answers that rules with "hold": `name` keep back, now and from then on.
+    void release(const std::string& name);
     std::vector<nlohmann::json> requests() const;
     // Where the server writes down the requests it receives.
     std::filesystem::path recordFile() const { return dir_.path() / "requests.jsonl"; }

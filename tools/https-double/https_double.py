@@ -10,7 +10,9 @@ RULES.json is a list of {"method", "path", "status", "body", "delay", "size", "b
 rule whose method and path match answers (path without the query). "body" is a JSON value sent as
 JSON (or a string sent as it is); "size" sends that many bytes of filler instead; "base64" sends
 the bytes it encodes (pictures and other binary replies); "delay" waits
-that many seconds first. Unmatched requests get 404. Each request is appended to the record
+that many seconds first; "hold": NAME keeps the answer back until the test releases NAME (a file
+"released-NAME" beside RULES.json), so a test can act while a request is surely in flight.
+Unmatched requests get 404. Each request is appended to the record
 file as one JSON line: method, path, query (decoded pairs), headers, body. The chosen port is
 printed as "listening on PORT" once the server is ready.
 """
@@ -52,6 +54,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if rule is None:
             self.reply(404, b"")
             return
+        wait_until_released(self.server.script, rule)
         time.sleep(rule.get("delay", 0))
         if "size" in rule:
             payload = b"x" * rule["size"]
@@ -91,6 +94,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(payload)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
+
+
+def wait_until_released(script, rule, seconds=60):
+    """Holds a rule's answer until the test has released its "hold" name, or a minute has passed."""
+    name = rule.get("hold")
+    if name is None:
+        return
+    released = os.path.join(os.path.dirname(script), "released-" + name)
+    deadline = time.monotonic() + seconds
+    while not os.path.exists(released) and time.monotonic() < deadline:
+        time.sleep(0.01)
 
 
 def watch_parent(parent):

@@ -207,7 +207,8 @@ TEST_F(SmsPaymentWindowTest, ALateCancelOfAPaidPaymentShowsTheNotCancelledAlert)
     typeNumber("06601234567");
     send("30");
     auto rules = CheckoutScreenRules::statusSeries(0, "");
-    rules[0]["delay"] = 0.5;
+    // The status answer waits for the cancel, however slowly the test gets there.
+    rules[0]["hold"] = "status";
     rules.push_back(CheckoutScreenRules::cancel("11", nextScreens()));
     backend().setRules(rules);
     checkStatus();
@@ -215,6 +216,7 @@ TEST_F(SmsPaymentWindowTest, ALateCancelOfAPaidPaymentShowsTheNotCancelledAlert)
     sms->cancel();
     EXPECT_TRUE(sms->shouldCancelTransaction());
     EXPECT_FALSE(sms->navigationItem().leftBarButtonItem()->isEnabled());
+    backend().release("status");
     ASSERT_TRUE(kit.runUntil([&] { return !step->nextSteps.empty(); }));
     kit.advance(std::chrono::seconds(2));
     EXPECT_EQ(statusRequests(), 1u);
