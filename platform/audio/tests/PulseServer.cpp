@@ -4,8 +4,10 @@
 
 #include "platform/foundation/tests/TiedProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include <sys/wait.h>
@@ -18,14 +20,22 @@ namespace {
 
 // With `home`, the program keeps its files (cookie, runtime folder) there instead of the
 // user's own.
+// The program reads the first entry of a name, so the inherited ones are left out, not followed.
 pid_t spawn(const std::vector<std::string>& arguments, const std::string& home = {}) {
+    const std::vector<std::string> homeNames{"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                                             "PULSE_RUNTIME_PATH"};
+    auto replaced = [&](std::string_view entry) {
+        return !home.empty() && std::ranges::any_of(homeNames, [&](const std::string& name) {
+            return entry.starts_with(name + "=");
+        });
+    };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
-        environment.emplace_back(*entry);
+        if (!replaced(*entry))
+            environment.emplace_back(*entry);
     if (!home.empty())
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
-            environment.push_back(std::string(name) + "=" + home);
+        for (const auto& name : homeNames)
+            environment.push_back(name + "=" + home);
     // What pactl prints (the number of a loaded module) is no test output.
     auto pid = platform::test::startTiedProcess({.arguments = arguments,
                                                  .environment = environment,
@@ -43,13 +53,16 @@ int waitExit(pid_t pid) {
 } // namespace
 
 PulseServer::PulseServer() {
-    if (const char* previous = std::getenv("PULSE_SERVER")) {
-        previous_ = previous;
-        hadPrevious_ = true;
-    }
     std::string socket = (dir_ / "native").string();
     address_ = "unix:" + socket;
-    ::setenv("PULSE_SERVER", address_.c_str(), 1);
+    // The test's clients keep their cookie here too, not in the user's folders.
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"PULSE_SERVER", address_},
+                                      {"PULSE_COOKIE", (dir_ / "cookie").string()}}) {
+        const char* previous = std::getenv(name.c_str());
+        previous_.emplace_back(name,
+                               previous ? std::optional<std::string>(previous) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
     pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                   "--disable-shm=yes", "--system=no", "--log-target=stderr", "--log-level=0",
                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
@@ -77,10 +90,11 @@ PulseServer::PulseServer() {
 
 PulseServer::~PulseServer() {
     platform::test::stopTiedProcess(pid_);
-    if (hadPrevious_)
-        ::setenv("PULSE_SERVER", previous_.c_str(), 1);
-    else
-        ::unsetenv("PULSE_SERVER");
+    for (const auto& [name, value] : previous_)
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
 }
 
 bool PulseServer::control(const std::vector<std::string>& arguments) const {

@@ -2,15 +2,17 @@
 
 #include "platform/foundation/tests/TempDir.h"
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace platform::audio::test {
 
 // A private sound server for one test: PulseAudio with a silent output ("till") in a temporary
 // folder, reached through PULSE_SERVER by libpulse and by ALSA's pulse plugin (and so by
-// PortAudio). Stopped and the variable restored at the end.
+// PortAudio). Stopped and the variables restored at the end.
 class PulseServer {
 public:
     PulseServer();
@@ -28,8 +30,8 @@ public:
 private:
     platform::test::TempDir dir_;
     std::string address_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    // The variables set for the test's clients, with what they held before.
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
     pid_t pid_ = -1;
     std::string problem_;
 };

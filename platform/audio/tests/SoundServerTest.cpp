@@ -1,13 +1,16 @@
 #include "platform/audio/PortAudioBackend.h"
 #include "platform/audio/PulseRouteSource.h"
 #include "platform/audio/tests/PulseServer.h"
+#include "platform/foundation/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace platform::audio;
@@ -39,6 +42,29 @@ bool streamUntil(DuplexStream& stream, const std::function<bool()>& done) {
 }
 
 } // namespace
+
+// The user's own folders, as a desktop session sets them, stay untouched: a test's server keeps
+// its cookie and runtime files in a folder of its own.
+TEST(PulseServer, KeepsItsFilesOutOfTheUsersFolders) {
+    platform::test::TempDir user;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        ::setenv(name, user.path().c_str(), 1);
+    }
+    {
+        test::PulseServer server;
+        EXPECT_TRUE(server.isRunning()) << server.problem();
+    }
+    for (const auto& [name, value] : saved) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(user.path()));
+}
 
 TEST(PulseRouteSource, ReadsTheServersRouteAndReportsItsChanges) {
     test::PulseServer server;

@@ -34,11 +34,11 @@ protected:
 
     std::string text(const char* key) { return KLVSharedLocalizedString(std::string(key)); }
 
-    // Sets the rules, adding a pause to the checkout's answer so that the screen can be seen
-    // waiting for it.
+    // Sets the rules, holding the checkout's answer back until `tender` has seen the screen
+    // waiting for it, however slowly the test gets there.
     void answerSlowly(std::vector<nlohmann::json> rules) {
         for (auto& rule : rules) {
-            rule["delay"] = 0.5;
+            rule["hold"] = "checkout";
         }
         backend().setRules(rules);
     }
@@ -47,6 +47,7 @@ protected:
         ASSERT_TRUE(kit.click(*cash->numpad().keyReturn()));
         kit.settle();
         EXPECT_FALSE(cash->numpad().returnKeyEnabled());
+        backend().release("checkout");
         ASSERT_TRUE(kit.runUntil([&] { return !ui->overlays.empty() && ui->openOverlays() == 0; }));
     }
 
