@@ -204,7 +204,9 @@ TEST_F(CardReaderAudioEmulatorTest, AChipCardInTheReaderIsPaidFromThePrimaryButt
     EXPECT_TRUE(vc->navigationItem().hidesBackButton());
     EXPECT_EQ(vc->networkActivityView(), nullptr);
     EXPECT_FALSE(vc->bottomActivityIndicator().isAnimating());
-    EXPECT_FALSE(payments->stateMachineIsRunning());
+    // The screen lets the machine go at its exit, and the machine ends on a later turn of the
+    // main queue: the running flag falls then, not at the exit.
+    EXPECT_TRUE(playUntil([&] { return !payments->stateMachineIsRunning(); }));
 
     EXPECT_EQ(test::luhnValidDigitRuns(captured.take()).size(), 0u);
     ASSERT_EQ(test::luhnValidDigitRuns("card 4111111111111111."),
