@@ -7,6 +7,7 @@
 #include "app/tests/PrintTestImages.h"
 #include "app/tests/TillWindowFixture.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/host/testing/PageScript.h"
@@ -148,7 +149,7 @@ TEST_F(PrintWindow, AFailedPrintShowsThePortLayersReasonOverThePage) {
 TEST_F(PrintWindow, AScanFromThePageComesBackThroughIosBarcode) {
     // The picture in the environment stands in for the camera, through the GStreamer pipeline.
     std::string picture = std::string(TILL_SOURCE_DIR) + "/resources/demo/ean13-4006381333931.png";
-    ::setenv("TILL_CAMERA_IMAGE", picture.c_str(), 1);
+    platform::test::ScopedEnvironment camera{{"TILL_CAMERA_IMAGE", picture}};
     openWindowOnPage();
     evaluate("document.getElementById('send-barcoderead').click(); true");
     auto received = [&] {
@@ -157,7 +158,6 @@ TEST_F(PrintWindow, AScanFromThePageComesBackThroughIosBarcode) {
     };
     ASSERT_TRUE(turnLoopUntil([&] { return received().size() == 1; }));
     EXPECT_EQ(received()[0], json({{"name", "iosBarcode"}, {"args", {"4006381333931"}}}));
-    ::unsetenv("TILL_CAMERA_IMAGE");
 }
 
 } // namespace

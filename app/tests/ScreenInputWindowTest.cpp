@@ -8,6 +8,7 @@
 #include "app/tests/TillPageWindow.h"
 #include "app/tests/TillWindowFixture.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/host/testing/RealInput.h"
@@ -240,7 +241,7 @@ TEST_F(ScreenInput, TheCameraScreenClosesByCancelOrEscapeWhileNoCodeIsInView) {
     cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 240);
     cairo_surface_write_to_png(blank, (dir / "blank.png").c_str());
     cairo_surface_destroy(blank);
-    ::setenv("TILL_CAMERA_IMAGE", (dir / "blank.png").c_str(), 1);
+    platform::test::ScopedEnvironment camera{{"TILL_CAMERA_IMAGE", (dir / "blank.png").string()}};
     auto openScanner = [&]() -> ScannerViewController* {
         click("send-barcoderead");
         ScannerViewController* scanner = nullptr;
@@ -267,7 +268,6 @@ TEST_F(ScreenInput, TheCameraScreenClosesByCancelOrEscapeWhileNoCodeIsInView) {
     ASSERT_TRUE(clickOn(*scanner->cancelButton()));
     EXPECT_TRUE(closed());
     EXPECT_EQ(evaluate("window.tillTest.received.length"), json(0)) << "no code was reported";
-    ::unsetenv("TILL_CAMERA_IMAGE");
 }
 
 TEST_F(ScreenInput, TheMainScreenSnapshotShowsTheTillPage) {

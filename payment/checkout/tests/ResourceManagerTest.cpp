@@ -6,6 +6,7 @@
 #include "payment/webservice/tests/JpegProbe.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "tools/https-double/HttpsDouble.h"
 
@@ -381,31 +382,17 @@ TEST(ImageMemoryCacheTest, PastItsBudgetTheLeastRecentlyUsedImagesGo) {
 }
 
 TEST(ResourceFolderTest, TheCachesFolderFollowsTheBaseDirectoryVariables) {
-    const auto saved = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const auto restore = [](const char* name, const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    };
-    const auto cacheHome = saved("XDG_CACHE_HOME"), home = saved("HOME");
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
         {"/srv/cache", "/srv/cache/till/ZUDResources"},
         {std::nullopt, "/home/till/.cache/till/ZUDResources"},
         {"", "/home/till/.cache/till/ZUDResources"},
         {"relative/cache", "/home/till/.cache/till/ZUDResources"},
     };
-    ::setenv("HOME", "/home/till", 1);
+    platform::test::ScopedEnvironment environment{{"HOME", "/home/till"}};
     for (const auto& [variable, folder] : cases) {
-        restore("XDG_CACHE_HOME", variable);
+        environment.set("XDG_CACHE_HOME", variable);
         EXPECT_EQ(ZUDResourceManager::defaultFolder(), folder) << variable.value_or("unset");
     }
-    restore("XDG_CACHE_HOME", cacheHome);
-    restore("HOME", home);
 }
 
 TEST_F(ResourceDownloadTest, ASlowServerDoesNotHoldTheMainQueue) {

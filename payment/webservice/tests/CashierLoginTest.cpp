@@ -4,6 +4,7 @@
 #include "payment/webservice/ServerErrorRecords.h"
 #include "payment/webservice/WebServiceErrors.h"
 #include "payment/webservice/tests/CashierFixture.h"
+#include "platform/foundation/tests/ScopedTimeZone.h"
 
 #include <fstream>
 
@@ -266,19 +267,14 @@ TEST_F(CashierLoginTest, TheLoginWaits20SecondsAndRetriesOnce) {
 }
 
 TEST(CheckoutTimestamp, IsTheDevicesZoneOffset) {
-    const char* saved = std::getenv("TZ");
-    std::string restore = saved ? saved : "";
     struct Case {
         const char* zone;
         const char* text;
     } cases[] = {{"UTC", "GMT"}, {"Asia/Kolkata", "GMT+05:30"}, {"Etc/GMT+3", "GMT-03:00"}};
     for (const auto& c : cases) {
-        setenv("TZ", c.zone, 1);
-        tzset();
+        platform::test::ScopedTimeZone zone(c.zone);
         EXPECT_EQ(NRVCashierWebService::checkoutTimestamp(), c.text) << c.zone;
     }
-    saved ? setenv("TZ", restore.c_str(), 1) : unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(CashierLoginTest, SettingsWritesOfTheLoginsSettingsGoThroughTheService) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdlib>
+#include "platform/foundation/tests/ScopedEnvironment.h"
+
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace payment::test {
 
@@ -12,24 +11,13 @@ namespace payment::test {
 // the old values back.
 class LocaleScope {
 public:
-    explicit LocaleScope(const char* locale, const char* languages = nullptr) {
-        for (const char* name : {"LC_ALL", "LANGUAGE"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        setenv("LC_ALL", locale, 1);
-        languages ? setenv("LANGUAGE", languages, 1) : unsetenv("LANGUAGE");
-    }
-    ~LocaleScope() {
-        for (const auto& [name, value] : saved_) {
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-        }
-    }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
+    explicit LocaleScope(const char* locale, const char* languages = nullptr)
+        : variables_{
+              {"LC_ALL", locale},
+              {"LANGUAGE", languages ? std::optional<std::string>(languages) : std::nullopt}} {}
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    platform::test::ScopedEnvironment variables_;
 };
 
 } // namespace payment::test

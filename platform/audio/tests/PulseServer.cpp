@@ -19,8 +19,7 @@ namespace platform::audio::test {
 namespace {
 
 // With `home`, the program keeps its files (cookie, runtime folder) there instead of the
-// user's own.
-// The program reads the first entry of a name, so the inherited ones are left out, not followed.
+// user's own. It reads the first entry of a name, so the inherited ones are left out.
 pid_t spawn(const std::vector<std::string>& arguments, const std::string& home = {}) {
     const std::vector<std::string> homeNames{"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
                                              "PULSE_RUNTIME_PATH"};
@@ -56,13 +55,8 @@ PulseServer::PulseServer() {
     std::string socket = (dir_ / "native").string();
     address_ = "unix:" + socket;
     // The test's clients keep their cookie here too, not in the user's folders.
-    for (const auto& [name, value] : {std::pair<std::string, std::string>{"PULSE_SERVER", address_},
-                                      {"PULSE_COOKIE", (dir_ / "cookie").string()}}) {
-        const char* previous = std::getenv(name.c_str());
-        previous_.emplace_back(name,
-                               previous ? std::optional<std::string>(previous) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
+    clients_.set("PULSE_SERVER", address_);
+    clients_.set("PULSE_COOKIE", (dir_ / "cookie").string());
     pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                   "--disable-shm=yes", "--system=no", "--log-target=stderr", "--log-level=0",
                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
@@ -90,11 +84,6 @@ PulseServer::PulseServer() {
 
 PulseServer::~PulseServer() {
     platform::test::stopTiedProcess(pid_);
-    for (const auto& [name, value] : previous_)
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
 }
 
 bool PulseServer::control(const std::vector<std::string>& arguments) const {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/foundation/tests/TempDir.h"
 
-#include <optional>
 #include <string>
 #include <sys/types.h>
-#include <utility>
 #include <vector>
 
 namespace platform::audio::test {
@@ -30,8 +29,8 @@ public:
 private:
     platform::test::TempDir dir_;
     std::string address_;
-    // The variables set for the test's clients, with what they held before.
-    std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+    // What the test's clients find in the environment while the server runs.
+    platform::test::ScopedEnvironment clients_;
     pid_t pid_ = -1;
     std::string problem_;
 };

@@ -7,6 +7,7 @@
 #include "platform/audio/TestRouteSource.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/foundation/tests/TempDir.h"
 
 #include <pulse/def.h>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <cstdlib>
 
 using namespace platform;
 using namespace platform::audio;
@@ -99,14 +99,11 @@ TEST(PulsePorts, ServerPortsMapToRoutePorts) {
 }
 
 TEST(PulseRouteSource, NoServerIsACleanError) {
-    const char* saved = std::getenv("PULSE_SERVER");
-    std::string previous = saved ? saved : "";
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/till-test-pulse-socket", 1);
-    auto source = PulseRouteSource::connect();
-    if (saved)
-        ::setenv("PULSE_SERVER", previous.c_str(), 1);
-    else
-        ::unsetenv("PULSE_SERVER");
+    auto source = [] {
+        platform::test::ScopedEnvironment nowhere{
+            {"PULSE_SERVER", "unix:/nonexistent/till-test-pulse-socket"}};
+        return PulseRouteSource::connect();
+    }();
     ASSERT_FALSE(source.ok());
     EXPECT_TRUE(source.error().is(AudioError::domain, AudioError::NoDevice));
     EXPECT_FALSE(source.error().description.empty());

@@ -1,6 +1,7 @@
 #include "platform/audio/PortAudioBackend.h"
 #include "platform/audio/PulseRouteSource.h"
 #include "platform/audio/tests/PulseServer.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/foundation/tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 using namespace platform::audio;
@@ -47,21 +47,13 @@ bool streamUntil(DuplexStream& stream, const std::function<bool()>& done) {
 // its cookie and runtime files in a folder of its own.
 TEST(PulseServer, KeepsItsFilesOutOfTheUsersFolders) {
     platform::test::TempDir user;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"}) {
-        const char* value = std::getenv(name);
-        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        ::setenv(name, user.path().c_str(), 1);
-    }
     {
+        platform::test::ScopedEnvironment desktop;
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"})
+            desktop.set(name, user.path().string());
         test::PulseServer server;
         EXPECT_TRUE(server.isRunning()) << server.problem();
-    }
-    for (const auto& [name, value] : saved) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
     }
     EXPECT_TRUE(std::filesystem::is_empty(user.path()));
 }

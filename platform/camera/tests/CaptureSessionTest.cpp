@@ -5,10 +5,9 @@
 #include "platform/camera/VideoDevices.h"
 #include "platform/camera/tests/BarcodeImages.h"
 #include "platform/dispatch/HeadlessLoop.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -199,9 +198,10 @@ TEST(VideoDevices, ProviderStandsInForTheDefaultCamera) {
 TEST(VideoDevices, PictureNamedInTheEnvironmentStandsInForTheCamera) {
     auto path = testing::testFilePath("ean8.png");
     testing::writePng(barcodeFrame(ZXing::BarcodeFormat::EAN8, "96385074"), path);
-    setenv(cameraImageVariable, path.c_str(), 1);
-    auto found = scanWithDefaultDevice();
-    unsetenv(cameraImageVariable);
+    auto found = [&] {
+        test::ScopedEnvironment picture{{cameraImageVariable, path}};
+        return scanWithDefaultDevice();
+    }();
     EXPECT_EQ(found, (std::vector<MetadataObject>{{Type::EAN8, "96385074"}}));
 }
 

@@ -1,13 +1,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ConsoleText.h"
 #include "platform/foundation/tests/CapturedStderr.h"
+#include "platform/foundation/tests/ScopedTimeZone.h"
 #include "platform/foundation/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <regex>
 
 using namespace platform;
@@ -15,36 +13,13 @@ using namespace std::chrono;
 
 namespace {
 
-// Sets the process's time zone while it lives.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone() {
-        if (old_) {
-            ::setenv("TZ", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 // 2026-12-15 12:04:31 UTC.
 constexpr sys_seconds kNoon{seconds(1797336271)};
 
 } // namespace
 
 TEST(ConsoleText, EveryLineBeginsWithTheLocalTimeToTheMillisecond) {
-    TimeZone berlin("CET-1");
+    test::ScopedTimeZone berlin("CET-1");
     struct Case {
         sys_time<milliseconds> when;
         std::string message;

@@ -1,4 +1,5 @@
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "printer-extension/cloud/Identification.h"
 #include "printer-extension/cloud/SMCSAllReceipts.h"
 #include "printer-extension/cloud/tests/CloudFixture.h"
@@ -76,10 +77,12 @@ TEST_F(ReceiptAddressTest, AKeyOfTheWrongLengthMakesNoAddress) {
 
 TEST_F(ReceiptAddressTest, TheReceiptIdKeepsAsciiDigitsUnderAnyLocale) {
     registerDevice();
-    setenv("LC_ALL", "ar_EG.UTF-8", 1);
-    std::setlocale(LC_ALL, "");
-    std::string receiptId = SMCSAllReceipts::generateReceiptId();
-    std::setlocale(LC_ALL, "C");
-    unsetenv("LC_ALL");
+    std::string receiptId;
+    {
+        platform::test::ScopedEnvironment arabic{{"LC_ALL", "ar_EG.UTF-8"}};
+        std::setlocale(LC_ALL, "");
+        receiptId = SMCSAllReceipts::generateReceiptId();
+        std::setlocale(LC_ALL, "C");
+    }
     EXPECT_TRUE(std::regex_match(receiptId, std::regex("R100D200[0-9]{17}"))) << receiptId;
 }
