@@ -4,7 +4,6 @@
 #include "platform/foundation/tests/TiedProcess.h"
 #include "platform/keychain/tests/PrivateSessionBus.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -18,8 +17,6 @@ namespace platform::test {
 class HangingSecretService {
 public:
     HangingSecretService() {
-        const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        previous_ = previous ? previous : "";
         std::filesystem::create_directories(dir_ / "services");
         std::ofstream(dir_ / "services" / "org.freedesktop.secrets.service")
             << "[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/sleep 30\n";
@@ -33,21 +30,18 @@ public:
             << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
                "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                "</busconfig>\n";
-        busPid_ = startPrivateSessionBus((dir_ / "bus.conf").string());
+        busPid_ = startPrivateSessionBus((dir_ / "bus.conf").string(), environment_);
         if (busPid_ < 0) {
             failure = "no private session bus";
         }
     }
-    ~HangingSecretService() {
-        stopTiedProcess(busPid_);
-        setenv("DBUS_SESSION_BUS_ADDRESS", previous_.c_str(), 1);
-    }
+    ~HangingSecretService() { stopTiedProcess(busPid_); }
 
     std::string failure;
 
 private:
+    ScopedEnvironment environment_;
     platform::test::TempDir dir_;
-    std::string previous_;
     pid_t busPid_ = -1;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/dispatch/HeadlessLoop.h"
+#include "platform/foundation/tests/ScopedEnvironment.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/keychain/ChosenKeychain.h"
 #include "platform/keychain/FileKeychain.h"
@@ -110,6 +111,27 @@ TEST(SecretServiceKeychain, StoresReadsAndRemovesThroughARealSecretService) {
     EXPECT_FALSE(keychain->secret("svc", "other"));
     ASSERT_TRUE(keychain->removeSecret("svc", "password"));
     EXPECT_FALSE(keychain->secret("svc", "password"));
+}
+
+// Later tests in this program must find the user's folders and bus as they were, unset ones
+// unset, not a removed folder or a bus that has gone.
+TEST(SecretServiceKeychain, TheTestServicesPutBackTheEnvironmentTheyFound) {
+    platform::test::ScopedEnvironment before{{"HOME", "/home/cashier"},
+                                             {"XDG_DATA_HOME", std::nullopt},
+                                             {"XDG_RUNTIME_DIR", "/run/user/1000"},
+                                             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+    {
+        platform::test::PrivateSecretService service;
+        ASSERT_EQ(service.failure, "");
+    }
+    {
+        platform::test::HangingSecretService bus;
+        ASSERT_EQ(bus.failure, "");
+    }
+    EXPECT_STREQ(std::getenv("HOME"), "/home/cashier");
+    EXPECT_EQ(std::getenv("XDG_DATA_HOME"), nullptr);
+    EXPECT_STREQ(std::getenv("XDG_RUNTIME_DIR"), "/run/user/1000");
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
 }
 
 // The bus would hold the first keychain use for its whole activation time-out (25 s); the app

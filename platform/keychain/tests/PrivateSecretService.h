@@ -5,7 +5,6 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/keychain/tests/PrivateSessionBus.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -18,11 +17,8 @@ namespace platform::test {
 class PrivateSecretService {
 public:
     PrivateSecretService() {
-        setenv("HOME", home_.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
         writeBusConfiguration();
-        busPid_ = startPrivateSessionBus((home_ / "bus.conf").string());
+        busPid_ = startPrivateSessionBus((home_ / "bus.conf").string(), environment_);
         if (busPid_ < 0) {
             failure = "no private session bus";
         }
@@ -85,6 +81,9 @@ private:
     }
 
     platform::test::TempDir home_;
+    ScopedEnvironment environment_{{"HOME", home_.path().string()},
+                                   {"XDG_DATA_HOME", (home_ / "data").string()},
+                                   {"XDG_RUNTIME_DIR", home_.path().string()}};
     pid_t busPid_ = -1;
     pid_t keyringPid_ = -1;
 };
