@@ -135,6 +135,7 @@ TEST(ZUDKeychainManager, MigratesTheLegacyItemsOnce) {
 
 TEST(ZUDKeychainManager, WithoutAKeychainNothingIsRememberedAndTheLogSaysSoOnce) {
     static std::vector<std::string> lines;
+    lines.clear();
     platform::setLogSink([](std::string_view line) { lines.emplace_back(line); });
     ZUDKeychainManager::setSharedKeychain(nullptr);
     for (int i = 0; i < 3; ++i) {
@@ -190,7 +191,7 @@ TEST(ZUDKeychainManager, AFailedWriteKeepsTheRememberedLogin) {
 
 // The same rules on the desktop's Secret Service: one item under the service, stored in place.
 TEST(ZUDKeychainManager, KeepsOneItemInARealSecretService) {
-    platform::test::PrivateSecretService service;
+    const auto& service = platform::test::PrivateSecretService::forThisProgram();
     ASSERT_EQ(service.failure, "");
     auto keychain = service.connect();
     ASSERT_TRUE(keychain) << "no Secret Service on the private bus";

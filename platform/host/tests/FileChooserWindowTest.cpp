@@ -1,6 +1,7 @@
 // The desktop's picture library through the real file chooser, driven as a person drives it:
 // the chooser opens over the window, the path of a picture is typed into its location entry,
 // Return opens it, and the pick answers with that picture. The chooser leaves nothing behind.
+#include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostImagePicker.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/host/testing/WeakPointer.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace platform::host {
 namespace {
@@ -31,9 +33,16 @@ GtkWindow* shownChooser() {
 // The chooser's list of places asks a cloud-storage library, which loses a path for every data
 // folder without a "cloud-providers" folder in it. So the chooser sees the machine's data
 // folders through one folder of links that has one, and a leak check of this program shows only
-// what is ours. Set before GTK starts, which reads the variables once.
-void showDataFoldersThroughOne(const std::filesystem::path& root) {
+// what is ours. Set before GTK starts, which reads the variables once for the whole program: the
+// folder lives as long, so that a repeated run finds the folders GTK still reads.
+void showDataFoldersThroughOne() {
     namespace fs = std::filesystem;
+    static test::TempDir shared;
+    static bool shown = false;
+    if (std::exchange(shown, true)) {
+        return;
+    }
+    const auto& root = shared.path();
     const char* given = std::getenv("XDG_DATA_DIRS");
     std::string folders = given && *given ? given : "/usr/local/share:/usr/share";
     fs::create_directories(root / "data" / "cloud-providers");
@@ -55,10 +64,8 @@ void showDataFoldersThroughOne(const std::filesystem::path& root) {
 }
 
 TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
-    auto folder =
-        std::filesystem::temp_directory_path() / ("host-chooser-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    showDataFoldersThroughOne(folder / "share");
+    showDataFoldersThroughOne();
+    test::TempDir folder;
     auto path = folder / "receipt.png";
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 24);
     gdk_pixbuf_fill(pixbuf, 0x30A050FF);
@@ -95,7 +102,6 @@ TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
     EXPECT_EQ(shownChooser(), nullptr) << "the chooser stayed open";
     EXPECT_TRUE(kit.runUntil([&] { return filter.get() == nullptr; }))
         << "the picture filter outlived its chooser";
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

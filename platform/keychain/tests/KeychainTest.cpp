@@ -101,7 +101,7 @@ TEST(FileKeychain, ACorruptFileIsNotTakenForSecrets) {
 }
 
 TEST(SecretServiceKeychain, StoresReadsAndRemovesThroughARealSecretService) {
-    platform::test::PrivateSecretService service;
+    const auto& service = platform::test::PrivateSecretService::forThisProgram();
     ASSERT_EQ(service.failure, "");
     auto keychain = service.connect();
     ASSERT_TRUE(keychain) << "no Secret Service on the private bus";

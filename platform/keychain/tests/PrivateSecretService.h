@@ -26,6 +26,14 @@ public:
             startKeyring();
         }
     }
+    // The Secret Service library keeps the service it first reached, and that service's bus
+    // connection, for the whole process: the tests of a program that store through it share
+    // this one, which lives as long, so that a repeated run still finds it.
+    static const PrivateSecretService& forThisProgram() {
+        static PrivateSecretService service;
+        return service;
+    }
+
     ~PrivateSecretService() {
         stopTiedProcess(keyringPid_);
         stopTiedProcess(busPid_);
