@@ -20,17 +20,7 @@ public:
         std::filesystem::create_directories(dir_ / "services");
         std::ofstream(dir_ / "services" / "org.freedesktop.secrets.service")
             << "[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/sleep 30\n";
-        std::ofstream(dir_ / "bus.conf")
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-               "1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-               "<servicedir>"
-            << (dir_ / "services").string()
-            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-               "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-               "</busconfig>\n";
-        busPid_ = startPrivateSessionBus((dir_ / "bus.conf").string(), environment_);
+        busPid_ = startPrivateSessionBus(dir_.path(), environment_, dir_ / "services");
         if (busPid_ < 0) {
             failure = "no private session bus";
         }

@@ -5,7 +5,6 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/keychain/tests/PrivateSessionBus.h"
 
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -17,8 +16,10 @@ namespace platform::test {
 class PrivateSecretService {
 public:
     PrivateSecretService() {
-        writeBusConfiguration();
-        busPid_ = startPrivateSessionBus((home_ / "bus.conf").string(), environment_);
+        // A bus that starts no services of its own: with the desktop's service files, a client
+        // asking for the Secret Service before our daemon has taken the name would have the bus
+        // start another daemon (without our unlocked keyring), and ours would give up.
+        busPid_ = startPrivateSessionBus(home_.path(), environment_);
         if (busPid_ < 0) {
             failure = "no private session bus";
         }
@@ -53,19 +54,6 @@ public:
     std::string failure;
 
 private:
-    // A session bus that starts no services of its own: with the desktop's service files, a
-    // client asking for the Secret Service before our daemon has taken the name would have the
-    // bus start another daemon (without our unlocked keyring), and ours would give up.
-    void writeBusConfiguration() {
-        std::ofstream(home_ / "bus.conf")
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-               "1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    }
-
     // In the foreground, so its id is ours; the password it reads unlocks (and so creates) the
     // login keyring without asking anyone.
     void startKeyring() {
