@@ -1,10 +1,11 @@
 // The desktop's picture library through the real file chooser, driven as a person drives it:
-// the chooser opens over the window, the path of a picture is typed into its location entry,
+// the chooser opens over the window, the path of a picture is pasted into its location entry,
 // Return opens it, and the pick answers with that picture. The chooser leaves nothing behind.
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/HostImagePicker.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/host/testing/WeakPointer.h"
+#include "platform/ui/Clipboard.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ void showDataFoldersThroughOne() {
     setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
 }
 
-TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
+TEST(FileChooserWindowTest, ThePathPastedIntoTheChooserIsThePicturePicked) {
     showDataFoldersThroughOne();
     test::TempDir folder;
     auto path = folder / "receipt.png";
@@ -89,7 +90,12 @@ TEST(FileChooserWindowTest, ThePathTypedIntoTheChooserIsThePicturePicked) {
     kit.settle();
     ASSERT_TRUE(person.key("ctrl+l"));
     kit.settle();
-    ASSERT_TRUE(person.type(path.string()));
+    // Pasted, not typed: key by key, the entry would list each folder on the way, and the
+    // chooser loses the name of every entry that leaves a folder it lists. The temporary folder
+    // it would pass through gains and loses entries all the time under other programs, and a
+    // leak check of this program would report those names; the picture's own folder is quiet.
+    ui::Clipboard::shared().setText(path.string());
+    ASSERT_TRUE(person.key("ctrl+v"));
     kit.settle();
     ASSERT_TRUE(person.key("Return"));
     ASSERT_TRUE(kit.runUntil([&] { return answer.has_value(); }));
