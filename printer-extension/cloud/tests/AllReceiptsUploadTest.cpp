@@ -1,4 +1,5 @@
 #include "platform/foundation/Base64.h"
+#include "platform/net/HttpsClient.h"
 #include "printer-extension/cloud/SMCSAllReceipts.h"
 #include "printer-extension/cloud/tests/CloudFixture.h"
 
@@ -24,6 +25,11 @@ SMCSAllReceipts::Completion recordInto(Outcome& outcome) {
 
 class AllReceiptsUploadTest : public CloudFixture {
 protected:
+    // A transfer sent without a completion can outlive its test; should the program end
+    // meanwhile, the crypto library's state for that thread is reported as leaked.
+    void TearDown() override {
+        EXPECT_TRUE(loop.runUntil([] { return platform::HttpsClient::transfersInFlight() == 0; }));
+    }
     bool waitFor(const Outcome& outcome) {
         return loop.runUntil([&] { return outcome.calls > 0; }, std::chrono::seconds(20));
     }
