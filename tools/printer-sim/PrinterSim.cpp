@@ -177,45 +177,55 @@ bool PrinterSim::waitUntil(const std::function<bool(const PrinterCounters&)>& do
     return changed_.wait_for(lock, timeout, [&] { return done(counters_); });
 }
 
-std::vector<pollfd> PrinterSim::pollList() {
-    std::vector<pollfd> fds{
-        {wake_[0], POLLIN, 0}, {probeSocket_.fd(), POLLIN, 0}, {wifiSocket_.fd(), POLLIN, 0}};
+PrinterSim::PollList PrinterSim::pollList() {
+    PollList list{
+        {{wake_[0], POLLIN, 0}, {probeSocket_.fd(), POLLIN, 0}, {wifiSocket_.fd(), POLLIN, 0}},
+        {0, 0, 0}};
     if (conditions_.stall) {
-        return fds;
+        return list;
     }
-    fds.push_back({dataListener_.fd(), POLLIN, 0});
-    fds.push_back({statusListener_.fd(), POLLIN, 0});
+    list.fds.push_back({dataListener_.fd(), POLLIN, 0});
+    list.fds.push_back({statusListener_.fd(), POLLIN, 0});
+    list.serials.resize(list.fds.size(), 0);
     for (const auto& c : connections_) {
-        fds.push_back({c->socket.fd(), POLLIN, 0});
+        list.fds.push_back({c->socket.fd(), POLLIN, 0});
+        list.serials.push_back(c->serial);
     }
-    return fds;
+    return list;
 }
 
 void PrinterSim::run() {
     for (;;) {
-        std::vector<pollfd> fds;
+        PollList list;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) {
                 return;
             }
-            fds = pollList();
+            list = pollList();
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(list.fds.data(), list.fds.size(), -1) < 0) {
             continue;
         }
         std::lock_guard lock(mutex_);
-        serve(fds);
+        serve(list);
         changed_.notify_all();
     }
 }
 
-void PrinterSim::serve(const std::vector<pollfd>& fds) {
-    for (const pollfd& p : fds) {
+void PrinterSim::serve(const PollList& list) {
+    for (size_t i = 0; i < list.fds.size(); ++i) {
+        const pollfd& p = list.fds[i];
         if (p.revents == 0) {
             continue;
         }
-        if (p.fd == wake_[0]) {
+        if (list.serials[i] != 0) {
+            auto it = std::find_if(connections_.begin(), connections_.end(),
+                                   [&](const auto& c) { return c->serial == list.serials[i]; });
+            if (it != connections_.end()) {
+                (*it)->status ? receiveStatusRequest(**it) : receiveData(**it);
+            }
+        } else if (p.fd == wake_[0]) {
             uint8_t drain[64];
             while (::read(wake_[0], drain, sizeof drain) > 0) {
             }
@@ -223,17 +233,18 @@ void PrinterSim::serve(const std::vector<pollfd>& fds) {
             answerProbe(p.fd);
         } else if (p.fd == wifiSocket_.fd()) {
             answerWifi(p.fd);
-        } else if (p.fd == dataListener_.fd() || p.fd == statusListener_.fd()) {
-            accept(p.fd, p.fd == statusListener_.fd());
         } else {
-            auto it = std::find_if(connections_.begin(), connections_.end(),
-                                   [&](const auto& c) { return c->socket.fd() == p.fd; });
-            if (it != connections_.end()) {
-                (*it)->status ? receiveStatusRequest(**it) : receiveData(**it);
-            }
+            accept(p.fd, p.fd == statusListener_.fd());
         }
     }
     std::erase_if(connections_, [](const auto& c) { return c->closed; });
+}
+
+std::unique_ptr<PrinterSim::Connection> PrinterSim::newConnection(int fd) {
+    auto c = std::make_unique<Connection>();
+    c->socket = Socket(fd);
+    c->serial = ++lastSerial_;
+    return c;
 }
 
 void PrinterSim::accept(int listener, bool status) {
@@ -243,8 +254,7 @@ void PrinterSim::accept(int listener, bool status) {
     if (fd < 0) {
         return;
     }
-    auto c = std::make_unique<Connection>();
-    c->socket = Socket(fd);
+    auto c = newConnection(fd);
     c->status = status;
     if (!status) {
         ++counters_.dataConnections;
@@ -295,8 +305,7 @@ void PrinterSim::receiveData(Connection& c) {
 
 void PrinterSim::adoptAccessorySession(int fd) {
     std::lock_guard lock(mutex_);
-    auto c = std::make_unique<Connection>();
-    c->socket = Socket(fd);
+    auto c = newConnection(fd);
     c->accessory = true;
     ++counters_.dataConnections;
     connections_.push_back(std::move(c));

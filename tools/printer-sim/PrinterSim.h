@@ -148,13 +148,23 @@ private:
         bool wifi = false;      // reserved by the Wi-Fi handshake: replies go out as they are
         bool accessory = false; // an accessory session: replies as they are, status on request
         bool closed = false;
+        // Events are matched to a connection by this number, not by its descriptor: a socket
+        // closed while the printer waited in poll can hand its number to the next one.
+        uint64_t serial = 0;
         // Between ESC * r A and ESC * r B "b" starts a raster row, not text.
         bool rasterGraphics = false;
         platform::Bytes inbox;
     };
+    // What one poll waits on: for each descriptor, the serial of its connection, 0 for the
+    // printer's own sockets.
+    struct PollList {
+        std::vector<pollfd> fds;
+        std::vector<uint64_t> serials;
+    };
     void run();
-    std::vector<pollfd> pollList();
-    void serve(const std::vector<pollfd>& fds);
+    PollList pollList();
+    void serve(const PollList& list);
+    std::unique_ptr<Connection> newConnection(int fd);
     void accept(int listener, bool status);
     void closeConnection(Connection& c);
     void receiveData(Connection& c);
@@ -195,6 +205,7 @@ private:
     bool drawsReceipt_ = false;
     std::map<uint16_t, bool> wifiPorts_;
     Interceptor interceptor_;
+    uint64_t lastSerial_ = 0;
 
     printerport::Socket dataListener_;
     printerport::Socket statusListener_;
