@@ -143,13 +143,15 @@ struct DriverFixture : HostJackFixture {
 private:
     // Waits, on the condition and never on time, until every running thread of the driver (an
     // operation started here, the keep-alive thread, the serial background queue where the
-    // asynchronous operations run) waits on the clock or on the jack: time that moved while one
-    // of them still worked would let a time-out run out that the reader's answer was meant to
-    // beat. Bounded, so that a thread blocked elsewhere slows the test down instead of hanging it.
+    // asynchronous operations run, the barcode scan loop) waits on the clock or on the jack: time
+    // that moved while one of them still worked would let a time-out run out that the reader's
+    // answer was meant to beat. Bounded, so that a thread blocked elsewhere slows the test down
+    // instead of hanging it.
     void letDriverWait() {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < giveUp) {
             const int running = operations_.load() + (driver->isKeepAliveRunning() ? 1 : 0) +
+                                (driver->isBarcodeScanLoopRunning() ? 1 : 0) +
                                 (platform::globalQueueOutstandingTasks() > 0 ? 1 : 0);
             // A writer whose samples have all been played is about to run, not waiting.
             const int writing = output->drained() ? 0 : port->writers();
