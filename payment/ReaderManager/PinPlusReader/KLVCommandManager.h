@@ -78,6 +78,7 @@ public:
     int64_t state() const { return state_.load(); }
     uint8_t sequenceCounter() const { return sequenceCounter_.load(); }
     platform::Queue& readerQueue() { return readerQueue_; }
+    platform::Queue& wakeQueue() { return wakeQueue_; }
 
     // KLVPhysicalLayerDelegate
     void didReceiveData(const platform::Bytes& data) override;

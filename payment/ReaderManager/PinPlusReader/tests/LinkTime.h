@@ -8,9 +8,12 @@
 
 namespace payment::test {
 
-// Runs the link's queue and the main queue until neither has anything left to do.
+// Runs the link's queues and the main queue until none has anything left to do. A wake is
+// handed to the transport on a queue of its own: audio or time that moved on before the
+// transport had it would leave a busy machine's wake unanswered.
 inline void settle(KLVCommandManager& link) {
     do {
+        link.wakeQueue().sync([] {});
         link.readerQueue().sync([] {});
     } while (platform::mainQueue().runOne());
 }
