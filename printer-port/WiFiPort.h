@@ -47,10 +47,6 @@ private:
     bool reserveConnection(uint16_t localPort);
     bool connectData();
     void requireSocket(const char* reason);
-    void sendAllOrRaise(const platform::Bytes& bytes, const char* reason);
-    size_t receiveInto(platform::Bytes& buffer);
-    uint8_t buttonSecurityCode();
-    void waitForPrintEndCounterZero(StatusRecord status);
 
     sockaddr_in m_address{};
     Socket m_primarySocket;
