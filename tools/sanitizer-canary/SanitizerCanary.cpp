@@ -1,11 +1,13 @@
 // A deliberate leak and a deliberate data race of our own, each reached from a main-queue task
 // that the GLib main loop runs from its idle callback, exactly as the app's screens, page
-// messages and Bluetooth callbacks run. The sanitizer builds run it and expect the report: a
-// suppression that matched a whole desktop library would hide it.
-//   sanitizer_canary leak | race
+// messages and Bluetooth callbacks run, and a deliberate leak of the text the JavaScript engine
+// makes of a page's message (ScriptMessageLeak.h). The sanitizer builds run it and expect the
+// report: a suppression that matched a whole desktop library would hide it.
+//   sanitizer_canary leak | race | bridge
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/host/MainLoopDriver.h"
+#include "tools/sanitizer-canary/ScriptMessageLeak.h"
 
 #include <glib.h>
 
@@ -43,8 +45,15 @@ __attribute__((noinline)) void raceFromMainQueue() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "bridge") == 0) {
+        if (!canary::leakThroughScriptMessage()) {
+            std::fprintf(stderr, "sanitizer_canary: the page posted no message\n");
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2 || (std::strcmp(argv[1], "leak") != 0 && std::strcmp(argv[1], "race") != 0)) {
-        std::fprintf(stderr, "usage: sanitizer_canary leak|race\n");
+        std::fprintf(stderr, "usage: sanitizer_canary leak|race|bridge\n");
         return 2;
     }
     const bool leak = std::strcmp(argv[1], "leak") == 0;
