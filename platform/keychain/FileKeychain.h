@@ -9,8 +9,8 @@ namespace platform {
 
 // Secrets in a JSON file of mode 0600, for machines without a Secret Service. A missing folder
 // is made with mode 0700; a folder that was there keeps its mode, and one that others may write
-// in is refused unless it is sticky and the file is ours. The file is rewritten whole,
-// atomically, on every change.
+// in is refused unless it is sticky. In any folder, a file that is not ours, or a link, is
+// neither read nor replaced. The file is rewritten whole, atomically, on every change.
 class FileKeychain final : public Keychain {
 public:
     explicit FileKeychain(std::filesystem::path file);
