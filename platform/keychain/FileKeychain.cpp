@@ -104,6 +104,23 @@ std::vector<std::string> FileKeychain::accounts(const std::string& service) {
     return names;
 }
 
+std::vector<Keychain::Entry> FileKeychain::entries() {
+    std::lock_guard lock(mutex_);
+    auto store = readStore(file_);
+    std::vector<Entry> all;
+    for (const auto& [service, accounts] : store.items()) {
+        if (!accounts.is_object()) {
+            continue;
+        }
+        for (const auto& [account, secret] : accounts.items()) {
+            if (secret.is_string()) {
+                all.push_back({service, account, secret.get<std::string>()});
+            }
+        }
+    }
+    return all;
+}
+
 std::string FileKeychain::description() const {
     return "the file " + file_.string() + " (readable by its owner only)";
 }

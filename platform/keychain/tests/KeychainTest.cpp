@@ -188,8 +188,8 @@ TEST(SecretServiceKeychain, AServiceThatNeverStartsIsGivenUpOnSoon) {
 }
 
 // The store is chosen on a thread of its own while the bus holds the Secret Service's name in
-// activation: the main queue goes on at once, finding nothing and storing nothing, while other
-// threads wait for the file the choice falls back to.
+// activation: the main queue goes on at once, finding what it stored meanwhile, while other
+// threads wait for the file the choice falls back to, which gets what was stored.
 TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
     platform::test::HangingSecretService bus;
     ASSERT_EQ(bus.failure, "");
@@ -206,9 +206,8 @@ TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
 
     EXPECT_FALSE(keychain.secret("svc", "password"));
     EXPECT_TRUE(keychain.accounts("svc").empty());
-    auto stored = keychain.setSecret("svc", "token", "t0k");
-    ASSERT_FALSE(stored);
-    EXPECT_EQ(stored.error().description, "the keychain is still being opened");
+    ASSERT_TRUE(keychain.setSecret("svc", "token", "t0k"));
+    EXPECT_EQ(keychain.secret("svc", "token"), "t0k");
     EXPECT_FALSE(keychain.chosen());
     EXPECT_EQ(keychain.description(), "a keychain still being opened");
 
@@ -216,6 +215,10 @@ TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
         std::async(std::launch::async, [&] { return keychain.secret("svc", "password"); });
     EXPECT_EQ(elsewhere.get(), "p&ss");
     EXPECT_EQ(keychain.secret("svc", "password"), "p&ss") << "the main queue once it is chosen";
+    EXPECT_EQ(keychain.secret("svc", "token"), "t0k") << "kept over what the file held";
     EXPECT_EQ(keychain.description(), FileKeychain(file).description());
-    EXPECT_FALSE(FileKeychain(file).secret("svc", "token")) << "nothing stored before the choice";
+    auto barrier =
+        std::async(std::launch::async, [&] { return keychain.removeSecret("svc", "none"); });
+    ASSERT_TRUE(barrier.get());
+    EXPECT_EQ(FileKeychain(file).secret("svc", "token"), "t0k") << "stored once chosen";
 }
