@@ -2,6 +2,7 @@
 
 #include "payment/AudioReaderSDK/ASCError.h"
 #include "payment/AudioReaderSDK/ASCSessionCrypto.h"
+#include "platform/foundation/OwnFile.h"
 #include "platform/foundation/SecureZero.h"
 
 #include <mbedtls/ctr_drbg.h>
@@ -11,7 +12,6 @@
 
 #include <array>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace payment {
 
@@ -24,22 +24,31 @@ platform::Error invalidKey(std::string_view what) {
     return PREFIX_makeError(-9, "Invalid argument: %@", {what});
 }
 
-// A private key file must be the running user's and not open to anyone else, as a login
-// key is.
-platform::Result<void> checkKeyFile(const std::filesystem::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+// A private key file must be the running user's and not open to anyone else, as a login key
+// is. It is checked and parsed from one open of it, so a link swapped in meanwhile cannot bring
+// another user's key.
+platform::Result<std::string> readKeyFile(const std::filesystem::path& file) {
+    auto read = platform::readOwnFile(file);
+    if (!read) {
+        if (read.error().code == static_cast<long>(platform::OwnFileError::notOwn)) {
+            return PREFIX_makeError(-9, "RSA key file %@ belongs to another user: it must be yours",
+                                    {file.string()});
+        }
         return PREFIX_makeError(-9, "RSA key file %@ cannot be read", {file.string()});
     }
-    if (info.st_uid != ::geteuid()) {
-        return PREFIX_makeError(-9, "RSA key file %@ belongs to another user: it must be yours",
-                                {file.string()});
-    }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if ((read->mode & (S_IRWXG | S_IRWXO)) != 0) {
+        platform::secureZero(read->bytes);
         return PREFIX_makeError(-9, "RSA key file %@ is open to other users: allow only its owner",
                                 {file.string()});
     }
-    return {};
+    return std::move(read->bytes);
+}
+
+// The library takes a PEM text with its terminating zero counted, and DER as it is.
+int parseKey(mbedtls_pk_context& pk, const std::string& bytes) {
+    const bool pem = bytes.find("-----BEGIN ") != std::string::npos;
+    return mbedtls_pk_parse_key(&pk, reinterpret_cast<const unsigned char*>(bytes.c_str()),
+                                bytes.size() + (pem ? 1 : 0), nullptr, 0);
 }
 
 } // namespace
@@ -115,14 +124,14 @@ platform::Result<void> ASCRsaDecryptionKey::set(const platform::Bytes& exponent,
 }
 
 platform::Result<void> ASCRsaDecryptionKey::loadKeyFile(const std::filesystem::path& file) {
-    if (auto checked = checkKeyFile(file); !checked) {
-        return checked;
+    auto bytes = readKeyFile(file);
+    if (!bytes) {
+        return bytes.error();
     }
     mbedtls_pk_context pk;
     mbedtls_pk_init(&pk);
-    // The library wipes the file's bytes once parsed; freeing the context wipes the key.
-    const bool parsed = mbedtls_pk_parse_keyfile(&pk, file.c_str(), nullptr) == 0 &&
-                        mbedtls_pk_get_type(&pk) == MBEDTLS_PK_RSA;
+    const bool parsed = parseKey(pk, *bytes) == 0 && mbedtls_pk_get_type(&pk) == MBEDTLS_PK_RSA;
+    platform::secureZero(*bytes);
     bool adopted = false;
     if (parsed) {
         mbedtls_rsa_context key;

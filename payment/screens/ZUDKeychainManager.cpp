@@ -22,6 +22,7 @@ SharedKeychain& shared() {
 
 std::atomic<bool> saidNoKeychain{false};
 std::atomic<bool> saidWriteFailed{false};
+std::atomic<bool> saidPasswordNotKept{false};
 
 // Said once for each keychain set: repeating it on every field change would drown the log.
 void logOnce(std::atomic<bool>& said, const std::string& line) {
@@ -56,6 +57,7 @@ void ZUDKeychainManager::setSharedKeychain(std::shared_ptr<platform::Keychain> k
     // A new keychain gets its own say in the log.
     saidNoKeychain = false;
     saidWriteFailed = false;
+    saidPasswordNotKept = false;
 }
 
 void ZUDKeychainManager::useSystemKeychain() {
@@ -77,6 +79,11 @@ std::optional<std::string> ZUDKeychainManager::rememberedPassword() const {
     }
     auto password = keychain_->secret(loginService, *username);
     if (!password || password->empty()) {
+        return std::nullopt;
+    }
+    if (keychain_->keepsSecretsInTheClear()) {
+        // A password an older version left in the clear is forgotten, and asked for again.
+        (void)keychain_->setSecret(loginService, *username, "");
         return std::nullopt;
     }
     return password;
@@ -133,7 +140,12 @@ bool ZUDKeychainManager::store(const std::string& username, const std::string& p
     if (!keychain_) {
         return false;
     }
-    auto stored = keychain_->setSecret(loginService, username, password);
+    if (!password.empty() && keychain_->keepsSecretsInTheClear()) {
+        logOnce(saidPasswordNotKept, "keychain: " + keychain_->description() +
+                                         " keeps no passwords; the merchant's e-mail is "
+                                         "remembered and the password asked for at each login");
+    }
+    auto stored = keychain_->setPassword(loginService, username, password);
     if (!stored) {
         logOnce(saidWriteFailed, "keychain: the merchant's login could not be remembered (" +
                                      stored.error().description + ")");

@@ -18,7 +18,8 @@ namespace payment {
 //
 // A password is remembered only for the name it was typed with: naming a different merchant
 // forgets the password, so a failed login under a new name never offers the previous
-// merchant's password. Storing writes the new item before the old one goes.
+// merchant's password. Storing writes the new item before the old one goes. A keychain that
+// keeps its secrets in the clear keeps the user name only: the password is asked for again.
 class ZUDKeychainManager {
 public:
     static constexpr const char* loginService = "com.kelvo.login";

@@ -27,16 +27,15 @@ Result<void> checkPrivateFolder(const std::filesystem::path& file) {
     if (::stat(folder.c_str(), &info) != 0) {
         return folderError(file, "its folder " + folder.string() + " is missing.");
     }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-        return {};
-    }
-    if ((info.st_mode & S_ISVTX) == 0) {
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
         return folderError(file, "others can write in " + folder.string() + ".");
     }
+    // A file or link put there by someone else, or while the folder was open, is not ours to
+    // read or replace, whatever the folder's mode is now.
     struct stat own {};
     if (::lstat(file.c_str(), &own) == 0 && (!S_ISREG(own.st_mode) || own.st_uid != ::geteuid())) {
-        return folderError(file, "it belongs to someone else in the shared folder " +
-                                     folder.string() + ".");
+        return folderError(file,
+                           "it is a link or belongs to someone else in " + folder.string() + ".");
     }
     return {};
 }

@@ -2,40 +2,38 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OwnFile.h"
 #include "platform/foundation/PrivateFolder.h"
+#include "platform/foundation/SecureZero.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
 namespace {
 
+// Secrets are only ours to read from a file of our own in a folder nobody else may change, read
+// through one open of it, so that a link or another user's file put there is never taken for ours.
 nlohmann::json readStore(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
+    if (!checkPrivateFolder(file)) {
         return nlohmann::json::object();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto store = nlohmann::json::parse(text.str(), nullptr, false);
+    auto read = readOwnFile(file);
+    if (!read) {
+        if (read.error().code != static_cast<long>(OwnFileError::missing)) {
+            log("keychain: " + read.error().description + "; it is not read as the secrets file");
+        }
+        return nlohmann::json::object();
+    }
+    auto store = nlohmann::json::parse(read->bytes, nullptr, false);
+    secureZero(read->bytes);
     if (!store.is_object()) {
         log("keychain: " + file.string() + " is not a secrets file; it is left as it is");
         return nlohmann::json::object();
     }
     return store;
-}
-
-// Secrets in a folder others may change are only ours to read when nobody else could have put
-// the file there.
-nlohmann::json trustedStore(const std::filesystem::path& file) {
-    if (!checkPrivateFolder(file)) {
-        return nlohmann::json::object();
-    }
-    return readStore(file);
 }
 
 } // namespace
@@ -54,7 +52,7 @@ std::filesystem::path FileKeychain::standardPath() {
 std::optional<std::string> FileKeychain::secret(const std::string& service,
                                                 const std::string& account) {
     std::lock_guard lock(mutex_);
-    auto store = trustedStore(file_);
+    auto store = readStore(file_);
     auto s = store.find(service);
     if (s == store.end() || !s->is_object()) {
         return std::nullopt;
@@ -78,21 +76,21 @@ Result<void> FileKeychain::removeSecret(const std::string& service, const std::s
 Result<void> FileKeychain::change(const std::string& service, const std::string& account,
                                   const std::optional<std::string>& secret) {
     std::lock_guard lock(mutex_);
+    if (auto folder = preparePrivateFolder(file_); !folder) {
+        return folder.error();
+    }
     auto store = readStore(file_);
     if (secret) {
         store[service][account] = *secret;
     } else if (store.contains(service) && store[service].is_object()) {
         store[service].erase(account);
     }
-    if (auto folder = preparePrivateFolder(file_); !folder) {
-        return folder.error();
-    }
     return writeFileAtomically(file_, store.dump());
 }
 
 std::vector<std::string> FileKeychain::accounts(const std::string& service) {
     std::lock_guard lock(mutex_);
-    auto store = trustedStore(file_);
+    auto store = readStore(file_);
     std::vector<std::string> names;
     auto s = store.find(service);
     if (s == store.end() || !s->is_object()) {
@@ -104,6 +102,23 @@ std::vector<std::string> FileKeychain::accounts(const std::string& service) {
         }
     }
     return names;
+}
+
+std::vector<Keychain::Entry> FileKeychain::entries() {
+    std::lock_guard lock(mutex_);
+    auto store = readStore(file_);
+    std::vector<Entry> all;
+    for (const auto& [service, accounts] : store.items()) {
+        if (!accounts.is_object()) {
+            continue;
+        }
+        for (const auto& [account, secret] : accounts.items()) {
+            if (secret.is_string()) {
+                all.push_back({service, account, secret.get<std::string>()});
+            }
+        }
+    }
+    return all;
 }
 
 std::string FileKeychain::description() const {

@@ -7,10 +7,11 @@
 
 namespace platform {
 
-// Secrets in a JSON file of mode 0600, for machines without a Secret Service. A missing folder
-// is made with mode 0700; a folder that was there keeps its mode, and one that others may write
-// in is refused unless it is sticky and the file is ours. The file is rewritten whole,
-// atomically, on every change.
+// Secrets in a JSON file of mode 0600, for machines without a Secret Service: they lie there in
+// the clear, so it keeps no passwords (see setPassword). A missing folder is made with mode 0700;
+// a folder that was there keeps its mode, and one that others may write in is refused unless it
+// is sticky. In any folder, a file that is not ours, or a link, is neither read nor replaced. The
+// file is rewritten whole, atomically, on every change.
 class FileKeychain final : public Keychain {
 public:
     explicit FileKeychain(std::filesystem::path file);
@@ -23,6 +24,8 @@ public:
     Result<void> removeSecret(const std::string& service, const std::string& account) override;
     std::string description() const override;
     std::vector<std::string> accounts(const std::string& service) override;
+    std::vector<Entry> entries() override;
+    bool keepsSecretsInTheClear() const override { return true; }
 
 private:
     Result<void> change(const std::string& service, const std::string& account,

@@ -28,10 +28,28 @@ public:
         return {};
     }
 
+    struct Entry {
+        std::string service;
+        std::string account;
+        std::string secret;
+    };
+    // Every secret of the app, each service's accounts in the order `accounts` gives; none
+    // where the backend cannot list.
+    virtual std::vector<Entry> entries() { return {}; }
+
+    // Whether what is stored lies in a file in the clear, for anyone who reads the disk.
+    virtual bool keepsSecretsInTheClear() const { return false; }
+    // A password is a secret that never lies in the clear: a backend that would keep it so
+    // keeps the account with an empty secret instead, and the password is asked for again.
+    virtual Result<void> setPassword(const std::string& service, const std::string& account,
+                                     const std::string& password) {
+        return setSecret(service, account, keepsSecretsInTheClear() ? "" : password);
+    }
+
     // The desktop's Secret Service when one answers on the session bus within a few seconds;
     // otherwise a file only its owner can read (TILL_KEYCHAIN_FILE names it, and forces it). The
-    // first call starts the choice on a thread of its own and returns at once (see
-    // ChosenKeychain); the choice is logged once.
+    // first call starts the choice on a thread of its own and returns at once, and no call ever
+    // holds the main queue (see ChosenKeychain); the choice is logged once.
     static std::shared_ptr<Keychain> system();
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <unistd.h>
 
 namespace payment {
@@ -91,6 +92,23 @@ TEST(ASCRsaDecryptionKey, KeyFilesLoadOnlyWhenNoOneButTheirOwnerMayReadThem) {
     auto unsealed = key.decryptSessionKey(pair.seal(sealedMessage()));
     ASSERT_TRUE(unsealed.ok());
     EXPECT_EQ(*unsealed, sessionKey);
+}
+
+// A link is never followed: whoever may change it could swap it for another user's key between
+// the owner check and the read.
+TEST(ASCRsaDecryptionKey, AKeyFileReachedThroughALinkIsRefused) {
+    const auto& pair = RsaTestKeyPair::shared();
+    platform::test::TempDir folder;
+    const auto own = folder / "own.pem";
+    pair.writePem(own, 0600);
+    const auto link = folder / "link.pem";
+    std::filesystem::create_symlink(own, link);
+    ASCRsaDecryptionKey key;
+    auto refused = key.loadKeyFile(link);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, -9);
+    EXPECT_NE(refused.error().description.find("cannot be read"), std::string::npos);
+    EXPECT_FALSE(key.isSet());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "payment/screens/ZUDKeychainManager.h"
+#include "platform/keychain/tests/MemoryKeychain.h"
 #include "platform/keychain/tests/PrivateSecretService.h"
 
 #include "platform/foundation/Log.h"
@@ -16,15 +17,16 @@ namespace {
 
 struct Store {
     platform::test::TempDir dir;
-    std::shared_ptr<platform::FileKeychain> keychain =
-        std::make_shared<platform::FileKeychain>(dir / "keychain.json");
+    std::shared_ptr<platform::test::MemoryKeychain> keychain =
+        std::make_shared<platform::test::MemoryKeychain>();
     platform::UserDefaults defaults{dir / "defaults.json"};
     ZUDKeychainManager manager() { return ZUDKeychainManager(keychain, &defaults); }
-    std::string fileText() {
-        std::ifstream in(dir / "keychain.json");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The login screen's calls: the name before the request, the password after success.
 void login(ZUDKeychainManager manager, const std::string& user, const std::string& password,
@@ -149,6 +151,39 @@ TEST(ZUDKeychainManager, WithoutAKeychainNothingIsRememberedAndTheLogSaysSoOnce)
     ZUDKeychainManager::useSystemKeychain();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("not remembered"), std::string::npos);
+}
+
+// A keychain file lies on disk in the clear: it remembers the merchant's e-mail and never the
+// password, forgets one an older version left there, and the console says so once.
+TEST(ZUDKeychainManager, AKeychainFileKeepsTheNameAndNeverThePassword) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    platform::setLogSink([](std::string_view line) { lines.emplace_back(line); });
+    platform::test::TempDir dir;
+    auto file = dir / "keychain.json";
+    auto keychain = std::make_shared<platform::FileKeychain>(file);
+    ZUDKeychainManager::setSharedKeychain(keychain);
+    platform::UserDefaults defaults(dir / "defaults.json");
+    auto manager = [&] {
+        return ZUDKeychainManager(keychain, &defaults);
+    };
+
+    login(manager(), "u@x.de", "pa55-word", true);
+    login(manager(), "u@x.de", "pa55-word", true);
+    EXPECT_EQ(manager().rememberedUsername(), "u@x.de");
+    EXPECT_FALSE(manager().rememberedPassword());
+    EXPECT_FALSE(manager().keychainHasValidCredentials());
+    EXPECT_EQ(fileText(file).find("pa55-word"), std::string::npos) << fileText(file);
+
+    ASSERT_TRUE(keychain->setSecret("com.kelvo.login", "u@x.de", "older-pa55"));
+    EXPECT_FALSE(manager().rememberedPassword());
+    EXPECT_EQ(fileText(file).find("older-pa55"), std::string::npos) << fileText(file);
+    EXPECT_EQ(manager().rememberedUsername(), "u@x.de");
+
+    platform::setLogSink(nullptr);
+    ZUDKeychainManager::useSystemKeychain();
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("keeps no passwords"), std::string::npos) << lines[0];
 }
 
 namespace {

@@ -90,6 +90,49 @@ TEST(FileKeychain, AFolderItDidNotMakeKeepsItsModeAndAnOpenOneIsRefused) {
     }
 }
 
+// In a folder of our own as in a shared one, a file we did not write there is not our secrets:
+// neither read nor replaced.
+TEST(FileKeychain, AnotherUsersFileOrALinkIsNeitherReadNorReplacedInAPrivateFolder) {
+    enum class Planted { othersFile, linkToOthersFile, linkToOwnFile };
+    struct Case {
+        const char* name;
+        Planted planted;
+    } cases[] = {
+        {"another user's file", Planted::othersFile},
+        {"a link to another user's file", Planted::linkToOthersFile},
+        {"a link to a file of ours", Planted::linkToOwnFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.planted != Planted::linkToOwnFile && geteuid() != 0) {
+            continue; // only root can hand a file to another user
+        }
+        platform::test::TempDir dir;
+        auto folder = dir / "private";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        auto file = folder / "keychain.json";
+        auto elsewhere = dir / "elsewhere.json";
+        std::ofstream(c.planted == Planted::othersFile ? file : elsewhere)
+            << R"({"svc":{"a":"planted"}})";
+        if (c.planted != Planted::othersFile) {
+            std::filesystem::create_symlink(elsewhere, file);
+        }
+        if (c.planted != Planted::linkToOwnFile) {
+            ASSERT_EQ(lchown(c.planted == Planted::othersFile ? file.c_str() : elsewhere.c_str(),
+                             65534, 65534),
+                      0);
+        }
+        FileKeychain keychain(file);
+        EXPECT_FALSE(keychain.secret("svc", "a"));
+        EXPECT_TRUE(keychain.accounts("svc").empty());
+        auto stored = keychain.setSecret("svc", "b", "mine");
+        ASSERT_FALSE(stored);
+        EXPECT_NE(stored.error().description.find(folder.string()), std::string::npos)
+            << stored.error().description;
+        EXPECT_EQ(fileText(file).find("mine"), std::string::npos);
+    }
+}
+
 TEST(FileKeychain, ACorruptFileIsNotTakenForSecrets) {
     platform::test::TempDir dir;
     auto file = dir / "keychain.json";
@@ -145,8 +188,8 @@ TEST(SecretServiceKeychain, AServiceThatNeverStartsIsGivenUpOnSoon) {
 }
 
 // The store is chosen on a thread of its own while the bus holds the Secret Service's name in
-// activation: the main queue goes on at once, finding nothing and storing nothing, while other
-// threads wait for the file the choice falls back to.
+// activation: the main queue goes on at once, finding what it stored meanwhile, while other
+// threads wait for the file the choice falls back to, which gets what was stored.
 TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
     platform::test::HangingSecretService bus;
     ASSERT_EQ(bus.failure, "");
@@ -163,9 +206,8 @@ TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
 
     EXPECT_FALSE(keychain.secret("svc", "password"));
     EXPECT_TRUE(keychain.accounts("svc").empty());
-    auto stored = keychain.setSecret("svc", "token", "t0k");
-    ASSERT_FALSE(stored);
-    EXPECT_EQ(stored.error().description, "the keychain is still being opened");
+    ASSERT_TRUE(keychain.setSecret("svc", "token", "t0k"));
+    EXPECT_EQ(keychain.secret("svc", "token"), "t0k");
     EXPECT_FALSE(keychain.chosen());
     EXPECT_EQ(keychain.description(), "a keychain still being opened");
 
@@ -173,6 +215,10 @@ TEST(ChosenKeychain, TheMainQueueNeverWaitsForAHangingSecretService) {
         std::async(std::launch::async, [&] { return keychain.secret("svc", "password"); });
     EXPECT_EQ(elsewhere.get(), "p&ss");
     EXPECT_EQ(keychain.secret("svc", "password"), "p&ss") << "the main queue once it is chosen";
+    EXPECT_EQ(keychain.secret("svc", "token"), "t0k") << "kept over what the file held";
     EXPECT_EQ(keychain.description(), FileKeychain(file).description());
-    EXPECT_FALSE(FileKeychain(file).secret("svc", "token")) << "nothing stored before the choice";
+    auto barrier =
+        std::async(std::launch::async, [&] { return keychain.removeSecret("svc", "none"); });
+    ASSERT_TRUE(barrier.get());
+    EXPECT_EQ(FileKeychain(file).secret("svc", "token"), "t0k") << "stored once chosen";
 }

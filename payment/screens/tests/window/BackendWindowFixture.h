@@ -10,7 +10,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/host/testing/KitWindow.h"
-#include "platform/keychain/FileKeychain.h"
+#include "platform/keychain/tests/MemoryKeychain.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/TestLocationProvider.h"
 #include "platform/net/HttpsClient.h"
@@ -25,7 +25,7 @@
 namespace payment::test {
 
 // A phone-sized window, the cashier web service on the back-end double, the test location
-// provider (authorised unless a test says otherwise) and a keychain file of the test's own.
+// provider (authorised unless a test says otherwise) and a keyring of the test's own.
 class BackendWindowFixture : public ::testing::Test {
 protected:
     static backenddouble::BackendDouble& backend() { return sharedBackendDouble(); }
@@ -67,8 +67,8 @@ protected:
 
     platform::hosttest::KitWindow kit{{320, 568}};
     platform::test::TempDir dir;
-    std::shared_ptr<platform::FileKeychain> keychain =
-        std::make_shared<platform::FileKeychain>(dir / "keychain.json");
+    std::shared_ptr<platform::test::MemoryKeychain> keychain =
+        std::make_shared<platform::test::MemoryKeychain>();
     std::unique_ptr<NRVCashierWebService> webService;
     std::shared_ptr<platform::location::TestLocationProvider> locationProvider =
         std::make_shared<platform::location::TestLocationProvider>();

@@ -5,8 +5,10 @@
 #include "payment/screens/tests/window/BackendWindowFixture.h"
 
 #include "platform/foundation/URLOpener.h"
+#include "platform/keychain/ChosenKeychain.h"
 #include "platform/ui/Button.h"
 
+#include <future>
 #include <set>
 
 namespace payment::test {
@@ -318,6 +320,37 @@ TEST_F(LoginWindowTest, ForgotPasswordWithoutABrowserSaysWhereThePageIs) {
     ASSERT_TRUE(kit.runUntil([&] { return shownAlert() == nullptr; }));
     EXPECT_TRUE(outcomes.empty()) << "the login stays";
     platform::URLOpener::setShared(nullptr);
+}
+
+// While the keychain is still being chosen (the desktop's keyring has not answered yet), the
+// login goes on at once, and is remembered once the keychain is there.
+TEST_F(LoginWindowTest, ALoginWhileTheKeychainIsChosenGoesOnAndIsRememberedOnceItIsThere) {
+    backend().setRules({{{"rpc", "login"}, {"result", loginAnswer()}}});
+    std::promise<void> keyringAnswers;
+    auto answered = keyringAnswers.get_future().share();
+    auto chosen = std::make_shared<platform::ChosenKeychain>(
+        [answered, keyring = keychain]() -> std::shared_ptr<platform::Keychain> {
+            answered.wait();
+            return keyring;
+        });
+    ZUDKeychainManager::setSharedKeychain(chosen);
+    show();
+    ASSERT_TRUE(kit.type("u@x.de"));
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(kit.type("pa ss"));
+    ASSERT_TRUE(kit.key("Return"));
+    ASSERT_TRUE(kit.runUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(logins().size(), 1u);
+    EXPECT_TRUE(keychain->accounts("com.kelvo.login").empty()) << "the keyring has not answered";
+
+    keyringAnswers.set_value();
+    // Off the main queue a change waits for its own outcome, after those made before it.
+    ASSERT_TRUE(std::async(std::launch::async, [&] {
+                    return chosen->removeSecret("nothing", "nobody");
+                }).get());
+    EXPECT_EQ(keychain->accounts("com.kelvo.login"), std::vector<std::string>{"u@x.de"});
+    EXPECT_EQ(keychain->secret("com.kelvo.login", "u@x.de"), "pa ss");
 }
 
 } // namespace
