@@ -27,7 +27,6 @@ PageLoadFailureView::PageLoadFailureView()
       countdown_(centredLabel(Font::system(15), Color::gray())),
       retry_(Button::withType(ButtonType::System)) {
     setBackgroundColor(Color::whiteColor());
-    title_->setText("The till page could not be loaded.");
     retry_->setTitle("Retry");
     retry_->titleLabel().setFont(Font::system(20));
     retry_->addAction(ControlEvent::TouchUpInside, [this](Control&) {
@@ -41,7 +40,10 @@ PageLoadFailureView::PageLoadFailureView()
     }
 }
 
-void PageLoadFailureView::setReason(const std::string& reason, const std::string& address) {
+void PageLoadFailureView::setReason(Failure failure, const std::string& reason,
+                                    const std::string& address) {
+    title_->setText(failure == Failure::stopped ? "The till page stopped."
+                                                : "The till page could not be loaded.");
     reason_->setText(reason + "\n" + address);
     setNeedsLayout();
 }

@@ -14,8 +14,11 @@ class PageLoadFailureView : public platform::ui::View {
 public:
     PageLoadFailureView();
 
+    // What became of the page: it never loaded, or its process stopped once it had.
+    enum class Failure { notLoaded, stopped };
+
     // The engine's reason and the address that failed.
-    void setReason(const std::string& reason, const std::string& address);
+    void setReason(Failure failure, const std::string& reason, const std::string& address);
     // 0 or less: a try is under way.
     void setSecondsUntilRetry(int seconds);
     void setRetryAction(std::function<void()> action);

@@ -14,6 +14,7 @@ PageLoadRetry::~PageLoadRetry() {
 void PageLoadRetry::loadFailed() {
     cancel();
     secondsLeft_ = nextPause_;
+    deadline_ = platform::mainQueue().clock().now() + platform::seconds(nextPause_);
     nextPause_ = std::min(nextPause_ * 2, kLongestPause);
     tick_(secondsLeft_);
     scheduleTick();
@@ -30,8 +31,11 @@ void PageLoadRetry::retryNow() {
     reload_();
 }
 
+// The next whole second of the countdown, however late this step ran.
 void PageLoadRetry::scheduleTick() {
-    timer_ = platform::mainQueue().after(platform::seconds(1), [this] {
+    auto& queue = platform::mainQueue();
+    platform::Duration wait = deadline_ - platform::seconds(secondsLeft_ - 1) - queue.clock().now();
+    timer_ = queue.after(std::max(wait, platform::Duration::zero()), [this] {
         timer_.reset();
         tick();
     });
@@ -46,7 +50,9 @@ void PageLoadRetry::cancel() {
 }
 
 void PageLoadRetry::tick() {
-    tick_(--secondsLeft_);
+    platform::Duration left = deadline_ - platform::mainQueue().clock().now();
+    secondsLeft_ = std::max(0, int(std::chrono::ceil<std::chrono::seconds>(left).count()));
+    tick_(secondsLeft_);
     if (secondsLeft_ > 0) {
         scheduleTick();
         return;

@@ -7,7 +7,9 @@
 
 // Tries the till page again after a failed load, with pauses that double from 2 s up to a
 // minute, on the main queue's clock; each second of the pause is reported for the message on
-// screen, and 0 when a try starts. Lives and is called on the main thread.
+// screen, and 0 when a try starts. The try keeps the time the message promised even when the
+// main queue runs late: each step is timed from the try's deadline, not from the step before.
+// Lives and is called on the main thread.
 class PageLoadRetry {
 public:
     using Reload = std::function<void()>;
@@ -39,5 +41,6 @@ private:
     Tick tick_;
     int nextPause_ = kFirstPause;
     int secondsLeft_ = 0;
+    platform::TimePoint deadline_{};
     std::optional<platform::TimerId> timer_;
 };

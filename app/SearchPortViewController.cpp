@@ -206,6 +206,14 @@ long SearchPortViewController::tableViewNumberOfRowsInSection(TableView&, long) 
     return long(cellArray_.size());
 }
 
+std::optional<std::string> SearchPortViewController::tableViewTitleForFooterInSection(TableView&,
+                                                                                      long) {
+    if (!cellArray_.empty()) {
+        return std::nullopt;
+    }
+    return "No printers listed. Search for printers with the refresh button at the top right.";
+}
+
 std::shared_ptr<TableViewCell>
 SearchPortViewController::tableViewCellForRowAtIndexPath(TableView& table, IndexPath path) {
     auto cell = table.dequeueReusableCell(kCellIdentifier);

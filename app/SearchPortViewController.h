@@ -59,6 +59,9 @@ public:
                                                                 long) override {
         return "List";
     }
+    // An empty list says how to fill it.
+    std::optional<std::string> tableViewTitleForFooterInSection(platform::ui::TableView&,
+                                                                long) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
                                           platform::ui::IndexPath path) override;
 

@@ -1,6 +1,7 @@
 #include "app/ViewController.h"
 
 #include "app/JavaScriptStringLiteral.h"
+#include "app/MerchantAlert.h"
 #include "app/PageMessageLine.h"
 #include "app/PageRequestRefusal.h"
 #include "app/PrinterRequests.h"
@@ -120,7 +121,8 @@ void ViewController::loadTillPage() {
     webView_->loadRequest(platform::URLRequest{pageAddress(), platform::seconds(60)});
 }
 
-void ViewController::showLoadFailure(const platform::Error& error) {
+void ViewController::showLoadFailure(PageLoadFailureView::Failure failure,
+                                     const platform::Error& error) {
     if (!loadFailure_) {
         loadFailure_ = platform::ui::make<PageLoadFailureView>();
         loadFailure_->setRetryAction([this] { retry_->retryNow(); });
@@ -129,7 +131,7 @@ void ViewController::showLoadFailure(const platform::Error& error) {
     std::string reason = !error.description.empty()
                              ? error.description
                              : error.domain + " error " + std::to_string(error.code);
-    loadFailure_->setReason(reason, pageAddress());
+    loadFailure_->setReason(failure, reason, pageAddress());
     retry_->loadFailed();
 }
 
@@ -179,7 +181,8 @@ void ViewController::webViewWebContentProcessDidTerminate(platform::WebView&,
         log("the till page stopped: " + cause);
         return;
     }
-    showLoadFailure(platform::Error("WebContentTermination", long(reason), causeSentence(cause)));
+    showLoadFailure(PageLoadFailureView::Failure::stopped,
+                    platform::Error("WebContentTermination", long(reason), causeSentence(cause)));
     log("the till page stopped: " + cause + "; it is loaded again in " +
         std::to_string(retry_->secondsLeft()) + " seconds");
 }
@@ -211,7 +214,7 @@ void ViewController::handleErrorWithError(const platform::Error& error,
     // Until the till page has loaded there is nothing else to show: the reason and the next try
     // stand in its place. Later failures leave the page that is shown.
     if (!pageShown_ && retry_) {
-        showLoadFailure(error);
+        showLoadFailure(PageLoadFailureView::Failure::notLoaded, error);
     }
     auto failing = error.userInfo.find(platform::kErrorFailingURLStringKey);
     if (failing == error.userInfo.end()) {
@@ -227,7 +230,18 @@ void ViewController::handleErrorWithError(const platform::Error& error,
     }
     if (platform::URLOpener::shared().openURL(*url)) {
         log("the address that did not load was handed to the desktop");
+        return;
     }
+    if (url->scheme() == "http" || url->scheme() == "https") {
+        showNoBrowserAlert(url->absoluteString());
+    }
+}
+
+// Without a browser the link would look dead; the cashier learns where the page is instead.
+void ViewController::showNoBrowserAlert(const std::string& address) {
+    showMerchantAlert("No web browser", "There is no web browser on this computer to open " +
+                                            address +
+                                            ". Set one up, or open the address on another device.");
 }
 
 void ViewController::webViewDecidePolicyForNavigationAction(

@@ -67,6 +67,7 @@ public:
                                                 const platform::NavigationAction& action,
                                                 DecisionHandler decisionHandler) override;
     void handleErrorWithError(const platform::Error& error, const platform::Navigation& navigation);
+    void showNoBrowserAlert(const std::string& address);
 
     // Script messages.
     void
@@ -129,7 +130,7 @@ private:
                                      const std::string& reference);
     void loadTillPage();
     // Lays the message over the page and starts the countdown to the next try.
-    void showLoadFailure(const platform::Error& error);
+    void showLoadFailure(PageLoadFailureView::Failure failure, const platform::Error& error);
     void hideLoadFailure();
 
     const std::string declaredCodeVersion_ = "4";

@@ -237,9 +237,31 @@ protected:
             << testing::PrintToString(methods()) << classOf(front()) << " "
             << classOf(frontmost(uiWindow->rootViewController()));
         EXPECT_TRUE(turnLoopUntil([&] { return !ui::Animator::shared().isAnimating(); }));
-        EXPECT_TRUE(showsText(frontView(), amount + " EUR")) << amount;
+        EXPECT_TRUE(showsText(frontView(), "\u20ac" + amount)) << "written as on the strip";
         EXPECT_TRUE(showsText(frontView(), "VISA \u2022\u2022\u2022\u2022 0119"));
         EXPECT_TRUE(showsText(frontView(), "Transaction code KL7Q2M"));
+    }
+
+    // Whether the approval's amount is on screen with nothing of the summary strip over it.
+    ::testing::AssertionResult amountShownOnce(payment::KLVPaymentNavigationController& container) {
+        uiWindow->layoutTree();
+        ui::View* amount = findTitled(frontView(), "\u20ac12.50");
+        if (!amount) {
+            return ::testing::AssertionFailure() << "the approval shows no amount";
+        }
+        ui::Rect shown = amount->convert(amount->bounds(), nullptr);
+        auto& bar = *container.paymentNavigationBar();
+        ui::View& strip = bar.transactionSummaryView();
+        ui::Rect clip = bar.clippingView().convert(bar.clippingView().bounds(), nullptr);
+        ui::Rect drawn = strip.convert(strip.bounds(), nullptr).intersection(clip);
+        bool stripShown = strip.window() && !strip.isHidden() && strip.alpha() > 0 &&
+                          !bar.isHidden() && bar.window();
+        if (stripShown && !drawn.intersection(shown).isEmpty()) {
+            return ::testing::AssertionFailure()
+                   << "the strip \"" << bar.transactionSummaryLabelRight().text()
+                   << "\" is drawn at y " << drawn.y() << " over the amount at y " << shown.y();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // The summary strip of the card reader screen's container, once the screen is still.
@@ -437,4 +459,27 @@ TEST_F(CardPaymentWindow, ASaleWithThePaymentServiceDownTellsTheCashierWhy) {
     ASSERT_TRUE(clickOn(*findTitled(*alert, "OK")));
     ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->currentAlert() == nullptr; }));
     EXPECT_TRUE(received().empty()) << "the page is told nothing, as before";
+}
+
+// At the phone width the approval's own amount is the one on screen: the card reader screen's
+// strip does not stay painted over it, nor once the window is widened again.
+TEST_F(CardPaymentWindow, TheApprovalShowsTheAmountOnceAtThePhoneWidthAndWhenWidened) {
+    post("1250-A17");
+    logInWhenAsked();
+    auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
+    ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
+    auto* container =
+        dynamic_cast<payment::KLVPaymentNavigationController*>(cardReader->navigationController());
+    ASSERT_TRUE(container && container->paymentNavigationBar());
+    ASSERT_TRUE(input->resize(375, 700));
+    ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->bounds().width() == 375; }));
+    expectApprovalOf("12.50", cardReader);
+    EXPECT_TRUE(amountShownOnce(*container)) << "at the phone width";
+
+    ASSERT_TRUE(input->resize(1024, 768));
+    ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->bounds().width() == 1024; }));
+    EXPECT_TRUE(turnLoopUntil([] { return !ui::Animator::shared().isAnimating(); }));
+    EXPECT_TRUE(amountShownOnce(*container)) << "widened";
+    ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(30)));
 }

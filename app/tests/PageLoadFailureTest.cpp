@@ -4,6 +4,7 @@
 #include "app/MainStoryboard.h"
 #include "app/ViewController.h"
 #include "app/tests/TestDoubles.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/graphics/PngBytes.h"
@@ -94,6 +95,25 @@ TEST_F(PageLoadFailure, ShowsTheReasonInPlaceOfThePageAndCountsDownToTheNextTry)
     EXPECT_TRUE(driver.find(By::text("Retry"))) << "the message stays while the try runs";
 }
 
+// A main queue busy elsewhere (a payment's screens, a slow page) runs the countdown's steps
+// late; the try still starts when the message said it would.
+TEST_F(PageLoadFailure, TheTryStartsWhenPromisedThoughTheMainQueueRunsLate) {
+    for (int pause : {2, 4}) {
+        SCOPED_TRACE(pause);
+        size_t before = loads();
+        loadRefused();
+        ASSERT_EQ(countdown(), "Trying again in " + std::to_string(pause) + " seconds.");
+        auto clock = host.loop().virtualClock();
+        mainQueue().after(milliseconds(500), [clock] { clock->set(clock->now() + seconds(1)); });
+        host.advance(seconds(pause) - milliseconds(1));
+        EXPECT_EQ(countdown(), "Trying again in 1 second.");
+        EXPECT_EQ(loads(), before) << "not before " << pause << " s";
+        host.advance(milliseconds(1));
+        EXPECT_EQ(loads(), before + 1) << "tried again after " << pause << " s";
+        EXPECT_EQ(countdown(), "Trying again now.");
+    }
+}
+
 TEST_F(PageLoadFailure, PausesBetweenTriesDoubleUpToAMinute) {
     size_t expectedLoads = 1;
     for (int pause : {2, 4, 8, 16, 32, 60, 60}) {
@@ -162,6 +182,8 @@ TEST_F(PageLoadFailure, AnEndedPageProcessIsSaidAndThePageLoadsAgainAfterTheSame
         web->terminateWebContent(c.reason);
         host.runPending();
         ASSERT_TRUE(till->pageLoadFailureView()) << "the frozen page is covered";
+        EXPECT_EQ(till->pageLoadFailureView()->titleLabel().text(), "The till page stopped.")
+            << "it had loaded";
         EXPECT_EQ(till->pageLoadFailureView()->reasonLabel().text(),
                   std::string(c.text) + "\n" + kAddress);
         EXPECT_EQ(countdown(), "Trying again in 2 seconds.");
@@ -170,6 +192,9 @@ TEST_F(PageLoadFailure, AnEndedPageProcessIsSaidAndThePageLoadsAgainAfterTheSame
         EXPECT_EQ(loads(), before + 1);
         EXPECT_EQ(web->loadedRequests().back().url, kAddress);
         loadRefused();
+        EXPECT_EQ(till->pageLoadFailureView()->titleLabel().text(),
+                  "The till page could not be loaded.")
+            << "the try to load it again failed";
         EXPECT_EQ(countdown(), "Trying again in 4 seconds.") << "the pauses double as for loads";
         host.advance(seconds(4));
     }

@@ -16,6 +16,11 @@ using namespace platform::ui;
 
 namespace {
 
+using platform::ui::test::By;
+
+constexpr const char* kEmptyListHint =
+    "No printers listed. Search for printers with the refresh button at the top right.";
+
 class SetUpScreen : public printtest::PrintRoad {
 protected:
     void TearDown() override {
@@ -279,6 +284,17 @@ TEST_F(SetUpScreen, ASearchThatFindsNothingSaysSo) {
     EXPECT_EQ(alertTitle(), "");
     EXPECT_EQ(stackDepth(), 2u) << "the screen stays for another search";
     EXPECT_TRUE(screen()->cellArray().empty());
+    EXPECT_TRUE(driver.find(By::text(kEmptyListHint))) << "the empty list says what to do";
+
+    SearchPortViewController::setSearch([](const std::optional<std::string>&) {
+        return std::vector<PortInfo>{{"TCP:127.0.6.24", "", "POP10"}};
+    });
+    ASSERT_TRUE(driver.tap(*refreshButton()));
+    ASSERT_EQ(alertTitle(), "Select Interface.");
+    ASSERT_TRUE(driver.pressAlertButton("LAN"));
+    ASSERT_TRUE(searchFinished());
+    EXPECT_EQ(screen()->tableView()->visibleCells().size(), 1u);
+    EXPECT_FALSE(driver.find(By::text(kEmptyListHint))) << "a listed printer needs no hint";
 }
 
 TEST_F(SetUpScreen, ALanSearchWithoutANetworkInterfaceSaysSo) {

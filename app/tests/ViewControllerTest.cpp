@@ -213,6 +213,27 @@ TEST_F(ViewControllerTest, FailedLoadOfAnotherAddressGoesToTheDesktop) {
               2);
 }
 
+// With no browser the web view tries a link to another host itself; when that fails too the
+// cashier is told, or the link would look dead.
+TEST_F(ViewControllerTest, ALinkThatNoBrowserOpensIsSaidInAnAlert) {
+    opener->schemes = {"tel"};
+    const std::string address = "https://other.example.org/help";
+    EXPECT_EQ(web->navigate(address), NavigationActionPolicy::allow);
+    web->fail(failure(address), true);
+    web->fail(failure("unclaimed-scheme:whatever"), true);
+    web->fail(failure("http://127.0.0.1:8123/sale"), false);
+    loop.runPending();
+    auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.rfind("the merchant is shown", 0) == 0;
+                            }),
+              1);
+    EXPECT_TRUE(log.contains("the merchant is shown \"No web browser\": There is no web browser "
+                             "on this computer to open https://other.example.org/help. Set one "
+                             "up, or open the address on another device."));
+}
+
 TEST_F(ViewControllerTest, FailedLoadOfTheTillPageStaysInTheApp) {
     web->fail(failure("http://127.0.0.1:8123?mobile=iOsV4"), true);
     web->fail(failure("http://127.0.0.1:8123/sale"), false);

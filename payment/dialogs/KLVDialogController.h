@@ -8,6 +8,7 @@
 #include "payment/model/KLVJSSignupError.h"
 #include "payment/model/KLVJSSignupScreen.h"
 #include "payment/model/Value.h"
+#include "payment/screens/KLVPaymentNavigationSubViewController.h"
 #include "platform/ui/AlertView.h"
 
 #include <memory>
@@ -26,7 +27,8 @@ class QEntryElement;
 // confirmations before buttons. Every button it handles ends in its step controller.
 class KLVDialogController : public QDialogController,
                             public platform::ui::AlertViewDelegate,
-                            public QEntryElementDelegate {
+                            public QEntryElementDelegate,
+                            public KLVPaymentNavigationSubViewControllerProtocol {
 public:
     using Ptr = std::shared_ptr<KLVDialogController>;
 
@@ -85,6 +87,16 @@ public:
     void setSkipButton(std::weak_ptr<KLVJSSignupButton> b) { skipButton_ = std::move(b); }
     const std::shared_ptr<QElement>& clickedButton() const { return clickedButton_; }
     const std::vector<QSection::Ptr>& sectionsWithToggleConditions() const { return toggled_; }
+
+    KLVPaymentNavigationController* paymentNavigationController() const override {
+        return paymentNavigationControllerOf(*this);
+    }
+    // The form starts at the top of the container's content area, where the payment container's
+    // summary strip would be painted over it; the screen says the amount itself when it needs to.
+    std::optional<bool> paymentNavigationControllerShouldHideTransactionSummary(
+        KLVPaymentNavigationController&) override {
+        return true;
+    }
 
 protected:
     virtual void allElementIterator(const QElement::Ptr& element);

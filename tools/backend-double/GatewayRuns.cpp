@@ -127,7 +127,7 @@ Json approval(const GatewayCheckout& checkout) {
 } // namespace
 
 std::string approvalAmountLine() {
-    return "{amount} {currency}";
+    return "{price}";
 }
 
 std::string approvalDetailsText(const GatewayCheckout& checkout) {

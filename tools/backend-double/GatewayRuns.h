@@ -30,7 +30,8 @@ struct GatewayCheckout {
 };
 
 // What the approval screen says under its title, as the gateway words it; the double puts in
-// the amount and currency of the run's checkout call.
+// the amount and currency of the run's checkout call, written as the till's own screens write
+// money, so that the sale's amount reads alike on every screen.
 std::string approvalAmountLine();
 std::string approvalDetailsText(const GatewayCheckout& checkout);
 

@@ -55,7 +55,8 @@ whenever a request matches that step's path and method (a new checkout), however
 one got: a till that takes one payment after another meets it every time.
 The texts of a step's "result" may name the run's checkout as a gateway knows it: "{amount}" and
 "{currency}" become the "amount" and "affiliate"."currency" the till sent in the run's
-"checkout" call.
+"checkout" call, and "{price}" the two written as the till writes money: the currency's sign
+before the amount ("€12.50"), or its code and a space when it has no sign of its own.
 
 A rule {"rpc": "uploadIdImage", "upload": {...}} checks identity picture uploads and answers
 their references (see signup_uploads.py).
@@ -93,12 +94,18 @@ def matches(rule, path, rpc):
 GATEWAY_PATHS = ("/api/checkout/*", "/api/payment/*")
 
 
+CURRENCY_SIGNS = {"EUR": "€"}
+
+
 def sale_of(params):
     """The amount and currency of a checkout call's parameters, as a gateway's screens name them."""
     params = params if isinstance(params, dict) else {}
     affiliate = params.get("affiliate") if isinstance(params.get("affiliate"), dict) else {}
-    return {"{amount}": str(params.get("amount", "")),
-            "{currency}": str(affiliate.get("currency", ""))}
+    amount = str(params.get("amount", ""))
+    currency = str(affiliate.get("currency", ""))
+    return {"{amount}": amount,
+            "{currency}": currency,
+            "{price}": CURRENCY_SIGNS.get(currency, currency + " ") + amount}
 
 
 def filled(value, sale):
