@@ -5,6 +5,7 @@
 #include "platform/camera/VideoDevices.h"
 #include "platform/camera/tests/BarcodeImages.h"
 #include "platform/ui/AlertPanel.h"
+#include "platform/ui/NavigationController.h"
 
 #include <ZXing/BarcodeFormat.h>
 
