@@ -1,6 +1,7 @@
 #include "app/CardPaymentBody.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -22,6 +23,21 @@ std::optional<payment::Decimal> totalFromCents(std::string_view amountText) {
     return cents ? cents->multipliedByPowerOf10(-2) : std::nullopt;
 }
 
+std::string cardPaymentRefusalForCashier(const platform::Error& refusal) {
+    switch (refusal.code) {
+    case 3:
+    case 4:
+    case 5: {
+        std::string sentence = refusal.description + ".";
+        sentence.front() = char(std::toupper(static_cast<unsigned char>(sentence.front())));
+        return sentence;
+    }
+    default:
+        break;
+    }
+    return "The till page sent an amount or sale reference the till cannot read.";
+}
+
 platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body) {
     auto dash = body.find('-');
     if (dash == std::string_view::npos) {
@@ -34,6 +50,11 @@ platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body) {
     }
     if (total->isZero()) {
         return platform::Error("CardPaymentBody", 3, "the amount is zero");
+    }
+    // The reference is all the page gets back with the result: without one a paid sale could
+    // not be told from any other.
+    if (dash + 1 == body.size()) {
+        return platform::Error("CardPaymentBody", 6, "the sale reference is empty");
     }
     return CardPaymentBody{std::string(body.substr(0, dash)), std::string(body.substr(dash + 1))};
 }

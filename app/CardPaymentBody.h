@@ -21,6 +21,10 @@ struct CardPaymentBody {
 // amount the page did not clearly send.
 std::optional<payment::Decimal> totalFromCents(std::string_view amountText);
 
-// Splits the body at its first "-"; a body without one, or with an amount `totalFromCents`
-// refuses or that is zero, is an error.
+// Splits the body at its first "-"; a body without one, with an amount `totalFromCents`
+// refuses or that is zero, or with an empty reference, is an error.
 platform::Result<CardPaymentBody> parseCardPaymentBody(std::string_view body);
+
+// The plain sentence the cashier reads for a refused payment request: the amount's limits and
+// a zero amount as they are; a body that cannot be read as such.
+std::string cardPaymentRefusalForCashier(const platform::Error& refusal);

@@ -11,11 +11,12 @@ long cardPaymentCeilingCents(const platform::UserDefaults& settings) {
 }
 
 platform::Result<void> checkCardPaymentCeiling(const payment::Decimal& total, long ceilingCents) {
-    auto ceiling = payment::Decimal::parse(std::to_string(ceilingCents));
-    if (ceiling && total > ceiling->multipliedByPowerOf10(-2)) {
+    auto cents = payment::Decimal::parse(std::to_string(ceilingCents));
+    auto ceiling = cents ? cents->multipliedByPowerOf10(-2) : std::nullopt;
+    if (ceiling && total > *ceiling) {
         return platform::Error("CardPaymentBody", 4,
-                               "the amount is above the ceiling of " +
-                                   std::to_string(ceilingCents) + " cents");
+                               "the amount is above the till's ceiling of " +
+                                   ceiling->stringValueTwoDecimalDigits());
     }
     return {};
 }

@@ -39,16 +39,24 @@ PageImage::decodeDataURL(const std::string& body) {
     return std::move(*image);
 }
 
-std::unique_ptr<platform::ScaledRows> PageImage::resizeImageWithImage(platform::PixelRows& image,
-                                                                      int64_t width) {
+std::optional<int64_t> PageImage::scaledHeight(const platform::PixelRows& image, int64_t width) {
     if (image.width() < 1 || image.height() < 1 || width < 1) {
-        return nullptr;
+        return std::nullopt;
     }
     double factor = double(width) / double(image.width());
     double height = std::round(double(image.height()) * factor);
+    if (height < 1 || height > double(int64_t{1} << 40)) {
+        return std::nullopt;
+    }
+    return int64_t(height);
+}
+
+std::unique_ptr<platform::ScaledRows> PageImage::resizeImageWithImage(platform::PixelRows& image,
+                                                                      int64_t width) {
+    auto height = scaledHeight(image, width);
     // Checked before the conversion, which would otherwise print an empty picture and a cut.
-    if (height > double(int64_t{1} << 40) || !ARGBBitmap::rowsFit(width, int64_t(height))) {
+    if (!height || !ARGBBitmap::rowsFit(width, *height)) {
         return nullptr;
     }
-    return std::make_unique<platform::ScaledRows>(image, width, static_cast<int64_t>(height));
+    return std::make_unique<platform::ScaledRows>(image, width, *height);
 }

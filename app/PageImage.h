@@ -5,6 +5,7 @@
 #include "platform/graphics/ScaledRows.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Receipt images as the page sends them: a PNG data URL. The picture is never held whole: its
@@ -21,6 +22,9 @@ public:
     // data shows later, as the rows are read (PngRows::failed).
     static platform::Result<std::unique_ptr<platform::PngRows>>
     decodeDataURL(const std::string& body);
+    // The height of `image` redrawn `width` pixels wide, to the nearest pixel; none when either
+    // picture would be empty.
+    static std::optional<int64_t> scaledHeight(const platform::PixelRows& image, int64_t width);
     // The whole image redrawn `width` pixels wide, its height scaled alike (to the nearest
     // pixel); none when no picture of that size can come of it. `image` must outlive the result.
     static std::unique_ptr<platform::ScaledRows> resizeImageWithImage(platform::PixelRows& image,

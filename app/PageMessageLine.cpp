@@ -1,21 +1,18 @@
 #include "app/PageMessageLine.h"
 
+#include "platform/foundation/OutsideText.h"
+
 #include <map>
 
 namespace {
 
 using json = nlohmann::json;
 
-// Longer text bodies are cut here; the console gets their start.
-constexpr size_t kQuotedLength = 200;
-
 std::string quoted(const json& body) {
-    std::string text = body.is_string() ? body.get<std::string>() : body.dump();
-    if (text.size() > kQuotedLength) {
-        return "\"" + text.substr(0, kQuotedLength) + "...\" (" + std::to_string(text.size()) +
-               " bytes)";
+    if (body.is_string()) {
+        return platform::quotedForConsole(body.get_ref<const std::string&>());
     }
-    return "\"" + text + "\"";
+    return platform::quotedForConsole(body.dump());
 }
 
 std::string text(const json& body) {
@@ -66,7 +63,8 @@ std::string pageMessageLine(const std::string& name, const json& body) {
     }
     auto found = requests().find(name);
     if (found == requests().end()) {
-        return "the page sent \"" + name + "\", which this till does not handle: " + quoted(body);
+        return "the page sent " + platform::quotedForConsole(name) +
+               ", which this till does not handle: " + quoted(body);
     }
     const Request& request = found->second;
     return request.detail ? request.asks + request.detail(body) : request.asks;

@@ -1,6 +1,7 @@
 #include "app/PaymentLines.h"
 
 #include "payment/checkout/KLVKelvoSDKError.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <map>
 
@@ -22,58 +23,66 @@ std::string sdkReason(long code) {
     return found != reasons.end() ? found->second : "the payment package failed";
 }
 
+// The page's reference opens every line; written escaped, so that no reference can end the
+// line and forge one of its own.
+std::string sale(const std::string& reference) {
+    return "payment " + platform::escapedForConsole(reference);
+}
+
 std::string codeOf(const platform::Error& error) {
     return " (" + error.domain + " " + std::to_string(error.code) + ")";
 }
 
 std::string underlyingReason(const platform::Error& error) {
     return error.underlying && !error.underlying->description.empty()
-               ? ": " + error.underlying->description
+               ? ": " + platform::escapedForConsole(error.underlying->description)
                : "";
 }
 
 // The reason in words, then the error's domain and code for whoever looks it up.
 std::string explained(const platform::Error& error) {
-    std::string reason =
-        error.domain == payment::KLVKelvoSDKErrorDomain ? sdkReason(error.code) : error.description;
+    std::string reason = error.domain == payment::KLVKelvoSDKErrorDomain
+                             ? sdkReason(error.code)
+                             : platform::escapedForConsole(error.description);
     return reason + underlyingReason(error) + codeOf(error);
 }
 
 } // namespace
 
 std::string paymentLoginFirstLine(const std::string& reference) {
-    return "payment " + reference + ": the merchant logs in first";
+    return sale(reference) + ": the merchant logs in first";
 }
 
 std::string paymentLoginFailedLine(const std::string& reference, const platform::Error& error) {
     std::string why = underlyingReason(error);
     if (why.empty() && error.domain != payment::KLVKelvoSDKErrorDomain &&
         !error.description.empty()) {
-        why = ": " + error.description;
+        why = ": " + platform::escapedForConsole(error.description);
     }
-    return "payment " + reference + " not started: the login failed" + why + codeOf(error);
+    return sale(reference) + " not started: the login failed" + why + codeOf(error);
 }
 
 std::string paymentNotStartedLine(const std::string& reference, const std::string& why) {
-    return "payment " + reference + " not started: " + why;
+    return sale(reference) + " not started: " + why;
 }
 
 std::string paymentStartedLine(const std::string& reference, const std::string& total,
                                const std::string& currency) {
-    return "payment " + reference + " of " + total + " " + currency + ": starting the checkout";
+    return sale(reference) + " of " + total + " " + platform::escapedForConsole(currency) +
+           ": starting the checkout";
 }
 
 std::string paymentFailedLine(const std::string& reference, const platform::Error& error) {
-    return "payment " + reference + " failed: " + explained(error);
+    return sale(reference) + " failed: " + explained(error);
 }
 
 std::string paymentResultLine(const std::string& reference,
                               const payment::KLVCheckoutResult* result) {
     if (!result) {
-        return "payment " + reference + " ended with neither a result nor an error";
+        return sale(reference) + " ended with neither a result nor an error";
     }
     const auto& code = result->transactionCode();
-    std::string transaction = code ? ", transaction " + *code : ", no transaction";
-    return "payment " + reference + (result->success() ? " approved" : " not approved") +
-           transaction;
+    std::string transaction =
+        code ? ", transaction " + platform::escapedForConsole(*code) : ", no transaction";
+    return sale(reference) + (result->success() ? " approved" : " not approved") + transaction;
 }

@@ -1,5 +1,7 @@
 #include "app/PrinterJobLines.h"
 
+#include "platform/foundation/OutsideText.h"
+
 namespace {
 
 struct Wording {
@@ -25,7 +27,8 @@ Wording wordingOf(PrinterJob job) {
 std::string printerJobLine(PrinterJob job, const std::string& portName, bool success,
                            const std::string& why) {
     const Wording wording = wordingOf(job);
-    const std::string port = portName.empty() ? "no chosen port" : portName;
+    const std::string port =
+        portName.empty() ? "no chosen port" : platform::escapedForConsole(portName);
     if (success) {
         return wording.done + port;
     }

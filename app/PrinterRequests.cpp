@@ -7,9 +7,11 @@
 #include "app/GlobalQueueManager.h"
 #include "app/MerchantAlert.h"
 #include "app/PageImage.h"
+#include "app/PageRequestRefusal.h"
 #include "app/PortOpenFailure.h"
 #include "app/PrinterFunctions.h"
 #include "app/PrinterJobLines.h"
+#include "app/escpos-printer/ReceiptLength.h"
 #include "platform/foundation/Log.h"
 #include "printer-extension/PortavoExt.h"
 
@@ -26,10 +28,6 @@ bool printerIsSetUp() {
 
 PortavoExtEmulation storedEmulation() {
     return PortavoExtEmulation(AppDelegate::shared().emulation().value_or(0));
-}
-
-std::string storedPortName() {
-    return AppDelegate::shared().portName().value_or("");
 }
 
 // Every job's end reaches the console; a failed one is also shown to the merchant.
@@ -66,6 +64,12 @@ void queueCheckedSend(platform::Bytes commands, PrinterJob job) {
     });
 }
 
+// A picture the printer cannot be given: nothing is printed, and the cashier hears of it.
+void refuseReceipt(const std::string& why) {
+    refusePageRequest("iOsmPopImagePrint", why,
+                      "The till page sent a receipt picture the till cannot read.");
+}
+
 platform::Bytes displayBytes(const std::string& text) {
     auto builder = PortavoExt::createDisplayCommandBuilder(kDisplayModel);
     builder->appendClearScreen();
@@ -84,22 +88,29 @@ void PrinterRequests::mpopImagePrintWithImgData(const std::string& imgData,
     }
     auto image = PageImage::decodeDataURL(imgData);
     if (!image) {
-        platform::log(
-            printerJobLine(PrinterJob::receipt, storedPortName(), false,
-                           "the page's picture cannot be read: " + image.error().description));
+        refuseReceipt("the picture cannot be read: " + image.error().description);
+        return;
+    }
+    // Told from the header alone, before a row is read.
+    auto height = PageImage::scaledHeight(**image, kImageWidth);
+    auto tooLong =
+        height ? receiptTooLong(*height, longestReceiptMillimetres(
+                                             platform::UserDefaults::standardUserDefaults()))
+               : std::nullopt;
+    if (tooLong) {
+        refusePageRequest("iOsmPopImagePrint", "the picture would take " + *tooLong,
+                          "The picture would take " + *tooLong + ".");
         return;
     }
     auto receipt = PageImage::resizeImageWithImage(**image, kImageWidth);
     if (!receipt) {
-        platform::log(printerJobLine(PrinterJob::receipt, storedPortName(), false,
-                                     "the page's picture cannot be redrawn 384 pixels wide"));
+        refuseReceipt("the picture cannot be redrawn 384 pixels wide");
         return;
     }
     platform::Bytes commands =
         PrinterFunctions::makeImagePrintCommands(storedEmulation(), *receipt);
     if ((*image)->failed()) {
-        platform::log(printerJobLine(PrinterJob::receipt, storedPortName(), false,
-                                     "the page's image data breaks off"));
+        refuseReceipt("the picture's image data breaks off");
         return;
     }
     queueCheckedSend(std::move(commands), PrinterJob::receipt);

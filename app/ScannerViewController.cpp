@@ -5,6 +5,7 @@
 #include "platform/camera/VideoFrameSurface.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 #include "platform/ui/AlertController.h"
 
 using namespace platform::ui;
@@ -169,10 +170,11 @@ void ScannerViewController::captureOutputDidOutputMetadataObjects(
 
 void ScannerViewController::foundWithCode(const std::string& code) {
     if (code == lastRead_) {
-        platform::log("the scanner read barcode " + code + " again; it is sent once");
+        platform::log("the scanner read barcode " + platform::quotedForConsole(code) +
+                      " again; it is sent once");
         return;
     }
-    platform::log("the scanner read barcode " + code);
+    platform::log("the scanner read barcode " + platform::quotedForConsole(code));
     lastRead_ = code;
     hasRead_ = true;
     if (auto target = delegate_.lock()) {

@@ -14,6 +14,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 #include "platform/foundation/StoreReviewController.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/NavigationController.h"
@@ -62,15 +63,34 @@ std::string causeSentence(std::string cause) {
     return cause + ".";
 }
 
-// The body when it is text; otherwise a console line and none, so a page that sends the wrong
-// type never reaches a request.
+// The body when it is text; otherwise a refusal and none, so a page that sends the wrong type
+// never reaches a request.
 std::optional<std::string> textBody(const platform::ScriptMessage& message) {
     if (message.body.is_string()) {
         return message.body.get<std::string>();
     }
     refusePageRequest(message.name,
-                      std::string("its body is ") + message.body.type_name() + ", not text");
+                      std::string("its body is ") + message.body.type_name() + ", not text",
+                      "The till page sent it in a form the till cannot read.");
     return std::nullopt;
+}
+
+// The body's size as the page sent it: text by its bytes, anything else as JSON text.
+size_t bodySize(const nlohmann::json& body) {
+    return body.is_string() ? body.get_ref<const std::string&>().size() : body.dump().size();
+}
+
+// A body no till page needs is refused before any work is spent on it.
+bool bodyFits(const platform::ScriptMessage& message) {
+    size_t size = bodySize(message.body);
+    if (size <= ViewController::kLargestBody) {
+        return true;
+    }
+    refusePageRequest(message.name,
+                      "its body of " + std::to_string(size) + " bytes is above the limit of " +
+                          std::to_string(ViewController::kLargestBody) + " bytes",
+                      "The till page sent far more data than any request needs.");
+    return false;
 }
 
 } // namespace
@@ -209,8 +229,8 @@ void ViewController::handleErrorWithError(const platform::Error& error,
         log("a page load was cancelled (" + error.domain + " " + std::to_string(error.code) + ")");
         return;
     }
-    log("a page did not load: " + error.description + " (" + error.domain + " " +
-        std::to_string(error.code) + ")");
+    log("a page did not load: " + platform::escapedForConsole(error.description) + " (" +
+        error.domain + " " + std::to_string(error.code) + ")");
     // Until the till page has loaded there is nothing else to show: the reason and the next try
     // stand in its place. Later failures leave the page that is shown.
     if (!pageShown_ && retry_) {
@@ -268,6 +288,9 @@ void ViewController::userContentControllerDidReceiveScriptMessage(
 void ViewController::routeScriptMessage(const platform::ScriptMessage& message) {
     platform::TimePoint deadline = platform::mainQueue().clock().now() + platform::seconds(1.0);
     log(pageMessageLine(message.name, message.body));
+    if (!bodyFits(message)) {
+        return;
+    }
     const std::string& name = message.name;
     if (name == "iOsmPopImagePrint") {
         if (auto text = textBody(message)) {
@@ -314,10 +337,20 @@ void ViewController::mpopDisplayWithTexte(const std::string& text) {
     PrinterRequests::mpopDisplayWithTexte(text);
 }
 
+// Each request used to push one more set-up screen, each to be backed out of in turn.
 void ViewController::mpopConnect() {
-    if (auto* navigation = navigationController()) {
-        navigation->pushViewController(SearchPortViewController::make(), true);
+    auto* navigation = navigationController();
+    if (!navigation) {
+        return;
     }
+    for (const auto& screen : navigation->viewControllers()) {
+        if (std::dynamic_pointer_cast<SearchPortViewController>(screen)) {
+            log("the printer set-up is open already: it is brought forward");
+            navigation->popToViewController(screen.get(), true);
+            return;
+        }
+    }
+    navigation->pushViewController(SearchPortViewController::make(), true);
 }
 
 void ViewController::mpopCashopen() {
@@ -342,7 +375,8 @@ GenericPrinterRequests& ViewController::genericPrinterRequests() {
                 if (auto controller = weak.lock()) {
                     controller->callPageFunction(function, args);
                 }
-            });
+            },
+            refusePageRequest);
     }
     return *genericPrinter_;
 }
@@ -360,13 +394,26 @@ void ViewController::printSelect(const std::string& choice) {
 }
 
 void ViewController::barcoderead(const json&) {
+    if (screenOverPage()) {
+        refusePageRequest("barcoderead", "a screen is open over the page already", kScreenOverPage);
+        return;
+    }
     auto scanner = ScannerViewController::make();
     scanner->setDelegate(self());
     present(scanner, true);
 }
 
+bool ViewController::screenOverPage() const {
+    for (const platform::ui::ViewController* c = this; c; c = c->parentViewController()) {
+        if (c->presentedViewController()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ViewController::doneBarcodeWithSender(const std::string& code) {
-    log("barcode " + code + " goes to the page");
+    log("barcode " + platform::quotedForConsole(code) + " goes to the page");
     platform::systemSoundPlayer()->playSystemSound(platform::SystemSound::vibration);
     std::weak_ptr<ViewController> weak = self();
     platform::mainQueue().async([weak, code] {
@@ -415,7 +462,8 @@ void ViewController::callPageFunction(const std::string& function,
     statement += ");";
     webView_->evaluateJavaScript(statement, [function, ran](platform::Result<json> result) {
         if (!result) {
-            log("the page's " + function + " failed: " + result.error().description);
+            log("the page's " + function +
+                " failed: " + platform::escapedForConsole(result.error().description));
         }
         if (ran) {
             ran(result.ok());

@@ -31,6 +31,10 @@ class ViewController : public platform::ui::ViewController,
 public:
     static std::shared_ptr<ViewController> make();
 
+    // The largest message body the bridge takes: well above the tallest receipt picture a page
+    // sends as a data URL, far below what would stall the window to read.
+    static constexpr size_t kLargestBody = 8 * 1024 * 1024;
+
     const std::string& declaredCodeVersion() const { return declaredCodeVersion_; }
     const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
     void setWebView(std::shared_ptr<platform::WebView> webView) { webView_ = std::move(webView); }
@@ -119,7 +123,14 @@ protected:
     ViewController() = default;
 
 private:
+    // The cashier's reason when a request needs the screen another one holds.
+    static constexpr const char* kScreenOverPage =
+        "Another screen is open over the till page: finish or close it first.";
+
     std::shared_ptr<ViewController> self();
+    // Whether a screen (the scanner, the login, a payment) is presented over the page: a second
+    // one cannot be, and its request would come to nothing.
+    bool screenOverPage() const;
     // The completions of the payment package; the view controller may be gone by then.
     static void handleLoginResult(const std::optional<platform::Error>& error,
                                   const std::weak_ptr<ViewController>& weak,

@@ -21,11 +21,16 @@ void ViewController::kelvopay(const std::string& body) {
     auto allowed = request ? checkCardPaymentCeiling(*totalFromCents(request->amountText), ceiling)
                            : platform::Result<void>(request.error());
     if (!allowed) {
-        refusePageRequest("kelvopay", allowed.error().description);
+        refusePageRequest("kelvopay", allowed.error().description,
+                          cardPaymentRefusalForCashier(allowed.error()));
         return;
     }
     if (payment::KelvoSDK::isLoggedIn()) {
         startCardCheckout(request->amountText, request->reference);
+        return;
+    }
+    if (screenOverPage()) {
+        refusePageRequest("kelvopay", "a screen is open over the page already", kScreenOverPage);
         return;
     }
     platform::log(paymentLoginFirstLine(request->reference));
@@ -65,7 +70,8 @@ void ViewController::startCardCheckout(const std::string& amountText,
     // shows anything or calls the back end.
     auto allowed = checkMerchantCheckoutLimit(*total, merchant->maximumCheckoutAmount());
     if (!allowed) {
-        refusePageRequest("kelvopay", allowed.error().description);
+        refusePageRequest("kelvopay", allowed.error().description,
+                          cardPaymentRefusalForCashier(allowed.error()));
         return;
     }
     auto request = payment::KLVCheckoutRequest::requestWithTotal(

@@ -1,6 +1,7 @@
 #include "printer-port/SMBluetoothManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 #include "printer-port/CONNECTBLUEBluetoothManager.h"
 #include "printer-port/ONYXBluetoothManager.h"
 #include "printer-port/PortParameters.h"
@@ -11,7 +12,7 @@ std::unique_ptr<SMBluetoothManager> SMBluetoothManager::create(const std::string
                                                                int32_t deviceType) {
     std::string upper = upperCased(portName);
     if (upper.rfind("BT:", 0) != 0 && upper.rfind("BLE:", 0) != 0) {
-        platform::log(portName + " is not bluetooth port name.");
+        platform::log(platform::escapedForConsole(portName) + " is not bluetooth port name.");
         return nullptr;
     }
     std::unique_ptr<ONYXBluetoothSetting> manager;

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <mutex>
 
@@ -102,7 +103,8 @@ void BluetoothCentralHelper::centralDidConnect(platform::bluetooth::Central&,
 void BluetoothCentralHelper::centralDidFailToConnect(platform::bluetooth::Central&,
                                                      const PeripheralPtr& peripheral,
                                                      const platform::Error& error) {
-    platform::log("the Bluetooth printer did not connect: " + error.description);
+    platform::log("the Bluetooth printer did not connect: " +
+                  platform::escapedForConsole(error.description));
     finish(connecting_, peripheral);
 }
 

@@ -1,14 +1,18 @@
 #include "app/escpos-printer/GenericPrinterRequests.h"
 
+#include "app/escpos-printer/ReceiptLength.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <cctype>
 #include <charconv>
 
 namespace {
 constexpr size_t kDataUrlPrefixLength = 22;
+constexpr const char* kUnreadablePicture =
+    "The till page sent a receipt picture the till cannot read.";
 
 bool isBase64Character(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=';
@@ -31,9 +35,27 @@ std::optional<long> decimalIndex(const std::string& text) {
 } // namespace
 
 std::shared_ptr<GenericPrinterRequests>
-GenericPrinterRequests::create(std::shared_ptr<PrinterSDK> sdk, PageCall page) {
+GenericPrinterRequests::create(std::shared_ptr<PrinterSDK> sdk, PageCall page, Refusal refuse) {
     return std::shared_ptr<GenericPrinterRequests>(
-        new GenericPrinterRequests(std::move(sdk), std::move(page)));
+        new GenericPrinterRequests(std::move(sdk), std::move(page), std::move(refuse)));
+}
+
+void GenericPrinterRequests::refuse(const std::string& name, const std::string& why,
+                                    const std::string& cashierReason) const {
+    if (refuse_) {
+        refuse_(name, why, cashierReason);
+        return;
+    }
+    platform::log("the page's \"" + name + "\" request is refused: " + why);
+}
+
+void GenericPrinterRequests::printOnLink(const std::string& name,
+                                         const std::function<void()>& job) {
+    if (!sdk_->hasLink()) {
+        refuse(name, "no Bluetooth printer is connected", "No Bluetooth printer is connected.");
+        return;
+    }
+    job();
 }
 
 platform::TimePoint GenericPrinterRequests::deadlineForArrivalNow() {
@@ -71,19 +93,29 @@ void GenericPrinterRequests::print(std::function<void(GenericPrinterRequests&)> 
 }
 
 void GenericPrinterRequests::printHandler(const std::string& text, platform::TimePoint deadline) {
-    print([text](GenericPrinterRequests& self) { self.sdk_->printText(text); }, deadline);
+    print(
+        [text](GenericPrinterRequests& self) {
+            self.printOnLink("printHandler", [&] { self.sdk_->printText(text); });
+        },
+        deadline);
 }
 
 void GenericPrinterRequests::printImageKKMoon(const std::string& dataUrl,
                                               platform::TimePoint deadline) {
-    print([dataUrl](GenericPrinterRequests& self) { self.KKMoonImagePrintWithImgData(dataUrl); },
-          deadline);
+    print(
+        [dataUrl](GenericPrinterRequests& self) {
+            self.printOnLink("printImageKKMoon",
+                             [&] { self.KKMoonImagePrintWithImgData(dataUrl); });
+        },
+        deadline);
 }
 
 void GenericPrinterRequests::KKMoonImagePrintWithImgData(const std::string& dataUrl) {
+    auto unreadable = [&](const std::string& why) {
+        refuse("printImageKKMoon", why, kUnreadablePicture);
+    };
     if (dataUrl.size() < kDataUrlPrefixLength) {
-        platform::log("picture not printed on the Bluetooth printer: the page's body holds no "
-                      "image");
+        unreadable("the body holds no image");
         return;
     }
     std::string base64;
@@ -94,23 +126,27 @@ void GenericPrinterRequests::KKMoonImagePrintWithImgData(const std::string& data
     }
     auto png = platform::base64Decode(base64);
     if (!png) {
-        platform::log("picture not printed on the Bluetooth printer: the page's image is not "
-                      "valid Base64");
+        unreadable("the image is not valid Base64");
         return;
     }
     auto image = ImageHelper::imageWithPngData(*png);
     int w = ImageHelper::width(image);
     int h = ImageHelper::height(image);
     if (w == 0 || h == 0) {
-        platform::log("picture not printed on the Bluetooth printer: the page's body is not an "
-                      "image");
+        unreadable("the body is not an image");
         return;
     }
-    auto redrawn = ImageHelper::resizeImageWithNewSize(
-        kImageWidth, static_cast<int>(static_cast<long long>(h) * kImageWidth / w), image);
+    int64_t rows = int64_t(h) * kImageWidth / w;
+    auto tooLong = receiptTooLong(
+        rows, longestReceiptMillimetres(platform::UserDefaults::standardUserDefaults()));
+    if (tooLong) {
+        refuse("printImageKKMoon", "the picture would take " + *tooLong,
+               "The picture would take " + *tooLong + ".");
+        return;
+    }
+    auto redrawn = ImageHelper::resizeImageWithNewSize(kImageWidth, static_cast<int>(rows), image);
     if (!redrawn) {
-        platform::log("picture not printed on the Bluetooth printer: the page's image could "
-                      "not be redrawn");
+        unreadable("the image could not be redrawn");
         return;
     }
     sdk_->printImage(redrawn);
@@ -129,8 +165,9 @@ void GenericPrinterRequests::printSelect(const std::string& body) {
     }
     auto index = decimalIndex(body);
     if (!index || *index < 0 || static_cast<size_t>(*index) >= detectedPrinters_.size()) {
-        platform::log("the page's choice of Bluetooth printer \"" + body +
-                      "\" is ignored: no listed printer has that number");
+        refuse("printSelect",
+               "no listed printer has the number " + platform::quotedForConsole(body),
+               "The till page chose a Bluetooth printer that is not in the list.");
         return;
     }
     sdk_->connectBT(detectedPrinters_[static_cast<size_t>(*index)]);
@@ -148,11 +185,11 @@ void GenericPrinterRequests::connectFirstKKmoonPrinter() {
 
 void GenericPrinterRequests::connectFirstFoundPrinter(const std::shared_ptr<Printer>& printer) {
     const std::string name = printer->name().value_or("");
-    platform::log("Bluetooth printer \"" + name + "\" found");
+    platform::log("Bluetooth printer " + platform::quotedForConsole(name) + " found");
     detectedPrinters_.push_back(printer);
     if (!btprinterConnected_) {
         btprinterConnected_ = true;
-        platform::log("connecting to Bluetooth printer \"" + name + "\"");
+        platform::log("connecting to Bluetooth printer " + platform::quotedForConsole(name));
         sdk_->connectBT(printer);
     }
 }
@@ -161,8 +198,8 @@ void GenericPrinterRequests::reportFoundPrinter(const std::shared_ptr<Printer>& 
                                                 int& counter) {
     detectedPrinters_.push_back(printer);
     const std::string name = printer->name().value_or("");
-    platform::log("Bluetooth printer \"" + name + "\" offered to the page as number " +
-                  std::to_string(counter));
+    platform::log("Bluetooth printer " + platform::quotedForConsole(name) +
+                  " offered to the page as number " + std::to_string(counter));
     page_("addPrinter", {std::to_string(counter), name});
     ++counter;
 }

@@ -18,11 +18,15 @@ public:
     // Calls a page function with its arguments; the caller writes each as a string literal.
     using PageCall =
         std::function<void(const std::string& function, const std::vector<std::string>& args)>;
+    // Tells of a request not carried out: `why` for the console, `cashierReason` in plain words.
+    using Refusal = std::function<void(const std::string& name, const std::string& why,
+                                       const std::string& cashierReason)>;
     static constexpr platform::Duration kPrintDelay = std::chrono::seconds(1);
     static constexpr int kImageWidth = 384;
 
+    // Without `refuse`, refusals reach the console only.
     static std::shared_ptr<GenericPrinterRequests> create(std::shared_ptr<PrinterSDK> sdk,
-                                                          PageCall page);
+                                                          PageCall page, Refusal refuse = {});
 
     // The deadline of a message arriving now, on the main queue's clock.
     static platform::TimePoint deadlineForArrivalNow();
@@ -41,8 +45,12 @@ public:
     bool btprinterConnected() const { return btprinterConnected_; }
 
 private:
-    GenericPrinterRequests(std::shared_ptr<PrinterSDK> sdk, PageCall page)
-        : sdk_(std::move(sdk)), page_(std::move(page)) {}
+    GenericPrinterRequests(std::shared_ptr<PrinterSDK> sdk, PageCall page, Refusal refuse)
+        : sdk_(std::move(sdk)), page_(std::move(page)), refuse_(std::move(refuse)) {}
+    void refuse(const std::string& name, const std::string& why,
+                const std::string& cashierReason) const;
+    // Prints `job` when a printer is connected by now; else refuses the request `name`.
+    void printOnLink(const std::string& name, const std::function<void()>& job);
     // Prints at once when a printer was connected, else connects the first one found and
     // prints at the deadline.
     void print(std::function<void(GenericPrinterRequests&)> job, platform::TimePoint deadline);
@@ -51,6 +59,7 @@ private:
 
     std::shared_ptr<PrinterSDK> sdk_;
     PageCall page_;
+    Refusal refuse_;
     std::vector<std::shared_ptr<Printer>> detectedPrinters_;
     bool btprinterConnected_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/escpos-printer/PrinterManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <algorithm>
 #include <mutex>
@@ -177,7 +178,7 @@ bool PrinterManager::writeData(const platform::Bytes& data) {
             WriteType::WithResponse, [](platform::Result<void> written) {
                 if (!written) {
                     platform::log("the Bluetooth printer did not take data: " +
-                                  written.error().description);
+                                  platform::escapedForConsole(written.error().description));
                 }
             });
     }

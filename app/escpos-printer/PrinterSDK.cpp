@@ -3,6 +3,7 @@
 #include "app/escpos-printer/EscPosCommands.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <climits>
 #include <cstdlib>
@@ -198,8 +199,9 @@ bool PrinterSDK::connectIP(const std::string& address) {
     socket_->disconnect();
     auto started = socket_->connectToHost(address, kPrinterPort);
     if (!started) {
-        platform::log("cannot connect to the printer at " + address + ":" +
-                      std::to_string(kPrinterPort) + ": " + started.error().description);
+        platform::log("cannot connect to the printer at " + platform::escapedForConsole(address) +
+                      ":" + std::to_string(kPrinterPort) + ": " +
+                      platform::escapedForConsole(started.error().description));
         tcp_ = TcpLink::Closed;
         return false;
     }

@@ -53,6 +53,8 @@ public:
     bool connectIP(const std::string& address);
     void connectBT(const std::shared_ptr<Printer>& printer);
     void disconnect();
+    // Whether a printer is connected, or a TCP connection to one under way.
+    bool hasLink() const;
     const ScanBlock& scanBlock() const { return scanBlock_; }
     void setScanBlock(ScanBlock block) { scanBlock_ = std::move(block); }
     const std::shared_ptr<platform::TcpSocket>& socket() const { return socket_; }
@@ -73,7 +75,6 @@ private:
     void subscribe();
     // Writes each piece; with no printer to take them, says so and writes nothing.
     void send(const std::vector<platform::Bytes>& pieces, const std::string& what);
-    bool hasLink() const;
     bool chineseTestPage() const;
 
     std::shared_ptr<PrinterManager> manager_;

@@ -33,7 +33,7 @@ TEST(CardPaymentBody, SplitsAtTheFirstDashAndTakesOnlyWholeCents) {
     const Case cases[] = {
         {"1250-A17", true, "1250", "A17", "12.5"},
         {"1250-A-17", true, "1250", "A-17", "12.5"},
-        {"1250-", true, "1250", "", "12.5"},
+        {"1250-", false, "", "", ""},
         {"000-A17", false, "", "", ""},
         {"0-A17", false, "", "", ""},
         {"999999999999999-R", true, "999999999999999", "R", "9999999999999.99"},
@@ -87,21 +87,34 @@ protected:
 } // namespace
 
 TEST_F(CardPaymentRequest, RefusedBodiesStartNothingAndTellTheCashier) {
+    const std::string unreadable = "The card payment was not started. The till page sent an "
+                                   "amount or sale reference the till cannot read.";
     struct Case {
         nlohmann::json body;
         std::optional<long> ceilingCents;
         const char* why;
+        std::string cashier;
     } cases[] = {
-        {"1250", std::nullopt, "no \"-\""},
-        {"abc-A17", std::nullopt, "not a whole number of cents"},
-        {"12.5-A17", std::nullopt, "not a whole number of cents"},
-        {"-A17", std::nullopt, "not a whole number of cents"},
-        {"0-A17", std::nullopt, "the amount is zero"},
-        {"000-A17", std::nullopt, "the amount is zero"},
-        {"999999999999999-R", std::nullopt, "above the ceiling of 100000000 cents"},
-        {"100000001-R", std::nullopt, "above the ceiling of 100000000 cents"},
-        {"5001-R", 5000, "above the ceiling of 5000 cents"},
-        {1250, std::nullopt, "its body is number, not text"},
+        {"1250", std::nullopt, "no \"-\"", unreadable},
+        {"abc-A17", std::nullopt, "not a whole number of cents", unreadable},
+        {"12.5-A17", std::nullopt, "not a whole number of cents", unreadable},
+        {"-A17", std::nullopt, "not a whole number of cents", unreadable},
+        {"1250-", std::nullopt, "the sale reference is empty", unreadable},
+        {"0-A17", std::nullopt, "the amount is zero",
+         "The card payment was not started. The amount is zero."},
+        {"000-A17", std::nullopt, "the amount is zero",
+         "The card payment was not started. The amount is zero."},
+        {"999999999999999-R", std::nullopt, "above the till's ceiling of 1000000.00",
+         "The card payment was not started. The amount is above the till's ceiling of "
+         "1000000.00."},
+        {"100000001-R", std::nullopt, "above the till's ceiling of 1000000.00",
+         "The card payment was not started. The amount is above the till's ceiling of "
+         "1000000.00."},
+        {"5001-R", 5000, "above the till's ceiling of 50.00",
+         "The card payment was not started. The amount is above the till's ceiling of 50.00."},
+        {1250, std::nullopt, "its body is number, not text",
+         "The card payment was not started. The till page sent it in a form the till cannot "
+         "read."},
     };
     auto& settings = UserDefaults::standardUserDefaults();
     for (const auto& c : cases) {
@@ -119,12 +132,53 @@ TEST_F(CardPaymentRequest, RefusedBodiesStartNothingAndTellTheCashier) {
         ui::AlertView* alert = window->currentAlert();
         ASSERT_TRUE(alert) << "the cashier sees the refusal";
         EXPECT_EQ(alert->title(), "Request refused");
-        EXPECT_NE(alert->message().find(c.why), std::string::npos) << alert->message();
+        EXPECT_EQ(alert->message(), c.cashier);
         alert->dismissWithClickedButton(0, false);
         loop.runPending();
     }
     EXPECT_TRUE(screens->logins.empty()) << "no screen came up for a refused request";
     EXPECT_FALSE(controller->presentedViewController());
+    EXPECT_TRUE(web->evaluatedScripts().empty()) << "nothing was paid, nothing called back";
+}
+
+TEST_F(CardPaymentRequest, RefusalsWhileTheAlertIsUpJoinItAsACount) {
+    for (int i = 0; i < 24; ++i) {
+        web->post("kelvopay", "1250");
+    }
+    loop.runPending();
+    ui::AlertView* alert = window->currentAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "The card payment was not started. The till page sent an amount "
+                                "or sale reference the till cannot read.\n(and 23 more refused)");
+    alert->dismissWithClickedButton(0, false);
+    loop.runPending();
+    EXPECT_FALSE(window->currentAlert()) << "one alert to click away, not twenty-four";
+
+    web->post("kelvopay", 1250);
+    loop.runPending();
+    alert = window->currentAlert();
+    ASSERT_TRUE(alert) << "a refusal after the alert has gone brings up a new one";
+    EXPECT_EQ(alert->message(),
+              "The card payment was not started. The till page sent it in a form the till "
+              "cannot read.");
+}
+
+TEST_F(CardPaymentRequest, ASecondRequestWhileTheLoginIsUpIsRefusedForTheCashier) {
+    web->post("kelvopay", "1250-A17");
+    loop.runPending();
+    ASSERT_EQ(screens->logins.size(), 1u);
+    ASSERT_TRUE(controller->presentedViewController());
+    log.clear();
+
+    web->post("kelvopay", "1300-B18");
+    loop.runPending();
+    EXPECT_EQ(screens->logins.size(), 1u);
+    EXPECT_TRUE(log.contains("the page's \"kelvopay\" request is refused: a screen is open over "
+                             "the page already"));
+    ui::AlertView* alert = window->currentAlert();
+    ASSERT_TRUE(alert) << "the cashier learns that the second payment did not start";
+    EXPECT_EQ(alert->message(), "The card payment was not started. Another screen is open over "
+                                "the till page: finish or close it first.");
 }
 
 TEST_F(CardPaymentRequest, AmountsUpToTheCeilingGoOnToTheLogin) {
@@ -254,7 +308,8 @@ TEST_F(CardPaymentForMerchant, AnAmountAboveTheMerchantsLimitIsRefusedBeforeTheC
     EXPECT_TRUE(log.contains("above the merchant's limit of 50.00"));
     ui::AlertView* alert = window->currentAlert();
     ASSERT_TRUE(alert) << "the cashier sees the refusal";
-    EXPECT_EQ(alert->message(), "\"kelvopay\": the amount is above the merchant's limit of 50.00");
+    EXPECT_EQ(alert->message(), "The card payment was not started. The amount is above the "
+                                "merchant's limit of 50.00.");
     alert->dismissWithClickedButton(0, false);
     EXPECT_TRUE(loop.runUntil([] { return HttpsClient::transfersInFlight() == 0; }));
     EXPECT_EQ(checkoutCalls(), 0u);

@@ -37,6 +37,11 @@ TEST(ConsoleLines, PageMessagesSayWhatThePageAsksFor) {
         {"printHandler", std::string(201, 'x'),
          "the page asks to print text on the Bluetooth printer: \"" + std::string(200, 'x') +
              "...\" (201 bytes)"},
+        {"iOsmPopDisplay", std::string("\x1B[2J\0Hi\n\"x\"", 11),
+         R"(the page asks to show text on the customer display: "\x1B[2J\x00Hi\n\"x\"")"},
+        {"printSelect", std::string(16 * 1024 * 1024, '7'),
+         "the page chooses the Bluetooth printer numbered \"" + std::string(200, '7') +
+             "...\" (16777216 bytes)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pageMessageLine(c.name, c.body), c.line) << c.name;
@@ -83,6 +88,13 @@ TEST(ConsoleLines, PaymentStepsNameTheReference) {
         {paymentResultLine("A17", &declined), "payment A17 not approved, transaction KL7Q2N"},
         {paymentResultLine("A17", &cancelled), "payment A17 not approved, no transaction"},
         {paymentResultLine("A17", nullptr), "payment A17 ended with neither a result nor an error"},
+        // A reference never starts a line of its own, however the page wrote it.
+        {paymentStartedLine("1\npayment FAKE approved, transaction FORGED", "12.50", "EUR"),
+         R"(payment 1\npayment FAKE approved, transaction FORGED of 12.50 EUR: starting the checkout)"},
+        {paymentResultLine("\x1B]0;\x07\r", &approved),
+         R"(payment \x1B]0;\x07\r approved, transaction KL7Q2M)"},
+        {paymentLoginFirstLine(std::string(1024 * 1024, 'R')),
+         "payment " + std::string(200, 'R') + "... (1048576 bytes): the merchant logs in first"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.line, c.expected);

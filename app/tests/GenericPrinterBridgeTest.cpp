@@ -23,6 +23,14 @@ TEST_F(GenericPrinterBridgeTest, FoundPrintersReachThePageAndTheChosenOnePrints)
     loop.runPending();
     EXPECT_EQ(web->evaluatedScripts(), std::vector<std::string>{"addPrinter('0','Bar \\'A\\'');"});
 
+    web->post("printSelect", "7");
+    loop.runPending();
+    EXPECT_TRUE(consoleHas(
+        "the page's \"printSelect\" request is refused: no listed printer has the number \"7\""));
+    EXPECT_TRUE(consoleHas("the merchant is shown \"Request refused\": No Bluetooth printer was "
+                           "chosen. The till page chose a Bluetooth printer that is not in the "
+                           "list."));
+
     web->post("printSelect", "0");
     loop.runPending();
     web->post("printHandler", "Hi");

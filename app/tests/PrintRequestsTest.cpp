@@ -145,21 +145,72 @@ TEST_F(PrintRequests, BodiesThatHoldNoImageSendNothing) {
     }
     waitForPrinterJobs();
     EXPECT_EQ(printer->counters().dataConnections, 0);
-    const std::string notPrinted = "receipt not printed on " + port + ": the page's ";
+    const std::string refused = "the page's \"iOsmPopImagePrint\" request is refused: the picture";
     std::vector<std::string> outcomes;
     for (const auto& line : log.lines()) {
-        if (line.rfind("receipt ", 0) == 0) {
+        if (line.rfind("the page's ", 0) == 0) {
             outcomes.push_back(line);
         }
     }
     EXPECT_EQ(outcomes,
               (std::vector<std::string>{
-                  notPrinted +
-                      "picture cannot be read: the image body is shorter than the data URL prefix",
-                  notPrinted + "picture cannot be read: the image body is not Base64",
-                  notPrinted + "picture cannot be read: the image body holds no PNG image",
-                  notPrinted + "image data breaks off"}));
-    EXPECT_FALSE(visibleAlert());
+                  refused + " cannot be read: the image body is shorter than the data URL prefix",
+                  refused + " cannot be read: the image body is not Base64",
+                  refused + " cannot be read: the image body holds no PNG image",
+                  refused + "'s image data breaks off"}));
+    auto alert = visibleAlert();
+    ASSERT_TRUE(alert) << "the cashier learns that the receipt was not printed";
+    EXPECT_EQ(alert->first, "Request refused");
+    EXPECT_EQ(alert->second, "The receipt was not printed. The till page sent a receipt picture "
+                             "the till cannot read.\n(and 3 more refused)");
+}
+
+TEST_F(PrintRequests, APictureLongerThanTheLimitIsRefusedBeforeItIsPrinted) {
+    std::string port = startPrinter(Emulation::Onyx);
+    choosePrinter(port, "", "POP10", 1);
+    // 1 x 1800 pixels redrawn 384 wide: 691,200 dot rows.
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(1, 1800));
+    waitForPrinterJobs();
+    EXPECT_EQ(printer->counters().dataConnections, 0);
+    EXPECT_TRUE(log.contains("the page's \"iOsmPopImagePrint\" request is refused: the picture "
+                             "would take 86.4 m of paper, more than the limit of 3.0 m"));
+    EXPECT_FALSE(log.contains("receipt printed"));
+    auto alert = visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->second, "The receipt was not printed. The picture would take 86.4 m of "
+                             "paper, more than the limit of 3.0 m.");
+    driver.pressAlertButton("OK");
+    host.advance(std::chrono::milliseconds(300));
+
+    // The limit is a setting: 200 rows are 25 mm.
+    auto& settings = platform::UserDefaults::standardUserDefaults();
+    settings.setInteger(24, "longestReceiptMillimetres");
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+    EXPECT_TRUE(
+        log.contains("the picture would take 25 mm of paper, more than the limit of 24 mm"));
+    EXPECT_EQ(printer->counters().dataConnections, 0);
+    settings.setInteger(25, "longestReceiptMillimetres");
+    post("iOsmPopImagePrint", printtest::blackPngDataURL(192, 100));
+    waitForPrinterJobs();
+    settings.removeObjectForKey("longestReceiptMillimetres");
+    EXPECT_TRUE(log.contains("receipt printed on " + port));
+}
+
+TEST_F(PrintRequests, RepeatedSetUpRequestsKeepOneSetUpScreen) {
+    auto* navigation = till->navigationController();
+    ASSERT_TRUE(navigation);
+    for (int i = 0; i < 5; ++i) {
+        post("iOsmPopConnect", nullptr);
+        host.advance(std::chrono::milliseconds(500));
+    }
+    ASSERT_EQ(navigation->viewControllers().size(), 2u) << "one set-up screen over the till";
+    auto setUp = navigation->viewControllers()[1];
+    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    post("iOsmPopConnect", nullptr);
+    host.advance(std::chrono::milliseconds(500));
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->topViewController(), setUp) << "the open one is brought forward";
 }
 
 TEST_F(PrintRequests, NoModelNameOpensTheSetUpScreenAndSendsNothing) {

@@ -5,6 +5,7 @@
 #include "platform/camera/VideoDevices.h"
 #include "platform/camera/tests/BarcodeImages.h"
 #include "platform/ui/AlertPanel.h"
+#include "platform/ui/NavigationController.h"
 
 #include <ZXing/BarcodeFormat.h>
 
@@ -59,6 +60,25 @@ TEST_F(Scanner, AReadCodeReachesThePageOnce) {
     EXPECT_EQ(pageCalls(), std::vector<std::string>{"iosBarcode('4006381333931');"});
     EXPECT_GE(sounds->played, 1) << "a sound after the read";
     EXPECT_FALSE(till->presentedViewController()) << "the scanner closed itself";
+}
+
+TEST_F(Scanner, ASecondScanWhileTheScannerIsUpIsRefusedForTheCashier) {
+    cameraSees(platform::testing::blankFrame());
+    post("barcoderead", "scan");
+    host.advance(std::chrono::milliseconds(500));
+    auto scanner = till->navigationController()->presentedViewController();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ScannerViewController>(scanner));
+
+    post("barcoderead", "scan");
+    auto alert = visibleAlert();
+    ASSERT_TRUE(alert) << "the cashier learns that the second scan did not start";
+    EXPECT_EQ(alert->first, "Request refused");
+    EXPECT_EQ(alert->second, "No new barcode scan was started. Another screen is open over the "
+                             "till page: finish or close it first.");
+    EXPECT_TRUE(log.contains("the page's \"barcoderead\" request is refused: a screen is open "
+                             "over the page already"));
+    EXPECT_EQ(till->navigationController()->presentedViewController(), scanner)
+        << "the open scanner stays";
 }
 
 TEST_F(Scanner, TheSameCodeTwiceIsReportedOnce) {

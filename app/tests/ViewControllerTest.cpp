@@ -151,6 +151,29 @@ TEST_F(ViewControllerTest, BodiesOfTheWrongTypeAreRefusedWithAConsoleLineAndAnAl
     }
 }
 
+TEST_F(ViewControllerTest, BodiesAboveTheLimitReachNoRequestAndAreRefused) {
+    const std::string largest(ViewController::kLargestBody, 'A');
+    for (const char* name : {"iOsmPopImagePrint", "printImageKKMoon", "printHandler",
+                             "iOsmPopDisplay", "kelvopay", "printSelect", "barcoderead"}) {
+        controller->calls.clear();
+        log.clear();
+        web->post(name, largest + "A");
+        EXPECT_TRUE(controller->calls.empty()) << name;
+        EXPECT_TRUE(log.contains(std::string("the page's \"") + name +
+                                 "\" request is refused: its body of 8388609 bytes is above the "
+                                 "limit of 8388608 bytes"))
+            << name;
+        for (const auto& line : log.lines()) {
+            EXPECT_LT(line.size(), 400u) << "no line quotes the whole body";
+        }
+        web->post(name, largest);
+        EXPECT_EQ(controller->calls.size(), 1u) << name << " takes a body at the limit";
+    }
+    controller->calls.clear();
+    web->post("barcoderead", json{{"data", largest}});
+    EXPECT_TRUE(controller->calls.empty()) << "any body is measured, not only text";
+}
+
 TEST_F(ViewControllerTest, GenericPrinterRequestsCarryADeadlineOneSecondAfterArrival) {
     TimePoint first = loop.now();
     web->post("printHandler", "a");

@@ -14,6 +14,7 @@
 #include "platform/host/testing/GtkLoop.h"
 #include "platform/host/testing/PageScript.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
 #include "tools/pageserver/StaticHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,28 @@ TEST_F(WindowTest, UnknownNamesAndWrongBodyTypesReachNoRequest) {
     EXPECT_TRUE(runUntil([&] { return controller->calls.size() == 1; })) << "the page still works";
 }
 
+TEST_F(WindowTest, HostileBodiesAreRefusedWithOneAlertAndShortConsoleLines) {
+    openWindowOnPage();
+    evaluate("for (let i = 0; i < 24; ++i) window.webkit.messageHandlers.kelvopay.postMessage(i);"
+             "window.webkit.messageHandlers.printHandler.postMessage('A'.repeat(8388609));"
+             "window.webkit.messageHandlers.iOsmPopDisplay.postMessage("
+             "  '1\\npayment FAKE approved, transaction FORGED\\u001b[2J\\u0000'); true");
+    ASSERT_TRUE(runUntil([&] { return controller->calls.size() == 1; }));
+    EXPECT_EQ(controller->calls[0].request, "mpopDisplayWithTexte") << "only the display text";
+    ASSERT_TRUE(runUntil([&] {
+        auto* alert = uiWindow->currentAlert();
+        return alert && alert->message().find("(and 24 more refused)") != std::string::npos;
+    })) << "twenty-five refusals, one alert";
+    EXPECT_TRUE(log.contains("the page's \"printHandler\" request is refused: its body of "
+                             "8388609 bytes is above the limit of 8388608 bytes"));
+    EXPECT_TRUE(log.contains(R"(the page asks to show text on the customer display: "1\npayment )"
+                             R"(FAKE approved, transaction FORGED\x1B[2J\x00")"));
+    for (const auto& line : log.lines()) {
+        EXPECT_LT(line.size(), 400u);
+        EXPECT_EQ(line.find_first_of(std::string("\n\x1B\0", 3)), std::string::npos) << line;
+    }
+}
+
 TEST_F(WindowTest, CallBackArgumentsArriveUnchanged) {
     openWindowOnPage();
     const std::string texts[] = {
@@ -385,8 +408,10 @@ TEST_F(WindowTest, GenericPrinterRequestsWithoutBluetoothLeaveThePageWorking) {
     click("send-printHandler");
     ASSERT_TRUE(runUntil(
         [&] { return log.contains("the page asks to print text on the Bluetooth printer"); }));
-    EXPECT_TRUE(runUntil([&] { return log.contains("text not printed: no printer is connected"); }))
-        << "the print's deadline passed with a console line from the printer kit";
+    EXPECT_TRUE(runUntil([&] {
+        return log.contains(
+            "the page's \"printHandler\" request is refused: no Bluetooth printer is connected");
+    })) << "the print's deadline passed and the cashier is told";
     plain->reportBarcode("still here");
     EXPECT_TRUE(runUntil([&] { return state()["received"].size() == 1; }));
 }

@@ -1,6 +1,7 @@
 #include "payment/NRVUIElements/NumberFormatter.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
@@ -156,7 +157,8 @@ void NumberFormatter::rebuild() {
         icu::UnicodeString code = utf16(currencyCode_);
         format_->setCurrency(code.getTerminatedBuffer(), status);
         if (U_FAILURE(status)) {
-            platform::log("number formatter: unknown currency " + currencyCode_);
+            platform::log("number formatter: unknown currency " +
+                          platform::quotedForConsole(currencyCode_));
         }
     }
     if (currencySymbol_) {

@@ -2,6 +2,7 @@
 #include "payment/catalogue/PendingCalls.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 namespace payment::catalogue {
 
@@ -179,8 +180,8 @@ void NRVContextSyncManager::noteFailure(Commit& commit, const Ptr& dirtyObject,
     if (mayHaveReachedServer) {
         uncertainInsertions_.insert(id);
     }
-    platform::log("sync: " + id.entity + " change failed (" + error.domain + " " +
-                  std::to_string(error.code) + ")");
+    platform::log("sync: " + platform::escapedForConsole(id.entity) + " change failed (" +
+                  error.domain + " " + std::to_string(error.code) + ")");
 }
 
 } // namespace payment::catalogue

@@ -26,6 +26,7 @@
 #include "payment/webservice/NRVCashierWebService.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -221,7 +222,7 @@ void KLVPaymentDialogStepController::openScreen(const KLVJSSignupDirective& dire
     const std::string ref = normalisedName(directive.screenRef().value_or(""));
     auto found = screens_.find(ref);
     if (found == screens_.end() || !found->second) {
-        platform::log("the payment has no screen \"" + ref + "\" to open");
+        platform::log("the payment has no screen " + platform::quotedForConsole(ref) + " to open");
         return;
     }
     auto screen = found->second;
@@ -343,8 +344,9 @@ void KLVPaymentDialogStepController::direct(long direction, std::optional<Json> 
         // Screens also leave while no gateway transaction runs (a cancel before a card was
         // read, the end of a finished payment): nobody waits to hear of it.
         if (direction == KLVDirectionUserDecided) {
-            platform::log("the cashier's choice \"" + method.value_or("") +
-                          "\" on a payment screen came while no transaction waited for it; it "
+            platform::log("the cashier's choice " +
+                          platform::quotedForConsole(method.value_or("")) +
+                          " on a payment screen came while no transaction waited for it; it "
                           "is dropped");
         }
         return;

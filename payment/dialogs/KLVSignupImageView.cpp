@@ -9,6 +9,7 @@
 #include "payment/checkout/ZUDImageDecoding.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OutsideText.h"
 #include "platform/ui/MainScreen.h"
 
 #include <cmath>
@@ -79,13 +80,15 @@ void KLVSignupImageView::setImageURL(const std::string& url) {
 
 ui::Image::Ptr KLVSignupImageView::pictureFrom(const platform::Result<std::string>& data) const {
     if (!data.ok()) {
-        platform::log("Reader picture \"" + title_ +
-                      "\" could not be loaded: " + data.error().description);
+        platform::log(
+            "Reader picture " + platform::quotedForConsole(title_) +
+            " could not be loaded: " + platform::escapedForConsole(data.error().description));
         return nullptr;
     }
     auto picture = decodeImage(platform::Bytes(data->begin(), data->end()));
     if (!picture) {
-        platform::log("Reader picture \"" + title_ + "\" could not be read: not a PNG or JPEG.");
+        platform::log("Reader picture " + platform::quotedForConsole(title_) +
+                      " could not be read: not a PNG or JPEG.");
     }
     return picture;
 }

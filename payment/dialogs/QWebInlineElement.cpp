@@ -7,6 +7,7 @@
 
 #include "platform/dispatch/MainQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 #include "platform/ui/AlertView.h"
 
 #include <cstdio>
@@ -178,7 +179,8 @@ void QWebInlineElement::didFailLoad(const platform::Error& error) {
         return;
     }
     loading_ = false;
-    platform::log("QWebInlineElement: loading failed: " + error.description);
+    platform::log("QWebInlineElement: loading failed: " +
+                  platform::escapedForConsole(error.description));
     ++retryCount_;
     if (retryCount_ < maxFailures) {
         load();

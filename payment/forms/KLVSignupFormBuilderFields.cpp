@@ -11,6 +11,7 @@
 #include "payment/model/KLVJSSignupValidation.h"
 #include "payment/model/NRVCashierDateFormatter.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,8 +30,8 @@ constexpr double kPaymentCardHeight = 120;
 constexpr double kLargestSeconds = 9.0e9;
 
 std::string describe(const KLVJSSignupTableSectionField& field) {
-    return "field " + field.id().value_or("(no ref)") + " of type " +
-           field.typeInternalString().value_or("(none)");
+    return "field " + platform::escapedForConsole(field.id().value_or("(no ref)")) + " of type " +
+           platform::escapedForConsole(field.typeInternalString().value_or("(none)"));
 }
 
 std::optional<Date> secondsSince1970(double seconds) {

@@ -2,6 +2,7 @@
 
 #include "payment/forms/QEntryTableViewCell.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 #include "platform/ui/MainScreen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -87,14 +88,15 @@ void QDialogController::setAction(const std::string& name, Handler handler) {
 void QDialogController::performAction(const std::string& name, QElement& element) {
     auto found = handlers_.find(name);
     if (found == handlers_.end() || !found->second) {
-        platform::log("Form controller has no handler for the action " + name);
+        platform::log("Form controller has no handler for the action " +
+                      platform::quotedForConsole(name));
         return;
     }
     found->second(element);
 }
 
 void QDialogController::showErrorMessage(const std::string& message) {
-    platform::log("Form validation message: " + message);
+    platform::log("Form validation message: " + platform::quotedForConsole(message));
 }
 
 void QDialogController::displayViewControllerForRoot(const QRootElement::Ptr& root,

@@ -11,6 +11,7 @@
 #include "payment/model/KLVJSTransactionProgressScreen.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 namespace payment {
 
@@ -39,7 +40,7 @@ RecordPtr KLVJSSignupScreen::readJson(const Json* json) {
     using T = KLVSignupScreenType;
     switch (signupScreenTypeFromString(*typeText)) {
     case T::Unknown:
-        platform::log("invalid screen type " + *typeText);
+        platform::log("invalid screen type " + platform::escapedForConsole(*typeText));
         return nullptr;
     case T::PaymentOptions:
     case T::TxFailed:

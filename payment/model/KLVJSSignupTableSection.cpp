@@ -6,6 +6,7 @@
 #include "payment/model/KLVJSSignupTableImageSectionField.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <algorithm>
 
@@ -39,8 +40,8 @@ TablePtr KLVJSSignupTableSection::tableWithFields(ValueType fieldClass) {
 
 bool KLVJSSignupTableSection::validateAfterReading(const Json* json) {
     if (jsonSent(json, "toggle_conditions") && value("toggleConditions").isUnset()) {
-        platform::log("form section \"" + ref().value_or("") +
-                      "\" refused: its toggle conditions do not read");
+        platform::log("form section " + platform::quotedForConsole(ref().value_or("")) +
+                      " refused: its toggle conditions do not read");
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "payment/model/ServerPattern.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -45,7 +46,8 @@ ServerPattern::~ServerPattern() = default;
 
 bool ServerPattern::succeeded(int status) const {
     if (status == U_REGEX_TIME_OUT && !timeOutLogged_.exchange(true)) {
-        platform::log("server pattern took too long and counts as no match: " + pattern_);
+        platform::log("server pattern took too long and counts as no match: " +
+                      platform::escapedForConsole(pattern_));
     }
     return U_SUCCESS(static_cast<UErrorCode>(status));
 }
@@ -58,7 +60,8 @@ std::shared_ptr<const ServerPattern> ServerPattern::compile(const std::string& p
     impl->regex.reset(icu::RegexPattern::compile(
         utf16(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, where, status));
     if (U_FAILURE(status) || !impl->regex) {
-        platform::log("server pattern does not compile and never matches: " + pattern);
+        platform::log("server pattern does not compile and never matches: " +
+                      platform::escapedForConsole(pattern));
         return nullptr;
     }
     return std::shared_ptr<const ServerPattern>(new ServerPattern(pattern, std::move(impl)));

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OutsideText.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertView.h"
@@ -138,7 +139,8 @@ void ZUDWebBrowser::decidePolicy(const platform::NavigationAction& action,
     if (url && leavesForTheDesktop(scheme)) {
         platform::URLOpener::shared().openURL(*url);
     } else {
-        platform::log("browser: a link of the scheme \"" + scheme + "\" is not followed");
+        platform::log("browser: a link of the scheme " + platform::quotedForConsole(scheme) +
+                      " is not followed");
     }
     decide(NavigationActionPolicy::cancel);
 }

@@ -1,10 +1,12 @@
 #include "tools/printer-sim/ReceiptImage.h"
 
+#include "platform/foundation/Log.h"
 #include "tools/printer-sim/CommandDecoder.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <string>
 
 namespace printersim {
 
@@ -49,6 +51,13 @@ bool ReceiptImage::writePng(const std::string& path) const {
     int w = std::max(width_, 8);
     int h = std::max(height(), 1);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    // A real printer takes paper of any length; one picture holds at most 32767 rows.
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        platform::log("the printed paper is not drawn: " + std::to_string(w) + " x " +
+                      std::to_string(h) + " dots is more than one picture can hold");
+        cairo_surface_destroy(surface);
+        return false;
+    }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);

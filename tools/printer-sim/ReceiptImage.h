@@ -24,7 +24,8 @@ public:
     int height() const { return line_; }
     bool isBlack(int x, int y) const;
 
-    // White paper, black dots; false when the file cannot be written.
+    // White paper, black dots; false with a console line when the paper is too long for one
+    // picture, false when the file cannot be written.
     bool writePng(const std::string& path) const;
     // Starts from a picture written earlier, so new prints go below it; false when the file
     // cannot be read as a PNG.

@@ -2,6 +2,7 @@
 #include "app/escpos-printer/tests/KitFixture.h"
 #include "app/tests/PrintTestImages.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/OutsideText.h"
 
 using platform::Bytes;
 using platform::seconds;
@@ -11,13 +12,18 @@ namespace {
 class GenericPrinterRequestsTest : public KitFixture {
 protected:
     std::vector<std::string> pageCalls;
+    std::vector<std::string> refusals;
     std::shared_ptr<GenericPrinterRequests> requests = GenericPrinterRequests::create(
-        sdk, [this](const std::string& function, const std::vector<std::string>& args) {
+        sdk,
+        [this](const std::string& function, const std::vector<std::string>& args) {
             std::string call = function + "(";
             for (size_t i = 0; i < args.size(); ++i) {
                 call += (i ? ",'" : "'") + args[i] + "'";
             }
             pageCalls.push_back(call + ");");
+        },
+        [this](const std::string& name, const std::string& why, const std::string& cashier) {
+            refusals.push_back(name + ": " + why + " | " + cashier);
         });
     std::shared_ptr<platform::bluetooth::SimulatedPeripheral> a = addPrinter("A-ID", "A");
     std::shared_ptr<platform::bluetooth::SimulatedPeripheral> b = addPrinter("B-ID", "B");
@@ -104,31 +110,40 @@ TEST_F(GenericPrinterRequestsTest, ImagesPrintRedrawn384Wide) {
               "1D 76 30 00 30 00 01 00");
 }
 
-TEST_F(GenericPrinterRequestsTest, BadImageBodiesPrintNothing) {
+TEST_F(GenericPrinterRequestsTest, BadImageBodiesPrintNothingAndAreRefused) {
     message("printSelect", "GETPRINTERS");
     advertiseAll(1);
     message("printSelect", "0");
+    const std::string unreadable = " | The till page sent a receipt picture the till cannot read.";
     const std::vector<std::pair<std::string, std::string>> bodies = {
-        {"data:image/png;base6", "holds no image"},
-        {"data:image/png;base64,QU!J", "not valid Base64"},
+        {"data:image/png;base6", "printImageKKMoon: the body holds no image" + unreadable},
+        {"data:image/png;base64,QU!J",
+         "printImageKKMoon: the image is not valid Base64" + unreadable},
         {"data:image/png;base64," + platform::base64Encode(platform::bytesOf("not a png")),
-         "is not an image"},
+         "printImageKKMoon: the body is not an image" + unreadable},
+        {printtest::blackPngDataURL(1, 1800),
+         "printImageKKMoon: the picture would take 86.4 m of paper, more than the limit of 3.0 m"
+         " | The picture would take 86.4 m of paper, more than the limit of 3.0 m."},
     };
-    for (const auto& [body, line] : bodies) {
+    for (const auto& [body, refusal] : bodies) {
+        refusals.clear();
         message("printImageKKMoon", body);
-        EXPECT_TRUE(consoleHas(line)) << body;
+        EXPECT_EQ(refusals, std::vector<std::string>{refusal}) << body;
     }
     EXPECT_TRUE(a->writes("2AF1").empty());
 }
 
-TEST_F(GenericPrinterRequestsTest, ABadChoiceIsIgnoredWithAConsoleLine) {
+TEST_F(GenericPrinterRequestsTest, ABadChoiceIsRefused) {
     message("printSelect", "GETPRINTERS");
     advertiseAll(1);
-    for (const char* body : {"abc", "-1", "3", "1x", ""}) {
-        consoleLines().clear();
+    for (const char* body : {"abc", "-1", "3", "1x", "", "1\n2"}) {
+        refusals.clear();
         message("printSelect", body);
-        EXPECT_TRUE(consoleHas("the page's choice of Bluetooth printer \"" + std::string(body) +
-                               "\" is ignored: no listed printer has that number"))
+        EXPECT_EQ(refusals,
+                  std::vector<std::string>{
+                      "printSelect: no listed printer has the number " +
+                      platform::quotedForConsole(body) +
+                      " | The till page chose a Bluetooth printer that is not in the list."})
             << body;
     }
     EXPECT_FALSE(requests->btprinterConnected());
@@ -142,11 +157,22 @@ TEST_F(GenericPrinterRequestsTest, AfterTheFirstConnectionPrintsRunAtOnceEvenWit
     c->setInRange(false);
     loop.runPending();
     message("printHandler", "gone");
-    EXPECT_TRUE(consoleHas("text not printed: no printer is connected"));
+    EXPECT_EQ(refusals,
+              std::vector<std::string>{"printHandler: no Bluetooth printer is connected | "
+                                       "No Bluetooth printer is connected."});
     c->setInRange(true);
     loop.runPending();
     message("printHandler", "back");
     EXPECT_EQ(hexWrites(*c).front(), "62 61 63 6B");
+}
+
+TEST_F(GenericPrinterRequestsTest, APrintWithNoPrinterFoundByItsDeadlineIsRefused) {
+    radio->setPowered(false);
+    loop.runPending();
+    message("printImageKKMoon", printtest::blackPngDataURL(192, 2));
+    loop.advance(seconds(1.0));
+    EXPECT_EQ(refusals, std::vector<std::string>{"printImageKKMoon: no Bluetooth printer is "
+                                                 "connected | No Bluetooth printer is connected."});
 }
 
 TEST_F(GenericPrinterRequestsTest, PowerOffAndOnReconnectsTheChosenPrinter) {

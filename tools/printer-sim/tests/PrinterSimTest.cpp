@@ -1,3 +1,4 @@
+#include "platform/foundation/tests/TempDir.h"
 #include "platform/foundation/tests/TiedProcess.h"
 #include "printer-port/SMPort.h"
 #include "tools/printer-sim/CommandDecoder.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -120,6 +122,19 @@ TEST(ReceiptImage, PlacesRowsAtThePositionAndFeedsBlankRows) {
     EXPECT_FALSE(image.isBlack(7, 5));
     EXPECT_TRUE(image.isBlack(8, 5));
     EXPECT_TRUE(image.isBlack(15, 5));
+}
+
+TEST(ReceiptImage, PaperTooLongForOnePictureIsSaidAndNotDrawn) {
+    platform::test::TempDir dir;
+    std::string png = (dir / "receipt.png").string();
+    ReceiptImage image;
+    image.addRows(48, std::vector<uint8_t>(48 * 2, 0xFF));
+    image.feed(691200);
+    EXPECT_FALSE(image.writePng(png));
+    EXPECT_FALSE(std::filesystem::exists(png));
+    image = ReceiptImage();
+    image.feed(32767);
+    EXPECT_TRUE(image.writePng(png)) << "the tallest picture there is";
 }
 
 namespace {
