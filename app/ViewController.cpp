@@ -113,6 +113,7 @@ void ViewController::viewDidLoad() {
                                                 loadFailure_->setSecondsUntilRetry(secondsLeft);
                                             }
                                         });
+    attachToPaymentBookkeeping();
     loadTillPage();
 }
 
@@ -378,8 +379,9 @@ void ViewController::reportBarcode(const std::string& code) {
     callPageFunction("iosBarcode", {code});
 }
 
-void ViewController::reportPaymentResult(const std::string& reference) {
-    paymentResults_.add(reference);
+void ViewController::reportPaymentResult(const std::string& reference,
+                                         std::function<void()> taken) {
+    paymentResults_.add(reference, std::move(taken));
 }
 
 void ViewController::callPageFunction(const std::string& function,
