@@ -327,9 +327,16 @@ protected:
         ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load again";
     }
 
-    // The demo's back end whose status call answers that the payment went through.
-    static void statusAnswersPaid() {
+    // The demo's back end, its gateway holding the reader's start back until the test releases
+    // "start" (the checkout's identifier is made by then), and its status call answering that
+    // the payment went through.
+    static void holdStartAndAnswerStatusPaid() {
         json rules = paymentdemo::demoBackendRules();
+        for (auto& rule : rules) {
+            if (rule.contains("run")) {
+                rule["run"]["steps"][1]["hold"] = "start";
+            }
+        }
         rules.push_back(backenddouble::BackendDouble::resultRule(
             "getTransactionStatus", backenddouble::CheckoutScreenRules::result("11")));
         backend().setRules(rules);
@@ -345,11 +352,19 @@ protected:
         return alert;
     }
 
-    bool quitQuestionGone() {
-        return turnLoopUntil([&] {
-            return !std::dynamic_pointer_cast<QuitQuestionAlert>(
-                frontmost(uiWindow->rootViewController()));
+    // The question answered with keeping the till open: the alert has gone and said so.
+    bool tillKeptOpen() {
+        const std::string kept = "the till stays open for the card payment under way";
+        auto times = [&] {
+            auto lines = log.lines();
+            return size_t(std::count(lines.begin(), lines.end(), kept));
+        };
+        bool gone = turnLoopUntil([&] {
+            return times() > keptOpenTimes && !std::dynamic_pointer_cast<QuitQuestionAlert>(
+                                                  frontmost(uiWindow->rootViewController()));
         });
+        keptOpenTimes = times();
+        return gone;
     }
 
     static inline paymentdemo::SimulatedDezReader* reader = nullptr;
@@ -358,6 +373,7 @@ protected:
     std::shared_ptr<location::TestLocationProvider> locationProvider =
         std::make_shared<location::TestLocationProvider>();
     bool backendStopped = false;
+    size_t keptOpenTimes = 0;
 };
 
 } // namespace
@@ -513,7 +529,7 @@ TEST_F(CardPaymentWindow, ASaleWithThePaymentServiceDownTellsTheCashierWhy) {
 // amount and the checkout's client identifier, with no outcome. Started again, the till asks
 // the back end's status call and hands the page what it answers, once.
 TEST_F(CardPaymentWindow, APaymentCutOffByAKillIsAskedOfTheBackEndAtTheNextStart) {
-    statusAnswersPaid();
+    holdStartAndAnswerStatusPaid();
     post("1250-A17");
     logInWhenAsked();
     auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
@@ -533,6 +549,7 @@ TEST_F(CardPaymentWindow, APaymentCutOffByAKillIsAskedOfTheBackEndAtTheNextStart
     ASSERT_EQ(::stat(PaymentJournal::standardPath().parent_path().c_str(), &folder), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    backend().release("start");
 
     // The console hears the approval when it arrives, before the cashier closes the screens.
     expectApprovalOf("12.50", cardReader);
@@ -569,7 +586,7 @@ TEST_F(CardPaymentWindow, APaymentCutOffByAKillIsAskedOfTheBackEndAtTheNextStart
 // Return and Escape alike. Quitting anyway leaves the payment on disk, and the next start asks
 // the back end and hands the page the approval.
 TEST_F(CardPaymentWindow, ClosingDuringAPaymentAsksAndTheNextStartStillCallsThePageBack) {
-    statusAnswersPaid();
+    holdStartAndAnswerStatusPaid();
     post("1250-A17");
     logInWhenAsked();
     ASSERT_TRUE(waitForScreen<payment::KLVPaymentCardReaderVC>());
@@ -584,14 +601,14 @@ TEST_F(CardPaymentWindow, ClosingDuringAPaymentAsksAndTheNextStartStillCallsTheP
     EXPECT_EQ(question->actions()[0]->title(), "Keep the till open");
     EXPECT_EQ(question->actions()[1]->title(), "Quit anyway");
     ASSERT_TRUE(input->key("Return"));
-    ASSERT_TRUE(quitQuestionGone());
+    ASSERT_TRUE(tillKeptOpen());
     EXPECT_FALSE(closedByQuit) << "Return keeps the till open";
 
     // The desktop's close button closes the window the same way.
     gtk_window_close(window->gtkWindow());
     ASSERT_TRUE(quitQuestionShown()) << "the close button asks too";
     ASSERT_TRUE(input->key("Escape"));
-    ASSERT_TRUE(quitQuestionGone());
+    ASSERT_TRUE(tillKeptOpen());
     EXPECT_FALSE(closedByQuit) << "Escape keeps the till open";
     EXPECT_TRUE(payment::KelvoSDK::checkoutInProgress()) << "the payment runs on";
 
@@ -615,6 +632,7 @@ TEST_F(CardPaymentWindow, ClosingDuringAPaymentAsksAndTheNextStartStillCallsTheP
     EXPECT_TRUE(log.contains("payment A17 approved, transaction TC-4711"));
     ASSERT_TRUE(turnLoopUntil([&] { return journalOnDisk() == json::array(); }));
 
+    backend().release("start");
     ui::Button* done = nullptr;
     ASSERT_TRUE(turnLoopUntil(
         [&] {
