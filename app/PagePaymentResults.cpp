@@ -8,6 +8,7 @@ struct PagePaymentResults::State : std::enable_shared_from_this<State> {
     struct Result {
         uint64_t id;
         std::string reference;
+        std::function<void()> taken;
         bool onItsWay = false;
         // Which shown page the result was last handed to.
         uint64_t page = 0;
@@ -52,7 +53,11 @@ void PagePaymentResults::State::answered(uint64_t id, bool taken) {
         return;
     }
     if (taken) {
+        auto whenTaken = std::move(found->taken);
         results.erase(found);
+        if (whenTaken) {
+            whenTaken();
+        }
         return;
     }
     found->onItsWay = false;
@@ -65,8 +70,8 @@ PagePaymentResults::PagePaymentResults(Deliver deliver) : state_(std::make_share
     state_->deliver = std::move(deliver);
 }
 
-void PagePaymentResults::add(const std::string& reference) {
-    state_->results.push_back({state_->nextId++, reference});
+void PagePaymentResults::add(const std::string& reference, std::function<void()> taken) {
+    state_->results.push_back({state_->nextId++, reference, std::move(taken)});
     if (state_->pageThere) {
         state_->deliverWaiting();
     }

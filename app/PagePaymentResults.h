@@ -15,8 +15,9 @@ public:
 
     explicit PagePaymentResults(Deliver deliver);
 
-    // Keeps the result and hands it over now when the page is there.
-    void add(const std::string& reference);
+    // Keeps the result and hands it over now when the page is there; `taken` runs once a page
+    // has run the call-back.
+    void add(const std::string& reference, std::function<void()> taken = {});
     // A page has finished loading: everything kept goes to it.
     void pageShown();
     // The page is going or gone: results wait for the next one.

@@ -86,3 +86,52 @@ std::string paymentResultLine(const std::string& reference,
         code ? ", transaction " + platform::escapedForConsole(*code) : ", no transaction";
     return sale(reference) + (result->success() ? " approved" : " not approved") + transaction;
 }
+
+std::string paymentRefusedLine(const std::string& reference,
+                               const std::optional<std::string>& running,
+                               const platform::Error& error) {
+    std::string why = running ? sale(*running) + " is under way" : explained(error);
+    if (running) {
+        why += codeOf(error);
+    }
+    return "the request for " + sale(reference) + " was refused: " + why;
+}
+
+std::string paymentLeftOpenLine(const std::string& reference) {
+    return sale(reference) +
+           " left open by a quit: its outcome is asked of the payment service at the next start";
+}
+
+std::string paymentLeftForPageLine(const std::string& reference) {
+    return sale(reference) +
+           " approved and not yet taken by the page: the page gets it at the next start";
+}
+
+std::string paymentFoundOpenLine(const std::string& reference) {
+    return sale(reference) +
+           " found open from an earlier run: its outcome is asked of the payment service";
+}
+
+std::string paymentFoundApprovedLine(const std::string& reference) {
+    return sale(reference) + " found approved from an earlier run: it goes to the page";
+}
+
+std::string paymentNeverSentLine(const std::string& reference) {
+    return sale(reference) +
+           " never reached the payment service before the till stopped: nothing was charged";
+}
+
+std::string paymentAskedAfterLoginLine(const std::string& reference) {
+    return sale(reference) + ": its outcome is asked once the merchant logs in";
+}
+
+std::string paymentStatusNotAnsweredLine(const std::string& reference,
+                                         const platform::Error& error) {
+    return sale(reference) + ": its outcome could not be asked: " + explained(error) +
+           "; it is asked again later";
+}
+
+std::string paymentStatusStillOpenLine(const std::string& reference) {
+    return sale(reference) +
+           ": the payment service does not know its outcome yet; it is asked again later";
+}

@@ -134,6 +134,7 @@ void ViewController::viewDidLoad() {
                                                 loadFailure_->setSecondsUntilRetry(secondsLeft);
                                             }
                                         });
+    attachToPaymentBookkeeping();
     loadTillPage();
 }
 
@@ -439,8 +440,9 @@ void ViewController::reportBarcode(const std::string& code) {
     callPageFunction("iosBarcode", {code});
 }
 
-void ViewController::reportPaymentResult(const std::string& reference) {
-    paymentResults_.add(reference);
+void ViewController::reportPaymentResult(const std::string& reference,
+                                         std::function<void()> taken) {
+    paymentResults_.add(reference, std::move(taken));
 }
 
 void ViewController::callPageFunction(const std::string& function,

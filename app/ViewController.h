@@ -15,6 +15,7 @@
 #include <vector>
 
 class GenericPrinterRequests;
+class PaymentBookkeeping;
 class PrinterSDK;
 namespace payment {
 class KLVCheckoutResult;
@@ -105,7 +106,8 @@ public:
     // Call-backs into the page; each argument is written as an escaped string literal.
     void reportBarcode(const std::string& code);
     // Kept until a shown page has run it: a page that went away meanwhile gets it once back.
-    void reportPaymentResult(const std::string& reference);
+    // `taken` runs once it has.
+    void reportPaymentResult(const std::string& reference, std::function<void()> taken = {});
     // Payment results not yet taken by the page.
     size_t keptPaymentResults() const { return paymentResults_.kept(); }
     // Evaluates "function('arg1','arg2',...);" in the page; an error reaches the console only.
@@ -137,8 +139,11 @@ private:
                                   const std::string& amountText, const std::string& reference);
     static void handleCheckoutResult(const std::shared_ptr<payment::KLVCheckoutResult>& result,
                                      const std::optional<platform::Error>& error,
-                                     const std::weak_ptr<ViewController>& weak,
-                                     const std::string& reference);
+                                     const std::string& reference,
+                                     const std::weak_ptr<PaymentBookkeeping>& bookkeeping,
+                                     std::optional<uint64_t> id);
+    // Approved payments come to the page through the bookkeeping, from this run or an earlier.
+    void attachToPaymentBookkeeping();
     void loadTillPage();
     // Lays the message over the page and starts the countdown to the next try.
     void showLoadFailure(PageLoadFailureView::Failure failure, const platform::Error& error);

@@ -1,6 +1,7 @@
 #include "app/CardPaymentBody.h"
 #include "app/CardPaymentCeiling.h"
 #include "app/PageRequestRefusal.h"
+#include "app/PaymentBookkeeping.h"
 #include "app/PaymentLines.h"
 #include "app/SaleNotStartedAlert.h"
 #include "app/ViewController.h"
@@ -79,38 +80,54 @@ void ViewController::startCardCheckout(const std::string& amountText,
     if (!request) {
         return;
     }
-    platform::log(paymentStartedLine(reference, total->stringValueTwoDecimalDigits(), *currency));
-    std::weak_ptr<ViewController> weak = self();
+    std::string amount = total->stringValueTwoDecimalDigits();
+    auto& bookkeeping = PaymentBookkeeping::shared();
+    auto id = bookkeeping.begin(reference, amount, *currency);
+    if (id) {
+        platform::log(paymentStartedLine(reference, amount, *currency));
+    }
+    std::weak_ptr<PaymentBookkeeping> weak = bookkeeping.weak_from_this();
     payment::KelvoSDK::checkoutWithRequest(
         request, self(),
-        [weak, reference](std::shared_ptr<payment::KLVCheckoutResult> result,
-                          const std::optional<platform::Error>& error) {
-            handleCheckoutResult(result, error, weak, reference);
+        [reference, weak, id](std::shared_ptr<payment::KLVCheckoutResult> result,
+                              const std::optional<platform::Error>& error) {
+            handleCheckoutResult(result, error, reference, weak, id);
         });
 }
 
+// The bookkeeping says the outcome and hands an approval to the page; a request refused while
+// another payment runs never became a payment of its own.
 void ViewController::handleCheckoutResult(const std::shared_ptr<payment::KLVCheckoutResult>& result,
                                           const std::optional<platform::Error>& error,
-                                          const std::weak_ptr<ViewController>& weak,
-                                          const std::string& reference) {
+                                          const std::string& reference,
+                                          const std::weak_ptr<PaymentBookkeeping>& weak,
+                                          std::optional<uint64_t> id) {
+    auto bookkeeping = weak.lock();
     if (error) {
-        platform::log(paymentFailedLine(reference, *error));
+        bool refused =
+            error->is(payment::KLVKelvoSDKErrorDomain, payment::KLVKelvoSDKErrorCheckoutInProgress);
+        auto running = bookkeeping ? bookkeeping->runningReference() : std::nullopt;
+        platform::log(refused ? paymentRefusedLine(reference, running, *error)
+                              : paymentFailedLine(reference, *error));
         if (!result) {
             alertWhenPaymentServiceUnreachable(*error);
         }
-        return;
     }
-    if (!result) {
-        platform::log(paymentResultLine(reference, nullptr));
-        return;
+    if (id && bookkeeping) {
+        bookkeeping->ended(*id, result.get(), error);
+    } else if (!error) {
+        platform::log(paymentResultLine(reference, result.get()));
     }
-    platform::log(paymentResultLine(reference, result.get()));
-    if (!result->success()) {
-        return;
-    }
-    platform::mainQueue().async([weak, reference] {
-        if (auto controller = weak.lock()) {
-            controller->reportPaymentResult(reference);
-        }
-    });
+}
+
+void ViewController::attachToPaymentBookkeeping() {
+    std::weak_ptr<ViewController> weak = self();
+    PaymentBookkeeping::shared().attachPage(
+        [weak](const std::string& reference, std::function<void()> taken) {
+            platform::mainQueue().async([weak, reference, taken] {
+                if (auto controller = weak.lock()) {
+                    controller->reportPaymentResult(reference, taken);
+                }
+            });
+        });
 }

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "app/PaymentBookkeeping.h"
 #include "app/PaymentPackage.h"
+#include "app/QuitQuestion.h"
 #include "platform/host/HostImagePicker.h"
 #include "platform/host/HostWindow.h"
 #include "platform/keychain/Keychain.h"
@@ -9,6 +11,9 @@
 #include "tools/payment-demo/PaymentDemo.h"
 #endif
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -36,7 +41,16 @@ constexpr const char* helpText =
     "  paymentEnvironment    its back end: \"triangle\", \"web\", \"txg\", \"dashboard\" (URLs),\n"
     "                        \"pins\" (certificate fingerprints), \"authorityFile\"\n"
     "\n"
-    "Ctrl+Q quits. Starting the program again brings the running window to the front.";
+    "Ctrl+Q quits (while a card payment is under way it asks first). Starting the program\n"
+    "again brings the running window to the front.";
+
+// The session ends the till without a question: the console says what the next start finishes,
+// and the application ends as a quit does.
+gboolean sessionEnds(gpointer app) {
+    PaymentBookkeeping::shared().quitting();
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_REMOVE;
+}
 
 bool fullscreenFromEnvironment() {
     const char* value = std::getenv("TILL_FULLSCREEN");
@@ -61,6 +75,7 @@ int main(int argc, char** argv) {
     // The keychain's store is chosen while the window comes up, not when the login needs it.
     (void)platform::Keychain::system();
     std::unique_ptr<platform::HostWindow> host;
+    std::unique_ptr<QuitQuestion> quitQuestion;
     int status = platform::runApplication(
         argc, argv, "app.till", helpText,
         [&](GtkApplication* app, const platform::LaunchOptions& options) {
@@ -74,6 +89,10 @@ int main(int argc, char** argv) {
             delegate->setWindow(window);
             host = std::make_unique<platform::HostWindow>(app, "Till", window);
             host->setMinimumSize(minimumWindowSize);
+            quitQuestion =
+                std::make_unique<QuitQuestion>(*window, [&] { host->closeWithoutAsking(); });
+            host->setCloseRequestHandler([&] { return quitQuestion->mayClose(); });
+            g_unix_signal_add(SIGTERM, sessionEnds, app);
             auto root = MainStoryboard::instantiateInitialViewController(*window);
             window->makeKeyAndVisible();
             host->setWebView(
@@ -82,5 +101,6 @@ int main(int argc, char** argv) {
             host->present();
         });
     host.reset();
+    quitQuestion.reset();
     return status;
 }

@@ -5,7 +5,10 @@
 // virtual X server; a second ctest runs it with all it prints scanned for card numbers.
 #include "app/AppDelegate.h"
 #include "app/MainStoryboard.h"
+#include "app/PaymentBookkeeping.h"
+#include "app/PaymentJournal.h"
 #include "app/PaymentPackage.h"
+#include "app/QuitQuestionAlert.h"
 #include "app/tests/TestDoubles.h"
 #include "app/tests/TillPageWindow.h"
 #include "app/tests/TillWindowFixture.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 #include "tools/backend-double/BackendDouble.h"
+#include "tools/backend-double/CheckoutScreenRules.h"
 #include "tools/payment-demo/PaymentDemo.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,7 @@
 #include <iostream>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace platform;
 using json = nlohmann::json;
@@ -312,12 +317,85 @@ protected:
         }
     }
 
+    // The record of open payments as it is on disk; null while there is none.
+    static json journalOnDisk() {
+        std::ifstream in(PaymentJournal::standardPath());
+        return in ? json::parse(in, nullptr, false) : json();
+    }
+
+    // The first payment on disk; an empty object while there is none.
+    static json firstOnDisk() {
+        json journal = journalOnDisk();
+        return journal.is_array() && !journal.empty() && journal[0].is_object() ? journal[0]
+                                                                                : json::object();
+    }
+
+    // Waits until the payment on disk carries the client identifier of its checkout.
+    static std::string waitForCheckoutOnDisk() {
+        std::string checkout;
+        turnLoopUntil([&] {
+            checkout = firstOnDisk().value("checkout", "");
+            return !checkout.empty();
+        });
+        return checkout;
+    }
+
+    // The till started again on the same disk: the bookkeeping reads the record, a new window
+    // shows the page.
+    void startTillAgain() {
+        closeWindow();
+        PaymentBookkeeping::setShared(
+            std::make_shared<PaymentBookkeeping>(PaymentJournal::standardPath()));
+        ASSERT_TRUE(openWindowOnPage()) << "the test till page did not load again";
+    }
+
+    // The demo's back end, its gateway holding the reader's start back until the test releases
+    // "start" (the checkout's identifier is made by then), and its status call answering that
+    // the payment went through.
+    static void holdStartAndAnswerStatusPaid() {
+        json rules = paymentdemo::demoBackendRules();
+        for (auto& rule : rules) {
+            if (rule.contains("run")) {
+                rule["run"]["steps"][1]["hold"] = "start";
+            }
+        }
+        rules.push_back(backenddouble::BackendDouble::resultRule(
+            "getTransactionStatus", backenddouble::CheckoutScreenRules::result("11")));
+        backend().setRules(rules);
+    }
+
+    std::shared_ptr<QuitQuestionAlert> quitQuestionShown() {
+        std::shared_ptr<QuitQuestionAlert> alert;
+        turnLoopUntil([&] {
+            alert = std::dynamic_pointer_cast<QuitQuestionAlert>(
+                frontmost(uiWindow->rootViewController()));
+            return alert && alert->view().window() && !ui::Animator::shared().isAnimating();
+        });
+        return alert;
+    }
+
+    // The question answered with keeping the till open: the alert has gone and said so.
+    bool tillKeptOpen() {
+        const std::string kept = "the till stays open for the card payment under way";
+        auto times = [&] {
+            auto lines = log.lines();
+            return size_t(std::count(lines.begin(), lines.end(), kept));
+        };
+        bool gone = turnLoopUntil([&] {
+            return times() > keptOpenTimes && !std::dynamic_pointer_cast<QuitQuestionAlert>(
+                                                  frontmost(uiWindow->rootViewController()));
+        });
+        keptOpenTimes = times();
+        return gone;
+    }
+
     static inline paymentdemo::SimulatedDezReader* reader = nullptr;
     apptest::LogCapture log;
     std::shared_ptr<FileKeychain> keychain = std::make_shared<FileKeychain>(dir / "keychain.json");
     std::shared_ptr<location::TestLocationProvider> locationProvider =
         std::make_shared<location::TestLocationProvider>();
     bool backendStopped = false;
+    size_t keptOpenTimes = 0;
 };
 
 } // namespace
@@ -337,12 +415,20 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     // the sale's amount does not.
     EXPECT_TRUE(stripShows(*cardReader, "12.50", "card-payment-summary-strip"));
 
-    // A second request while this checkout runs is refused on the console only.
+    // A second request while this checkout runs is refused on the console only; it is the
+    // request that failed, not the payment under way. A double click sends the same reference.
     log.clear();
     post("990-B18");
     ASSERT_TRUE(turnLoopUntil([&] {
-        return log.contains("payment B18 failed: another payment is under way (KelvoSDKError 51)");
+        return log.contains(
+            "the request for payment B18 was refused: payment A17 is under way (KelvoSDKError 51)");
     }));
+    post("1250-A17");
+    ASSERT_TRUE(turnLoopUntil([&] {
+        return log.contains(
+            "the request for payment A17 was refused: payment A17 is under way (KelvoSDKError 51)");
+    }));
+    EXPECT_FALSE(log.contains("payment A17 failed")) << testing::PrintToString(log.lines());
     EXPECT_TRUE(
         log.contains("KelvoSDK: Not presenting checkout as checkout is already in progress"));
     EXPECT_EQ(front(), cardReader);
@@ -482,4 +568,125 @@ TEST_F(CardPaymentWindow, TheApprovalShowsTheAmountOnceAtThePhoneWidthAndWhenWid
     EXPECT_TRUE(amountShownOnce(*container)) << "widened";
     ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
     ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(30)));
+}
+
+// A till killed while a card is paid leaves its record on disk as it stood: the payment, its
+// amount and the checkout's client identifier, with no outcome. Started again, the till asks
+// the back end's status call and hands the page what it answers, once.
+TEST_F(CardPaymentWindow, APaymentCutOffByAKillIsAskedOfTheBackEndAtTheNextStart) {
+    holdStartAndAnswerStatusPaid();
+    post("1250-A17");
+    logInWhenAsked();
+    auto cardReader = waitForScreen<payment::KLVPaymentCardReaderVC>();
+    ASSERT_TRUE(cardReader) << "the card reader screen follows the login";
+    const std::string checkout = waitForCheckoutOnDisk();
+    ASSERT_FALSE(checkout.empty()) << journalOnDisk().dump();
+    // What a kill at this moment leaves behind: every change was on disk before it returned.
+    const json leftByKill = journalOnDisk();
+    const json payment = firstOnDisk();
+    EXPECT_EQ(payment.value("reference", ""), "A17");
+    EXPECT_EQ(payment.value("amount", ""), "12.50");
+    EXPECT_EQ(payment.value("currency", ""), "EUR");
+    EXPECT_EQ(payment.value("outcome", ""), "unknown");
+    struct stat file {
+    }, folder{};
+    ASSERT_EQ(::stat(PaymentJournal::standardPath().c_str(), &file), 0);
+    ASSERT_EQ(::stat(PaymentJournal::standardPath().parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    backend().release("start");
+
+    // The console hears the approval when it arrives, before the cashier closes the screens.
+    expectApprovalOf("12.50", cardReader);
+    EXPECT_TRUE(turnLoopUntil([&] {
+        return log.contains("payment A17 approved, transaction KL7Q2M") &&
+               firstOnDisk().value("outcome", "") == "approved";
+    })) << journalOnDisk().dump();
+    EXPECT_TRUE(received().empty()) << "the page hears of it when the checkout ends, as before";
+    ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(turnLoopUntil([&] { return journalOnDisk() == json::array(); }))
+        << "the page took it: " << journalOnDisk().dump();
+
+    std::ofstream(PaymentJournal::standardPath()) << leftByKill.dump();
+    backend().clearRequests();
+    log.clear();
+    startTillAgain();
+    EXPECT_TRUE(log.contains("payment A17 found open from an earlier run: its outcome is asked "
+                             "of the payment service"));
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }))
+        << testing::PrintToString(methods()) << testing::PrintToString(log.lines());
+    EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+    EXPECT_EQ(callOf("getTransactionStatus")["params"].value("client_transaction_id", ""),
+              checkout);
+    EXPECT_TRUE(log.contains("payment A17 approved, transaction TC-4711"));
+    ASSERT_TRUE(turnLoopUntil([&] { return journalOnDisk() == json::array(); }));
+
+    startTillAgain();
+    EXPECT_TRUE(PaymentBookkeeping::shared().journal().payments().empty())
+        << "nothing is left to reach the page a second time";
+}
+
+// Closing the window while a card is paid asks first; keeping the till open is the default for
+// Return and Escape alike. Quitting anyway leaves the payment on disk, and the next start asks
+// the back end and hands the page the approval.
+TEST_F(CardPaymentWindow, ClosingDuringAPaymentAsksAndTheNextStartStillCallsThePageBack) {
+    holdStartAndAnswerStatusPaid();
+    post("1250-A17");
+    logInWhenAsked();
+    ASSERT_TRUE(waitForScreen<payment::KLVPaymentCardReaderVC>());
+    const std::string checkout = waitForCheckoutOnDisk();
+    ASSERT_FALSE(checkout.empty());
+
+    ASSERT_TRUE(input->key("ctrl+q"));
+    auto question = quitQuestionShown();
+    ASSERT_TRUE(question) << "Ctrl+Q asks while the payment is under way";
+    EXPECT_EQ(question->title(), "A card payment is under way.");
+    ASSERT_EQ(question->actions().size(), 2u);
+    EXPECT_EQ(question->actions()[0]->title(), "Keep the till open");
+    EXPECT_EQ(question->actions()[1]->title(), "Quit anyway");
+    ASSERT_TRUE(input->key("Return"));
+    ASSERT_TRUE(tillKeptOpen());
+    EXPECT_FALSE(closedByQuit) << "Return keeps the till open";
+
+    // The desktop's close button closes the window the same way.
+    gtk_window_close(window->gtkWindow());
+    ASSERT_TRUE(quitQuestionShown()) << "the close button asks too";
+    ASSERT_TRUE(input->key("Escape"));
+    ASSERT_TRUE(tillKeptOpen());
+    EXPECT_FALSE(closedByQuit) << "Escape keeps the till open";
+    EXPECT_TRUE(payment::KelvoSDK::checkoutInProgress()) << "the payment runs on";
+
+    ASSERT_TRUE(input->key("ctrl+q"));
+    question = quitQuestionShown();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(clickOn(*question->panel().button(1)));
+    ASSERT_TRUE(turnLoopUntil([&] { return closedByQuit; })) << "Quit anyway quits";
+    EXPECT_TRUE(log.contains("payment A17 left open by a quit: its outcome is asked of the "
+                             "payment service at the next start"));
+    EXPECT_EQ(firstOnDisk().value("checkout", ""), checkout);
+
+    // The process would end here; the payment's screens, still on in this one, are finished
+    // after the next start, with nothing of theirs reaching the new till.
+    auto quitScreens = uiWindow;
+    log.clear();
+    startTillAgain();
+    ASSERT_TRUE(turnLoopUntil([&] { return !received().empty(); }))
+        << testing::PrintToString(methods()) << testing::PrintToString(log.lines());
+    EXPECT_EQ(received(), json::array({{{"name", "iOsKelvoPaymentResult"}, {"args", {"A17"}}}}));
+    EXPECT_TRUE(log.contains("payment A17 approved, transaction TC-4711"));
+    ASSERT_TRUE(turnLoopUntil([&] { return journalOnDisk() == json::array(); }));
+
+    backend().release("start");
+    ui::Button* done = nullptr;
+    ASSERT_TRUE(turnLoopUntil(
+        [&] {
+            done = dynamic_cast<ui::Button*>(
+                findTitled(frontmost(quitScreens->rootViewController())->view(), "Done"));
+            return done != nullptr;
+        },
+        std::chrono::seconds(40)));
+    done->sendActions(ui::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(turnLoopUntil([] { return !payment::KelvoSDK::checkoutInProgress(); }));
+    EXPECT_EQ(received().size(), 1u) << "the page heard of the payment once";
 }

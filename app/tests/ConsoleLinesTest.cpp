@@ -95,6 +95,28 @@ TEST(ConsoleLines, PaymentStepsNameTheReference) {
          R"(payment \x1B]0;\x07\r approved, transaction KL7Q2M)"},
         {paymentLoginFirstLine(std::string(1024 * 1024, 'R')),
          "payment " + std::string(200, 'R') + "... (1048576 bytes): the merchant logs in first"},
+        {paymentRefusedLine("A17", "A17", payment::sdkErrorWithCode(51)),
+         "the request for payment A17 was refused: payment A17 is under way (KelvoSDKError 51)"},
+        {paymentRefusedLine("B18", std::nullopt, payment::sdkErrorWithCode(51)),
+         "the request for payment B18 was refused: another payment is under way "
+         "(KelvoSDKError 51)"},
+        {paymentLeftOpenLine("A17"), "payment A17 left open by a quit: its outcome is asked of "
+                                     "the payment service at the next start"},
+        {paymentLeftForPageLine("A17"), "payment A17 approved and not yet taken by the page: the "
+                                        "page gets it at the next start"},
+        {paymentFoundOpenLine("A17"), "payment A17 found open from an earlier run: its outcome is "
+                                      "asked of the payment service"},
+        {paymentFoundApprovedLine("A17"),
+         "payment A17 found approved from an earlier run: it goes to the page"},
+        {paymentNeverSentLine("A17"), "payment A17 never reached the payment service before the "
+                                      "till stopped: nothing was charged"},
+        {paymentAskedAfterLoginLine("A17"),
+         "payment A17: its outcome is asked once the merchant logs in"},
+        {paymentStatusNotAnsweredLine("A17", offline),
+         "payment A17: its outcome could not be asked: Could not connect to the server. "
+         "(NSURLErrorDomain -1004); it is asked again later"},
+        {paymentStatusStillOpenLine("A17"), "payment A17: the payment service does not know its "
+                                            "outcome yet; it is asked again later"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.line, c.expected);

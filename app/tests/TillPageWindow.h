@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainStoryboard.h"
+#include "app/QuitQuestion.h"
 #include "app/ViewController.h"
 #include "platform/host/HostWindow.h"
 #include "platform/host/testing/GtkLoop.h"
@@ -24,6 +25,12 @@ struct TillPageWindow {
         uiWindow = std::make_shared<platform::ui::Window>(
             platform::ui::DeviceProfile::window({1024, 768}));
         window = std::make_unique<platform::HostWindow>(nullptr, "Till", uiWindow);
+        // As the program does: the window's close asks first while a payment is under way.
+        quitQuestion = std::make_unique<QuitQuestion>(*uiWindow, [this] {
+            window->closeWithoutAsking();
+            closedByQuit = true;
+        });
+        window->setCloseRequestHandler([this] { return quitQuestion->mayClose(); });
         till = MainStoryboard::instantiateInitialViewController(*uiWindow);
         uiWindow->makeKeyAndVisible();
         engine = std::dynamic_pointer_cast<platform::WebKitWebViewEngine>(till->webView());
@@ -52,6 +59,7 @@ struct TillPageWindow {
     void closeWindow() {
         input.reset();
         window.reset();
+        quitQuestion.reset();
         uiWindow.reset();
     }
 
@@ -60,6 +68,9 @@ struct TillPageWindow {
     std::shared_ptr<ViewController> till;
     std::shared_ptr<platform::WebKitWebViewEngine> engine;
     std::unique_ptr<platform::hosttest::RealInput> input;
+    std::unique_ptr<QuitQuestion> quitQuestion;
+    // The window was closed by the close button or Ctrl+Q, after any question.
+    bool closedByQuit = false;
 };
 
 } // namespace apptest

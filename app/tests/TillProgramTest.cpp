@@ -5,7 +5,9 @@
 #include "platform/foundation/tests/TiedProcess.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -57,15 +59,21 @@ std::set<std::string> environmentNamesInSources() {
 
 class TillProcess {
 public:
-    explicit TillProcess(const std::vector<std::string>& environment) {
+    // `console` receives what the program writes to its standard error.
+    explicit TillProcess(const std::vector<std::string>& environment,
+                         int console = platform::test::kInheritedStream) {
         std::vector<std::string> env = environment;
         for (char** e = environ; *e; ++e) {
             env.emplace_back(*e);
         }
-        auto started = platform::test::startTiedProcess(
-            {.arguments = {TILL_BINARY}, .environment = env, .input = platform::test::kNullStream});
+        auto started = platform::test::startTiedProcess({.arguments = {TILL_BINARY},
+                                                         .environment = env,
+                                                         .input = platform::test::kNullStream,
+                                                         .errors = console});
         pid_ = started.ok() ? *started : 0;
     }
+    // What the session sends when it ends.
+    void terminate() { ::kill(pid_, SIGTERM); }
     ~TillProcess() {
         if (pid_ > 0 && !exited_) {
             platform::test::stopTiedProcess(pid_);
@@ -145,5 +153,43 @@ TEST(TillProgram, ASecondStartLeavesOneWindowAndControlQQuits) {
 
     output("xdotool windowfocus --sync " + windows[0] + " key ctrl+q");
     EXPECT_EQ(first.waitForExit(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// The session's SIGTERM asks nothing: the till ends at once, says what it leaves for the next
+// start, and leaves on disk the approval its page (unreachable here) never took.
+TEST(TillProgram, SigtermEndsTheTillWithoutAQuestionAndKeepsWhatThePageHasNotTaken) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("till-program-sigterm-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "payments");
+    std::filesystem::permissions(dir / "payments", std::filesystem::perms::owner_all);
+    std::ofstream(dir / "page.strings")
+        << "\"protocolHome\" = \"http\";\n\"till.example.com\" = \"127.0.0.1:9\";\n";
+    const std::string journal =
+        R"([{"id": 1, "reference": "A17", "amount": "12.50", "currency": "EUR", )"
+        R"("checkout": "6f1c-client", "outcome": "approved", "transaction": "KL7Q2M"}])";
+    std::ofstream(dir / "payments" / "payments.json") << journal;
+    int console = ::open((dir / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(console, 0);
+    TillProcess till({"TILL_STRINGS=" + (dir / "page.strings").string(),
+                      "TILL_USER_DEFAULTS=" + (dir / "settings.json").string()},
+                     console);
+    ::close(console);
+    ASSERT_EQ(waitForTillWindows().size(), 1u);
+
+    till.terminate();
+    EXPECT_EQ(till.waitForExit(), 0);
+    std::ifstream in(dir / "console.txt");
+    std::string said((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(said.find("payment A17 found approved from an earlier run: it goes to the page"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("payment A17 approved and not yet taken by the page: the page gets it at "
+                        "the next start"),
+              std::string::npos)
+        << said;
+    std::ifstream kept(dir / "payments" / "payments.json");
+    EXPECT_NE(std::string((std::istreambuf_iterator<char>(kept)), {}).find("\"A17\""),
+              std::string::npos);
     std::filesystem::remove_all(dir);
 }

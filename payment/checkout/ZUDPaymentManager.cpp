@@ -52,6 +52,9 @@ platform::Result<void> ZUDPaymentManager::checkCard(const std::shared_ptr<NRVJSC
 
 void ZUDPaymentManager::updateUniqueCheckoutIdentifier() {
     uniqueCheckoutIdentifier_ = PersistentIdentifier::newUUID();
+    if (watch_.identified) {
+        watch_.identified(uniqueCheckoutIdentifier_);
+    }
 }
 
 void ZUDPaymentManager::prepareCheckoutRequestWithParameters(const NamedParameters& parameters) {
@@ -150,6 +153,9 @@ void ZUDPaymentManager::updateForCheckoutTransaction(
     const std::shared_ptr<KLVJSCheckoutTransaction>& transaction) {
     if (transaction && checkoutRequest_) {
         checkoutRequest_->setCheckoutTransaction(transaction);
+    }
+    if (transaction && watch_.transactionArrived) {
+        watch_.transactionArrived(*transaction);
     }
 }
 

@@ -56,6 +56,13 @@ public:
     using CheckoutCompletion = std::function<void(std::shared_ptr<NRVJSCheckoutResult> result,
                                                   const std::optional<platform::Error>& error)>;
     using Readers = std::vector<std::shared_ptr<KLVJSCheckoutReader>>;
+    // Told how the checkout in progress goes, so that a host can keep it where a crash does not
+    // reach: the client identifier each time one is made (the one the status call takes), and
+    // each transaction the back end reports for it.
+    struct CheckoutWatch {
+        std::function<void(const std::string& identifier)> identified;
+        std::function<void(const KLVJSCheckoutTransaction& transaction)> transactionArrived;
+    };
 
     // What the manager works with; the standard one holds the process's singletons, which
     // outlive it.
@@ -74,6 +81,7 @@ public:
     static platform::Result<void> checkCard(const std::shared_ptr<NRVJSCard>& card);
 
     void prepareCheckoutRequestWithParameters(const NamedParameters& parameters);
+    void setCheckoutWatch(CheckoutWatch watch) { watch_ = std::move(watch); }
     void updateUniqueCheckoutIdentifier();
 
     // Direct checkouts; none sends anything without a completion.
@@ -172,6 +180,7 @@ private:
     std::shared_ptr<KLVJSCheckoutReader> matchingReader_;
     Readers checkoutReaders_;
     std::shared_ptr<KLVJSSignupNotification> unmatchedReaderNotification_;
+    CheckoutWatch watch_;
 };
 
 } // namespace payment

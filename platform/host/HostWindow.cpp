@@ -81,6 +81,12 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
             gtk_im_context_focus_out(im_);
         }
     });
+    g_signal_connect(window_, "close-request",
+                     G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
+                         auto* host = static_cast<HostWindow*>(self);
+                         return host->mayClose_ && !host->mayClose_() ? TRUE : FALSE;
+                     }),
+                     this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                          static_cast<HostWindow*>(self)->destroyed_ = true;
                      }),
@@ -308,6 +314,11 @@ void HostWindow::setFullscreen(bool fullscreen) {
 }
 
 void HostWindow::quit() {
+    gtk_window_close(window_);
+}
+
+void HostWindow::closeWithoutAsking() {
+    mayClose_ = {};
     gtk_window_close(window_);
 }
 

@@ -37,8 +37,13 @@ public:
     void setMinimumSize(ui::Size size);
     // Kiosk tills run full screen.
     void setFullscreen(bool fullscreen);
-    // Closes the window, which ends the application it belongs to (Ctrl+Q).
+    // Closes the window, which ends the application it belongs to (Ctrl+Q), when the close
+    // request handler lets it.
     void quit();
+    // Asked before the window closes by its close button or quit(): false keeps it open.
+    void setCloseRequestHandler(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
+    // Closes the window without asking.
+    void closeWithoutAsking();
     GtkWindow* gtkWindow() const { return window_; }
     ui::Window& uiWindow() const { return *ui_; }
     // Turns key presses into text while a native text field takes the keys.
@@ -83,6 +88,7 @@ private:
     // The user closed the window before this object went.
     bool destroyed_ = false;
     std::vector<PlacedPage> pages_;
+    std::function<bool()> mayClose_;
     guint syncSource_ = 0;
     // The app's window only: the idle timer inhibits the application's idling, and the window's
     // active state is the app's foreground.

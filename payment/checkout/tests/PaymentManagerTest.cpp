@@ -195,6 +195,31 @@ TEST_F(DirectCheckoutTest, EveryAttemptCarriesAFreshIdentifier) {
     EXPECT_EQ(manager->checkoutTransaction()->status(), KLVCheckoutTransactionStatusFailure);
 }
 
+// A host keeping the checkout on disk hears the identifier before the request carries it, and
+// each transaction the back end reports.
+TEST_F(DirectCheckoutTest, TheWatchHearsTheIdentifierBeforeItIsSentAndEachTransaction) {
+    answerCheckout({{"tx_result", true}, {"tx_code", "TX-1"}});
+    std::vector<std::string> identifiers;
+    std::vector<KLVCheckoutTransactionStatus> transactions;
+    size_t callsWhenIdentified = 0;
+    manager->setCheckoutWatch({[&](const std::string& identifier) {
+                                   identifiers.push_back(identifier);
+                                   callsWhenIdentified = calls().size();
+                               },
+                               [&](const KLVJSCheckoutTransaction& transaction) {
+                                   transactions.push_back(transaction.status());
+                               }});
+    payment::test::Received<std::shared_ptr<NRVJSCheckoutResult>> received;
+    manager->checkoutCashWithParams({}, keep(received));
+    ASSERT_TRUE(waitFor(received));
+    ASSERT_EQ(identifiers.size(), 1u);
+    EXPECT_EQ(identifiers[0], manager->uniqueCheckoutIdentifier());
+    EXPECT_EQ(callsWhenIdentified, 0u) << "nothing had been sent under it yet";
+    EXPECT_EQ(calls()[0]["params"]["client_transaction_id"], identifiers[0]);
+    EXPECT_EQ(transactions,
+              std::vector<KLVCheckoutTransactionStatus>{KLVCheckoutTransactionStatusSuccess});
+}
+
 TEST_F(DirectCheckoutTest, AFailingCardOrAMissingCompletionSendsNothing) {
     manager->checkoutWithCard(readerCard(kGoodNumber, "3012"), "sig", {}, nullptr);
     manager->checkoutCashWithParams({}, nullptr);
