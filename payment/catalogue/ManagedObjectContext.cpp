@@ -3,6 +3,8 @@
 #include "payment/catalogue/ObjectLoader.h"
 #include "payment/catalogue/StoreSchema.h"
 
+#include <algorithm>
+
 namespace payment::catalogue {
 
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator)
@@ -256,6 +258,27 @@ void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
     }
     object->values_ = std::move(values);
     object->didTurnIntoFault();
+}
+
+std::vector<ContextDidSave> ContextDidSave::mainQueueTurns(size_t objects) const {
+    std::vector<ContextDidSave> turns;
+    size_t room = 0;
+    auto add = [&](std::set<ObjectId> ContextDidSave::*kind, const ObjectId& id) {
+        if (room == 0) {
+            turns.push_back({context, storeIdentifier, {}, {}, {}});
+            room = std::max<size_t>(objects, 1);
+        }
+        std::set<ObjectId>& part = turns.back().*kind;
+        part.insert(part.end(), id);
+        --room;
+    };
+    for (auto kind :
+         {&ContextDidSave::deleted, &ContextDidSave::inserted, &ContextDidSave::updated}) {
+        for (const ObjectId& id : this->*kind) {
+            add(kind, id);
+        }
+    }
+    return turns;
 }
 
 void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& changes) {

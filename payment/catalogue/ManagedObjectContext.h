@@ -26,6 +26,11 @@ struct ContextDidSave {
     std::set<ObjectId> inserted;
     std::set<ObjectId> updated;
     std::set<ObjectId> deleted;
+
+    // The same changes cut into parts of at most `objects` objects, the deletions first. A
+    // context on the main queue takes a large save in part by part, one part a turn, so that
+    // the queue is never held for long.
+    std::vector<ContextDidSave> mainQueueTurns(size_t objects = 500) const;
 };
 
 // Which objects a partial save writes.

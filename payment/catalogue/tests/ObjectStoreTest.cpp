@@ -5,6 +5,8 @@
 #include "payment/model/JsonAccess.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <set>
+
 namespace payment::catalogue::test {
 namespace {
 
@@ -161,6 +163,43 @@ TEST_F(ObjectStoreTest, AnotherContextTakesInWhatASaveWrote) {
     EXPECT_FALSE(other.hasChanges());
     EXPECT_TRUE(other.registeredObjects().empty());
     EXPECT_EQ(theirJuice->managedObjectContext(), nullptr);
+}
+
+// A save is taken in on the main queue in parts, deletions first, none larger than asked.
+TEST_F(ObjectStoreTest, ASaveIsCutIntoMainQueueTurnsOfBoundedSize) {
+    ContextDidSave saved{this, "store", {}, {}, {}};
+    for (long long key = 1; key <= 7; ++key) {
+        saved.updated.insert(ObjectId{"Product", key, false});
+    }
+    saved.inserted.insert(ObjectId{"Price", 1, false});
+    saved.deleted.insert(ObjectId{"Price", 2, false});
+    struct Case {
+        size_t objects;
+        std::vector<std::vector<size_t>> sizes;
+    };
+    for (const Case& each : {Case{3, {{1, 1, 1}, {0, 0, 3}, {0, 0, 3}}}, Case{9, {{1, 1, 7}}},
+                             Case{20, {{1, 1, 7}}}, Case{0, {{1, 0, 0}, {0, 1, 0}}}}) {
+        SCOPED_TRACE(each.objects);
+        std::vector<ContextDidSave> turns = saved.mainQueueTurns(each.objects);
+        std::vector<std::vector<size_t>> sizes;
+        std::set<ObjectId> deleted, inserted, updated;
+        for (const ContextDidSave& turn : turns) {
+            EXPECT_EQ(turn.context, this);
+            EXPECT_EQ(turn.storeIdentifier, "store");
+            sizes.push_back({turn.deleted.size(), turn.inserted.size(), turn.updated.size()});
+            deleted.insert(turn.deleted.begin(), turn.deleted.end());
+            inserted.insert(turn.inserted.begin(), turn.inserted.end());
+            updated.insert(turn.updated.begin(), turn.updated.end());
+        }
+        if (each.objects == 0) {
+            EXPECT_EQ(turns.size(), 9u) << "one object a turn";
+            sizes.resize(2);
+        }
+        EXPECT_EQ(sizes, each.sizes);
+        EXPECT_EQ(deleted, saved.deleted);
+        EXPECT_EQ(inserted, saved.inserted);
+        EXPECT_EQ(updated, saved.updated);
+    }
 }
 
 TEST_F(ObjectStoreTest, BackEndRecordsAreWrittenIntoAttributesByName) {
