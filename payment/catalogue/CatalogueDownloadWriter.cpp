@@ -1,25 +1,42 @@
 #include "payment/catalogue/CatalogueDownloadWriter.h"
 
-#include "payment/catalogue/IdentifierFetches.h"
 #include "payment/catalogue/ZUDPrice.h"
 #include "payment/catalogue/ZUDProduct.h"
 
 namespace payment::catalogue {
 
 template <class T>
-std::shared_ptr<T> CatalogueDownloadWriter::upsert(long type, std::optional<long long> identifier,
+std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> identifier,
                                                    const char* entityName) {
-    if (auto stored = std::dynamic_pointer_cast<T>(
-            catalogue::objectOfEntityType(*context_, type, identifier))) {
-        return stored;
+    if (!identifier) {
+        return context_->insertNew<T>(entityName);
     }
-    return context_->insertNew<T>(entityName);
+    auto known = known_.find(entityName);
+    if (known == known_.end()) {
+        auto stored = context_->storedObjectIdsByIdentifier(entityName);
+        known = known_
+                    .emplace(entityName, stored ? std::move(*stored)
+                                                : std::unordered_map<long long, ObjectId>{})
+                    .first;
+    }
+    auto found = known->second.find(*identifier);
+    if (found != known->second.end()) {
+        auto object = context_->existingObjectWithID(found->second);
+        if (auto held = object ? std::dynamic_pointer_cast<T>(*object) : nullptr) {
+            return held;
+        }
+    }
+    auto inserted = context_->insertNew<T>(entityName);
+    if (inserted) {
+        // The record's own identifier is written into it next.
+        known->second[*identifier] = inserted->objectID();
+    }
+    return inserted;
 }
 
 void CatalogueDownloadWriter::storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& records) {
     for (const auto& record : records) {
-        auto vat = upsert<ZUDValueAddedTax>(ZUDEntityTypeValueAddedTax, record->identifier(),
-                                            ZUDValueAddedTax::kEntityName);
+        auto vat = upsert<ZUDValueAddedTax>(record->identifier(), ZUDValueAddedTax::kEntityName);
         if (vat) {
             vat->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
         }
@@ -40,8 +57,7 @@ void CatalogueDownloadWriter::storeShelves(
     long long position = 0;
     for (const auto& record : records) {
         ++position;
-        auto shelf = upsert<ZUDProductShelf>(ZUDEntityTypeProductShelf, record->identifier(),
-                                             ZUDProductShelf::kEntityName);
+        auto shelf = upsert<ZUDProductShelf>(record->identifier(), ZUDProductShelf::kEntityName);
         if (!shelf) {
             continue;
         }
@@ -57,8 +73,7 @@ void CatalogueDownloadWriter::storeShelves(
 
 void CatalogueDownloadWriter::storeProduct(const NRVJSProduct& record,
                                            const std::shared_ptr<ZUDProductShelf>& shelf) {
-    auto product =
-        upsert<ZUDProduct>(ZUDEntityTypeProduct, record.identifier(), ZUDProduct::kEntityName);
+    auto product = upsert<ZUDProduct>(record.identifier(), ZUDProduct::kEntityName);
     if (!product) {
         return;
     }
@@ -71,8 +86,7 @@ void CatalogueDownloadWriter::storeProduct(const NRVJSProduct& record,
         product->setValueAddedTax(vat->second);
     }
     for (const auto& priceRecord : record.prices()) {
-        auto price =
-            upsert<ZUDPrice>(ZUDEntityTypePrice, priceRecord->identifier(), ZUDPrice::kEntityName);
+        auto price = upsert<ZUDPrice>(priceRecord->identifier(), ZUDPrice::kEntityName);
         if (!price) {
             continue;
         }

@@ -165,6 +165,34 @@ TEST_F(ObjectStoreTest, AnotherContextTakesInWhatASaveWrote) {
     EXPECT_EQ(theirJuice->managedObjectContext(), nullptr);
 }
 
+// A stored object's to-many relation is read when first used: what is added to it then joins
+// the stored members rather than replacing them.
+TEST_F(ObjectStoreTest, AddingToAStoredRelationKeepsItsStoredMembers) {
+    auto drinks = shelf("Drinks");
+    drinks->addProduct(product("Juice"));
+    drinks->addProduct(product("Water"));
+    ASSERT_TRUE(manager->saveChanges());
+
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto theirDrinks =
+        std::dynamic_pointer_cast<ZUDProductShelf>(*other.existingObjectWithID(drinks->objectID()));
+    ASSERT_NE(theirDrinks, nullptr);
+    auto tea = ZUDProduct::productInContext(&other, "Tea", std::nullopt);
+    tea->setShelf(theirDrinks);
+    EXPECT_EQ(theirDrinks->products().size(), 3u);
+    ASSERT_TRUE(other.save());
+
+    ManagedObjectContext third(manager->persistentStoreCoordinator());
+    auto stored =
+        std::dynamic_pointer_cast<ZUDProductShelf>(*third.existingObjectWithID(drinks->objectID()));
+    ASSERT_NE(stored, nullptr);
+    std::set<std::string> titles;
+    for (const auto& each : stored->products()) {
+        titles.insert(each->title().value_or(""));
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"Juice", "Tea", "Water"}));
+}
+
 // A save is taken in on the main queue in parts, deletions first, none larger than asked.
 TEST_F(ObjectStoreTest, ASaveIsCutIntoMainQueueTurnsOfBoundedSize) {
     ContextDidSave saved{this, "store", {}, {}, {}};
