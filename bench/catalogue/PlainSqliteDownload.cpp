@@ -19,8 +19,10 @@ using payment::catalogue::StoreSchema;
 class Plain {
 public:
     explicit Plain(const std::filesystem::path& file) {
-        ok_ = sqlite3_open(file.c_str(), &db_) == SQLITE_OK && exec("PRAGMA journal_mode = WAL") &&
-              exec("PRAGMA foreign_keys = ON") && exec("PRAGMA synchronous = FULL");
+        ok_ = sqlite3_open(file.c_str(), &db_) == SQLITE_OK;
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA foreign_keys = ON");
+        exec("PRAGMA synchronous = FULL");
     }
     ~Plain() {
         for (sqlite3_stmt* statement : statements_) {
