@@ -258,6 +258,8 @@ ManagedObjectContext::Objects ManagedObjectContext::registeredObjects() const {
     for (const auto& [id, object] : registered_) {
         objects.push_back(object);
     }
+    std::sort(objects.begin(), objects.end(),
+              [](const Ptr& a, const Ptr& b) { return a->objectID() < b->objectID(); });
     return objects;
 }
 

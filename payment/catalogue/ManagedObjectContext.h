@@ -158,7 +158,7 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<SqliteConnection> connection_;
-    std::map<ObjectId, Ptr> registered_;
+    std::unordered_map<ObjectId, Ptr, ObjectIdHash> registered_;
     std::set<ObjectId> inserted_;
     std::set<ObjectId> updated_;
     std::set<ObjectId> deleted_;
