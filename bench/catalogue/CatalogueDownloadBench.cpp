@@ -1,11 +1,15 @@
-// The initial catalogue download at 100, 10,000 and 100,000 products (one price each, twenty
-// to a shelf), stored once through the catalogue store and once through plain SQLite on the
-// schema the store creates (WAL, synchronous FULL, foreign keys, one transaction). Prints each
-// time, their ratio, and the growth of the process's peak resident memory per product while
-// the store's download ran. Takes an optional list of sizes instead.
+// The catalogue download at 10,000 and 100,000 products (one price each, twenty to a shelf),
+// through the catalogue store's own classes and through plain SQLite with the same schema and
+// pragmas, the two sides taking turns. Each round writes the catalogue into a new file and
+// reads every product back with its shelf, VAT rate and prices; the best round of each side
+// counts. Prints the times, the store's ratio to plain SQLite, the growth of each side's peak
+// resident memory per product, and the longest turn the main context spends taking in a
+// re-download of a catalogue it already holds. Run it on one core (taskset -c N). Takes an
+// optional round count and list of sizes: catalogue_download_bench [rounds] [sizes...].
 
 #include "bench/catalogue/Downloads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,58 +38,99 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-struct Run {
+struct Timed {
     double seconds = 0;
     long long peakGrowth = 0;
-    bool stored = false;
+    bool ok = false;
 };
 
-Run measure(const std::function<bool(const std::filesystem::path&)>& download,
-            const std::filesystem::path& file) {
+Timed timed(const std::function<bool()>& work) {
     resetPeak();
     long long before = statusBytes("VmRSS:");
     auto start = std::chrono::steady_clock::now();
-    Run run;
-    run.stored = download(file);
+    Timed run;
+    run.ok = work();
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakGrowth = statusBytes("VmHWM:") - before;
     return run;
 }
 
+// A way of storing and reading the catalogue, and the best of its rounds.
+struct Side {
+    std::function<bool(const std::filesystem::path&)> write;
+    std::function<bench::ReadBack(const std::filesystem::path&)> read;
+    std::filesystem::path file;
+    double writeSeconds = 1e30;
+    double readSeconds = 1e30;
+    long long peak = 0;
+    bench::ReadBack readBack;
+    bool ok = true;
+};
+
+void runRound(Side& side) {
+    std::filesystem::remove(side.file);
+    Timed written = timed([&] { return side.write(side.file); });
+    Timed readBack = timed([&] {
+        side.readBack = side.read(side.file);
+        return side.readBack.ok;
+    });
+    side.ok = side.ok && written.ok && readBack.ok;
+    side.writeSeconds = std::min(side.writeSeconds, written.seconds);
+    side.readSeconds = std::min(side.readSeconds, readBack.seconds);
+    side.peak = std::max({side.peak, written.peakGrowth, readBack.peakGrowth});
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) {
+        std::filesystem::remove(side.file.string() + suffix);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::size_t> sizes = {100, 10000, 100000};
-    if (argc > 1) {
+    int rounds = argc > 1 ? std::stoi(argv[1]) : 3;
+    std::vector<std::size_t> sizes = {10000, 100000};
+    if (argc > 2) {
         sizes.clear();
-        for (int i = 1; i < argc; ++i) {
+        for (int i = 2; i < argc; ++i) {
             sizes.push_back(std::stoul(argv[i]));
         }
     }
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("catalogue-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    std::printf("%9s %12s %12s %7s %16s\n", "products", "store (s)", "sqlite (s)", "ratio",
-                "store peak/prod");
+    std::printf("%9s | %9s %9s %6s | %9s %9s %6s | %10s %10s | %12s\n", "products", "store w",
+                "sqlite w", "ratio", "store r", "sqlite r", "ratio", "store B/p", "sqlite B/p",
+                "main turn");
     bool failed = false;
     for (std::size_t size : sizes) {
         bench::DownloadCatalogue catalogue = bench::DownloadCatalogue::ofProducts(size);
-        std::string name = std::to_string(size);
-        Run plain = measure(
-            [&](const std::filesystem::path& file) {
-                return bench::downloadThroughSqlite(catalogue, file);
-            },
-            folder / ("plain-" + name + ".sqlite"));
-        Run store = measure(
-            [&](const std::filesystem::path& file) {
-                return bench::downloadThroughStore(catalogue, file);
-            },
-            folder / ("store-" + name + ".sqlite"));
-        failed = failed || !plain.stored || !store.stored;
-        std::printf("%9zu %12.4f %12.4f %6.2fx %13.0f B%s\n", size, store.seconds, plain.seconds,
-                    store.seconds / plain.seconds,
-                    static_cast<double>(store.peakGrowth) / static_cast<double>(size),
-                    store.stored && plain.stored ? "" : "  (a download failed)");
+        Side plain{[&](const std::filesystem::path& file) {
+                       return bench::writeThroughSqlite(catalogue, file);
+                   },
+                   bench::readThroughSqlite, folder / "plain.sqlite"};
+        Side store{[&](const std::filesystem::path& file) {
+                       return bench::writeThroughStore(catalogue, file);
+                   },
+                   bench::readThroughStore, folder / "store.sqlite"};
+        for (int round = 0; round < rounds; ++round) {
+            Side& first = round % 2 == 0 ? plain : store;
+            runRound(first);
+            runRound(&first == &plain ? store : plain);
+        }
+        std::filesystem::path again = folder / "again.sqlite";
+        double turn = bench::writeThroughStore(catalogue, again)
+                          ? bench::redownloadThroughStore(catalogue, again)
+                          : -1;
+        bool same = store.readBack.products == size && plain.readBack.products == size &&
+                    store.readBack.sum == plain.readBack.sum;
+        bool ok = store.ok && plain.ok && same && turn >= 0;
+        failed = failed || !ok;
+        double products = static_cast<double>(size);
+        std::printf(
+            "%9zu | %8.3fs %8.3fs %5.1fx | %8.3fs %8.3fs %5.1fx | %10.0f %10.0f | %10.1fms%s\n",
+            size, store.writeSeconds, plain.writeSeconds, store.writeSeconds / plain.writeSeconds,
+            store.readSeconds, plain.readSeconds, store.readSeconds / plain.readSeconds,
+            static_cast<double>(store.peak) / products, static_cast<double>(plain.peak) / products,
+            turn * 1000, ok ? "" : "  (failed, or the two sides read different catalogues)");
         std::fflush(stdout);
     }
     std::filesystem::remove_all(folder);

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "payment/model/NRVJSShelf.h"
+#include "payment/model/NRVJSVat.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// What the back end answers for a merchant's catalogue, as the download stores it: a few VAT
-// rates, then shelves of twenty products with one price each.
+// What the back end answers for a merchant's catalogue: a few VAT rates, then shelves of twenty
+// products with one price each.
 struct DownloadCatalogue {
     struct Vat {
         long long identifier;
@@ -23,7 +27,6 @@ struct DownloadCatalogue {
         long long identifier;
         std::string title;
         std::string subtitle;
-        long long order;
         long long stock;
         long long color;
         long long vatId;
@@ -40,6 +43,12 @@ struct DownloadCatalogue {
     std::vector<Shelf> shelves;
 
     static DownloadCatalogue ofProducts(std::size_t products);
+    std::size_t productCount() const;
+
+    // The same catalogue as the web service hands it to the download: records read from the
+    // back end's answers.
+    std::vector<std::shared_ptr<payment::NRVJSVat>> vatRecords() const;
+    std::vector<std::shared_ptr<payment::NRVJSShelf>> shelfRecords() const;
 };
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "payment/catalogue/ManagedObjectContext.h"
 
 #include "payment/catalogue/ObjectLoader.h"
+#include "payment/catalogue/StoreSchema.h"
 #include "payment/catalogue/TextFolding.h"
 
 #include <algorithm>
@@ -167,6 +168,21 @@ ManagedObjectContext::fetchObjectIDs(const FetchRequest& request) {
         ids.push_back(object->objectID());
     }
     return ids;
+}
+
+platform::Result<std::unordered_map<long long, ObjectId>>
+ManagedObjectContext::storedObjectIdsByIdentifier(const std::string& entityName) {
+    const EntityDescription* entity = model().entity(entityName);
+    const AttributeDescription* identifier =
+        entity ? entity->attribute(StoreSchema::kIdentifierColumn) : nullptr;
+    if (!identifier || identifier->kind != AttributeKind::Integer) {
+        return storeError(StoreErrorQuery, "no entity with identifiers " + entityName);
+    }
+    platform::Result<SqliteConnection*> db = connection();
+    if (!db) {
+        return db.error();
+    }
+    return ObjectLoader(*this, **db).storedIdentifiers(model().entityAndSubentities(entityName));
 }
 
 platform::Result<size_t> ManagedObjectContext::countForFetchRequest(const FetchRequest& request) {

@@ -140,88 +140,194 @@ platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const 
     return {};
 }
 
-platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, SavePlan& plan) {
+namespace {
+
+// The next free key of a table, read once a save: the rows inserted then take keys from it, so
+// each is written whole by one INSERT with its to-one targets' keys already known.
+platform::Result<long long> lastKey(SqliteConnection& db, const std::string& table) {
+    platform::Result<SqliteStatement> select =
+        db.prepare("SELECT coalesce(max(\"pk\"), 0) FROM " + table);
+    if (!select) {
+        return select.error();
+    }
+    platform::Result<bool> row = select->step();
+    if (!row) {
+        return row.error();
+    }
+    return *row ? select->integer(0) : 0;
+}
+
+} // namespace
+
+platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
+    std::map<std::string, long long> last;
     for (const Ptr& object : plan.inserts) {
-        if (object->id_.temporary) {
-            if (platform::Result<void> made = insertRow(db, model, object->id_, plan.renamed);
-                !made) {
-                return made;
+        if (!object->id_.temporary) {
+            continue;
+        }
+        std::string table = StoreSchema::tableOf(model, object->id_.entity);
+        auto found = last.find(table);
+        if (found == last.end()) {
+            platform::Result<long long> key = lastKey(db, StoreSchema::quoted(table));
+            if (!key) {
+                return key.error();
             }
+            found = last.emplace(table, *key).first;
+        }
+        plan.renamed[object->id_] = ObjectId{object->id_.entity, ++found->second, false};
+    }
+    return {};
+}
+
+// A to-one target is written as its key; one not saved yet stays pending and its column empty.
+void ManagedObjectContext::bindProperty(SqliteStatement& statement, int index,
+                                        const PropertyValue& value, const std::string& key,
+                                        SavePlan& plan, std::set<std::string>& pending) {
+    if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
+        std::optional<ObjectId> stored = permanent(**target, plan.renamed);
+        if (stored) {
+            statement.bindInteger(index, stored->key);
+        } else {
+            statement.bindNull(index);
+            pending.insert(key);
+        }
+    } else if (const auto* attribute = std::get_if<AttributeValue>(&value)) {
+        statement.bind(index, *attribute);
+    } else {
+        statement.bindNull(index);
+    }
+}
+
+platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
+                                                         const ManagedObject& object,
+                                                         SavePlan& plan) {
+    const EntityDescription& entity = object.entity();
+    std::vector<const std::string*> keys;
+    for (const AttributeDescription& attribute : entity.attributes) {
+        keys.push_back(&attribute.name);
+    }
+    for (const RelationDescription& relation : entity.relations) {
+        if (!relation.toMany) {
+            keys.push_back(&relation.name);
         }
     }
-    std::vector<Ptr> written = plan.inserts;
-    written.insert(written.end(), plan.updates.begin(), plan.updates.end());
-    for (const Ptr& object : written) {
-        bool inserted = inserted_.count(object->id_) > 0;
-        ObjectId self = *permanent(object->id_, plan.renamed);
-        std::string assignments;
-        // A to-one relation is written as its target's key.
-        std::vector<AttributeValue> bound;
-        std::set<std::string>& pending = plan.pending[object.get()];
-        for (const auto& [key, value] : object->values_) {
-            if (!inserted && !object->changedKeys_.count(key)) {
-                continue;
-            }
-            const RelationDescription* relation = object->entity().relation(key);
-            if (relation && relation->toMany) {
-                continue;
-            }
-            if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
-                std::optional<ObjectId> stored = permanent(**target, plan.renamed);
-                if (!stored) {
-                    pending.insert(key);
-                    continue;
-                }
-                bound.emplace_back(stored->key);
-            } else if (const auto* attribute = std::get_if<AttributeValue>(&value)) {
-                bound.push_back(*attribute);
-            } else {
-                bound.emplace_back();
-            }
-            assignments += (assignments.empty() ? "" : ", ") + StoreSchema::quoted(key) + " = ?";
+    platform::Result<SqliteStatement> insert = db.prepare(statementText("insert", entity.name, [&] {
+        std::string columns = "\"pk\", \"entity\"";
+        std::string values = "?, ?";
+        for (const std::string* key : keys) {
+            columns += ", " + StoreSchema::quoted(*key);
+            values += ", ?";
         }
-        if (!assignments.empty()) {
-            platform::Result<SqliteStatement> update =
-                db.prepare("UPDATE " + table(model, self.entity) + " SET " + assignments +
-                           " WHERE \"pk\" = ?");
-            if (!update) {
-                return update.error();
-            }
-            int index = 1;
-            for (const AttributeValue& value : bound) {
-                update->bind(index++, value);
-            }
-            update->bindInteger(index, self.key);
-            if (platform::Result<void> done = update->run(); !done) {
-                return done;
-            }
+        return "INSERT INTO " + table(model(), entity.name) + " (" + columns + ") VALUES (" +
+               values + ")";
+    }));
+    if (!insert) {
+        return insert.error();
+    }
+    const ObjectId& self = plan.renamed.at(object.id_);
+    insert->bindInteger(1, self.key);
+    insert->bindText(2, self.entity);
+    std::set<std::string>& pending = plan.pending[&object];
+    int index = 3;
+    for (const std::string* key : keys) {
+        bindProperty(*insert, index++, object.property(*key), *key, plan, pending);
+    }
+    return insert->run();
+}
+
+platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
+                                                           const ManagedObject& object,
+                                                           bool inserted, SavePlan& plan) {
+    ObjectId self = *permanent(object.id_, plan.renamed);
+    std::vector<const std::string*> keys;
+    std::string assignments;
+    for (const auto& [key, value] : object.values_) {
+        const RelationDescription* relation = object.entity().relation(key);
+        if ((!inserted && !object.changedKeys_.count(key)) || (relation && relation->toMany)) {
+            continue;
         }
-        for (const RelationDescription& relation : object->entity().relations) {
-            if (!StoreSchema::isManyToMany(model, relation) ||
-                (!inserted && !object->changedKeys_.count(relation.name))) {
-                continue;
-            }
-            StoreSchema::JoinTable join = StoreSchema::joinTable(model, self.entity, relation);
+        keys.push_back(&key);
+        assignments += (assignments.empty() ? "" : ", ") + StoreSchema::quoted(key) + " = ?";
+    }
+    if (keys.empty()) {
+        return {};
+    }
+    platform::Result<SqliteStatement> update = db.prepare(
+        "UPDATE " + table(model(), self.entity) + " SET " + assignments + " WHERE \"pk\" = ?");
+    if (!update) {
+        return update.error();
+    }
+    std::set<std::string>& pending = plan.pending[&object];
+    int index = 1;
+    for (const std::string* key : keys) {
+        bindProperty(*update, index++, object.values_.at(*key), *key, plan, pending);
+    }
+    update->bindInteger(index, self.key);
+    return update->run();
+}
+
+platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
+                                                        const ManagedObject& object, bool inserted,
+                                                        SavePlan& plan) {
+    const ManagedObjectModel& model = this->model();
+    ObjectId self = *permanent(object.id_, plan.renamed);
+    for (const RelationDescription& relation : object.entity().relations) {
+        if (!StoreSchema::isManyToMany(model, relation) ||
+            (!inserted && !object.changedKeys_.count(relation.name))) {
+            continue;
+        }
+        StoreSchema::JoinTable join = StoreSchema::joinTable(model, self.entity, relation);
+        // A new row has no join rows yet.
+        if (!object.id_.temporary || !inserted) {
             if (platform::Result<void> done = clearJoinRows(db, join, self.key); !done) {
                 return done;
             }
-            for (const ObjectId& target : object->toManyIds(relation.name)) {
-                std::optional<ObjectId> stored = permanent(target, plan.renamed);
-                if (!stored) {
-                    pending.insert(relation.name);
-                    continue;
-                }
-                if (platform::Result<void> done =
-                        runWithKeys(db,
-                                    "INSERT OR IGNORE INTO " + StoreSchema::quoted(join.name) +
-                                        " (" + StoreSchema::quoted(join.ownColumn) + ", " +
-                                        StoreSchema::quoted(join.targetColumn) + ") VALUES (?, ?)",
-                                    {self.key, stored->key});
-                    !done) {
-                    return done;
-                }
+        }
+        for (const ObjectId& target : object.toManyIds(relation.name)) {
+            std::optional<ObjectId> stored = permanent(target, plan.renamed);
+            if (!stored) {
+                plan.pending[&object].insert(relation.name);
+                continue;
             }
+            if (platform::Result<void> done =
+                    runWithKeys(db,
+                                "INSERT OR IGNORE INTO " + StoreSchema::quoted(join.name) + " (" +
+                                    StoreSchema::quoted(join.ownColumn) + ", " +
+                                    StoreSchema::quoted(join.targetColumn) + ") VALUES (?, ?)",
+                                {self.key, stored->key});
+                !done) {
+                return done;
+            }
+        }
+    }
+    return {};
+}
+
+platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, SavePlan& plan) {
+    const ManagedObjectModel& model = this->model();
+    if (platform::Result<void> reserved = reserveKeys(db, plan); !reserved) {
+        return reserved;
+    }
+    for (const Ptr& object : plan.inserts) {
+        // A row reserved earlier (obtainPermanentIDsForObjects) is there already.
+        platform::Result<void> done = object->id_.temporary
+                                          ? insertWhole(db, *object, plan)
+                                          : updateChanged(db, *object, true, plan);
+        if (done) {
+            done = writeJoins(db, *object, true, plan);
+        }
+        if (!done) {
+            return done;
+        }
+    }
+    for (const Ptr& object : plan.updates) {
+        platform::Result<void> done = updateChanged(db, *object, false, plan);
+        if (done) {
+            done = writeJoins(db, *object, false, plan);
+        }
+        if (!done) {
+            return done;
         }
     }
     for (const Ptr& object : plan.deletes) {
@@ -306,11 +412,12 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
     changes.storeIdentifier = coordinator_->storeIdentifier();
     auto settle = [&](const Ptr& object, bool wasInserted) {
         const std::set<std::string>& pending = plan.pending[object.get()];
-        for (const auto& [key, value] : object->values_) {
-            if (!pending.count(key) && (wasInserted || object->changedKeys_.count(key))) {
-                object->committed_[key] = value;
+        for (const std::string& key : object->changedKeys_) {
+            if (!pending.count(key)) {
+                object->committed_.erase(key);
             }
         }
+        object->hasCommittedValues_ = true;
         object->changedKeys_ = pending;
         inserted_.erase(object->id_);
         pending.empty() ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);

@@ -37,8 +37,20 @@ bool ManagedObject::isDeleted() const {
     return context_ && context_->deleted_.count(id_) > 0;
 }
 
-const PropertyValue& ManagedObject::property(const std::string& key) const {
+ManagedObject::Values::iterator ManagedObject::heldProperty(const std::string& key) const {
     auto found = values_.find(key);
+    if (found != values_.end() || !context_ || id_.temporary) {
+        return found;
+    }
+    const RelationDescription* relation = entity_->relation(key);
+    if (!relation || !relation->toMany || !context_->faultInToMany(*this, *relation)) {
+        return found;
+    }
+    return values_.find(key);
+}
+
+const PropertyValue& ManagedObject::property(const std::string& key) const {
+    auto found = heldProperty(key);
     return found == values_.end() ? nilProperty() : found->second;
 }
 
@@ -71,7 +83,18 @@ std::optional<Date> ManagedObject::dateValue(const std::string& key) const {
     return get<Date>(valueForKey(key));
 }
 
+void ManagedObject::rememberCommitted(const std::string& key) {
+    if (!hasCommittedValues_ || changedKeys_.count(key)) {
+        return;
+    }
+    auto held = heldProperty(key);
+    if (held != values_.end()) {
+        committed_[key] = held->second;
+    }
+}
+
 void ManagedObject::writeProperty(const std::string& key, PropertyValue value) {
+    rememberCommitted(key);
     values_[key] = std::move(value);
     markWritten(key);
 }
@@ -103,6 +126,11 @@ std::vector<ManagedObject::Ptr> ManagedObject::toMany(const std::string& key) co
     if (!context_) {
         return targets;
     }
+    // The targets are wanted too: read with the relation, one statement serves for all.
+    const RelationDescription* relation = entity_->relation(key);
+    if (relation && relation->toMany && !id_.temporary && !values_.count(key)) {
+        context_->faultInToMany(*this, *relation, true);
+    }
     for (const ObjectId& id : toManyIds(key)) {
         if (Ptr target = context_->resolve(id)) {
             targets.push_back(std::move(target));
@@ -119,13 +147,19 @@ void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, 
     if (relation->toMany) {
         // Changed in place: a rate names every product of its kind, and a copy per link would
         // make a large download quadratic.
-        auto held = values_.find(key);
+        auto held = heldProperty(key);
         auto* targets = held == values_.end() ? nullptr : std::get_if<ToManyValue>(&held->second);
+        if (!targets && !id_.temporary && context_) {
+            // Its stored targets could not be read: a set of the new one alone would drop them.
+            return;
+        }
         if (!targets) {
             if (add) {
                 writeProperty(key, ToManyValue{target});
             }
-        } else if (add ? targets->insert(target).second : targets->erase(target) > 0) {
+        } else if (add ? !targets->count(target) : targets->count(target) > 0) {
+            rememberCommitted(key);
+            add ? (void)targets->insert(target) : (void)targets->erase(target);
             markWritten(key);
         }
         return;
@@ -231,11 +265,16 @@ bool ManagedObject::valueChangedForKey(const std::string& key) const {
 }
 
 std::optional<PropertyValue> ManagedObject::committedValueForKey(const std::string& key) const {
-    auto found = key.empty() ? committed_.end() : committed_.find(key);
-    if (found == committed_.end()) {
+    if (key.empty()) {
         return std::nullopt;
     }
-    return found->second;
+    if (changedKeys_.count(key)) {
+        auto found = committed_.find(key);
+        return found == committed_.end() ? std::nullopt
+                                         : std::optional<PropertyValue>(found->second);
+    }
+    auto held = hasCommittedValues_ ? heldProperty(key) : values_.end();
+    return held == values_.end() ? std::nullopt : std::optional<PropertyValue>(held->second);
 }
 
 ManagedObject::Ptr ManagedObject::committedToOne(const std::string& key) const {

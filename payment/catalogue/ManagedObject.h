@@ -56,7 +56,6 @@ public:
     // Change inspection.
     // The keys written since the last commit, with their current values.
     Values changedValues() const;
-    const Values& committedValues() const { return committed_; }
     bool allValuesAreAsCommitted() const { return changedKeys_.empty(); }
     bool allAttributeAreAsCommitted() const;
     bool allRelationsAreAsCommitted() const;
@@ -102,7 +101,12 @@ private:
     friend class ObjectLoader;
 
     const PropertyValue& property(const std::string& key) const;
+    // The held value of a key; a to-many relation of a stored object is read from the store on
+    // first use. End when it is not held and cannot be read.
+    Values::iterator heldProperty(const std::string& key) const;
     void writeProperty(const std::string& key, PropertyValue value);
+    // Keeps the key's committed value aside before its first change since the last commit.
+    void rememberCommitted(const std::string& key);
     // The key's value was changed where it is held.
     void markWritten(const std::string& key);
     // Inverse bookkeeping: changes this side only.
@@ -111,8 +115,13 @@ private:
     const EntityDescription* entity_ = nullptr;
     ObjectId id_;
     ManagedObjectContext* context_ = nullptr;
-    Values values_;
+    // Mutable: a stored object's to-many relations are read in when first used.
+    mutable Values values_;
+    // The committed values of the keys written since the last commit, where they had one.
+    // Every other key's committed value is its current one, once the object was stored.
     Values committed_;
+    // Whether the object was read from or written to the store.
+    bool hasCommittedValues_ = false;
     std::set<std::string> changedKeys_;
 };
 

@@ -3,6 +3,8 @@
 #include "payment/catalogue/ObjectLoader.h"
 #include "payment/catalogue/StoreSchema.h"
 
+#include <algorithm>
+
 namespace payment::catalogue {
 
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordinator> coordinator)
@@ -32,6 +34,40 @@ platform::Result<SqliteConnection*> ManagedObjectContext::connection() {
     return connection_.get();
 }
 
+bool ManagedObjectContext::faultInToMany(const ManagedObject& object,
+                                         const RelationDescription& relation, bool readTargets) {
+    platform::Result<SqliteConnection*> db = connection();
+    if (!db) {
+        return false;
+    }
+    platform::Result<ToManyValue> targets =
+        ObjectLoader(*this, **db).storedToMany(object.id_, relation, readTargets);
+    if (!targets) {
+        return false;
+    }
+    object.values_[relation.name] = std::move(*targets);
+    return true;
+}
+
+void ManagedObjectContext::faultInAllToMany(const ManagedObject& object) const {
+    for (const RelationDescription& relation : object.entity().relations) {
+        if (relation.toMany) {
+            object.heldProperty(relation.name);
+        }
+    }
+}
+
+const std::string& ManagedObjectContext::statementText(const std::string& purpose,
+                                                       const std::string& subject,
+                                                       const std::function<std::string()>& make) {
+    std::string key = purpose + "\n" + subject;
+    auto found = statementTexts_.find(key);
+    if (found == statementTexts_.end()) {
+        found = statementTexts_.emplace(std::move(key), make()).first;
+    }
+    return found->second;
+}
+
 ManagedObjectContext::Ptr ManagedObjectContext::registerObject(const Ptr& object) {
     object->context_ = this;
     registered_[object->id_] = object;
@@ -53,11 +89,14 @@ ManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityN
 }
 
 void ManagedObjectContext::noteChanged(ManagedObject& object, const std::string& key) {
-    if (deleted_.count(object.id_)) {
-        return;
-    }
-    if (!inserted_.count(object.id_)) {
-        updated_.insert(object.id_);
+    // A temporary id is an inserted object's: never deleted, never merely updated.
+    if (!object.id_.temporary) {
+        if (deleted_.count(object.id_)) {
+            return;
+        }
+        if (!inserted_.count(object.id_)) {
+            updated_.insert(object.id_);
+        }
     }
     indexChange(object, key);
 }
@@ -206,6 +245,7 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
         }
     };
     for (const Ptr& object : objects) {
+        faultInAllToMany(*object);
         hold(object);
         holdTargets(object->values_);
         holdTargets(object->committed_);
@@ -218,36 +258,53 @@ ManagedObjectContext::Objects ManagedObjectContext::registeredObjects() const {
     for (const auto& [id, object] : registered_) {
         objects.push_back(object);
     }
+    std::sort(objects.begin(), objects.end(),
+              [](const Ptr& a, const Ptr& b) { return a->objectID() < b->objectID(); });
     return objects;
 }
 
-platform::Result<void> ManagedObjectContext::reloadCommitted(ManagedObject& object) {
+platform::Result<ManagedObject::Values>
+ManagedObjectContext::storedValuesOf(const ManagedObject& object) {
     platform::Result<SqliteConnection*> db = connection();
     if (!db) {
         return db.error();
     }
-    platform::Result<std::optional<ManagedObject::Values>> stored =
-        ObjectLoader(*this, **db).storedValues(object.id_);
+    ObjectLoader loader(*this, **db);
+    platform::Result<std::optional<ManagedObject::Values>> stored = loader.storedValues(object.id_);
     if (!stored) {
         return stored.error();
     }
     if (!*stored) {
         return storeError(StoreErrorNotFound, "the object is no longer stored");
     }
-    object.committed_ = std::move(**stored);
-    return {};
+    // The other to-many relations are read again when next used.
+    for (const RelationDescription& relation : object.entity().relations) {
+        if (relation.toMany && object.changedKeys_.count(relation.name)) {
+            platform::Result<ToManyValue> targets = loader.storedToMany(object.id_, relation);
+            if (!targets) {
+                return targets.error();
+            }
+            (**stored)[relation.name] = std::move(*targets);
+        }
+    }
+    return std::move(**stored);
 }
 
 void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
     if (!object || object->context_ != this || inserted_.count(object->id_)) {
         return;
     }
-    if (!reloadCommitted(*object)) {
+    platform::Result<ManagedObject::Values> stored = storedValuesOf(*object);
+    if (!stored) {
         return;
     }
-    ManagedObject::Values values = object->committed_;
+    ManagedObject::Values values = std::move(*stored);
+    ManagedObject::Values committed;
     if (mergeChanges) {
         for (const std::string& key : object->changedKeys_) {
+            if (auto found = values.find(key); found != values.end()) {
+                committed[key] = std::move(found->second);
+            }
             values[key] = object->values_[key];
         }
     } else {
@@ -255,7 +312,30 @@ void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
         updated_.erase(object->id_);
     }
     object->values_ = std::move(values);
+    object->committed_ = std::move(committed);
+    object->hasCommittedValues_ = true;
     object->didTurnIntoFault();
+}
+
+std::vector<ContextDidSave> ContextDidSave::mainQueueTurns(size_t objects) const {
+    std::vector<ContextDidSave> turns;
+    size_t room = 0;
+    auto add = [&](std::set<ObjectId> ContextDidSave::*kind, const ObjectId& id) {
+        if (room == 0) {
+            turns.push_back({context, storeIdentifier, {}, {}, {}});
+            room = std::max<size_t>(objects, 1);
+        }
+        std::set<ObjectId>& part = turns.back().*kind;
+        part.insert(part.end(), id);
+        --room;
+    };
+    for (auto kind :
+         {&ContextDidSave::deleted, &ContextDidSave::inserted, &ContextDidSave::updated}) {
+        for (const ObjectId& id : this->*kind) {
+            add(kind, id);
+        }
+    }
+    return turns;
 }
 
 void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& changes) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace payment::catalogue {
@@ -26,6 +27,11 @@ struct ContextDidSave {
     std::set<ObjectId> inserted;
     std::set<ObjectId> updated;
     std::set<ObjectId> deleted;
+
+    // The same changes cut into parts of at most `objects` objects, the deletions first. A
+    // context on the main queue takes a large save in part by part, one part a turn, so that
+    // the queue is never held for long.
+    std::vector<ContextDidSave> mainQueueTurns(size_t objects = 500) const;
 };
 
 // Which objects a partial save writes.
@@ -67,6 +73,10 @@ public:
     platform::Result<Objects> executeFetchRequest(const FetchRequest& request);
     platform::Result<std::vector<ObjectId>> fetchObjectIDs(const FetchRequest& request);
     platform::Result<size_t> countForFetchRequest(const FetchRequest& request);
+    // The stored objects of an entity and its sub-entities that have a back-end identifier,
+    // by it, read in one pass without reading the objects. Changes not saved are not seen.
+    platform::Result<std::unordered_map<long long, ObjectId>>
+    storedObjectIdsByIdentifier(const std::string& entityName);
 
     bool hasChanges() const;
     Objects insertedObjects() const;
@@ -101,6 +111,15 @@ private:
     struct SavePlan;
 
     platform::Result<SqliteConnection*> connection();
+    // Reads a stored object's to-many relation into its current and committed values, and with
+    // `readTargets` the targets not held yet as well; false when it cannot be read.
+    bool faultInToMany(const ManagedObject& object, const RelationDescription& relation,
+                       bool readTargets = false);
+    void faultInAllToMany(const ManagedObject& object) const;
+    // The text of a statement for one purpose and subject (an entity, a relation), made once
+    // per context: the model does not change under it.
+    const std::string& statementText(const std::string& purpose, const std::string& subject,
+                                     const std::function<std::string()>& make);
     void noteChanged(ManagedObject& object, const std::string& key);
     void indexChange(const ManagedObject& object, const std::string& key);
     void reindexChanges();
@@ -112,10 +131,23 @@ private:
     // relation without an inverse.
     Objects holdersOf(const Objects& objects) const;
     void forget(const ObjectId& id);
-    platform::Result<void> reloadCommitted(ManagedObject& object);
+    // What the store holds for the object: attributes, to-one targets, and the to-many
+    // relations it changed.
+    platform::Result<ManagedObject::Values> storedValuesOf(const ManagedObject& object);
     platform::Result<void>
     inTransaction(const std::function<platform::Result<void>(SqliteConnection&)>& work);
     platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
+    // Gives the plan's new objects their keys before anything is written.
+    platform::Result<void> reserveKeys(SqliteConnection& db, SavePlan& plan);
+    platform::Result<void> insertWhole(SqliteConnection& db, const ManagedObject& object,
+                                       SavePlan& plan);
+    platform::Result<void> updateChanged(SqliteConnection& db, const ManagedObject& object,
+                                         bool inserted, SavePlan& plan);
+    platform::Result<void> writeJoins(SqliteConnection& db, const ManagedObject& object,
+                                      bool inserted, SavePlan& plan);
+    static void bindProperty(SqliteStatement& statement, int index, const PropertyValue& value,
+                             const std::string& key, SavePlan& plan,
+                             std::set<std::string>& pending);
     void finishSave(SavePlan& plan);
     platform::Result<std::vector<ObjectId>> candidateIds(const FetchRequest& request,
                                                          const std::vector<std::string>& entities);
@@ -126,7 +158,7 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<SqliteConnection> connection_;
-    std::map<ObjectId, Ptr> registered_;
+    std::unordered_map<ObjectId, Ptr, ObjectIdHash> registered_;
     std::set<ObjectId> inserted_;
     std::set<ObjectId> updated_;
     std::set<ObjectId> deleted_;
@@ -135,6 +167,7 @@ private:
     // (the key written again since); fetches test every candidate again.
     std::map<StoredCondition, std::vector<ObjectId>> changedByValue_;
     long long nextTemporaryKey_ = 1;
+    std::unordered_map<std::string, std::string> statementTexts_;
 };
 
 } // namespace payment::catalogue

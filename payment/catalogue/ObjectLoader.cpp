@@ -15,6 +15,9 @@ std::string placeholders(size_t count) {
     return text;
 }
 
+// The first column of a row's values in what selectedColumns names.
+constexpr int kFirstValueColumn = 2;
+
 } // namespace
 
 void ObjectLoader::initialiseEmpty(ManagedObject& object) {
@@ -27,6 +30,64 @@ void ObjectLoader::initialiseEmpty(ManagedObject& object) {
     }
 }
 
+std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entities) {
+    std::string columns = "\"pk\", \"entity\"";
+    if (entities.size() != 1) {
+        return columns;
+    }
+    const EntityDescription& entity = *context_.model().entity(entities.front());
+    for (const AttributeDescription& attribute : entity.attributes) {
+        columns += ", " + StoreSchema::quoted(attribute.name);
+    }
+    for (const RelationDescription& relation : entity.relations) {
+        if (!relation.toMany) {
+            columns += ", " + StoreSchema::quoted(relation.name);
+        }
+    }
+    return columns;
+}
+
+platform::Result<ManagedObject::Values> ObjectLoader::readRow(SqliteStatement& row,
+                                                              const EntityDescription& entity) {
+    const ManagedObjectModel& model = context_.model();
+    ManagedObject::Values values;
+    int column = kFirstValueColumn;
+    for (const AttributeDescription& attribute : entity.attributes) {
+        values.emplace_hint(values.end(), attribute.name, row.attribute(column++, attribute.kind));
+    }
+    for (const RelationDescription& relation : entity.relations) {
+        if (relation.toMany) {
+            continue;
+        }
+        ToOneValue target;
+        if (!row.isNull(column)) {
+            target = ObjectId{relation.target, row.integer(column), false};
+        }
+        ++column;
+        if (target && model.entityAndSubentities(relation.target).size() > 1) {
+            platform::Result<SqliteStatement> kind =
+                db_.prepare(context_.statementText("kind", relation.target, [&] {
+                    return "SELECT \"entity\" FROM " +
+                           StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) +
+                           " WHERE \"pk\" = ?";
+                }));
+            if (!kind) {
+                return kind.error();
+            }
+            kind->bindInteger(1, target->key);
+            platform::Result<bool> found = kind->step();
+            if (!found) {
+                return found.error();
+            }
+            if (*found) {
+                target->entity = kind->text(0);
+            }
+        }
+        values[relation.name] = std::move(target);
+    }
+    return values;
+}
+
 platform::Result<std::optional<ManagedObject::Values>>
 ObjectLoader::storedValues(const ObjectId& id) {
     const ManagedObjectModel& model = context_.model();
@@ -34,20 +95,12 @@ ObjectLoader::storedValues(const ObjectId& id) {
     if (!entity || id.temporary) {
         return std::optional<ManagedObject::Values>();
     }
-    std::vector<const RelationDescription*> toOne;
-    std::string columns = "\"entity\"";
-    for (const AttributeDescription& attribute : entity->attributes) {
-        columns += ", " + StoreSchema::quoted(attribute.name);
-    }
-    for (const RelationDescription& relation : entity->relations) {
-        if (!relation.toMany) {
-            toOne.push_back(&relation);
-            columns += ", " + StoreSchema::quoted(relation.name);
-        }
-    }
-    platform::Result<SqliteStatement> select = db_.prepare(
-        "SELECT " + columns + " FROM " +
-        StoreSchema::quoted(StoreSchema::tableOf(model, id.entity)) + " WHERE \"pk\" = ?");
+    platform::Result<SqliteStatement> select =
+        db_.prepare(context_.statementText("row", id.entity, [&] {
+            return "SELECT " + selectedColumns({id.entity}) + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(model, id.entity)) +
+                   " WHERE \"pk\" = ?";
+        }));
     if (!select) {
         return select.error();
     }
@@ -56,72 +109,43 @@ ObjectLoader::storedValues(const ObjectId& id) {
     if (!row) {
         return row.error();
     }
-    if (!*row || select->text(0) != id.entity) {
+    if (!*row || select->text(1) != id.entity) {
         return std::optional<ManagedObject::Values>();
     }
-    ManagedObject::Values values;
-    int column = 1;
-    for (const AttributeDescription& attribute : entity->attributes) {
-        values[attribute.name] = select->attribute(column++, attribute.kind);
+    platform::Result<ManagedObject::Values> values = readRow(*select, *entity);
+    if (!values) {
+        return values.error();
     }
-    for (const RelationDescription* relation : toOne) {
-        ToOneValue target;
-        if (!select->isNull(column)) {
-            // The target's concrete entity is read with it, below.
-            target = ObjectId{relation->target, select->integer(column), false};
-        }
-        values[relation->name] = target;
-        ++column;
-    }
-    for (const RelationDescription* relation : toOne) {
-        auto& target = std::get<ToOneValue>(values[relation->name]);
-        if (!target || model.entityAndSubentities(relation->target).size() == 1) {
-            continue;
-        }
-        platform::Result<SqliteStatement> kind =
-            db_.prepare("SELECT \"entity\" FROM " +
-                        StoreSchema::quoted(StoreSchema::tableOf(model, relation->target)) +
-                        " WHERE \"pk\" = ?");
-        if (!kind) {
-            return kind.error();
-        }
-        kind->bindInteger(1, target->key);
-        platform::Result<bool> found = kind->step();
-        if (!found) {
-            return found.error();
-        }
-        if (*found) {
-            target->entity = kind->text(0);
-        }
-    }
-    for (const RelationDescription& relation : entity->relations) {
-        if (relation.toMany) {
-            if (platform::Result<void> read = readToMany(id, relation, values); !read) {
-                return read.error();
-            }
-        }
-    }
-    return std::optional<ManagedObject::Values>(std::move(values));
+    return std::optional<ManagedObject::Values>(std::move(*values));
 }
 
-platform::Result<void> ObjectLoader::readToMany(const ObjectId& id,
-                                                const RelationDescription& relation,
-                                                ManagedObject::Values& values) {
+platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
+                                                         const RelationDescription& relation,
+                                                         bool readTargets) {
     const ManagedObjectModel& model = context_.model();
-    std::string targetTable = StoreSchema::quoted(StoreSchema::tableOf(model, relation.target));
     std::vector<std::string> kinds = model.entityAndSubentities(relation.target);
-    std::string sql;
-    if (StoreSchema::isManyToMany(model, relation)) {
-        StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
-        sql = "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) + " j JOIN " +
-              targetTable + " t ON t.\"pk\" = j." + StoreSchema::quoted(join.targetColumn) +
-              " WHERE j." + StoreSchema::quoted(join.ownColumn) + " = ?";
-    } else {
-        sql = "SELECT \"pk\", \"entity\" FROM " + targetTable + " WHERE " +
-              StoreSchema::quoted(relation.inverse) + " = ?";
-    }
-    sql += " AND " + std::string(StoreSchema::isManyToMany(model, relation) ? "t." : "") +
-           "\"entity\" IN (" + placeholders(kinds.size()) + ")";
+    bool viaJoin = StoreSchema::isManyToMany(model, relation);
+    // Targets are read whole along with their ids only through the foreign key of a single
+    // entity; otherwise their ids alone.
+    std::vector<std::string> read =
+        readTargets && !viaJoin && kinds.size() == 1 ? kinds : std::vector<std::string>{};
+    std::string purpose = read.empty() ? "many" : "manyWhole";
+    const std::string& sql = context_.statementText(purpose, id.entity + "." + relation.name, [&] {
+        std::string targetTable = StoreSchema::quoted(StoreSchema::tableOf(model, relation.target));
+        std::string text;
+        if (viaJoin) {
+            StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
+            text = "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) +
+                   " j JOIN " + targetTable + " t ON t.\"pk\" = j." +
+                   StoreSchema::quoted(join.targetColumn) + " WHERE j." +
+                   StoreSchema::quoted(join.ownColumn) + " = ?";
+        } else {
+            text = "SELECT " + selectedColumns(read) + " FROM " + targetTable + " WHERE " +
+                   StoreSchema::quoted(relation.inverse) + " = ?";
+        }
+        return text + " AND " + (viaJoin ? "t." : "") + "\"entity\" IN (" +
+               placeholders(kinds.size()) + ")";
+    });
     platform::Result<SqliteStatement> select = db_.prepare(sql);
     if (!select) {
         return select.error();
@@ -130,19 +154,24 @@ platform::Result<void> ObjectLoader::readToMany(const ObjectId& id,
     for (size_t i = 0; i < kinds.size(); ++i) {
         select->bindText(static_cast<int>(i) + 2, kinds[i]);
     }
-    ToManyValue targets;
-    for (;;) {
-        platform::Result<bool> row = select->step();
-        if (!row) {
-            return row.error();
-        }
-        if (!*row) {
-            break;
-        }
-        targets.insert(ObjectId{select->text(1), select->integer(0), false});
+    platform::Result<std::vector<ObjectId>> ids = readRows(*select, read);
+    if (!ids) {
+        return ids.error();
     }
-    values[relation.name] = std::move(targets);
-    return {};
+    return ToManyValue(ids->begin(), ids->end());
+}
+
+ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, ManagedObject::Values values) {
+    const EntityDescription* entity = context_.model().entity(id.entity);
+    if (!entity || !entity->make) {
+        return nullptr;
+    }
+    ManagedObject::Ptr object = entity->make();
+    object->entity_ = entity;
+    object->id_ = id;
+    object->values_ = std::move(values);
+    object->hasCommittedValues_ = true;
+    return context_.registerObject(object);
 }
 
 platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
@@ -150,17 +179,12 @@ platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
     if (!values) {
         return values.error();
     }
-    const EntityDescription* entity = context_.model().entity(id.entity);
-    if (!*values || !entity || !entity->make) {
+    ManagedObject::Ptr object = *values ? registerRow(id, std::move(**values)) : nullptr;
+    if (!object) {
         return storeError(StoreErrorNotFound,
                           "no stored object " + id.entity + " " + std::to_string(id.key));
     }
-    ManagedObject::Ptr object = entity->make();
-    object->entity_ = entity;
-    object->id_ = id;
-    object->values_ = **values;
-    object->committed_ = std::move(**values);
-    return context_.registerObject(object);
+    return object;
 }
 
 platform::Result<std::vector<ObjectId>>
@@ -169,21 +193,26 @@ ObjectLoader::storedIds(const std::vector<std::string>& entities) {
     if (entities.empty()) {
         return ids;
     }
-    std::string table =
-        StoreSchema::quoted(StoreSchema::tableOf(context_.model(), entities.front()));
-    platform::Result<SqliteStatement> select =
-        db_.prepare("SELECT \"pk\", \"entity\" FROM " + table + " WHERE \"entity\" IN (" +
-                    placeholders(entities.size()) + ") ORDER BY \"pk\"");
+    const std::string& sql =
+        context_.statementText("all" + std::to_string(entities.size()), entities.front(), [&] {
+            return "SELECT " + selectedColumns(entities) + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(context_.model(), entities.front())) +
+                   " WHERE \"entity\" IN (" + placeholders(entities.size()) + ") ORDER BY \"pk\"";
+        });
+    platform::Result<SqliteStatement> select = db_.prepare(sql);
     if (!select) {
         return select.error();
     }
     for (size_t i = 0; i < entities.size(); ++i) {
         select->bindText(static_cast<int>(i) + 1, entities[i]);
     }
-    return readIds(*select);
+    return readRows(*select, entities);
 }
 
-platform::Result<std::vector<ObjectId>> ObjectLoader::readIds(SqliteStatement& select) {
+platform::Result<std::vector<ObjectId>>
+ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& entities) {
+    const EntityDescription* whole =
+        entities.size() == 1 ? context_.model().entity(entities.front()) : nullptr;
     std::vector<ObjectId> ids;
     for (;;) {
         platform::Result<bool> row = select.step();
@@ -194,6 +223,48 @@ platform::Result<std::vector<ObjectId>> ObjectLoader::readIds(SqliteStatement& s
             return ids;
         }
         ids.push_back(ObjectId{select.text(1), select.integer(0), false});
+        if (!whole || context_.objectRegisteredForID(ids.back())) {
+            continue;
+        }
+        platform::Result<ManagedObject::Values> values = readRow(select, *whole);
+        if (!values) {
+            return values.error();
+        }
+        registerRow(ids.back(), std::move(*values));
+    }
+}
+
+platform::Result<std::unordered_map<long long, ObjectId>>
+ObjectLoader::storedIdentifiers(const std::vector<std::string>& entities) {
+    std::unordered_map<long long, ObjectId> ids;
+    if (entities.empty()) {
+        return ids;
+    }
+    const std::string& sql = context_.statementText(
+        "identifiers" + std::to_string(entities.size()), entities.front(), [&] {
+            return "SELECT \"pk\", \"entity\", " +
+                   StoreSchema::quoted(StoreSchema::kIdentifierColumn) + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(context_.model(), entities.front())) +
+                   " WHERE " + StoreSchema::quoted(StoreSchema::kIdentifierColumn) +
+                   " IS NOT NULL AND \"entity\" IN (" + placeholders(entities.size()) +
+                   ") ORDER BY \"pk\"";
+        });
+    platform::Result<SqliteStatement> select = db_.prepare(sql);
+    if (!select) {
+        return select.error();
+    }
+    for (size_t i = 0; i < entities.size(); ++i) {
+        select->bindText(static_cast<int>(i) + 1, entities[i]);
+    }
+    for (;;) {
+        platform::Result<bool> row = select->step();
+        if (!row) {
+            return row.error();
+        }
+        if (!*row) {
+            return ids;
+        }
+        ids.emplace(select->integer(2), ObjectId{select->text(1), select->integer(0), false});
     }
 }
 
@@ -233,10 +304,14 @@ ObjectLoader::storedIdsMeeting(const std::vector<std::string>& entities,
     if (entities.empty() || !askable(model, entities, condition)) {
         return std::optional<std::vector<ObjectId>>();
     }
-    std::string table = StoreSchema::quoted(StoreSchema::tableOf(model, entities.front()));
-    platform::Result<SqliteStatement> select = db_.prepare(
-        "SELECT \"pk\", \"entity\" FROM " + table + " WHERE " + StoreSchema::quoted(condition.key) +
-        " = ? AND \"entity\" IN (" + placeholders(entities.size()) + ") ORDER BY \"pk\"");
+    const std::string& sql = context_.statementText(
+        "meeting" + std::to_string(entities.size()) + ":" + condition.key, entities.front(), [&] {
+            return "SELECT " + selectedColumns(entities) + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(model, entities.front())) + " WHERE " +
+                   StoreSchema::quoted(condition.key) + " = ? AND \"entity\" IN (" +
+                   placeholders(entities.size()) + ") ORDER BY \"pk\"";
+        });
+    platform::Result<SqliteStatement> select = db_.prepare(sql);
     if (!select) {
         return select.error();
     }
@@ -248,7 +323,7 @@ ObjectLoader::storedIdsMeeting(const std::vector<std::string>& entities,
     for (size_t i = 0; i < entities.size(); ++i) {
         select->bindText(static_cast<int>(i) + 2, entities[i]);
     }
-    platform::Result<std::vector<ObjectId>> ids = readIds(*select);
+    platform::Result<std::vector<ObjectId>> ids = readRows(*select, entities);
     if (!ids) {
         return ids.error();
     }

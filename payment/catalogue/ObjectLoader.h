@@ -4,36 +4,52 @@
 #include "payment/catalogue/Predicate.h"
 #include "payment/catalogue/SqliteConnection.h"
 
+#include <unordered_map>
+
 namespace payment::catalogue {
 
 class ManagedObjectContext;
 
-// Reads stored rows into objects of a context, and row keys for fetches.
+// Reads stored rows into objects of a context, and row keys for fetches. An object is read with
+// its attributes and to-one targets; its to-many relations are read when first used.
 class ObjectLoader {
 public:
     ObjectLoader(ManagedObjectContext& context, SqliteConnection& db)
         : context_(context), db_(db) {}
 
-    // The stored values of a row: attributes, to-one targets and to-many sets. None when the
-    // row does not exist.
+    // The stored attributes and to-one targets of a row. None when the row does not exist.
     platform::Result<std::optional<ManagedObject::Values>> storedValues(const ObjectId& id);
+    // The stored targets of a to-many relation of a row. With `readTargets`, the targets the
+    // context does not hold yet are read into it in the same pass where one statement can.
+    platform::Result<ToManyValue>
+    storedToMany(const ObjectId& id, const RelationDescription& relation, bool readTargets = false);
     // A new object of the row, registered in the context.
     platform::Result<ManagedObject::Ptr> load(const ObjectId& id);
-    // The ids of every stored row of the entities.
+    // The ids of every stored row of the entities, by pk. Rows of a single entity are read
+    // whole in the same pass, and those the context does not hold yet are registered in it.
     platform::Result<std::vector<ObjectId>> storedIds(const std::vector<std::string>& entities);
     // The ids of the stored rows of the entities that meet the condition, by pk, read through
     // the column's index; none when the key is not an indexed column of theirs or the value is
-    // not what that column holds.
+    // not what that column holds. Read whole as above.
     platform::Result<std::optional<std::vector<ObjectId>>>
     storedIdsMeeting(const std::vector<std::string>& entities, const StoredCondition& condition);
+
+    // The stored rows of the entities that have a back-end identifier, by it (the first row
+    // when two share one); no row is read into an object.
+    platform::Result<std::unordered_map<long long, ObjectId>>
+    storedIdentifiers(const std::vector<std::string>& entities);
 
     // A fresh object of an entity with every property empty.
     static void initialiseEmpty(ManagedObject& object);
 
 private:
-    platform::Result<std::vector<ObjectId>> readIds(SqliteStatement& select);
-    platform::Result<void> readToMany(const ObjectId& id, const RelationDescription& relation,
-                                      ManagedObject::Values& values);
+    // "pk", "entity" and, for a single entity, its attribute and to-one columns.
+    std::string selectedColumns(const std::vector<std::string>& entities);
+    platform::Result<ManagedObject::Values> readRow(SqliteStatement& row,
+                                                    const EntityDescription& entity);
+    platform::Result<std::vector<ObjectId>> readRows(SqliteStatement& select,
+                                                     const std::vector<std::string>& entities);
+    ManagedObject::Ptr registerRow(const ObjectId& id, ManagedObject::Values values);
 
     ManagedObjectContext& context_;
     SqliteConnection& db_;

@@ -1,11 +1,10 @@
 #include "payment/catalogue/PersistentStoreCoordinator.h"
 
+#include "payment/catalogue/PrivateStoreFile.h"
 #include "payment/catalogue/StoreSchema.h"
 #include "platform/foundation/PrivateFolder.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -16,27 +15,28 @@ namespace {
 
 constexpr const char* kUriScheme = "catalogue://";
 
-platform::Result<int> takeLock(const std::filesystem::path& storePath) {
-    std::string lockPath = storePath.string() + ".lock";
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return storeError(StoreErrorOpen, "cannot open the lock file " + lockPath);
+platform::Result<PrivateStoreFile> takeLock(const std::filesystem::path& storePath) {
+    std::filesystem::path lockPath = storePath.string() + ".lock";
+    platform::Result<PrivateStoreFile> lock = PrivateStoreFile::open(lockPath, true);
+    if (!lock) {
+        return lock.error();
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    if (::flock(lock->descriptor(), LOCK_EX | LOCK_NB) != 0) {
         return storeError(StoreErrorLocked, "the store " + storePath.string() + " is in use");
     }
-    return fd;
+    return lock;
 }
 
-// The store holds customers, addresses and sales: a new one is made for its owner alone, and
-// its journal files take its mode.
-platform::Result<void> createPrivateFile(const std::filesystem::path& storePath) {
-    int fd = ::open(storePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return storeError(StoreErrorOpen, "cannot create the store " + storePath.string());
+// The journals SQLite left beside the store take the store's rule too: SQLite opens them by
+// name, and makes new ones with the store's own mode.
+platform::Result<void> narrowJournals(const std::filesystem::path& storePath) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        platform::Result<PrivateStoreFile> journal =
+            PrivateStoreFile::open(storePath.string() + suffix, false);
+        if (!journal) {
+            return journal.error();
+        }
     }
-    ::close(fd);
     return {};
 }
 
@@ -185,16 +185,20 @@ PersistentStoreCoordinator::open(const ManagedObjectModel& model, const std::fil
     if (platform::Result<void> folder = platform::createPrivateFolders(path); !folder) {
         return storeError(StoreErrorOpen, folder.error().description);
     }
-    if (platform::Result<void> file = createPrivateFile(path); !file) {
-        return file.error();
-    }
-    platform::Result<int> lock = takeLock(path);
+    platform::Result<PrivateStoreFile> lock = takeLock(path);
     if (!lock) {
         return lock.error();
     }
+    platform::Result<PrivateStoreFile> store = PrivateStoreFile::open(path, true);
+    if (!store) {
+        return store.error();
+    }
+    if (platform::Result<void> journals = narrowJournals(path); !journals) {
+        return journals.error();
+    }
     std::shared_ptr<PersistentStoreCoordinator> coordinator(
-        new PersistentStoreCoordinator(model, path, *lock));
-    platform::Result<std::unique_ptr<SqliteConnection>> db = SqliteConnection::open(path);
+        new PersistentStoreCoordinator(model, path, std::move(*store), std::move(*lock)));
+    platform::Result<std::unique_ptr<SqliteConnection>> db = coordinator->openConnectionByPath();
     if (!db) {
         return db.error();
     }
@@ -228,7 +232,8 @@ PersistentStoreCoordinator::open(const ManagedObjectModel& model, const std::fil
 
 bool PersistentStoreCoordinator::validateStoreAtPath(const std::filesystem::path& path) {
     std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) {
+    if (path.empty() ||
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
         return false;
     }
     platform::Result<std::unique_ptr<SqliteConnection>> db =
@@ -240,15 +245,23 @@ bool PersistentStoreCoordinator::validateStoreAtPath(const std::filesystem::path
     return version && *version == kSchemaVersion && readIdentifier(**db);
 }
 
-PersistentStoreCoordinator::~PersistentStoreCoordinator() {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
+PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+platform::Result<std::unique_ptr<SqliteConnection>>
+PersistentStoreCoordinator::openConnectionByPath() const {
+    platform::Result<std::unique_ptr<SqliteConnection>> db = SqliteConnection::open(path_);
+    if (!db) {
+        return db;
     }
+    if (platform::Result<void> same = storeFile_.checkStillAt(path_); !same) {
+        return same.error();
+    }
+    return db;
 }
 
 platform::Result<std::unique_ptr<SqliteConnection>>
 PersistentStoreCoordinator::openConnection() const {
-    platform::Result<std::unique_ptr<SqliteConnection>> db = SqliteConnection::open(path_);
+    platform::Result<std::unique_ptr<SqliteConnection>> db = openConnectionByPath();
     if (!db) {
         return db;
     }

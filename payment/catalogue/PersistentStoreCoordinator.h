@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/catalogue/EntityModel.h"
+#include "payment/catalogue/PrivateStoreFile.h"
 #include "payment/catalogue/SqliteConnection.h"
 #include "platform/foundation/Result.h"
 
@@ -57,12 +58,17 @@ public:
 
 private:
     PersistentStoreCoordinator(const ManagedObjectModel& model, std::filesystem::path path,
-                               int lockFd)
-        : model_(model), path_(std::move(path)), lockFd_(lockFd) {}
+                               PrivateStoreFile storeFile, PrivateStoreFile lock)
+        : model_(model), path_(std::move(path)), storeFile_(std::move(storeFile)),
+          lock_(std::move(lock)) {}
+    // SQLite opens the store by its name: a connection is kept only when that name still
+    // leads to the file this coordinator made private.
+    platform::Result<std::unique_ptr<SqliteConnection>> openConnectionByPath() const;
 
     const ManagedObjectModel& model_;
     std::filesystem::path path_;
-    int lockFd_ = -1;
+    PrivateStoreFile storeFile_;
+    PrivateStoreFile lock_;
     std::string storeIdentifier_;
 };
 

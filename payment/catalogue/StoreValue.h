@@ -4,6 +4,7 @@
 #include "payment/model/Decimal.h"
 
 #include <compare>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +34,14 @@ struct ObjectId {
 
     auto operator<=>(const ObjectId&) const = default;
     bool operator==(const ObjectId&) const = default;
+};
+
+// For maps of objects by id where order plays no part.
+struct ObjectIdHash {
+    size_t operator()(const ObjectId& id) const {
+        return std::hash<std::string>()(id.entity) ^
+               (std::hash<long long>()(id.key) * 31 + static_cast<size_t>(id.temporary));
+    }
 };
 
 using ToOneValue = std::optional<ObjectId>;

@@ -1,5 +1,6 @@
 #include "payment/catalogue/ZUDCatalogueAccess.h"
 
+#include "payment/catalogue/CatalogueDownloadWriter.h"
 #include "payment/catalogue/IdentifierFetches.h"
 #include "payment/checkout/ZUDResourceManager.h"
 #include "payment/webservice/NRVCashierWebService.h"
@@ -26,22 +27,13 @@ std::vector<std::shared_ptr<T>> typed(const ManagedObjectContext::Objects& objec
 
 } // namespace
 
-// A running download: the context it fills, and the rates it has stored by their ids. Its
-// changes reach the store in one save, or not at all. Its context and objects are used on the
-// store queue only.
+// A running download: the writer of the context it fills. Its changes reach the store in one
+// save, or not at all. Its context and objects are used on the store queue only.
 struct ZUDCatalogueAccess::Download {
-    std::shared_ptr<ManagedObjectContext> context;
-    std::map<long long, std::shared_ptr<ZUDValueAddedTax>> vats;
+    std::optional<CatalogueDownloadWriter> writer;
     platform::NotificationCenter::ObserverId saveObserver = 0;
 
     ~Download() { platform::NotificationCenter::defaultCenter().removeObserver(saveObserver); }
-
-    void storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& records);
-    void storeShelves(const std::vector<std::shared_ptr<NRVJSShelf>>& records);
-    void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
-    template <class T>
-    std::shared_ptr<T> upsert(long type, std::optional<long long> identifier,
-                              const char* entityName);
 };
 
 ZUDCatalogueAccess::ZUDCatalogueAccess(std::shared_ptr<ZUDDataManager> dataManager,
@@ -184,11 +176,11 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
         finishedInitialDownloadWithError(catalogueSaveError());
         return;
     }
-    downloading_->context = std::make_shared<ManagedObjectContext>(coordinator);
-    const void* context = downloading_->context.get();
+    downloading_->writer.emplace(std::make_shared<ManagedObjectContext>(coordinator));
+    const void* context = downloading_->writer->context().get();
     std::weak_ptr<ManagedObjectContext> main = dataManager_->managedObjectContext();
     // The save is posted on the store queue; the main context takes it in on the main queue,
-    // before the download's end is answered there.
+    // a part a turn, before the download's end is answered there.
     downloading_->saveObserver = platform::NotificationCenter::defaultCenter().addObserver(
         kManagedObjectContextDidSaveNotification,
         [context, main](const platform::Notification& note) {
@@ -196,10 +188,13 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
             const auto* saved = changes == note.userInfo.end()
                                     ? nullptr
                                     : std::any_cast<ContextDidSave>(&changes->second);
-            if (note.sender == context && saved) {
-                platform::mainQueue().async([main, saved = *saved] {
+            if (note.sender != context || !saved) {
+                return;
+            }
+            for (ContextDidSave& turn : saved->mainQueueTurns()) {
+                platform::mainQueue().async([main, turn = std::move(turn)] {
                     if (auto context = main.lock()) {
-                        context->mergeChangesFromContextDidSave(saved);
+                        context->mergeChangesFromContextDidSave(turn);
                     }
                 });
             }
@@ -208,7 +203,7 @@ void ZUDCatalogueAccess::startInitialDownloadWithCompletionBlock(DownloadComplet
         step([](ZUDCatalogueAccess& self, const auto& vats) {
             self.onStoreQueue(
                 [vats](Download& download) {
-                    download.storeVats(vats);
+                    download.writer->storeVats(vats);
                     return true;
                 },
                 [](ZUDCatalogueAccess& self, bool) { self.startShelfDownload(); });
@@ -229,100 +224,19 @@ void ZUDCatalogueAccess::onStoreQueue(StoreWork work, AfterStoreWork then) {
     });
 }
 
-template <class T>
-std::shared_ptr<T> ZUDCatalogueAccess::Download::upsert(long type,
-                                                        std::optional<long long> identifier,
-                                                        const char* entityName) {
-    if (auto stored = std::dynamic_pointer_cast<T>(
-            catalogue::objectOfEntityType(*context, type, identifier))) {
-        return stored;
-    }
-    return context->insertNew<T>(entityName);
-}
-
-// The rates are then known by their ids for the products to come.
-void ZUDCatalogueAccess::Download::storeVats(
-    const std::vector<std::shared_ptr<NRVJSVat>>& records) {
-    for (const auto& record : records) {
-        auto vat = upsert<ZUDValueAddedTax>(ZUDEntityTypeValueAddedTax, record->identifier(),
-                                            ZUDValueAddedTax::kEntityName);
-        if (vat) {
-            vat->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
-        }
-    }
-    FetchRequest request{ZUDValueAddedTax::kEntityName};
-    if (auto rates = context->executeFetchRequest(request)) {
-        for (const auto& vat : typed<ZUDValueAddedTax>(*rates)) {
-            if (auto id = vat->identifier()) {
-                vats[*id] = vat;
-            }
-        }
-    }
-}
-
 void ZUDCatalogueAccess::startShelfDownload() {
     services_.webService().getShelfDetailsForIds(
         std::nullopt, step([](ZUDCatalogueAccess& self, const auto& shelves) {
             self.onStoreQueue(
                 [shelves](Download& download) {
-                    download.storeShelves(shelves);
-                    return static_cast<bool>(download.context->save());
+                    download.writer->storeShelves(shelves);
+                    return static_cast<bool>(download.writer->context()->save());
                 },
                 [](ZUDCatalogueAccess& self, bool saved) {
                     self.finishedInitialDownloadWithError(saved ? Error()
                                                                 : Error(catalogueSaveError()));
                 });
         }));
-}
-
-// A shelf without an order (or with -1) takes its place in the answer, counted from 1.
-void ZUDCatalogueAccess::Download::storeShelves(
-    const std::vector<std::shared_ptr<NRVJSShelf>>& records) {
-    long long position = 0;
-    for (const auto& record : records) {
-        ++position;
-        auto shelf = upsert<ZUDProductShelf>(ZUDEntityTypeProductShelf, record->identifier(),
-                                             ZUDProductShelf::kEntityName);
-        if (!shelf) {
-            continue;
-        }
-        shelf->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
-        if (shelf->order().value_or(-1) == -1) {
-            shelf->setOrder(position);
-        }
-        for (const auto& product : record->products()) {
-            storeProduct(*product, shelf);
-        }
-    }
-}
-
-void ZUDCatalogueAccess::Download::storeProduct(const NRVJSProduct& record,
-                                                const std::shared_ptr<ZUDProductShelf>& shelf) {
-    auto product =
-        upsert<ZUDProduct>(ZUDEntityTypeProduct, record.identifier(), ZUDProduct::kEntityName);
-    if (!product) {
-        return;
-    }
-    product->safeSetValuesForKeysWithDictionary(record.dictRepresentation());
-    if (product->shelf() != shelf) {
-        shelf->addProduct(product);
-    }
-    auto vat = record.vatId() ? vats.find(*record.vatId()) : vats.end();
-    if (vat != vats.end()) {
-        product->setValueAddedTax(vat->second);
-    }
-    for (const auto& priceRecord : record.prices()) {
-        auto price =
-            upsert<ZUDPrice>(ZUDEntityTypePrice, priceRecord->identifier(), ZUDPrice::kEntityName);
-        if (!price) {
-            continue;
-        }
-        if (price->product() != product) {
-            price->setProduct(product);
-        }
-        price->safeSetValuesForKeysWithDictionary(priceRecord->dictRepresentation());
-    }
-    product->resetSortedPrices();
 }
 
 void ZUDCatalogueAccess::finishedInitialDownloadWithError(std::optional<platform::Error> error) {

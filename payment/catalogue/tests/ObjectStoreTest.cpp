@@ -5,6 +5,8 @@
 #include "payment/model/JsonAccess.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <set>
+
 namespace payment::catalogue::test {
 namespace {
 
@@ -161,6 +163,71 @@ TEST_F(ObjectStoreTest, AnotherContextTakesInWhatASaveWrote) {
     EXPECT_FALSE(other.hasChanges());
     EXPECT_TRUE(other.registeredObjects().empty());
     EXPECT_EQ(theirJuice->managedObjectContext(), nullptr);
+}
+
+// A stored object's to-many relation is read when first used: what is added to it then joins
+// the stored members rather than replacing them.
+TEST_F(ObjectStoreTest, AddingToAStoredRelationKeepsItsStoredMembers) {
+    auto drinks = shelf("Drinks");
+    drinks->addProduct(product("Juice"));
+    drinks->addProduct(product("Water"));
+    ASSERT_TRUE(manager->saveChanges());
+
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto theirDrinks =
+        std::dynamic_pointer_cast<ZUDProductShelf>(*other.existingObjectWithID(drinks->objectID()));
+    ASSERT_NE(theirDrinks, nullptr);
+    auto tea = ZUDProduct::productInContext(&other, "Tea", std::nullopt);
+    tea->setShelf(theirDrinks);
+    EXPECT_EQ(theirDrinks->products().size(), 3u);
+    ASSERT_TRUE(other.save());
+
+    ManagedObjectContext third(manager->persistentStoreCoordinator());
+    auto stored =
+        std::dynamic_pointer_cast<ZUDProductShelf>(*third.existingObjectWithID(drinks->objectID()));
+    ASSERT_NE(stored, nullptr);
+    std::set<std::string> titles;
+    for (const auto& each : stored->products()) {
+        titles.insert(each->title().value_or(""));
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"Juice", "Tea", "Water"}));
+}
+
+// A save is taken in on the main queue in parts, deletions first, none larger than asked.
+TEST_F(ObjectStoreTest, ASaveIsCutIntoMainQueueTurnsOfBoundedSize) {
+    ContextDidSave saved{this, "store", {}, {}, {}};
+    for (long long key = 1; key <= 7; ++key) {
+        saved.updated.insert(ObjectId{"Product", key, false});
+    }
+    saved.inserted.insert(ObjectId{"Price", 1, false});
+    saved.deleted.insert(ObjectId{"Price", 2, false});
+    struct Case {
+        size_t objects;
+        std::vector<std::vector<size_t>> sizes;
+    };
+    for (const Case& each : {Case{3, {{1, 1, 1}, {0, 0, 3}, {0, 0, 3}}}, Case{9, {{1, 1, 7}}},
+                             Case{20, {{1, 1, 7}}}, Case{0, {{1, 0, 0}, {0, 1, 0}}}}) {
+        SCOPED_TRACE(each.objects);
+        std::vector<ContextDidSave> turns = saved.mainQueueTurns(each.objects);
+        std::vector<std::vector<size_t>> sizes;
+        std::set<ObjectId> deleted, inserted, updated;
+        for (const ContextDidSave& turn : turns) {
+            EXPECT_EQ(turn.context, this);
+            EXPECT_EQ(turn.storeIdentifier, "store");
+            sizes.push_back({turn.deleted.size(), turn.inserted.size(), turn.updated.size()});
+            deleted.insert(turn.deleted.begin(), turn.deleted.end());
+            inserted.insert(turn.inserted.begin(), turn.inserted.end());
+            updated.insert(turn.updated.begin(), turn.updated.end());
+        }
+        if (each.objects == 0) {
+            EXPECT_EQ(turns.size(), 9u) << "one object a turn";
+            sizes.resize(2);
+        }
+        EXPECT_EQ(sizes, each.sizes);
+        EXPECT_EQ(deleted, saved.deleted);
+        EXPECT_EQ(inserted, saved.inserted);
+        EXPECT_EQ(updated, saved.updated);
+    }
 }
 
 TEST_F(ObjectStoreTest, BackEndRecordsAreWrittenIntoAttributesByName) {

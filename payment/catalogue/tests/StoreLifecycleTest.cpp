@@ -70,6 +70,59 @@ TEST_F(StoreLifecycleTest, TheStoreAndItsJournalAreTheOwnersAloneInAFolderOfThei
     }
 }
 
+// A store, and journals, left readable by others by an older version are the owner's alone
+// once opened.
+TEST_F(StoreLifecycleTest, AnOpenedStoreAndItsJournalsAreNarrowedToTheOwner) {
+    ASSERT_TRUE(
+        manager->addCustomItemToCurrentTransactionWithTitle("Cake", std::string("3.20"), nullptr));
+    std::filesystem::path store = manager->dataDocumentsPath();
+    manager->releaseCoreDataStack();
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) {
+        std::filesystem::path file = store.string() + suffix;
+        if (std::filesystem::exists(file)) {
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0) << file;
+        }
+    }
+    manager = makeManager();
+    ASSERT_TRUE(manager->openStore());
+    EXPECT_TRUE(manager->hasPendingTransaction());
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) {
+        std::filesystem::path file = store.string() + suffix;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0) {
+            EXPECT_EQ(info.st_mode & 07777, 0600u) << file;
+        }
+    }
+}
+
+// A link at the store's place (or at a journal's or the lock's) is refused rather than followed:
+// the file it leads to is neither written nor narrowed.
+TEST_F(StoreLifecycleTest, AStoreFileThatIsALinkIsRefusedAndItsTargetLeftAlone) {
+    std::filesystem::path store = manager->dataDocumentsPath();
+    for (const char* linked : {"", "-wal", "-shm", ".lock"}) {
+        manager->releaseCoreDataStack();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
+            std::filesystem::remove(store.string() + suffix);
+        }
+        std::filesystem::path target = folder / "elsewhere";
+        std::ofstream(target, std::ios::trunc) << "someone else's file";
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        std::filesystem::create_symlink(target, store.string() + linked);
+        manager = makeManager();
+        platform::Result<void> opened = manager->openStore();
+        ASSERT_FALSE(opened) << "link at " << linked;
+        EXPECT_TRUE(opened.error().is(kStoreErrorDomain, StoreErrorOpen)) << linked;
+        EXPECT_EQ(manager->managedObjectContext(), nullptr) << linked;
+        std::ifstream in(target);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, "someone else's file") << linked;
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u) << linked;
+        EXPECT_TRUE(std::filesystem::is_symlink(store.string() + linked)) << linked;
+    }
+}
+
 // Look-ups by back-end id and by relation never read a whole table, in a new store and in one
 // written before the identifiers had their index.
 TEST_F(StoreLifecycleTest, LookUpsByIdentifierAndRelationReadAnIndex) {

@@ -1,0 +1,101 @@
+#include "payment/catalogue/CatalogueDownloadWriter.h"
+
+#include "payment/catalogue/ZUDPrice.h"
+#include "payment/catalogue/ZUDProduct.h"
+
+namespace payment::catalogue {
+
+template <class T>
+std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> identifier,
+                                                   const char* entityName) {
+    if (!identifier) {
+        return context_->insertNew<T>(entityName);
+    }
+    auto known = known_.find(entityName);
+    if (known == known_.end()) {
+        auto stored = context_->storedObjectIdsByIdentifier(entityName);
+        known = known_
+                    .emplace(entityName, stored ? std::move(*stored)
+                                                : std::unordered_map<long long, ObjectId>{})
+                    .first;
+    }
+    auto found = known->second.find(*identifier);
+    if (found != known->second.end()) {
+        auto object = context_->existingObjectWithID(found->second);
+        if (auto held = object ? std::dynamic_pointer_cast<T>(*object) : nullptr) {
+            return held;
+        }
+    }
+    auto inserted = context_->insertNew<T>(entityName);
+    if (inserted) {
+        // The record's own identifier is written into it next.
+        known->second[*identifier] = inserted->objectID();
+    }
+    return inserted;
+}
+
+void CatalogueDownloadWriter::storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& records) {
+    for (const auto& record : records) {
+        auto vat = upsert<ZUDValueAddedTax>(record->identifier(), ZUDValueAddedTax::kEntityName);
+        if (vat) {
+            vat->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
+        }
+    }
+    FetchRequest request{ZUDValueAddedTax::kEntityName};
+    if (auto rates = context_->executeFetchRequest(request)) {
+        for (const auto& object : *rates) {
+            auto vat = std::dynamic_pointer_cast<ZUDValueAddedTax>(object);
+            if (auto id = vat ? vat->identifier() : std::nullopt) {
+                vats_[*id] = vat;
+            }
+        }
+    }
+}
+
+void CatalogueDownloadWriter::storeShelves(
+    const std::vector<std::shared_ptr<NRVJSShelf>>& records) {
+    long long position = 0;
+    for (const auto& record : records) {
+        ++position;
+        auto shelf = upsert<ZUDProductShelf>(record->identifier(), ZUDProductShelf::kEntityName);
+        if (!shelf) {
+            continue;
+        }
+        shelf->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
+        if (shelf->order().value_or(-1) == -1) {
+            shelf->setOrder(position);
+        }
+        for (const auto& product : record->products()) {
+            storeProduct(*product, shelf);
+        }
+    }
+}
+
+void CatalogueDownloadWriter::storeProduct(const NRVJSProduct& record,
+                                           const std::shared_ptr<ZUDProductShelf>& shelf) {
+    auto product = upsert<ZUDProduct>(record.identifier(), ZUDProduct::kEntityName);
+    if (!product) {
+        return;
+    }
+    product->safeSetValuesForKeysWithDictionary(record.dictRepresentation());
+    if (product->shelf() != shelf) {
+        shelf->addProduct(product);
+    }
+    auto vat = record.vatId() ? vats_.find(*record.vatId()) : vats_.end();
+    if (vat != vats_.end()) {
+        product->setValueAddedTax(vat->second);
+    }
+    for (const auto& priceRecord : record.prices()) {
+        auto price = upsert<ZUDPrice>(priceRecord->identifier(), ZUDPrice::kEntityName);
+        if (!price) {
+            continue;
+        }
+        if (price->product() != product) {
+            price->setProduct(product);
+        }
+        price->safeSetValuesForKeysWithDictionary(priceRecord->dictRepresentation());
+    }
+    product->resetSortedPrices();
+}
+
+} // namespace payment::catalogue
