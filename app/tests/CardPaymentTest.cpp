@@ -10,7 +10,7 @@
 #include "payment/webservice/tests/CashierFixture.h"
 #include "platform/dispatch/HeadlessLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"

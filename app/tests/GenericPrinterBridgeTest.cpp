@@ -1,6 +1,6 @@
 #include "app/ViewController.h"
 #include "app/escpos-printer/tests/KitFixture.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 
 using platform::FakeWebView;
 

@@ -1,5 +1,5 @@
 #include "app/MainStoryboard.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"

@@ -8,7 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/tests/TempDir.h"
 #include "platform/graphics/PngBytes.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"
 

@@ -5,7 +5,7 @@
 #include "app/ViewController.h"
 #include "app/tests/TestDoubles.h"
 #include "platform/foundation/tests/TempDir.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"
 #include "tools/printer-sim/PrinterSim.h"

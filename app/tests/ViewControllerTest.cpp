@@ -7,7 +7,7 @@
 #include "platform/foundation/StoreReviewController.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/foundation/tests/TempDir.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 
 #include <gtest/gtest.h>
 

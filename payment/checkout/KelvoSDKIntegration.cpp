@@ -66,7 +66,7 @@ bool KelvoSDKState::testSDKIntegration() {
 
 // The platform checks as they apply here: the tone modem's signal graph is built into the
 // program but must accept the audio path's blocks, the sound device must open, and the
-// location service must be reachable.
+// location service must have answered and be reachable.
 bool KelvoSDKState::platformChecks() const {
     bool passed = integrationCheck("Loading Sonavex resources", signalGraphRuns());
     Json info = hostAppInfo();
@@ -78,10 +78,21 @@ bool KelvoSDKState::platformChecks() const {
     passed &=
         integrationCheck("Loading required INFO Plist values (usage descriptions)", described);
     passed &= integrationCheck("Loading class from AVFoundation", soundDeviceOpens());
-    passed &= integrationCheck("Loading class from MapKit",
-                               platform::location::LocationManager::authorizationStatus() !=
-                                   platform::location::AuthorizationStatus::Restricted);
+    passed &= locationServiceCheck();
     return passed;
+}
+
+// Until the location service has answered, nobody knows whether it is reachable: the check
+// says so and does not pass.
+bool KelvoSDKState::locationServiceCheck() const {
+    using platform::location::AuthorizationStatus;
+    const auto status = platform::location::LocationManager::authorizationStatus();
+    if (status == AuthorizationStatus::NotDetermined) {
+        logLine("Loading class from MapKit: not yet known (the location service has not "
+                "answered)");
+        return false;
+    }
+    return integrationCheck("Loading class from MapKit", status != AuthorizationStatus::Restricted);
 }
 
 bool KelvoSDKState::soundDeviceOpens() const {

@@ -110,6 +110,7 @@ private:
     // Logs the check with its outcome as 1 or 0 and passes the outcome on.
     static bool integrationCheck(const std::string& text, bool passed);
     bool platformChecks() const;
+    bool locationServiceCheck() const;
     bool soundDeviceOpens() const;
 
     Environment environment_;

@@ -188,7 +188,7 @@ public:
     void connectToReader(KLVPinPlusReader::BluetoothReader reader,
                          KLVBluetoothManager::ConnectCallback updateBlock);
     void disconnectReader();
-    void changeBTMode();
+    bool changeBTMode();
     KLVPinPlusReader::BluetoothReader currentBluetoothReader() const;
     bool bluetoothReaderIsConnected();
     bool bluetoothReaderIsPendingConnectionRequest();

@@ -75,8 +75,10 @@ void ZUDReaderManager::disconnectReader() {
     }
 }
 
-// The facade offers no other Bluetooth mode on this platform: there is nothing to switch.
-void ZUDReaderManager::changeBTMode() {}
+bool ZUDReaderManager::changeBTMode() {
+    auto* facade = pinplusReader();
+    return facade && facade->changeBTMode();
+}
 
 KLVPinPlusReader::BluetoothReader ZUDReaderManager::currentBluetoothReader() const {
     return isBluetoothSupported() ? pinplusReader()->currentBluetoothReader() : nullptr;

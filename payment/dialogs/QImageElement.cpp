@@ -168,12 +168,24 @@ void QImageElement::offerSourcesInSheet(QDialogController& controller) {
 }
 
 // Without a camera the library's row is chosen at once; the popover then only marks the pick.
+// A popover kept from an earlier pick is shown again as it was.
 void QImageElement::offerSourcesInPopover(bool camera) {
     auto shown = cell();
     // A pick started before the row is on screen has nothing to point at.
-    if (!shown || picking_ || popover_) {
+    if (!shown || picking_ || (popover_ && popover_->isPopoverVisible())) {
         return;
     }
+    if (!popover_) {
+        makeSourcesPopover(camera);
+    }
+    auto& picture = shown->displayImageView();
+    popover_->presentFromRect(picture.bounds(), picture, ui::PopoverArrowAny, true);
+    if (!camera) {
+        internalPresentImagePicker();
+    }
+}
+
+void QImageElement::makeSourcesPopover(bool camera) {
     auto self = std::static_pointer_cast<QImageElement>(shared_from_this());
     std::vector<QImageSourceViewController::Choice> choices{
         {appString(kGalleryTitleKey), ui::ImagePickerSourceType::PhotoLibrary}};
@@ -191,11 +203,6 @@ void QImageElement::offerSourcesInPopover(bool camera) {
     popover_ = std::make_shared<ui::PopoverController>(sources_);
     popover_->setPopoverContentSize(sources_->contentSize());
     popover_->setDelegate(std::weak_ptr<ui::PopoverControllerDelegate>(self));
-    auto& picture = shown->displayImageView();
-    popover_->presentFromRect(picture.bounds(), picture, ui::PopoverArrowAny, true);
-    if (!camera) {
-        internalPresentImagePicker();
-    }
 }
 
 void QImageElement::internalPresentImagePicker() {
@@ -223,12 +230,15 @@ void QImageElement::internalPresentImagePicker() {
     });
 }
 
+// The popover goes from the screen but is kept, with its sources, for the next pick; only a
+// touch outside it lets them go.
 void QImageElement::dismissImagePickerController() {
     if (popover_) {
         popover_->dismissPopover(true);
     }
-    popover_.reset();
-    sources_.reset();
+    if (sources_) {
+        sources_->setPicking(false);
+    }
 }
 
 // Closed by a touch outside it: a picker still up answers all the same.

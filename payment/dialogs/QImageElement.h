@@ -19,7 +19,7 @@ class QImageTableViewCell;
 // its delegate, which uploads it and reports back through the status. Its form value is the
 // text the upload answered; it is valid once an upload has finished (or when optional).
 // A phone offers the sources in a sheet; a tablet in a popover at the row's picture, which stays
-// while the picker is up.
+// while the picker is up and is kept for the next pick until a touch outside it closes it.
 class QImageElement : public QEntryElement, public platform::ui::PopoverControllerDelegate {
 public:
     static constexpr double kRowHeight = 190;
@@ -83,7 +83,7 @@ public:
     void imagePickerDidFinishPicking(const platform::ui::Image::Ptr& image);
     void imagePickerDidCancel() {}
     void dismissImagePickerController();
-    // The tablet's popover while it is up.
+    // The tablet's popover, from the first pick until a touch outside it closes it.
     const std::shared_ptr<platform::ui::PopoverController>& popoverController() const {
         return popover_;
     }
@@ -94,6 +94,7 @@ private:
     bool onTablet() const;
     void offerSourcesInSheet(QDialogController& controller);
     void offerSourcesInPopover(bool camera);
+    void makeSourcesPopover(bool camera);
 
     std::optional<std::string> subtitle_;
     platform::ui::Image::Ptr placeholder_;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Error.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ namespace platform::bluetooth {
 enum class PowerState { Unknown, Resetting, Unsupported, Unauthorized, PoweredOff, PoweredOn };
 
 enum class WriteType { WithResponse, WithoutResponse };
+
+// A write with response may be a long write, which the stack splits itself; only a write
+// without response is held to one attribute payload.
+inline constexpr size_t kLongWriteLength = 512;
 
 // Property bits of a characteristic, with the values of the attribute protocol.
 enum CharacteristicProperty : uint32_t {

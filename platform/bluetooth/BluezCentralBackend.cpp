@@ -10,8 +10,6 @@ using namespace bluez;
 // BlueZ gives up on a connection after its page time-out; the request stays pending for the
 // central until it is cancelled, so it is asked again after this pause.
 constexpr auto kReconnectPause = std::chrono::seconds(2);
-// Writes with response may be long writes, which BlueZ splits itself.
-constexpr size_t kLongWriteLength = 512;
 constexpr size_t kDefaultAttPayload = 20;
 
 Error errorOf(const sdbus::Error& e) {

@@ -8,6 +8,10 @@ namespace {
 Error notConnected() {
     return bluetoothError(NotConnected, "The peripheral is not connected.");
 }
+
+size_t writeLimit(const SimulatedPeripheral& p, WriteType type) {
+    return type == WriteType::WithResponse ? kLongWriteLength : p.maximumWriteLength();
+}
 } // namespace
 
 SimulatedCentralBackend::SimulatedCentralBackend(std::shared_ptr<SimulatedRadio> radio)
@@ -141,7 +145,7 @@ void SimulatedCentralBackend::write(const std::string& id, const Characteristic&
         done(notConnected());
         return;
     }
-    if (data.size() > p->maximumWriteLength_) {
+    if (data.size() > writeLimit(*p, type)) {
         done(Error(kAttErrorDomain, 0x0D, "Invalid attribute value length."));
         return;
     }
@@ -184,10 +188,10 @@ void SimulatedCentralBackend::setNotify(const std::string& id, const Characteris
     done({});
 }
 
-size_t SimulatedCentralBackend::maximumWriteLength(const std::string& id, WriteType) {
+size_t SimulatedCentralBackend::maximumWriteLength(const std::string& id, WriteType type) {
     std::lock_guard lock(*radio_->mutex_);
     auto p = radio_->peripheral(id);
-    return p ? p->maximumWriteLength() : 0;
+    return p ? writeLimit(*p, type) : 0;
 }
 
 void SimulatedCentralBackend::powerChanged(bool powered) {

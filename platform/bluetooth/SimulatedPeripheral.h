@@ -37,7 +37,8 @@ public:
     void setAdvertisedServices(std::vector<std::string> uuids);
     void setManufacturerData(Bytes data);
     void setRssi(int rssi);
-    // The ATT payload: writes longer than this are refused, as by a peer without long writes.
+    // The ATT payload: writes without response longer than this are refused. Writes with
+    // response go as long writes, up to kLongWriteLength.
     void setMaximumWriteLength(size_t length);
     void setValue(const std::string& characteristicUuid, Bytes value);
     void setWriteHandler(WriteHandler handler);

@@ -89,6 +89,11 @@ Bytes DezBleReader::pairingValue() const {
     return {static_cast<uint8_t>(crc & 0xFF), static_cast<uint8_t>(crc >> 8)};
 }
 
+std::vector<Bytes> DezBleReader::wakeWrites() const {
+    std::lock_guard lock(mutex_);
+    return wakeWrites_;
+}
+
 void DezBleReader::sendUnsolicited(uint8_t messageID) {
     transmit(reader_.unsolicited(messageID));
 }
@@ -137,6 +142,10 @@ void DezBleReader::dataWritten(const Bytes& value) {
 // A wrong value leaves the reader as it is: the value selects the reader's protocol, it does
 // not admit anyone.
 void DezBleReader::pairingWritten(const Bytes& value) {
+    {
+        std::lock_guard lock(mutex_);
+        wakeWrites_.push_back(value);
+    }
     if (value == pairingValue() && reader_.isAsleep()) {
         reader_.wake();
         setPowerState(kPoweredOn);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dezsim {
 
@@ -50,6 +51,8 @@ public:
     std::string dataNotifyUUID() const;
     // The pairing value the reader accepts: its name's CRC-16 (low byte first), or the name.
     platform::Bytes pairingValue() const;
+    // Each value written to its wake or Air connect characteristic, in order, whatever it held.
+    std::vector<platform::Bytes> wakeWrites() const;
     // Unsolicited message or any frame from the reader.
     void sendUnsolicited(uint8_t messageID);
     // Leaves the air after this many more writes to its data characteristic (0: never).
@@ -70,8 +73,9 @@ private:
     DezBleConfig config_;
     DezReader reader_;
     std::shared_ptr<platform::bluetooth::SimulatedPeripheral> peripheral_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     payment::KLVBluetoothMessageDecoder decoder_;
+    std::vector<platform::Bytes> wakeWrites_;
     int dropAfterWrites_ = 0;
 };
 

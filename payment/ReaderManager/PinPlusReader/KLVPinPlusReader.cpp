@@ -162,6 +162,10 @@ void KLVPinPlusReader::disconnectFromReader() {
     KLVBluetoothManager::sharedManager()->disconnectFromReader();
 }
 
+bool KLVPinPlusReader::changeBTMode() {
+    return KLVBluetoothManager::sharedManager()->changeBTMode();
+}
+
 KLVPinPlusReader::BluetoothReader KLVPinPlusReader::currentBluetoothReader() const {
     return KLVBluetoothManager::sharedManager()->currentBluetoothReader();
 }

@@ -76,6 +76,7 @@ public:
     void connectToReader(BluetoothReader reader, KLVBluetoothManager::ConnectCallback updateBlock);
     bool connectToRetrievedReader(BluetoothReader reader);
     void disconnectFromReader();
+    bool changeBTMode();
     BluetoothReader currentBluetoothReader() const;
 
     // An empty signature or image counts as missing (error 160).

@@ -484,6 +484,9 @@ TEST_F(KelvoSDKTest, TheIntegrationCheckLogsEachCheckAndPassesWhenAllPass) {
                "NSLocationWhenInUseUsageDescription": "Where the sale is made",
                "NSBluetoothPeripheralUsageDescription": "Card readers",
                "NSMicrophoneUsageDescription": "Card readers in the audio jack"})";
+    locationProvider->setAuthorizationStatus(
+        platform::location::AuthorizationStatus::AuthorizedWhenInUse);
+    loop.runPending();
     EXPECT_TRUE(makeState(package)->testSDKIntegration());
     const std::vector<std::string> expected = {
         "KelvoSDK: Testing integration...",
@@ -524,9 +527,12 @@ TEST_F(KelvoSDKTest, TheIntegrationCheckFailsWithoutASoundDeviceOrALocationServi
         std::string mapKit;
     };
     using platform::location::AuthorizationStatus;
+    // A service that has not answered yet is not known to be there.
+    const std::string unknown = "not yet known (the location service has not answered)";
     for (const auto& c : std::vector<Case>{
-             {false, AuthorizationStatus::NotDetermined, "0", "1"},
+             {false, AuthorizationStatus::Denied, "0", "1"},
              {true, AuthorizationStatus::Restricted, "1", "0"},
+             {true, AuthorizationStatus::NotDetermined, "1", unknown},
          }) {
         soundDevice = c.soundDevice ? soundLine.hostEnd() : nullptr;
         locationProvider->setAuthorizationStatus(c.location);

@@ -17,7 +17,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempDir.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/test/Driver.h"

@@ -3,7 +3,7 @@
 #include "payment/screens/ZUDSignatureLegalText.h"
 #include "payment/screens/ZUDSignatureRecording.h"
 #include "payment/screens/ZUDSignatureVertexBuffer.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "payment/screens/KLVPaymentNavigationController.h"
 #include "payment/screens/ZUDSignatureVC.h"
 #include "platform/foundation/Device.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/MainScreen.h"
 

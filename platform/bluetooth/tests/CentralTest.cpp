@@ -264,6 +264,38 @@ TEST_F(CentralTest, WritesReadsAndNotificationsReachThePeripheral) {
     EXPECT_EQ(values, (std::vector<Bytes>{bytesFromHex("01"), bytesFromHex("02")}));
 }
 
+// Only a write without response is held to the peer's attribute payload; a write with response
+// goes as a long write, as the system's stack sends it.
+TEST_F(CentralTest, OnlyWritesWithoutResponseAreHeldToThePayload) {
+    struct Case {
+        WriteType type;
+        size_t length;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {WriteType::WithoutResponse, 20, true}, {WriteType::WithoutResponse, 21, false},
+        {WriteType::WithResponse, 23, true},    {WriteType::WithResponse, 512, true},
+        {WriteType::WithResponse, 513, false},
+    };
+    auto p = peripheral("P1");
+    central->connect(p);
+    loop.runPending();
+    auto write = characteristic(p, "2AF1");
+    EXPECT_EQ(p->maximumWriteLength(WriteType::WithoutResponse), 20u);
+    EXPECT_EQ(p->maximumWriteLength(WriteType::WithResponse), 512u);
+    for (const auto& c : cases) {
+        std::optional<Result<void>> written;
+        p->writeValue(write, Bytes(c.length, 0x41), c.type, [&](Result<void> r) { written = r; });
+        loop.runPending();
+        ASSERT_TRUE(written) << c.length;
+        EXPECT_EQ(written->ok(), c.accepted) << c.length;
+        if (!c.accepted) {
+            EXPECT_TRUE(written->error().is(kAttErrorDomain, 0x0D)) << c.length;
+        }
+    }
+    EXPECT_EQ(printer->writes("2AF1").size(), 3u);
+}
+
 TEST_F(CentralTest, OperationsOnAnUnconnectedPeripheralFailWithNotConnected) {
     std::optional<Error> error;
     peripheral("P1")->discoverServices({}, [&](auto r) { error = r.error(); });

@@ -10,8 +10,8 @@ constexpr const char* kPython = "/usr/bin/python3";
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 } // namespace
 
-DBusMockProcess::DBusMockProcess(std::string busName, std::string templatePath)
-    : busName_(std::move(busName)) {
+DBusMockProcess::DBusMockProcess(std::string busName, std::string templatePath, Bus bus)
+    : busName_(std::move(busName)), bus_(bus) {
     startBus();
     if (failure_.empty()) {
         startMock(templatePath);
@@ -35,12 +35,14 @@ void DBusMockProcess::startBus() {
         return;
     }
     busPid_ = bus->pid;
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address.c_str(), 1);
+    setenv(bus_ == Bus::System ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS",
+           bus->address.c_str(), 1);
 }
 
 void DBusMockProcess::startMock(const std::string& templatePath) {
     try {
-        connection_ = sdbus::createSystemBusConnection();
+        connection_ = bus_ == Bus::System ? sdbus::createSystemBusConnection()
+                                          : sdbus::createSessionBusConnection();
         ownerMatch_ = connection_->addMatch(
             "type='signal',interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
                 busName_ + "'",
@@ -51,7 +53,8 @@ void DBusMockProcess::startMock(const std::string& templatePath) {
         return;
     }
     auto mock = platform::test::startTiedProcess(
-        {.arguments = {kPython, "-m", "dbusmock", "--system", "--template", templatePath},
+        {.arguments = {kPython, "-m", "dbusmock", bus_ == Bus::System ? "--system" : "--session",
+                       "--template", templatePath},
          .output = platform::test::kNullStream});
     if (!mock.ok()) {
         failure_ = "python3-dbusmock could not be started";

@@ -9,11 +9,12 @@
 #include <sys/types.h>
 
 // A private D-Bus bus with one python3-dbusmock service on it, loaded from a template file.
-// While it lives, DBUS_SYSTEM_BUS_ADDRESS points at the private bus, so the system-bus backends
-// under test talk to the mock.
+// While it lives, DBUS_SYSTEM_BUS_ADDRESS (or, for a session service, DBUS_SESSION_BUS_ADDRESS)
+// points at the private bus, so the backends under test talk to the mock.
 class DBusMockProcess {
 public:
-    DBusMockProcess(std::string busName, std::string templatePath);
+    enum class Bus { System, Session };
+    DBusMockProcess(std::string busName, std::string templatePath, Bus bus = Bus::System);
     ~DBusMockProcess();
     DBusMockProcess(const DBusMockProcess&) = delete;
     DBusMockProcess& operator=(const DBusMockProcess&) = delete;
@@ -28,6 +29,7 @@ private:
     void startMock(const std::string& templatePath);
 
     std::string busName_;
+    Bus bus_;
     std::string failure_;
     pid_t busPid_ = -1;
     pid_t mockPid_ = -1;

@@ -308,6 +308,49 @@ TEST_F(BluetoothFixture, AWakeOfAnAwakeConnectedReaderAnswersAtOnce) {
     EXPECT_EQ(link->wakes(), (std::vector<bool>{true, true}));
 }
 
+// The request is the reader's name and the mode-change suffix, written with response to the
+// wake characteristic of a DEZ+ reader or the connect characteristic of an Air; the link goes
+// half a second later.
+TEST_F(BluetoothFixture, AModeChangeAsksTheReaderAndThenLeavesTheLink) {
+    struct Case {
+        DezBleKind kind;
+        const char* name;
+        const char* characteristic;
+    };
+    for (const Case& c : {Case{DezBleKind::CSR, "DEZ+ 521004217", ble::kPinPlusWake},
+                          Case{DezBleKind::Air, "Air 0042", ble::kAirConnect}}) {
+        SCOPED_TRACE(c.name);
+        auto& sim = addReader({.identifier = c.name, .name = c.name, .kind = c.kind});
+        ASSERT_TRUE(connectTo(sim));
+        NotificationLog notes;
+        const size_t pairingWrites = sim.wakeWrites().size();
+        ASSERT_TRUE(manager->changeBTMode());
+        settle();
+        const std::string request = std::string(c.name) + "3f9a0c6e2";
+        ASSERT_EQ(sim.wakeWrites().size(), pairingWrites + 1);
+        EXPECT_EQ(sim.wakeWrites().back(), Bytes(request.begin(), request.end()));
+        EXPECT_EQ(sim.peripheral().writeTypes(c.characteristic).back(), With);
+        advance(0.4);
+        EXPECT_TRUE(manager->hasValidReaderConnection()) << "the reader gets time to read it";
+        EXPECT_EQ(notes.count(payment::KLVReaderBluetoothNotificationDidDisconnect), 0);
+        advance(0.1);
+        EXPECT_EQ(notes.count(payment::KLVReaderBluetoothNotificationDidDisconnect), 1);
+        EXPECT_EQ(manager->currentBluetoothReader(), nullptr);
+        EXPECT_FALSE(manager->hasValidReaderConnection());
+    }
+}
+
+TEST_F(BluetoothFixture, AModeChangeWithoutAReaderToAskAnswersNoAndWritesNothing) {
+    auto& csr = addReader({.identifier = "csr", .kind = DezBleKind::CSR});
+    EXPECT_FALSE(manager->changeBTMode()) << "no reader connected";
+    auto& base = addReader({.identifier = "base", .kind = DezBleKind::Base});
+    ASSERT_TRUE(connectTo(base));
+    EXPECT_FALSE(manager->changeBTMode()) << "a reader without a wake characteristic";
+    advance(1);
+    EXPECT_TRUE(csr.wakeWrites().empty());
+    EXPECT_TRUE(manager->hasValidReaderConnection());
+}
+
 TEST_F(BluetoothFixture, PropertyNames) {
     EXPECT_EQ(KLVBluetoothManager::printableCBCharacteristicsProperty(0x02 | 0x08 | 0x10),
               "Read Write Notify ");

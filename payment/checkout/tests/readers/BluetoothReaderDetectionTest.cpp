@@ -1,5 +1,6 @@
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/checkout/tests/ReaderManagerFixture.h"
+#include "payment/checkout/tests/readers/ProcessRadio.h"
 #include "tools/dez-reader-sim/tests/BluetoothFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,9 @@
 namespace payment::test {
 namespace {
 
-// The process's Bluetooth LE transport is made once, on first use: it gets a simulated radio of
-// its own for the whole run, so that no test of this binary reaches for the system's radio.
 class SimulatedRadioForTheProcess : public ::testing::Environment {
 public:
-    void SetUp() override {
-        static auto* radio = new std::shared_ptr<platform::bluetooth::SimulatedRadio>(
-            platform::bluetooth::SimulatedRadio::create());
-        (*radio)->useForNewCentrals();
-        KLVBluetoothManager::sharedManager()->centralState();
-    }
+    void SetUp() override { (void)processRadio(); }
 };
 
 [[maybe_unused]] const auto* const radioForTheProcess =

@@ -1,29 +1,21 @@
 #include "payment/ReaderManager/PinPlusReader/KLVPinPlusReader.h"
+#include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
-#include "platform/bluetooth/SimulatedRadio.h"
+#include "payment/checkout/tests/readers/ProcessRadio.h"
 #include "tools/dez-reader-sim/tests/BluetoothFixture.h"
+
+#include <algorithm>
 
 namespace payment {
 namespace {
 
-using platform::bluetooth::SimulatedRadio;
-
-// One radio for the whole binary, installed before any test: the shared Bluetooth LE transport,
-// which the facade asks whether the radio is there, makes its central once for the process.
+// The binary's one radio is made before any test (see ProcessRadio.h).
 class ProcessRadio final : public ::testing::Environment {
 public:
-    void SetUp() override {
-        radio_ = SimulatedRadio::create();
-        radio_->useForNewCentrals();
-        (void)KLVBluetoothManager::sharedManager()->centralState();
-    }
-
-private:
-    // Kept to the end of the process, like the central made on it.
-    std::shared_ptr<SimulatedRadio> radio_;
+    void SetUp() override { (void)test::processRadio(); }
 };
-[[maybe_unused]] const auto* const processRadio =
+[[maybe_unused]] const auto* const processRadioEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProcessRadio);
 
 std::string uniqueIdentifier(const std::string& name) {
@@ -53,6 +45,27 @@ protected:
     }
 
     ZUDReaderManager& readerManager() { return *readers.manager; }
+
+    // Connects the facade's shared transport to the reader, as the set-up screens do.
+    bool connectShared(const std::string& identifier) {
+        auto shared = KLVBluetoothManager::sharedManager();
+        std::vector<KLVBluetoothManager::Reader> found;
+        shared->startScanningForReadersWithMask(4, [&](auto readers, auto) { found = readers; });
+        settle();
+        shared->stopScanningForReaders();
+        auto reader = std::find_if(found.begin(), found.end(), [&](const auto& r) {
+            return r->peripheralIdentifier() == identifier;
+        });
+        if (reader == found.end()) {
+            ADD_FAILURE() << "the reader was not heard";
+            return false;
+        }
+        std::optional<platform::Error> error = readerError(KLVReaderErrorTransportFailure);
+        shared->connectToReader(*reader, [&](auto, auto e) { error = e; });
+        settle();
+        EXPECT_FALSE(error) << (error ? error->description : "");
+        return !error && shared->hasValidReaderConnection();
+    }
 
     static KLVPinPlusReaderConfiguration
     bluetoothConfiguration(std::shared_ptr<KLVBluetoothReader> reader = nullptr) {
@@ -120,6 +133,32 @@ TEST_F(ReaderManagerBluetooth, SettingUpTwiceLeavesOneObserverPerLinkNotificatio
     settle();
     EXPECT_EQ(states, std::vector<std::string>{kZUDReaderManagerReaderStateUnplugged});
     notifications.removeObserver(id);
+}
+
+TEST_F(ReaderManagerBluetooth, AModeChangeReachesTheConnectedReaderOnlyForAPinDevice) {
+    auto shared = KLVBluetoothManager::sharedManager();
+    extraQueues.push_back(&shared->queue());
+    const std::string identifier = uniqueIdentifier("mode-change-reader");
+    dezsim::DezBleReader sim(test::processRadio(),
+                             {.identifier = identifier, .kind = dezsim::DezBleKind::CSR});
+    EXPECT_FALSE(readerManager().changeBTMode()) << "no reader connected";
+    ASSERT_TRUE(connectShared(identifier));
+    const auto pairingWrites = sim.wakeWrites().size();
+
+    readerManager().setSupportedReadersMask(ZUDReaderMaskDatecs);
+    EXPECT_FALSE(readerManager().changeBTMode()) << "no PIN device in the mask";
+    settle();
+    EXPECT_EQ(sim.wakeWrites().size(), pairingWrites);
+
+    readerManager().setSupportedReadersMask(ZUDReaderMaskPinPlus);
+    EXPECT_TRUE(readerManager().changeBTMode());
+    settle();
+    const std::string request = "DEZ+ 5210042173f9a0c6e2";
+    ASSERT_EQ(sim.wakeWrites().size(), pairingWrites + 1);
+    EXPECT_EQ(sim.wakeWrites().back(), platform::Bytes(request.begin(), request.end()));
+    advance(0.5);
+    EXPECT_FALSE(shared->currentBluetoothReader());
+    EXPECT_FALSE(readerManager().bluetoothReaderIsConnected());
 }
 
 } // namespace

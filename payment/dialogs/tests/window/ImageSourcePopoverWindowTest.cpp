@@ -1,6 +1,7 @@
 // Picture sources on a tablet in a real window: a tap on the picture row opens a popover that
-// points at its picture, offers the sources, stays while the picker is up and goes with the
-// picker's answer. The phone's sheet is tested with the upload screen (UploadAndPollWindowTest).
+// points at its picture, offers the sources, stays while the picker is up, leaves the screen
+// with the picker's answer and is kept for the next pick until a touch outside it closes it.
+// The phone's sheet is tested with the upload screen (UploadAndPollWindowTest).
 #include "payment/dialogs/KLVImageUploadDialogController.h"
 #include "payment/dialogs/QImageElement.h"
 #include "payment/dialogs/QImageSourceViewController.h"
@@ -53,7 +54,9 @@ protected:
     // Taps the row's picture and waits for the popover to have faded in.
     std::shared_ptr<ui::PopoverController> tapPicture() {
         EXPECT_TRUE(kit.clickAt(kit.centreOf(image->cell()->displayImageView())));
-        EXPECT_TRUE(kit.runUntil([&] { return image->popoverController() != nullptr; }));
+        EXPECT_TRUE(kit.runUntil([&] {
+            return image->popoverController() && image->popoverController()->isPopoverVisible();
+        }));
         kit.advance(milliseconds(300));
         kit.settle();
         return image->popoverController();
@@ -64,11 +67,11 @@ protected:
     // Lets the picker answer and waits until the popover has faded out.
     void answerAndWaitForTheFade(ui::PopoverController& popover) {
         picker->answer();
-        EXPECT_TRUE(kit.runUntil([&] { return image->popoverController() == nullptr; }));
+        EXPECT_TRUE(kit.runUntil([&] { return !popover.isPopoverVisible(); }));
         kit.advance(milliseconds(300));
         kit.settle();
-        EXPECT_FALSE(popover.isPopoverVisible());
         EXPECT_EQ(popover.popoverView().window(), nullptr) << "the popover stayed on screen";
+        EXPECT_EQ(image->popoverController().get(), &popover) << "dropped after the pick";
     }
 
     platform::hosttest::KitWindow kit{{1024, 768}};
@@ -140,6 +143,39 @@ TEST_F(ImageSourcePopoverWindowTest, WithoutACameraTheLibraryIsChosenAtOnceAndAC
     EXPECT_EQ(image->pickedImage(), nullptr);
     EXPECT_EQ(image->textValue(), std::nullopt);
     EXPECT_TRUE(signup::uploadsSeen(signupBackend(), "cam-").empty()) << "a cancelled pick sent";
+}
+
+TEST_F(ImageSourcePopoverWindowTest, ThePopoverIsKeptForTheNextPickUntilATouchOutsideIt) {
+    picker->hasCamera = true;
+    picker->pictures.push_back(testPicture(800, 600, {0.3, 0.7, 0.9, 1}));
+    auto first = tapPicture();
+    ASSERT_NE(first, nullptr);
+    auto* offered = &sources(*first);
+    ASSERT_TRUE(kit.click(*offered->buttonForSource(Source::PhotoLibrary)));
+    answerAndWaitForTheFade(*first);
+
+    auto again = tapPicture();
+    EXPECT_EQ(again, first);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(&sources(*again), offered) << "the sources were made afresh";
+    auto* camera = offered->buttonForSource(Source::Camera);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->isEnabled()) << "the rows stayed disabled from the last pick";
+
+    // The popover keeps a margin to the window's edges: its corner is outside it.
+    ASSERT_TRUE(kit.clickAt({2, 2}));
+    EXPECT_TRUE(kit.runUntil([&] { return image->popoverController() == nullptr; }));
+    kit.advance(milliseconds(300));
+    kit.settle();
+    EXPECT_FALSE(first->isPopoverVisible());
+    EXPECT_EQ(first->popoverView().window(), nullptr);
+    EXPECT_EQ(picker->asked, std::vector<Source>{Source::PhotoLibrary});
+
+    auto fresh = tapPicture();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, first) << "a popover closed by a touch outside came back";
+    ASSERT_TRUE(kit.clickAt({2, 2}));
+    EXPECT_TRUE(kit.runUntil([&] { return image->popoverController() == nullptr; }));
 }
 
 } // namespace

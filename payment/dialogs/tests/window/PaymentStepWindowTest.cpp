@@ -4,7 +4,7 @@
 #include "payment/dialogs/tests/PaymentStepFixture.h"
 #include "payment/screens/KLVPaymentFailedVC.h"
 #include "payment/screens/ZUDSignatureVC.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/NavigationBar.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/host/testing/WebPageProbe.h"
 #include "platform/ui/AlertView.h"

@@ -15,7 +15,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/tests/TempDir.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/net/HttpsClient.h"
 #include "platform/ui/AlertPanel.h"

@@ -1,7 +1,7 @@
 #include "payment/screens/ZUDWebBrowser.h"
 
 #include "platform/foundation/URLOpener.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"

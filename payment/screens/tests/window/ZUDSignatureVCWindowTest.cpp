@@ -4,7 +4,7 @@
 #include "payment/screens/ZUDSignatureVC.h"
 #include "payment/screens/tests/window/SignatureStepControllerDouble.h"
 #include "platform/foundation/Device.h"
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationBar.h"

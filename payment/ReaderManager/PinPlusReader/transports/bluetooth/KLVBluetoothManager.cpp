@@ -1,6 +1,7 @@
 #include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothManager.h"
 
 #include "payment/ReaderManager/PinPlusReader/CRC16.h"
+#include "payment/ReaderManager/PinPlusReader/DiacriticFolding.h"
 #include "payment/ReaderManager/PinPlusReader/KLVReaderError.h"
 #include "payment/ReaderManager/PinPlusReader/KLVTransportType.h"
 #include "payment/ReaderManager/PinPlusReader/transports/bluetooth/KLVBluetoothServices.h"
@@ -14,6 +15,23 @@ namespace payment {
 using platform::Bytes;
 using platform::Error;
 using namespace platform::bluetooth;
+
+namespace {
+
+// Plain letters for accented ones, "?" for each other character beyond ASCII.
+Bytes asciiBytesOf(const std::string& text) {
+    Bytes ascii;
+    for (unsigned char byte : foldingDiacritics(text)) {
+        if (byte < 0x80) {
+            ascii.push_back(byte);
+        } else if (byte >= 0xC0) {
+            ascii.push_back('?');
+        }
+    }
+    return ascii;
+}
+
+} // namespace
 
 std::shared_ptr<KLVBluetoothManager> KLVBluetoothManager::sharedManager() {
     static auto* manager = new std::shared_ptr<KLVBluetoothManager>(create());
@@ -199,6 +217,32 @@ Bytes KLVBluetoothManager::readerPasswordForReaderShortName(const std::string& n
     }
     uint16_t crc = calculateCRC16(ascii);
     return {static_cast<uint8_t>(crc & 0xFF), static_cast<uint8_t>(crc >> 8)};
+}
+
+bool KLVBluetoothManager::changeBTMode() {
+    bool asked = false;
+    queue_.sync([&] { asked = requestModeChange(); });
+    return asked;
+}
+
+bool KLVBluetoothManager::requestModeChange() {
+    auto p = connectedPeripheral();
+    const auto& target = pinplusCharacteristicWakeWrite_ ? pinplusCharacteristicWakeWrite_
+                                                         : airCharacteristicConnect_;
+    if (!p || !readerService_ || !target) {
+        return false;
+    }
+    Bytes request = asciiBytesOf(p->name().value_or(""));
+    const std::string suffix = kModeChangeSuffix;
+    request.insert(request.end(), suffix.begin(), suffix.end());
+    p->writeValue(*target, request, WriteType::WithResponse);
+    platform::mainQueue().after(platform::seconds(kModeChangeDisconnectDelay),
+                                [weak = weak_from_this()] {
+                                    if (auto self = weak.lock()) {
+                                        self->disconnectFromReader();
+                                    }
+                                });
+    return true;
 }
 
 std::string KLVBluetoothManager::printableCBCharacteristicsProperty(uint32_t properties) {

@@ -48,6 +48,11 @@ public:
     static constexpr const char* kCentralQueueLabel =
         "com.kelvo.KLVBluetoothManager.CBCentralDelegate";
     static constexpr size_t kChunkLength = 20;
+    // Follows the reader's name in the request that switches the reader's Bluetooth mode; the
+    // reader's protocol fixes it.
+    static constexpr const char* kModeChangeSuffix = "3f9a0c6e2";
+    // Half a second gives the reader the request before the link goes.
+    static constexpr double kModeChangeDisconnectDelay = 0.5;
 
     static std::shared_ptr<KLVBluetoothManager> sharedManager();
     // A transport of its own (tests, tools); the central is made on first use.
@@ -70,6 +75,9 @@ public:
     bool hasValidReaderConnection() const;
     // The central's state; asking makes the central, which then reports its state.
     platform::bluetooth::PowerState centralState();
+    // Asks the connected reader to change its Bluetooth mode, then leaves the link: true when the
+    // request was written.
+    bool changeBTMode();
 
     // The value a reader of the current family expects before it opens its link. It is part of
     // the reader's protocol, computed from the advertised name: it proves nothing about who the
@@ -124,6 +132,7 @@ private:
     std::shared_ptr<platform::bluetooth::Peripheral> retrieve(const std::string& identifier);
     double connectionTimeIntervalForReader(const Reader& reader, bool hasBeenRetrieved) const;
     void disconnect();
+    bool requestModeChange();
     void resetAfterReaderDisconnect();
     void resetPacketLayer();
 

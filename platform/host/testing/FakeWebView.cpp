@@ -1,4 +1,4 @@
-#include "platform/host/FakeWebView.h"
+#include "platform/host/testing/FakeWebView.h"
 
 #include "platform/dispatch/MainQueue.h"
 
