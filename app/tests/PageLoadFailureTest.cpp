@@ -9,6 +9,7 @@
 #include "platform/graphics/PngBytes.h"
 #include "platform/host/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/Driver.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,14 @@ TEST_F(PageLoadFailure, ShowsTheReasonInPlaceOfThePageAndCountsDownToTheNextTry)
     EXPECT_EQ(web->loadedRequests().back().url, kAddress);
     EXPECT_EQ(countdown(), "Trying again now.");
     EXPECT_TRUE(driver.find(By::text("Retry"))) << "the message stays while the try runs";
+}
+
+TEST_F(PageLoadFailure, EveryTextAndTheRetryButtonReadAtFourAndAHalfToOne) {
+    loadRefused();
+    auto* failure = till->pageLoadFailureView();
+    ASSERT_TRUE(failure);
+    ASSERT_FALSE(countdown().empty());
+    EXPECT_EQ(ui::test::unreadableTexts(*failure), std::vector<std::string>{});
 }
 
 TEST_F(PageLoadFailure, PausesBetweenTriesDoubleUpToAMinute) {
