@@ -24,7 +24,7 @@ std::shared_ptr<Label> centredLabel(const Font& font, const Color& color) {
 PageLoadFailureView::PageLoadFailureView()
     : title_(centredLabel(Font::bold(22), Color::black())),
       reason_(centredLabel(Font::system(17), Color::darkGray())),
-      countdown_(centredLabel(Font::system(15), Color::gray())),
+      countdown_(centredLabel(Font::system(15), Color::white(0.4))),
       retry_(Button::withType(ButtonType::System)) {
     setBackgroundColor(Color::whiteColor());
     retry_->setTitle("Retry");

@@ -10,6 +10,7 @@
 #include "platform/graphics/PngBytes.h"
 #include "platform/host/testing/FakeWebView.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/Driver.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,14 @@ TEST_F(PageLoadFailure, TheTryStartsWhenPromisedThoughTheMainQueueRunsLate) {
         EXPECT_EQ(loads(), before + 1) << "tried again after " << pause << " s";
         EXPECT_EQ(countdown(), "Trying again now.");
     }
+}
+
+TEST_F(PageLoadFailure, EveryTextAndTheRetryButtonReadAtFourAndAHalfToOne) {
+    loadRefused();
+    auto* failure = till->pageLoadFailureView();
+    ASSERT_TRUE(failure);
+    ASSERT_FALSE(countdown().empty());
+    EXPECT_EQ(ui::test::unreadableTexts(*failure), std::vector<std::string>{});
 }
 
 TEST_F(PageLoadFailure, PausesBetweenTriesDoubleUpToAMinute) {

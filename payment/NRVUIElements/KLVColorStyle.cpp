@@ -9,6 +9,8 @@ namespace {
 using platform::ui::Color;
 
 // Components 0..255; a negative red marks "same as the normal colour", alpha in the last field.
+// The blue of the package's buttons and the red of its warning buttons are darkened so that
+// white titles on them, and they as titles on white, read at 4.5:1.
 struct Rgba {
     double r, g, b, a = 1;
 };
@@ -34,7 +36,7 @@ constexpr std::array<StyleRow, 24> rows{{
     {white, white, c(252, 203, 202)},
     {white, white, c(148, 227, 255)},
     {c(247, 247, 247), normal, c(247, 247, 247, 0.2)},
-    {c(246, 82, 79), c(211, 53, 50), c(241, 157, 155)},
+    {c(200, 48, 45), c(170, 36, 33), c(241, 157, 155)},
     {c(240, 87, 0), normal, normal}, // 10
     {c(0, 223, 8), normal, normal},
     {c(235, 192, 0), normal, normal},
@@ -48,7 +50,7 @@ constexpr std::array<StyleRow, 24> rows{{
     {c(247, 247, 247), white, c(229, 229, 229)}, // 20
     {c(229, 229, 229), c(186, 186, 182), c(227, 227, 227)},
     {c(71, 73, 77), normal, c(196, 196, 196)},
-    {c(0, 165, 223), c(0, 137, 185), c(0, 165, 223, 0.6)},
+    {c(0, 119, 163), c(0, 98, 134), c(0, 119, 163, 0.6)},
     {c(71, 73, 77), normal, normal},
 }};
 

@@ -1,6 +1,7 @@
 #include "platform/host/HostInput.h"
 
 #include "platform/host/HostWindow.h"
+#include "platform/ui/TextField.h"
 
 #include <optional>
 
@@ -113,7 +114,8 @@ HostWindow& hostOf(gpointer self) {
 // While a native text field takes the keys, the input method sees them first and hands back
 // text through "commit" (compose sequences and other scripts included).
 gboolean filteredByInputMethod(GtkEventController* controller, HostWindow& host) {
-    return host.uiWindow().keyTarget() &&
+    // A focused button takes keys but no text: Space must reach it as a key.
+    return dynamic_cast<ui::TextField*>(host.uiWindow().keyTarget()) &&
            gtk_im_context_filter_keypress(host.inputMethod(),
                                           gtk_event_controller_get_current_event(controller));
 }

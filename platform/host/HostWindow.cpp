@@ -8,6 +8,7 @@
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/RunLoop.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ HostWindow::HostWindow(GtkApplication* application, const std::string& title,
     g_signal_connect(overlay_, "get-child-position", G_CALLBACK(placeOverlayChild), this);
     connectHostInput(*this, layer_);
     ui_->setFirstResponderHandler([this](ui::View* responder) {
-        if (responder) {
+        if (dynamic_cast<ui::TextField*>(responder)) {
             gtk_im_context_focus_in(im_);
         } else {
             gtk_im_context_reset(im_);

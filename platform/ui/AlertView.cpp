@@ -94,8 +94,10 @@ void AlertView::returnPressesFirstOther() {
 }
 
 bool AlertView::pressKey(Key key) {
-    if (key == Key::Escape && hasCancel_ && isVisible()) {
-        pressButton(0);
+    // Through the button, as a click goes, so that whoever watches it sees the press.
+    if (Button* cancel = panel().button(0);
+        key == Key::Escape && hasCancel_ && isVisible() && cancel) {
+        cancel->sendActions(ControlEvent::TouchUpInside);
         return true;
     }
     if ((key == Key::Return || key == Key::Space) && isVisible() && panel().pressDefaultButton()) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/GraphicsContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -10,10 +11,18 @@ namespace {
 
 constexpr double imageTitleGap = 4;
 
+// The system blue darkened until a title reads at 4.5:1 on white and on an alert's light grey.
+const Color readableSystemBlue = Color::rgb(0, 0x66 / 255.0, 0xCC / 255.0);
+
+// Dark outside, light inside, so the ring shows on light screens and on coloured buttons alike.
+const Color focusRingOuter = Color::rgb(0, 0x3D / 255.0, 0x80 / 255.0);
+constexpr double focusRingWidth = 2;
+
 } // namespace
 
 Button::Button(ButtonType type)
-    : type_(type), titleLabel_(make<Label>()), imageView_(make<ImageView>()) {
+    : type_(type), tint_(readableSystemBlue), titleLabel_(make<Label>()),
+      imageView_(make<ImageView>()) {
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setFont(Font::system(type == ButtonType::System ? 17 : 15));
     imageView_->setContentMode(ContentMode::Center);
@@ -143,9 +152,24 @@ void Button::layoutSubviews() {
     titleLabel_->setFrame({x + image.width + gap, box.y(), title.width, box.height()});
 }
 
+bool Button::pressKey(Key key) {
+    if (key != Key::Space || !isEnabled()) {
+        return Control::pressKey(key);
+    }
+    sendActions(ControlEvent::TouchUpInside);
+    return true;
+}
+
 void Button::draw(GraphicsContext& ctx, const Rect& rect) {
     if (auto bg = backgroundImage(state())) {
         ctx.drawImage(*bg, rect);
+    }
+    if (isFirstResponder()) {
+        double radius = layer().cornerRadius();
+        Rect outer = bounds().insetBy(focusRingWidth / 2, focusRingWidth / 2);
+        ctx.strokeRect(outer, focusRingOuter, focusRingWidth, radius);
+        Rect inner = bounds().insetBy(focusRingWidth + 0.5, focusRingWidth + 0.5);
+        ctx.strokeRect(inner, Color::whiteColor(), 1, std::max(0.0, radius - focusRingWidth));
     }
 }
 

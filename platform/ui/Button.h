@@ -41,6 +41,12 @@ public:
     Label& titleLabel() { return *titleLabel_; }
     ImageView& imageView() { return *imageView_; }
 
+    // Tab stops at an enabled button; Space then presses it, as a click would.
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    void didBecomeFirstResponder() override { setNeedsDisplay(); }
+    void didResignFirstResponder() override { setNeedsDisplay(); }
+    bool pressKey(Key key) override;
+
     Size sizeThatFits(Size available) const override;
     void layoutSubviews() override;
     void draw(GraphicsContext& ctx, const Rect& rect) override;
@@ -54,7 +60,7 @@ private:
     void refresh();
 
     ButtonType type_;
-    Color tint_ = Color::systemBlue();
+    Color tint_;
     EdgeInsets contentInsets_;
     std::map<ControlState, std::string> titles_;
     std::map<ControlState, Color> titleColors_;

@@ -1,5 +1,6 @@
 #include "platform/ui/KeyViewLoop.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollArea.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -9,38 +10,48 @@
 
 namespace platform::ui {
 
-KeyViewLoop::KeyViewLoop(View& screen) {
+KeyViewLoop::KeyViewLoop(View& screen, Stops stops) : stops_(stops) {
     collect(screen);
-    auto place = [](const TextField* f) {
+    auto place = [](const View* f) {
         Point p = f->convert(Point{0, 0}, nullptr);
         return std::pair{std::round(p.y), p.x};
     };
-    std::stable_sort(fields_.begin(), fields_.end(),
-                     [&](const TextField* a, const TextField* b) { return place(a) < place(b); });
+    std::stable_sort(views_.begin(), views_.end(),
+                     [&](const View* a, const View* b) { return place(a) < place(b); });
 }
 
 void KeyViewLoop::collect(View& v) {
     if (v.isHidden() || v.alpha() <= 0 || !v.isUserInteractionEnabled()) {
         return;
     }
-    if (auto* field = dynamic_cast<TextField*>(&v); field && field->isEnabled()) {
-        fields_.push_back(field);
+    if (auto* field = dynamic_cast<TextField*>(&v)) {
+        // A field's own clear button is part of the field, not a stop of its own.
+        if (field->isEnabled()) {
+            views_.push_back(field);
+        }
+        return;
+    }
+    if (auto* button = dynamic_cast<Button*>(&v); button && stops_ == Stops::FieldsAndButtons) {
+        if (button->canBecomeFirstResponder()) {
+            views_.push_back(button);
+        }
+        return;
     }
     for (const auto& sub : v.subviews()) {
         collect(*sub);
     }
 }
 
-TextField* KeyViewLoop::next(const View* from, bool backwards, bool wrap) const {
-    if (fields_.empty()) {
+View* KeyViewLoop::next(const View* from, bool backwards, bool wrap) const {
+    if (views_.empty()) {
         return nullptr;
     }
-    auto at = std::find(fields_.begin(), fields_.end(), from);
-    if (at == fields_.end()) {
-        return backwards ? fields_.back() : fields_.front();
+    auto at = std::find(views_.begin(), views_.end(), from);
+    if (at == views_.end()) {
+        return backwards ? views_.back() : views_.front();
     }
-    auto index = static_cast<long>(at - fields_.begin());
-    auto count = static_cast<long>(fields_.size());
+    auto index = static_cast<long>(at - views_.begin());
+    auto count = static_cast<long>(views_.size());
     long step = backwards ? index - 1 : index + 1;
     if (step < 0 || step >= count) {
         if (!wrap || count == 1) {
@@ -48,7 +59,7 @@ TextField* KeyViewLoop::next(const View* from, bool backwards, bool wrap) const 
         }
         step = (step + count) % count;
     }
-    return fields_[static_cast<size_t>(step)];
+    return views_[static_cast<size_t>(step)];
 }
 
 void KeyViewLoop::reveal(View& view) {

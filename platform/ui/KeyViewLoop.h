@@ -4,20 +4,22 @@
 
 namespace platform::ui {
 
-class TextField;
 class View;
 
-// The text fields of a screen in the order Tab visits them: reading order (top to bottom, then
-// left to right, in window points), leaving out those a person cannot type into now (hidden,
-// faded out, disabled, or inside a view that takes no input).
+// The views of a screen in the order Tab visits them: reading order (top to bottom, then left
+// to right, in window points), leaving out those a person cannot use now (hidden, faded out,
+// disabled, or inside a view that takes no input). Return in a form moves through its text
+// fields alone; Tab stops at its buttons and links as well.
 class KeyViewLoop {
 public:
-    explicit KeyViewLoop(View& screen);
+    enum class Stops { Fields, FieldsAndButtons };
 
-    const std::vector<TextField*>& fields() const { return fields_; }
-    // The field after (or before) `from`, round the ends when `wrap`; the first (or last) when
+    explicit KeyViewLoop(View& screen, Stops stops = Stops::Fields);
+
+    const std::vector<View*>& views() const { return views_; }
+    // The view after (or before) `from`, round the ends when `wrap`; the first (or last) when
     // `from` is not in the loop. Null when there is none to move to.
-    TextField* next(const View* from, bool backwards, bool wrap) const;
+    View* next(const View* from, bool backwards, bool wrap) const;
 
     // Scrolls every list that holds `view` so that it is in sight.
     static void reveal(View& view);
@@ -25,7 +27,8 @@ public:
 private:
     void collect(View& v);
 
-    std::vector<TextField*> fields_;
+    Stops stops_;
+    std::vector<View*> views_;
 };
 
 } // namespace platform::ui

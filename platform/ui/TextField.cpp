@@ -1,6 +1,8 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PlaceholderColor.h"
+#include "platform/ui/ViewBackdrop.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -160,7 +162,8 @@ void TextField::draw(GraphicsContext& ctx, const Rect& rect) {
     }
     Rect box = textBox(rect);
     std::string shown = empty ? placeholder_ : shownText(text_);
-    ctx.drawText(shown, box, {font_, alignment_, 1}, empty ? Color::white(0.7) : textColor_);
+    ctx.drawText(shown, box, {font_, alignment_, 1},
+                 empty ? placeholderColorOn(viewBackdrop(*this)) : textColor_);
     if (isFirstResponder()) {
         drawCaret(ctx, rect);
     }

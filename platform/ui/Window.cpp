@@ -4,12 +4,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureArena.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/KeyViewLoop.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScreenKeyButtons.h"
 #include "platform/ui/ScrollArea.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -32,6 +33,15 @@ constexpr double lineStep = 40;
 Window*& keyWindowSlot() {
     static Window* key = nullptr;
     return key;
+}
+
+bool inSight(const View& view) {
+    for (const View* v = &view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() <= 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Holds the alerts: touches pass through where no alert is.
@@ -416,7 +426,7 @@ bool Window::sendKey(Key key) {
     if (modal && modal->pressKey(key)) {
         return true;
     }
-    if (key == Key::Escape && cancelFrontScreen()) {
+    if ((key == Key::Return || key == Key::Escape) && pressScreenButton(key)) {
         return true;
     }
     // An alert or presented screen in front keeps every key from the page behind it.
@@ -424,52 +434,51 @@ bool Window::sendKey(Key key) {
 }
 
 View* Window::keyTarget() const {
-    if (!firstResponder_ || !modalResponder()) {
+    if (!firstResponder_) {
+        return nullptr;
+    }
+    // A button taken out of sight (its bar hidden, its screen faded out) keeps the focus but no
+    // longer takes the keys, which belong to the page then.
+    if (dynamic_cast<Button*>(firstResponder_) && !inSight(*firstResponder_)) {
+        return nullptr;
+    }
+    if (!modalResponder()) {
         return firstResponder_;
     }
     return firstResponder_->isDescendantOf(&frontLayer()) ? firstResponder_ : nullptr;
 }
 
 bool Window::tabThroughFields(bool backwards) {
-    TextField* next = KeyViewLoop(frontLayer()).next(keyTarget(), backwards, true);
+    KeyViewLoop loop(frontLayer(), KeyViewLoop::Stops::FieldsAndButtons);
+    View* next = loop.next(keyTarget(), backwards, true);
     if (!next || !next->becomeFirstResponder()) {
         return false;
     }
-    next->selectAll();
+    if (auto* field = dynamic_cast<TextField*>(next)) {
+        field->selectAll();
+    }
+    return true;
+}
+
+bool Window::pressScreenButton(Key key) {
+    ScreenKeyButtons buttons(frontLayer());
+    Button* button = key == Key::Return ? buttons.defaultButton() : buttons.backButton();
+    if (!button) {
+        return false;
+    }
+    button->sendActions(ControlEvent::TouchUpInside);
     return true;
 }
 
 bool Window::focusNextField(View& from) {
     // A field that is no longer part of the screen in front (its alert is going) has no next.
     KeyViewLoop loop(frontLayer());
-    const auto& fields = loop.fields();
+    const auto& fields = loop.views();
     if (std::find(fields.begin(), fields.end(), &from) == fields.end()) {
         return false;
     }
-    TextField* next = loop.next(&from, false, false);
+    View* next = loop.next(&from, false, false);
     return next && next->becomeFirstResponder();
-}
-
-// The screen in front (its navigation's top screen) closes as its bar's Cancel would.
-bool Window::cancelFrontScreen() {
-    auto* screen = dynamic_cast<ViewController*>(modalResponder());
-    if (!screen) {
-        screen = root_.get();
-    }
-    if (auto* navigation = dynamic_cast<NavigationController*>(screen)) {
-        screen = navigation->topViewController().get();
-    }
-    if (!screen) {
-        return false;
-    }
-    NavigationItem& item = screen->navigationItem();
-    for (const auto& button : {item.leftBarButtonItem(), item.rightBarButtonItem()}) {
-        if (button && button->isEnabled() && button->systemItem() == SystemItem::Cancel) {
-            button->trigger();
-            return true;
-        }
-    }
-    return false;
 }
 
 bool Window::hasModalInFront() const {

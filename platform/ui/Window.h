@@ -72,8 +72,9 @@ public:
     // in front (Escape cancels there); the arrow, page and Home/End keys that nobody took scroll
     // the front-most list that can move. False when nothing took it: it belongs to the page.
     // While an alert or a presented screen is in front, a first responder behind it gets no
-    // keys and no text. Tab and Shift+Tab go round the text fields of the screen in front
-    // (KeyViewLoop); Escape presses the Cancel of that screen's navigation bar.
+    // keys and no text. Tab and Shift+Tab go round the text fields, buttons and links of the
+    // screen in front (KeyViewLoop); Escape presses that screen's way back (its bar's Cancel or
+    // Back) and Return its default button (ScreenKeyButtons).
     bool sendKey(Key key);
     // What keys and text go to: the first responder, while no alert or presented screen in
     // front hides it.
@@ -125,7 +126,7 @@ private:
     Responder* modalResponder() const;
     View& frontLayer() const;
     bool tabThroughFields(bool backwards);
-    bool cancelFrontScreen();
+    bool pressScreenButton(Key key);
     bool scrollByKey(Key key);
     void beginDragScroll(View* hit, Point p);
     bool dragScroll(const Touch& touch);

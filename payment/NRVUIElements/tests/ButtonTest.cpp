@@ -3,6 +3,7 @@
 #include "payment/NRVUIElements/KLVButton.h"
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KelvoFont.h"
+#include "platform/ui/ColorContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,29 @@ TEST(KLVButton, EachStyleSetsItsColoursFontCornersAndBorder) {
         EXPECT_EQ(orNone(button->backgroundColor()), colorForStyle(c.background)) << what;
         if (c.title != 0) {
             EXPECT_EQ(button->titleColor(ControlState::Normal), colorForStyle(c.title)) << what;
+        }
+    }
+}
+
+// Every look's title reads at 4.5:1 on its button, a clear button standing on a white screen;
+// a disabled button is left out, as desktop guidelines leave it out.
+TEST(KLVButton, EveryStylesTitleReadsOnItsButton) {
+    using platform::ui::composite;
+    using platform::ui::contrastRatio;
+    for (KLVButtonStyle style = 0; style <= 8; ++style) {
+        // Style 0 is taken only by a button that had another.
+        auto button = KLVButton::buttonWithStyle(1);
+        button->setStyle(style);
+        for (auto [state, bits] : {std::pair{ControlState::Normal, kControlStateNormal},
+                                   std::pair{ControlState::Highlighted, kControlStateHighlighted},
+                                   std::pair{ControlState::Selected, kControlStateSelected}}) {
+            auto stored = button->backgroundColorsForStates().find(bits);
+            Color under = Color::whiteColor();
+            if (stored != button->backgroundColorsForStates().end()) {
+                under = composite(stored->second, under);
+            }
+            Color title = composite(button->titleColor(state), under);
+            EXPECT_GE(contrastRatio(title, under), 4.5) << "style " << style << " state " << bits;
         }
     }
 }

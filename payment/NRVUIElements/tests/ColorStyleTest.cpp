@@ -33,10 +33,10 @@ TEST(ColorStyle, VariantsFollowTheStateWithPressedBeforeDisabled) {
     };
     for (Case c : {
              Case{24, kControlStateNormal, {71, 73, 77}},
-             Case{23, kControlStateNormal, {0, 165, 223}},
-             Case{23, kControlStateDisabled, {0, 165, 223, 0.6}},
-             Case{23, kControlStateHighlighted | kControlStateDisabled, {0, 137, 185}},
-             Case{23, kControlStateSelected, {0, 137, 185}},
+             Case{23, kControlStateNormal, {0, 119, 163}},
+             Case{23, kControlStateDisabled, {0, 119, 163, 0.6}},
+             Case{23, kControlStateHighlighted | kControlStateDisabled, {0, 98, 134}},
+             Case{23, kControlStateSelected, {0, 98, 134}},
              Case{20, kControlStateDisabled, {229, 229, 229}},
              Case{20, pressed, {255, 255, 255}},
              Case{8, kControlStateDisabled, {247, 247, 247, 0.2}},
@@ -48,7 +48,7 @@ TEST(ColorStyle, VariantsFollowTheStateWithPressedBeforeDisabled) {
              Case{3, kControlStateDisabled, {227, 227, 227}},
              Case{6, kControlStateDisabled, {252, 203, 202}},
              Case{7, kControlStateDisabled, {148, 227, 255}},
-             Case{9, pressed, {211, 53, 50}},
+             Case{9, pressed, {170, 36, 33}},
              Case{9, kControlStateDisabled, {241, 157, 155}},
              Case{18, kControlStateDisabled, {196, 196, 196}},
              Case{22, pressed, {71, 73, 77}},

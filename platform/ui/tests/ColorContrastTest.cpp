@@ -1,5 +1,10 @@
 #include "platform/ui/ColorContrast.h"
 
+#include "platform/ui/AlertPanel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/test/ContrastAudit.h"
+
 #include <gtest/gtest.h>
 
 namespace platform::ui {
@@ -13,6 +18,45 @@ TEST(ColorContrast, MeasuresAsTheGuidelinesDoAndDarkensTheLeast) {
     EXPECT_GE(contrastRatio(readable, barCyan), 4.5);
     EXPECT_LT(contrastRatio(readable, barCyan), 4.6) << "no darker than needed";
     EXPECT_EQ(readableOn(Color::black(), Color::whiteColor()), Color::black());
+}
+
+TEST(ColorContrast, TheAuditNamesATextThatDoesNotReadAndLeavesDisabledOnesOut) {
+    auto screen = make<View>();
+    screen->setBackgroundColor(Color::white(0.97));
+    auto faint = make<Label>();
+    faint->setText("Trying again in 2 seconds.");
+    faint->setTextColor(Color::gray());
+    screen->addSubview(faint);
+    auto off = make<Button>(ButtonType::System);
+    off->setTitle("Retry");
+    off->setEnabled(false);
+    screen->addSubview(off);
+    EXPECT_EQ(test::unreadableTexts(*screen),
+              std::vector<std::string>{"\"Trying again in 2 seconds.\" #808080 on #F7F7F7 3.72:1"});
+}
+
+// The layer's own colours: an alert's title, message, buttons and field placeholder, a system
+// button on white, and placeholders on white and on the light greys screens give their fields.
+TEST(ColorContrast, TheDrawnLayersTextsReadAtFourAndAHalfToOne) {
+    auto alert = make<AlertPanel>();
+    alert->setTitle("Fail to Open Port");
+    alert->setMessage("The printer did not answer.");
+    alert->setButtons({"OK", "Retry"}, 0, [](size_t) {});
+    alert->addTextField().setPlaceholder("Port name");
+
+    auto screen = make<View>();
+    auto button = make<Button>(ButtonType::System);
+    button->setTitle("Retry");
+    screen->addSubview(button);
+    for (const Color& under : {Color::clear(), Color::white(0.97), Color::white(0.9)}) {
+        auto field = make<TextField>();
+        field->setPlaceholder("Password");
+        field->setBackgroundColor(under);
+        screen->addSubview(field);
+    }
+    for (View* root : {static_cast<View*>(alert.get()), screen.get()}) {
+        EXPECT_EQ(test::unreadableTexts(*root), std::vector<std::string>{});
+    }
 }
 
 } // namespace

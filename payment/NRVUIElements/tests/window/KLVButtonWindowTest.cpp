@@ -61,8 +61,8 @@ TEST_F(KLVButtonWindow, HeldDownAStyleShowsItsPressedColoursAndTheTapRunsTheBloc
         KLVButtonStyle style;
         Rgb normal, pressed, title;
     };
-    for (Case c : {Case{1, {0, 165, 223}, {0, 137, 185}, {255, 255, 255}},
-                   Case{4, {246, 82, 79}, {211, 53, 50}, {255, 255, 255}},
+    for (Case c : {Case{1, {0, 119, 163}, {0, 98, 134}, {255, 255, 255}},
+                   Case{4, {200, 48, 45}, {170, 36, 33}, {255, 255, 255}},
                    Case{3, {229, 229, 229}, {186, 186, 182}, {71, 73, 77}}}) {
         std::string what = "style " + std::to_string(c.style);
         auto button = show(c.style);
@@ -91,8 +91,8 @@ TEST_F(KLVButtonWindow, ADisabledOutlinedButtonDrawsItsBorderInTheFadedTintAndTa
     auto image = picture(*button);
     auto border = image->pixelAt(image->pixelWidth() / 2, 0);
     EXPECT_NEAR(border.r, 0, 1);
-    EXPECT_NEAR(border.g, 165, 1);
-    EXPECT_NEAR(border.b, 223, 1);
+    EXPECT_NEAR(border.g, 119, 1);
+    EXPECT_NEAR(border.b, 163, 1);
     EXPECT_NEAR(border.a, 153, 2) << "the tint at alpha 0.6";
     EXPECT_EQ(background(*image).a, 0) << "no background";
 

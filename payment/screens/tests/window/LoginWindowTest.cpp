@@ -98,7 +98,7 @@ TEST_F(LoginWindowTest, ANameOfSpacesKeepsLoginDisabledAndReturnWarns) {
     EXPECT_EQ(screen->textFieldPassword().text(), "secret");
 }
 
-TEST_F(LoginWindowTest, TabMovesFromTheNameToThePasswordAndBack) {
+TEST_F(LoginWindowTest, TabMovesFromTheNameToThePasswordAndBackAndOnToLogIn) {
     show();
     ASSERT_TRUE(screen->textFieldEmail().isFirstResponder());
     ASSERT_TRUE(kit.type("a@b.c"));
@@ -109,7 +109,8 @@ TEST_F(LoginWindowTest, TabMovesFromTheNameToThePasswordAndBack) {
     ASSERT_TRUE(kit.key("shift+Tab"));
     EXPECT_TRUE(screen->textFieldEmail().isFirstResponder());
     ASSERT_TRUE(kit.key("Tab Tab"));
-    EXPECT_TRUE(screen->textFieldEmail().isFirstResponder()) << "round the form's two fields";
+    EXPECT_EQ(kit.window().firstResponder(), &screen->buttonLogin())
+        << "past the fields to the form's button";
 }
 
 TEST_F(LoginWindowTest, EscapeCancelsTheLogin) {
