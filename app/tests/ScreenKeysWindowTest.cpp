@@ -29,7 +29,8 @@ const std::map<std::string, Show>& standaloneScreens() {
          [](hosttest::KitWindow& kit) -> std::shared_ptr<void> {
              auto view = ui::make<PageLoadFailureView>();
              view->setFrame({{0, 0}, {800, 600}});
-             view->setReason("Could not connect", "http://127.0.0.1:8123");
+             view->setReason(PageLoadFailureView::Failure::notLoaded, "Could not connect",
+                             "http://127.0.0.1:8123");
              view->setSecondsUntilRetry(2);
              return kit.showView(view);
          }},
