@@ -9,6 +9,7 @@
 #include "app/PaymentJournal.h"
 #include "app/PaymentPackage.h"
 #include "app/QuitQuestionAlert.h"
+#include "app/tests/ScreenKeyTable.h"
 #include "app/tests/TestDoubles.h"
 #include "app/tests/TillPageWindow.h"
 #include "app/tests/TillWindowFixture.h"
@@ -290,7 +291,26 @@ protected:
         return looksLike(container->paymentNavigationBar()->transactionSummaryView(), reference);
     }
 
-    // Logs the demo merchant in on the login screen in front, through the keyboard and a click.
+    // Tabs until the button titled `title` has the focus; false when a round does not reach it.
+    bool tabTo(const std::string& title) {
+        for (int tabs = 0; tabs < 12; ++tabs) {
+            ui::View* before = uiWindow->firstResponder();
+            auto* focused = dynamic_cast<ui::Button*>(before);
+            if (focused && focused->currentTitle() == title) {
+                return true;
+            }
+            if (!input->key("Tab") ||
+                !turnLoopUntil([&] { return uiWindow->firstResponder() != before; },
+                               std::chrono::seconds(5))) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Logs the demo merchant in on the login screen in front, by the keyboard alone: Tab goes
+    // round every field, button and link, and Return presses the default button wherever the
+    // focus is.
     void logIn() {
         auto login = waitForScreen<payment::KLVSDKWelcomeViewController>();
         ASSERT_TRUE(login) << "the package's login is in front of the page";
@@ -302,7 +322,12 @@ protected:
         ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldPassword().isFirstResponder(); }));
         ASSERT_TRUE(input->type(paymentdemo::kDemoPassword));
         ASSERT_TRUE(turnLoopUntil([&] { return login->buttonLogin().isEnabled(); }));
-        ASSERT_TRUE(clickOn(login->buttonLogin()));
+        const apptest::ScreenKeys& keys = apptest::screenKeys("login");
+        for (const char* title : {keys.backButton, keys.defaultButton, "Forgot your password?"}) {
+            ASSERT_TRUE(tabTo(title)) << title;
+        }
+        EXPECT_FALSE(login->isLoggingIn()) << "moving the focus pressed nothing";
+        ASSERT_TRUE(input->key("Return"));
     }
 
     // The sale's login, when the package asks for one: nobody is logged in yet.
@@ -469,7 +494,10 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     expectApprovalOf("9.90", second);
     EXPECT_FALSE(findTitled(frontView(), "Payment status unknown"));
     EXPECT_FALSE(uiWindow->currentAlert()) << "no alert over the approval";
-    ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+    const apptest::ScreenKeys& keys = apptest::screenKeys("approval");
+    ASSERT_TRUE(tabTo(keys.defaultButton)) << "Tab reaches the approval's button";
+    ASSERT_TRUE(input->key("shift+Tab"));
+    ASSERT_TRUE(input->key("Return")) << "Return presses it wherever the focus is";
     ASSERT_TRUE(turnLoopUntil([&] { return received().size() == 2; }, std::chrono::seconds(30)))
         << testing::PrintToString(methods());
     EXPECT_EQ(received()[1], json({{"name", "iOsKelvoPaymentResult"}, {"args", {"B18"}}}));
@@ -500,7 +528,9 @@ TEST_F(CardPaymentWindow, AKilledPageProcessIsReloadedAndThePageStillGetsThePaym
     EXPECT_TRUE(log.contains(
         "the till page stopped: the page's process crashed; it is loaded again in 2 seconds"));
 
-    ASSERT_TRUE(clickOn(*findTitled(frontView(), "Done")));
+    // The approval's way out, by Escape.
+    ASSERT_EQ(std::string(apptest::screenKeys("approval").backButton), "Done");
+    ASSERT_TRUE(input->key("Escape"));
     ASSERT_TRUE(
         turnLoopUntil([&] { return !uiWindow->rootViewController()->presentedViewController(); },
                       std::chrono::seconds(30)))

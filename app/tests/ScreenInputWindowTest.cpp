@@ -5,6 +5,7 @@
 #include "app/MainStoryboard.h"
 #include "app/ScannerViewController.h"
 #include "app/tests/PrintTestImages.h"
+#include "app/tests/ScreenKeyTable.h"
 #include "app/tests/TillPageWindow.h"
 #include "app/tests/TillWindowFixture.h"
 #include "platform/foundation/Base64.h"
@@ -215,6 +216,31 @@ TEST_F(ScreenInput, TheModelChooserScrollsByDragAndKeysAndEscapeCancelsIt) {
     ASSERT_TRUE(turnLoopUntil([&] { return reachable(*back); }));
     ASSERT_TRUE(clickOn(*back));
     expectPageAtTheTop();
+}
+
+// Without a mouse: Tab reaches the set-up screen's back button, Space presses it; Escape goes
+// back as well.
+TEST_F(ScreenInput, TheSetUpScreenIsLeftByKeysAlone) {
+    const apptest::ScreenKeys& keys = apptest::screenKeys("printer set-up");
+    for (const char* way : {"space", "Escape"}) {
+        SCOPED_TRACE(way);
+        ASSERT_NO_FATAL_FAILURE(openModelChooserFor("TCP:127.0.6.99"));
+        ASSERT_TRUE(input->key("Escape"));
+        ASSERT_TRUE(turnLoopUntil([&] { return !frontAlert(); }));
+        ASSERT_EQ(setUpDepth(), 2u);
+        ui::Button* back = till->navigationController()->navigationBar().backButton();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->currentTitle(), keys.backButton);
+        for (int tabs = 0; tabs < 12 && uiWindow->firstResponder() != back; ++tabs) {
+            ui::View* before = uiWindow->firstResponder();
+            ASSERT_TRUE(input->key("Tab"));
+            ASSERT_TRUE(turnLoopUntil([&] { return uiWindow->firstResponder() != before; }))
+                << "Tab moves the focus";
+        }
+        ASSERT_EQ(uiWindow->firstResponder(), back) << "Tab reaches the back button";
+        ASSERT_TRUE(input->key(way));
+        expectPageAtTheTop();
+    }
 }
 
 TEST_F(ScreenInput, APreFilledPortNameIsReplacedInOneChord) {
