@@ -12,7 +12,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Escape on the reader search does what its Cancel does, in every state that shows a Cancel;
-// the connected reader's screen has none, and Escape leaves it alone.
+// the connected reader's screen has none, and there Escape takes its only way out, the button that
+// finishes the set-up.
 TEST(WalkthroughKeys, EscapeClosesTheReaderSearchWhereItHasACancel) {
     struct Case {
         unsigned state;
@@ -34,7 +35,8 @@ TEST(WalkthroughKeys, EscapeClosesTheReaderSearchWhereItHasACancel) {
         ASSERT_TRUE(kit.key("Escape"));
         kit.advance(100ms);
         using Finishes = std::vector<std::pair<bool, bool>>;
-        EXPECT_EQ(w.delegate->finishes, (c.hasCancel ? Finishes{{false, false}} : Finishes{}));
+        EXPECT_EQ(w.delegate->finishes,
+                  (c.hasCancel ? Finishes{{false, false}} : Finishes{{true, false}}));
         kit.setRootViewController(std::make_shared<platform::ui::ViewController>());
     }
 }
