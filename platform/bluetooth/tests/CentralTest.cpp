@@ -106,7 +106,7 @@ protected:
         std::optional<Characteristic> found;
         p->discoverServices({}, [&](Result<std::vector<Service>> services) {
             p->discoverCharacteristics(services->at(0), {uuid},
-                                       [&](auto list) { found = list->at(0); });
+                                       [&](const auto& list) { found = list->at(0); });
         });
         loop.runPending();
         return *found;
