@@ -2,7 +2,14 @@
 
 An application asks with Inhibit and ends with Uninhibit; IsInhibited answers whether an
 inhibition with any of the given flags is held, as the desktop asks before it blanks the screen.
+
+A hung session: while the file named by TILL_SESSION_HOLD_FILE exists, Inhibit gives no answer
+(and the mock answers nothing else meanwhile). After a minute it gives up holding, removes the
+file and answers, so that a caller that waits for it is seen to have waited.
 '''
+
+import os
+import time
 
 import dbus
 import dbus.service
@@ -21,6 +28,13 @@ def load(mock, parameters):
 
 @dbus.service.method(MAIN_IFACE, in_signature='susu', out_signature='u')
 def Inhibit(self, app_id, toplevel_xid, reason, flags):
+    hold = os.environ.get('TILL_SESSION_HOLD_FILE', '')
+    deadline = time.monotonic() + 60
+    while hold and os.path.exists(hold):
+        if time.monotonic() > deadline:
+            os.remove(hold)
+            break
+        time.sleep(0.01)
     cookie = state['next']
     state['next'] += 1
     state['held'][cookie] = int(flags)

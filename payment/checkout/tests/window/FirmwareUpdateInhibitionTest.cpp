@@ -4,9 +4,10 @@
 #include "payment/AudioReaderSDK/tests/FirmwareFileMaker.h"
 #include "payment/checkout/tests/ManagerEnvironmentFixture.h"
 #include "payment/checkout/tests/readers/DezSocketReader.h"
-#include "platform/bluetooth/tests/DBusMockProcess.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/host/GtkIdleInhibitor.h"
+#include "platform/host/testing/GtkLoop.h"
+#include "platform/host/testing/InhibitingDesktop.h"
 #include "platform/ui/IdleTimer.h"
 #include "tools/audio-reader-sim/tests/PoweredReaderFixture.h"
 
@@ -26,50 +27,29 @@ using platform::ui::IdleTimer;
 class DesktopSession final : public ::testing::Environment {
 public:
     void SetUp() override {
-        mock_ = std::make_unique<DBusMockProcess>(
-            "org.gnome.SessionManager",
-            std::string(TILL_SOURCE_DIR) + "/platform/host/tests/session_manager_template.py",
-            DBusMockProcess::Bus::Session);
-        ASSERT_EQ(mock_->failure(), "");
-        application_ = gtk_application_new("com.kelvo.till.FirmwareInhibitionTest",
-                                           G_APPLICATION_DEFAULT_FLAGS);
-        GError* error = nullptr;
-        ASSERT_TRUE(g_application_register(G_APPLICATION(application_), nullptr, &error))
-            << (error ? error->message : "");
-        inhibitor_ = std::make_unique<platform::GtkIdleInhibitor>(application_, nullptr,
+        desktop_ = std::make_unique<platform::hosttest::InhibitingDesktop>(
+            platform::hosttest::InhibitingDesktop::Service::SessionManager,
+            "com.kelvo.till.FirmwareInhibitionTest");
+        ASSERT_EQ(desktop_->failure(), "");
+        inhibitor_ = std::make_unique<platform::GtkIdleInhibitor>(desktop_->application(), nullptr,
                                                                   "A card reader is being set up");
         inhibitor_->install();
     }
     void TearDown() override {
         inhibitor_.reset();
-        g_clear_object(&application_);
-        mock_.reset();
+        desktop_.reset();
     }
 
-    // Whether the session holds an idle inhibition now. Asked over the application's own
-    // connection, so that the question reaches the session after every call the application
-    // made before it.
+    // What the desktop holds once it has answered the application's last ask (the asks do not
+    // wait for their answers, and a grant arrives on the GTK loop).
     bool holdsIdle() const {
-        GError* error = nullptr;
-        GVariant* answer = g_dbus_connection_call_sync(
-            g_application_get_dbus_connection(G_APPLICATION(application_)),
-            "org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
-            "IsInhibited", g_variant_new("(u)", GTK_APPLICATION_INHIBIT_IDLE),
-            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-        EXPECT_NE(answer, nullptr) << (error ? error->message : "");
-        if (!answer) {
-            g_clear_error(&error);
-            return false;
-        }
-        gboolean held = FALSE;
-        g_variant_get(answer, "(b)", &held);
-        g_variant_unref(answer);
-        return held;
+        platform::hosttest::runUntil(
+            [&] { return inhibitor_->granted() == IdleTimer::isIdleTimerDisabled(); });
+        return desktop_->holdsIdle();
     }
 
 private:
-    std::unique_ptr<DBusMockProcess> mock_;
-    GtkApplication* application_ = nullptr;
+    std::unique_ptr<platform::hosttest::InhibitingDesktop> desktop_;
     std::unique_ptr<platform::GtkIdleInhibitor> inhibitor_;
 };
 auto* const desktop =
