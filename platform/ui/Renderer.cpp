@@ -29,7 +29,7 @@ Image::Ptr Renderer::contentSnapshot(View& view, double scale) {
 
 void Renderer::renderView(View& v, cairo_t* cr, bool offscreen) {
     double alpha = v.presentationAlpha();
-    if (v.isHidden() || alpha <= 0.001) {
+    if (v.isHidden() || alpha <= 0.001 || TransitionAnimator::shared().holdsBack(v)) {
         return;
     }
     Point c = v.presentationCenter();
@@ -61,7 +61,7 @@ void Renderer::renderMaskedContent(View& v, cairo_t* cr, bool offscreen, const R
     auto paint = [&] {
         renderContent(v, cr, offscreen, local);
     };
-    if (!TransitionAnimator::shared().paint(v, cr, local.size, paint)) {
+    if (!TransitionAnimator::shared().paint(v, cr, local.size, offscreen, paint)) {
         paint();
     }
     if (!mask) {

@@ -44,26 +44,38 @@ TransitionAnimator& TransitionAnimator::shared() {
 
 void TransitionAnimator::run(View& view, Duration duration, Transition kind,
                              const std::function<void()>& changes, std::function<void(bool)> done) {
-    Image::Ptr before = Renderer::contentSnapshot(view, snapshotScale);
-    auto old = std::find_if(running_.begin(), running_.end(),
-                            [&](const Running& r) { return r.key == &view; });
-    if (old != running_.end()) {
-        // The cut transition ends now; its completion still comes later, never from here.
-        auto cut = std::move(old->done);
-        running_.erase(old);
-        if (cut) {
-            mainQueue().async([cut = std::move(cut)] { cut(false); });
-        }
+    cut(view);
+    TransitionLabels labels;
+    if (kind == Transition::CrossDissolve) {
+        labels = TransitionLabels::noted(view, snapshotScale);
     }
+    heldBack_.push_back(labels.all());
+    Image::Ptr before = Renderer::contentSnapshot(view, snapshotScale);
+    heldBack_.pop_back();
     if (changes) {
         changes();
     }
     unsigned long serial = nextSerial_++;
-    running_.push_back({view.weak_from_this(), &view, kind, std::move(before),
+    running_.push_back({view.weak_from_this(), &view, kind, std::move(before), std::move(labels),
                         mainQueue().clock().now(), duration, std::move(done), serial});
     view.setNeedsDisplay();
     scheduleFrame();
     mainQueue().after(duration, [this, serial] { finish(serial); });
+}
+
+// A transition of the view that still runs ends now; its completion still comes later, never
+// from here.
+void TransitionAnimator::cut(const View& view) {
+    auto old = std::find_if(running_.begin(), running_.end(),
+                            [&](const Running& r) { return r.key == &view; });
+    if (old == running_.end()) {
+        return;
+    }
+    auto done = std::move(old->done);
+    running_.erase(old);
+    if (done) {
+        mainQueue().async([done = std::move(done)] { done(false); });
+    }
 }
 
 void TransitionAnimator::finish(unsigned long serial) {
@@ -109,8 +121,14 @@ const TransitionAnimator::Running* TransitionAnimator::find(const View& view) co
     return nullptr;
 }
 
-bool TransitionAnimator::paint(const View& view, cairo_t* cr, Size size,
-                               const std::function<void()>& paintContent) const {
+bool TransitionAnimator::holdsBack(const View& view) const {
+    return std::any_of(heldBack_.begin(), heldBack_.end(), [&](const auto& held) {
+        return std::find(held.begin(), held.end(), &view) != held.end();
+    });
+}
+
+bool TransitionAnimator::paint(const View& view, cairo_t* cr, Size size, bool offscreen,
+                               const std::function<void()>& paintContent) {
     const Running* r = running_.empty() ? nullptr : find(view);
     if (!r) {
         return false;
@@ -119,10 +137,15 @@ bool TransitionAnimator::paint(const View& view, cairo_t* cr, Size size,
     double elapsed = std::chrono::duration<double>(mainQueue().clock().now() - r->start).count();
     double t = span <= 0 ? 1 : easeInOut(std::clamp(elapsed / span, 0.0, 1.0));
     if (r->kind == Transition::CrossDissolve) {
+        auto carried = r->labels.carried(view);
+        heldBack_.push_back(carried);
         paintWithAlpha(cr, t, paintContent);
+        heldBack_.pop_back();
         if (r->before) {
             paintImage(cr, *r->before, size, 1 - t);
         }
+        r->labels.paintLeft(cr, carried, 1 - t);
+        r->labels.paintCarried(cr, view, carried, t, offscreen);
         return true;
     }
     // Turning about the vertical axis, drawn without perspective (so both directions look

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TransitionLabels.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -25,8 +26,11 @@ public:
 
     // Paints `view` for the running transition, in its local coordinates (`size` in points);
     // `paintContent` paints its look now. False when no transition of the view runs.
-    bool paint(const View& view, cairo_t* cr, Size size,
-               const std::function<void()>& paintContent) const;
+    bool paint(const View& view, cairo_t* cr, Size size, bool offscreen,
+               const std::function<void()>& paintContent);
+    // Whether the renderer leaves `view` out of the picture it paints now: a label that a
+    // cross-dissolve paints on its own.
+    bool holdsBack(const View& view) const;
 
 private:
     struct Running {
@@ -34,6 +38,7 @@ private:
         const View* key;
         Transition kind;
         Image::Ptr before;
+        TransitionLabels labels;
         TimePoint start;
         Duration duration;
         std::function<void(bool)> done;
@@ -43,10 +48,12 @@ private:
     const Running* find(const View& view) const;
     void finish(unsigned long serial);
     void scheduleFrame();
+    void cut(const View& view);
 
     std::vector<Running> running_;
     unsigned long nextSerial_ = 1;
     std::optional<TimerId> frame_;
+    std::vector<std::vector<const View*>> heldBack_;
 };
 
 } // namespace platform::ui

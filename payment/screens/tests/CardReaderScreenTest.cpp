@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 namespace payment {
 namespace {
@@ -332,6 +335,58 @@ TEST_F(CardReaderScreenTest, AnUnpluggedReaderStopsThePictureAndClearsTheRetryFl
     EXPECT_FALSE(vc->showPinPlusRetryButton());
     ASSERT_NE(picture(), nullptr);
     EXPECT_FALSE(picture()->isAnimating());
+}
+
+// Unplugging hides the primary button, so the instruction moves down with the shrinking button
+// area while the screen cross-dissolves: it shows once, at full strength, all the way.
+TEST_F(CardReaderScreenTest, TheInstructionShowsOnceWhileTheButtonsChange) {
+    attach(ZUDReaderMaskDatecs, ZUDReaderManagerReaderTypeAudioSCR_A, true);
+    show({"manual_entry_button"});
+    auto& label = vc->instructionLabel();
+    auto inWindow = [&] {
+        host.window().layoutIfNeeded();
+        return label.superview()->convert(label.frame(), nullptr);
+    };
+    const auto before = inWindow();
+    change(ZUDReaderManagerReaderStateUnplugged);
+    ASSERT_TRUE(vc->nextButton().isHidden());
+    const auto after = inWindow();
+    ASSERT_GT(after.y(), before.y()) << "the instruction moves down";
+    // Rows of the window, from the instruction's old top to its new bottom, that hold grey
+    // text; the darkest such grey. The fading primary button is blue, the picture above.
+    struct Ink {
+        int rows = 0;
+        int darkest = 255;
+    };
+    auto ink = [&] {
+        auto picture = host.window().snapshot(1);
+        Ink found;
+        for (int y = int(before.y()); y < int(after.maxY()); ++y) {
+            bool inked = false;
+            for (int x = int(before.x()); x < int(before.maxX()); ++x) {
+                auto p = picture->pixelAt(x, y);
+                if (std::abs(p.r - p.b) < 20 && p.r < 200) {
+                    inked = true;
+                    found.darkest = std::min<int>(found.darkest, p.r);
+                }
+            }
+            found.rows += inked ? 1 : 0;
+        }
+        return found;
+    };
+    std::vector<Ink> frames;
+    for (int frame = 1; frame <= 12; ++frame) {
+        host.advance(50ms);
+        frames.push_back(ink());
+    }
+    const Ink still = frames.back();
+    ASSERT_GT(still.rows, 5);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << (i + 1) * 50 << " ms");
+        EXPECT_LE(frames[i].rows, still.rows + 1) << "one instruction";
+        EXPECT_LE(frames[i].darkest, still.darkest + 10) << "at full strength";
+    }
+    EXPECT_EQ(inWindow(), after);
 }
 
 // The container is 142 points less each hidden row (its height and 10); the picture fills the
