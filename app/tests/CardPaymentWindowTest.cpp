@@ -36,6 +36,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 #include "tools/backend-double/BackendDouble.h"
@@ -230,6 +231,12 @@ protected:
 
     ui::View& frontView() { return frontmost(uiWindow->rootViewController())->view(); }
 
+    // The texts of the screens in front, their bars included, that read below 4.5:1.
+    std::vector<std::string> unreadableInFront() {
+        uiWindow->layoutTree();
+        return ui::test::unreadableTexts(frontView());
+    }
+
     // Waits for the gateway's approval in front of the card reader screen and checks that it
     // says what was paid, with which card, under which code.
     void expectApprovalOf(const std::string& amount,
@@ -317,6 +324,7 @@ protected:
         ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldEmail().isFirstResponder(); }));
         EXPECT_TRUE(
             looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-login"));
+        EXPECT_EQ(unreadableInFront(), std::vector<std::string>{}) << "the login";
         ASSERT_TRUE(input->type(paymentdemo::kDemoUsername));
         ASSERT_TRUE(input->key("Return"));
         ASSERT_TRUE(turnLoopUntil([&] { return login->textFieldPassword().isFirstResponder(); }));
@@ -439,6 +447,7 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     // The reader's picture depends on how far the reader has got in real time; the strip with
     // the sale's amount does not.
     EXPECT_TRUE(stripShows(*cardReader, "12.50", "card-payment-summary-strip"));
+    EXPECT_EQ(unreadableInFront(), std::vector<std::string>{}) << "the card reader screen";
 
     // A second request while this checkout runs is refused on the console only; it is the
     // request that failed, not the payment under way. A double click sends the same reference.
@@ -462,6 +471,7 @@ TEST_F(CardPaymentWindow, AChipPaymentOnTheSimulatedReaderCallsThePageBackWithTh
     expectApprovalOf("12.50", cardReader);
     EXPECT_TRUE(
         looksLike(frontmost(uiWindow->rootViewController())->view(), "card-payment-result"));
+    EXPECT_EQ(unreadableInFront(), std::vector<std::string>{}) << "the approval";
     const json checkout = callOf("checkout");
     EXPECT_EQ(checkout["params"].value("amount", ""), "12.50");
     EXPECT_EQ(checkout["params"]["affiliate"].value("currency", ""), "EUR");
@@ -568,6 +578,7 @@ TEST_F(CardPaymentWindow, ASaleWithThePaymentServiceDownTellsTheCashierWhy) {
     auto* alert = uiWindow->currentAlert();
     EXPECT_EQ(alert->title(), "Card payment not started");
     EXPECT_EQ(alert->message(), "No connection to the payment service.");
+    EXPECT_EQ(ui::test::unreadableTexts(*alert), std::vector<std::string>{});
     EXPECT_TRUE(log.contains("KelvoSDKError 50")) << "the console says what it said before";
     EXPECT_FALSE(payment::KelvoSDK::checkoutInProgress());
     EXPECT_FALSE(uiWindow->rootViewController()->presentedViewController());

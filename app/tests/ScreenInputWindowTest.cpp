@@ -16,6 +16,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "printer-port/tests/SimulatedPrinter.h"
 #include "tools/printer-sim/PrinterSim.h"
 
@@ -241,6 +242,37 @@ TEST_F(ScreenInput, TheSetUpScreenIsLeftByKeysAlone) {
         ASSERT_TRUE(input->key(way));
         expectPageAtTheTop();
     }
+}
+
+// Each step of the printer set-up as it is drawn: the set-up screen with its bar, and the alert
+// in front of it, its buttons and its field's placeholder or typed text.
+TEST_F(ScreenInput, EveryTextOfThePrinterSetUpReadsAtFourAndAHalfToOne) {
+    // An alert stands over the window's views, not among them.
+    auto unreadableWith = [&](const std::string& alert) {
+        ui::AlertPanel* panel = waitForAlert(alert);
+        EXPECT_TRUE(panel) << alert;
+        uiWindow->layoutTree();
+        std::vector<std::string> unreadable = ui::test::unreadableTexts(*uiWindow);
+        if (panel) {
+            for (auto& line : ui::test::unreadableTexts(*panel)) {
+                unreadable.push_back(line);
+            }
+        }
+        return unreadable;
+    };
+    const std::vector<std::string> none;
+    click("send-iOsmPopConnect");
+    EXPECT_EQ(unreadableWith("Select Interface."), none);
+    ASSERT_TRUE(pressAlertButton("Select Interface.", "Manual"));
+    EXPECT_EQ(unreadableWith("Please enter the port name."), none);
+    ASSERT_TRUE(typeIntoAlert("Please enter the port name.", "TCP:127.0.6.99"));
+    ASSERT_TRUE(input->key("Return"));
+    EXPECT_EQ(unreadableWith("Please enter the port settings."), none);
+    ASSERT_TRUE(input->key("Return"));
+    EXPECT_EQ(unreadableWith("Confirm."), none);
+    ASSERT_TRUE(input->key("Escape"));
+    ASSERT_TRUE(turnLoopUntil([&] { return !frontAlert(); }));
+    EXPECT_EQ(ui::test::unreadableTexts(*uiWindow), none) << "the set-up screen alone";
 }
 
 TEST_F(ScreenInput, APreFilledPortNameIsReplacedInOneChord) {

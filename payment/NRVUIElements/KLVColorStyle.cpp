@@ -10,7 +10,9 @@ using platform::ui::Color;
 
 // Components 0..255; a negative red marks "same as the normal colour", alpha in the last field.
 // The blue of the package's buttons and the red of its warning buttons are darkened so that
-// white titles on them, and they as titles on white, read at 4.5:1.
+// white titles on them, and they as titles on white, read at 4.5:1. The orange of refused input
+// and warnings and the grey of a number not yet valid are darkened, hue kept, to read at 4.5:1
+// on white and on the light grey of the package's screens.
 struct Rgba {
     double r, g, b, a = 1;
 };
@@ -37,7 +39,7 @@ constexpr std::array<StyleRow, 24> rows{{
     {white, white, c(148, 227, 255)},
     {c(247, 247, 247), normal, c(247, 247, 247, 0.2)},
     {c(200, 48, 45), c(170, 36, 33), c(241, 157, 155)},
-    {c(240, 87, 0), normal, normal}, // 10
+    {c(199, 72, 0), normal, normal}, // 10
     {c(0, 223, 8), normal, normal},
     {c(235, 192, 0), normal, normal},
     {c(102, 198, 130), normal, normal},
@@ -46,7 +48,7 @@ constexpr std::array<StyleRow, 24> rows{{
     {c(246, 82, 79), normal, normal},
     {c(229, 229, 229), normal, normal},
     {c(71, 73, 77), normal, c(196, 196, 196)},
-    {c(163, 164, 166), normal, normal},
+    {c(112, 113, 115), normal, normal},
     {c(247, 247, 247), white, c(229, 229, 229)}, // 20
     {c(229, 229, 229), c(186, 186, 182), c(227, 227, 227)},
     {c(71, 73, 77), normal, c(196, 196, 196)},

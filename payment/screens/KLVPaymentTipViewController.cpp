@@ -13,6 +13,7 @@
 #include "payment/webservice/KLVCheckoutTexts.h"
 #include "payment/webservice/NRVCashierUserDefaults.h"
 #include "platform/ui/MainScreen.h"
+#include "platform/ui/PlaceholderColor.h"
 
 #include <chrono>
 #include <cmath>
@@ -30,8 +31,8 @@ const double kTitleHeight = 40;
 const double kNumPadHeight = 216;
 const double kButtonHeight = 50;
 
-Color styleColor(KLVColorStyle style, ControlStateBits state = kControlStateNormal) {
-    return colorForStyle(style, state).value_or(Color::black());
+Color styleColor(KLVColorStyle style) {
+    return colorForStyle(style).value_or(Color::black());
 }
 
 bool isShortPhone() {
@@ -257,11 +258,13 @@ void KLVPaymentTipViewController::configureCell(KLVTwoLabelCell& cell,
         text = KLVSharedLocalizedString(std::string("kelvo_tipping_insert_amount"));
         placeholder = true;
     }
+    // The prompt for another amount is light like a field's placeholder, yet reads at 4.5:1.
+    const Color background = Color::white(1.0);
     cell.setTextTop(*text, std::nullopt);
-    cell.setTextColor(styleColor(18, placeholder ? kControlStateDisabled : kControlStateNormal));
+    cell.setTextColor(placeholder ? platform::ui::placeholderColorOn(background) : styleColor(18));
     cell.setTextAlignment(hasTipPercentages_ ? platform::ui::TextAlignment::Center
                                              : platform::ui::TextAlignment::Left);
-    cell.setBackgroundColor(Color::white(1.0));
+    cell.setBackgroundColor(background);
     cell.layer().setBorderColor(styleColor(2));
 }
 

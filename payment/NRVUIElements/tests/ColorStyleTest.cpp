@@ -1,6 +1,7 @@
 // The colour style table with its pressed and disabled variants, and the shadow factories.
 #include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/KelvoShadow.h"
+#include "platform/ui/ColorContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,38 @@ TEST(ColorStyle, VariantsFollowTheStateWithPressedBeforeDisabled) {
              Case{18, kControlStateDisabled, {196, 196, 196}},
              Case{22, pressed, {71, 73, 77}},
              Case{14, kControlStateNormal, {0, 110, 149}},
-             Case{19, kControlStateNormal, {163, 164, 166}},
+             Case{19, kControlStateNormal, {112, 113, 115}},
+             Case{10, kControlStateNormal, {199, 72, 0}},
          }) {
         expectColor(colorForStyle(c.style, c.state), c.color,
                     "style " + std::to_string(c.style) + " state " + std::to_string(c.state));
+    }
+}
+
+// Every style the screens write text in, on each colour they write it on: white fields and cells,
+// the light grey of style 2 behind screens, and the blue of a selected tip. A text colour made
+// lighter, or a new use of a style for text, belongs here and must read at 4.5:1.
+TEST(ColorStyle, TextStylesReadAtFourAndAHalfToOneOnWhatTheyAreWrittenOn) {
+    struct Use {
+        KLVColorStyle text;
+        KLVColorStyle under;
+        const char* where;
+    };
+    constexpr KLVColorStyle white = 6;
+    for (Use use : {
+             Use{18, white, "labels, fields and cells"},
+             Use{18, 2, "labels on the screens' grey"},
+             Use{19, white, "a phone number not yet valid"},
+             Use{19, 2, "a phone number not yet valid, on the screens' grey"},
+             Use{10, white, "refused input, a red form button, a reader not found"},
+             Use{10, 2, "a reader not found, on the screens' grey"},
+             Use{23, white, "tinted titles"},
+             Use{20, 23, "a selected tip"},
+         }) {
+        Color text = colorForStyle(use.text).value_or(Color::clear());
+        Color under = colorForStyle(use.under).value_or(Color::clear());
+        EXPECT_GE(platform::ui::contrastRatio(text, under), 4.5)
+            << "style " << use.text << " on style " << use.under << ": " << use.where;
     }
 }
 

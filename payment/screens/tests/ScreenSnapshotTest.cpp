@@ -7,6 +7,7 @@
 #include "payment/screens/KLVPaymentOptionsVC.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 
@@ -31,9 +32,13 @@ struct Shot {
     std::function<ViewController::Ptr(std::shared_ptr<test::RecordingStepController>&,
                                       ZUDResourceManager&)>
         make;
+    // Texts below 4.5:1 that belong to options the back end turned off: inactive, they are left
+    // out as desktop guidelines leave disabled controls out.
+    std::vector<std::string> inactiveTexts = {};
 };
 
-// Each screen inside the payment container, as the checkout shows it, on both device kinds.
+// Each screen inside the payment container, as the checkout shows it, on both device kinds; every
+// text of what can be used on it, the container's bar included, reads at 4.5:1.
 TEST(ScreenSnapshotTest, ScreensInTheContainerMatchTheirReferences) {
     platform::ui::test::pinTestFonts();
     auto folder =
@@ -53,7 +58,8 @@ TEST(ScreenSnapshotTest, ScreensInTheContainerMatchTheirReferences) {
                  step);
              vc->setResourceManager(&images);
              return vc;
-         }},
+         },
+         {"\"SMS\" #C4C4C4 on #FFFFFF 1.74:1"}},
         {"failed",
          [](auto& step, auto& images) -> ViewController::Ptr {
              auto vc = KLVPaymentFailedVC::dialogControllerWithScreen(
@@ -99,6 +105,7 @@ TEST(ScreenSnapshotTest, ScreensInTheContainerMatchTheirReferences) {
             std::string name =
                 "payment/screens/tests/references/" + shot.name + "-" + kind + ".png";
             EXPECT_TRUE(platform::ui::test::matchesReference(host.snapshotPNG(), name)) << name;
+            EXPECT_EQ(platform::ui::test::unreadableTexts(nav->view()), shot.inactiveTexts) << name;
         }
     }
     platform::Device::current().setScreenSize(1024, 768);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/test/ContrastAudit.h"
 
@@ -56,6 +57,52 @@ TEST(ColorContrast, TheDrawnLayersTextsReadAtFourAndAHalfToOne) {
     }
     for (View* root : {static_cast<View*>(alert.get()), screen.get()}) {
         EXPECT_EQ(test::unreadableTexts(*root), std::vector<std::string>{});
+    }
+}
+
+// A bar's items stand on the tint the bar fills itself with, not on the white under the bar: white
+// items on a dark blue bar read, and a grey title of the item's own on a light bar does not.
+TEST(ColorContrast, TheAuditMeasuresABarsItemsOnTheBarsTint) {
+    struct Case {
+        const char* what;
+        Color barTint;
+        Color tint;
+        std::optional<Color> titleViewText;
+        std::vector<std::string> unreadable;
+    };
+    const Case cases[] = {
+        {"white on dark blue",
+         Color::rgb(0, 119 / 255.0, 163 / 255.0),
+         Color::whiteColor(),
+         std::nullopt,
+         {}},
+        {"the plain bar", Color::white(0.97), Color::systemBlue(), std::nullopt, {}},
+        {"a faint title of the item's own",
+         Color::white(0.97),
+         Color::systemBlue(),
+         Color::white(0.6),
+         {"\"Payment\" #999999 on #F7F7F7 2.67:1"}},
+    };
+    for (const Case& c : cases) {
+        auto screen = make<View>();
+        auto bar = make<NavigationBar>();
+        bar->setFrame({0, 0, 320, NavigationBar::barHeight});
+        bar->setBarTintColor(c.barTint);
+        bar->setTintColor(c.tint);
+        screen->addSubview(bar);
+        NavigationItem item;
+        item.setTitle("Payment");
+        item.setLeftBarButtonItem(std::make_shared<BarButtonItem>(SystemItem::Cancel, nullptr));
+        if (c.titleViewText) {
+            auto title = make<Label>();
+            title->setText("Payment");
+            title->setTextColor(*c.titleViewText);
+            title->setFrame({0, 0, 80, 20});
+            item.setTitleView(title);
+        }
+        bar->show(&item, std::nullopt);
+        bar->layoutIfNeeded();
+        EXPECT_EQ(test::unreadableTexts(*screen), c.unreadable) << c.what;
     }
 }
 

@@ -1,10 +1,12 @@
 // The receipt request screen in the payment container in a real window: addresses typed through
 // the X server, the send button's directive read back from the step controller.
+#include "payment/NRVUIElements/KLVColorStyle.h"
 #include "payment/NRVUIElements/tests/RecordingAnalytics.h"
 #include "payment/screens/KLVPaymentReceiptRequestVC.h"
 #include "payment/screens/tests/window/EntryScreenFixture.h"
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/test/ContrastAudit.h"
 
 namespace payment::test {
 namespace {
@@ -118,6 +120,17 @@ TEST_F(ReceiptRequestWindowTest, ARefusedKeystrokeShakesTheFieldAndChangesNothin
     kit.settle();
     EXPECT_EQ(receipt->emailTextField().text(), "ada");
     EXPECT_NE(receipt->emailTextField().layer().animationForKey("transform"), nullptr);
+}
+
+// An address left unfinished is marked in the warning colour, which still reads at 4.5:1.
+TEST_F(ReceiptRequestWindowTest, AnEmailLeftInvalidIsMarkedInAColourThatReads) {
+    showReceipt();
+    typeInto(receipt->emailTextField(), "ada");
+    ASSERT_TRUE(kit.key("Return"));
+    kit.settle();
+    EXPECT_EQ(receipt->emailTextField().textColor(), *colorForStyle(10));
+    EXPECT_EQ(platform::ui::test::unreadableTexts(container->viewController()->view()),
+              std::vector<std::string>{});
 }
 
 // A number the merchant's country does not know is confirmed first; confirmed, it goes as typed.

@@ -8,6 +8,7 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 
 namespace payment::test {
@@ -45,6 +46,11 @@ protected:
         manager->updateUniqueCheckoutIdentifier();
         sms = KLVPaymentSmsEntryViewController::dialogControllerWithScreen(smsScreen(), step);
         show(sms);
+    }
+
+    // The texts of the container and its screen that read below 4.5:1.
+    std::vector<std::string> unreadable() {
+        return platform::ui::test::unreadableTexts(container->viewController()->view());
     }
 
     void typeNumber(const std::string& number) {
@@ -108,6 +114,7 @@ TEST_F(SmsPaymentWindowTest, ShortInvalidNumbersCannotBeSentAndAValidOneIsSentSa
     typeNumber("06601");
     EXPECT_FALSE(sendItem()->isEnabled());
     EXPECT_EQ(sms->textFieldPhone().textColor(), *colorForStyle(19));
+    EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "a number not yet valid";
     typeNumber("234567");
     EXPECT_TRUE(sendItem()->isEnabled());
     EXPECT_EQ(sms->textFieldPhone().textColor(), *colorForStyle(18));
@@ -234,15 +241,18 @@ TEST_F(SmsPaymentWindowTest, EachStateMatchesItsReference) {
     kit.advance(std::chrono::seconds(1));
     EXPECT_TRUE(platform::ui::test::matchesReference(
         kit.snapshotPNG(), "payment/screens/tests/references/sms-entering.png"));
+    EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "sms-entering";
     send("30");
     EXPECT_TRUE(platform::ui::test::matchesReference(
         kit.snapshotPNG(), "payment/screens/tests/references/sms-sent.png"));
+    EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "sms-sent";
     backend().setRules(CheckoutScreenRules::statusSeries(0, ""));
     checkStatus();
     ASSERT_TRUE(kit.runUntil([&] { return answered(); }));
     kit.advance(std::chrono::seconds(1));
     EXPECT_TRUE(platform::ui::test::matchesReference(
         kit.snapshotPNG(), "payment/screens/tests/references/sms-checking.png"));
+    EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "sms-checking";
     sms->cancel();
     ASSERT_TRUE(cancelled());
 }

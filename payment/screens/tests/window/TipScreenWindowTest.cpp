@@ -6,6 +6,7 @@
 
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 
 namespace payment::test {
@@ -191,6 +192,8 @@ TEST_F(TipScreenWindowTest, TypedCustomAmountIsClearedByAnotherChoiceAndRefusedA
     EXPECT_FALSE(tip->customTipAction()->tipAmount());
 }
 
+// Both look as reviewed, and every text on them, the other amount's prompt included, reads at
+// 4.5:1.
 TEST_F(TipScreenWindowTest, WithAndWithoutRatesMatchTheirReferences) {
     struct Case {
         Json rates;
@@ -202,6 +205,9 @@ TEST_F(TipScreenWindowTest, WithAndWithoutRatesMatchTheirReferences) {
         kit.advance(std::chrono::seconds(1));
         EXPECT_TRUE(platform::ui::test::matchesReference(
             kit.snapshotPNG(), std::string("payment/screens/tests/references/") + c.reference));
+        EXPECT_EQ(platform::ui::test::unreadableTexts(container->viewController()->view()),
+                  std::vector<std::string>{})
+            << c.reference;
         presenter->dismiss(false);
         kit.advance(std::chrono::milliseconds(400));
     }
