@@ -59,7 +59,7 @@ TEST(ScreenSnapshotTest, ScreensInTheContainerMatchTheirReferences) {
              vc->setResourceManager(&images);
              return vc;
          },
-         {"\"SMS\" #C4C4C4 on #FFFFFF 1.74:1"}},
+         {"\"SMS\" #EAEAEA on #FFFFFF 1.20:1"}},
         {"failed",
          [](auto& step, auto& images) -> ViewController::Ptr {
              auto vc = KLVPaymentFailedVC::dialogControllerWithScreen(

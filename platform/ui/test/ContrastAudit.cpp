@@ -24,34 +24,39 @@ class Audit {
 public:
     explicit Audit(double minimum) : minimum_(minimum) {}
 
-    void walk(const View& v) {
-        if (v.isHidden() || v.alpha() <= 0) {
+    // `opacity` is the product of the alphas of the views above `v`: a faded view fades the
+    // texts it holds with it.
+    void walk(const View& v, double opacity = 1) {
+        opacity *= v.alpha();
+        if (v.isHidden() || opacity <= 0) {
             return;
         }
-        if (auto* control = dynamic_cast<const Control*>(&v); control && !control->isEnabled()) {
+        if (auto* control = dynamic_cast<const Control*>(&v);
+            control && (!control->isEnabled() || !control->isUserInteractionEnabled())) {
             return;
         }
         if (auto* label = dynamic_cast<const Label*>(&v)) {
-            check(v, label->text(), label->textColor());
+            check(v, label->text(), label->textColor(), opacity);
         }
         if (auto* field = dynamic_cast<const TextField*>(&v)) {
             // A field's own text is named, never shown: it may be a password.
             bool empty = field->text().empty();
             check(v, empty ? field->placeholder() : std::string("typed text"),
-                  empty ? placeholderColorOn(viewBackdrop(*field)) : field->textColor());
+                  empty ? placeholderColorOn(viewBackdrop(*field)) : field->textColor(), opacity);
         }
         for (const auto& sub : v.subviews()) {
-            walk(*sub);
+            walk(*sub, opacity);
         }
     }
 
     std::vector<std::string> failures;
 
 private:
-    void check(const View& v, const std::string& text, const Color& color) {
+    void check(const View& v, const std::string& text, Color color, double opacity) {
         if (text.empty()) {
             return;
         }
+        color.a *= opacity;
         Color under = viewBackdrop(v);
         Color drawn = composite(color, under);
         double ratio = contrastRatio(drawn, under);

@@ -36,6 +36,48 @@ TEST(ColorContrast, TheAuditNamesATextThatDoesNotReadAndLeavesDisabledOnesOut) {
               std::vector<std::string>{"\"Trying again in 2 seconds.\" #808080 on #F7F7F7 3.72:1"});
 }
 
+// A text is as faint as the views holding it make it: a dark grey that reads on white no longer
+// does in a view drawn at 35%, nor at 60% in a view at 60% (36%). A faded control that is inactive
+// is left out as a disabled one is.
+TEST(ColorContrast, TheAuditFadesATextByTheAlphasOfTheViewsHoldingIt) {
+    struct Case {
+        const char* what;
+        double holderAlpha;
+        double labelAlpha;
+        double colorAlpha;
+        std::vector<std::string> unreadable;
+    };
+    const Case cases[] = {
+        {"all opaque", 1, 1, 1, {}},
+        {"a holder at 35%", 0.35, 1, 1, {"\"Signature\" #C3C3C3 on #FFFFFF 1.76:1"}},
+        {"60% in a holder at 60%", 0.6, 0.6, 1, {"\"Signature\" #C1C1C1 on #FFFFFF 1.79:1"}},
+        {"a 60% colour in a holder at 60%",
+         0.6,
+         1,
+         0.6,
+         {"\"Signature\" #C1C1C1 on #FFFFFF 1.79:1"}},
+    };
+    for (const Case& c : cases) {
+        auto screen = make<View>();
+        auto holder = make<View>();
+        holder->setAlpha(c.holderAlpha);
+        screen->addSubview(holder);
+        auto label = make<Label>();
+        label->setText("Signature");
+        label->setAlpha(c.labelAlpha);
+        label->setTextColor(Color::white(0.33, c.colorAlpha));
+        holder->addSubview(label);
+        for (bool enabled : {false, true}) {
+            auto inactive = make<Button>(ButtonType::System);
+            inactive->setTitle("Clear");
+            inactive->setEnabled(enabled);
+            inactive->setUserInteractionEnabled(!enabled);
+            holder->addSubview(inactive);
+        }
+        EXPECT_EQ(test::unreadableTexts(*screen), c.unreadable) << c.what;
+    }
+}
+
 // The layer's own colours: an alert's title, message, buttons and field placeholder, a system
 // button on white, and placeholders on white and on the light greys screens give their fields.
 TEST(ColorContrast, TheDrawnLayersTextsReadAtFourAndAHalfToOne) {
