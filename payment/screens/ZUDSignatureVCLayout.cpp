@@ -259,7 +259,8 @@ void ZUDSignatureVC::setupLegalDisclaimerButtonTitle() {
         return;
     }
     link.setTitle(*titleDisclaimerButton_);
-    link.setTitleColor(ui::Color::white(0.484375, 1));
+    // The lightest grey that reads at 4.5:1 on the light grey the link stands on.
+    link.setTitleColor(ui::Color::white(113.0 / 255));
     link.titleLabel().setFont(KelvoFont::kelvoBoldFontOfSize(11));
 }
 

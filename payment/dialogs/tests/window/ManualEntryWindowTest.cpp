@@ -12,6 +12,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/test/ContrastAudit.h"
 
 namespace payment::test {
 namespace {
@@ -98,7 +99,8 @@ TEST_F(ManualEntryWindowTest, TheRecordWritesTheExpiryAsYearThenMonth) {
     EXPECT_EQ(empty, (Json{{"pan", ""}, {"expiry_date", "0000"}, {"csc", ""}}));
 }
 
-// The card typed into the form's card row through the X server.
+// The card typed into the form's card row through the X server; the form, empty and
+// filled in, reads at 4.5:1.
 TEST_F(ManualEntryWindowTest, TheGatewayReceivesTheRecordEncryptedUnderTheCheckoutsKey) {
     make(step);
     kit.setRootViewController(screen);
@@ -107,6 +109,7 @@ TEST_F(ManualEntryWindowTest, TheGatewayReceivesTheRecordEncryptedUnderTheChecko
     ASSERT_TRUE(table);
     auto* row = table->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0));
     ASSERT_TRUE(row);
+    EXPECT_EQ(platform::ui::test::unreadableTexts(screen->view()), std::vector<std::string>{});
     const char* typed[] = {kNumber, "3", "30", "123"};
     size_t index = 0;
     for (const auto& view : row->contentView().subviews()) {
@@ -120,6 +123,7 @@ TEST_F(ManualEntryWindowTest, TheGatewayReceivesTheRecordEncryptedUnderTheChecko
     }
     ASSERT_EQ(index, 4u);
     EXPECT_EQ(card->dataDict().value("number", ""), kNumber);
+    EXPECT_EQ(platform::ui::test::unreadableTexts(screen->view()), std::vector<std::string>{});
     backend().setRules(gatewayRules());
     auto results = std::make_shared<Json>(Json::object());
     screen->setDataDict(results);

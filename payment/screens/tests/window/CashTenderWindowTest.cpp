@@ -7,6 +7,7 @@
 #include "payment/NRVUIElements/KLVSharedResources.h"
 #include "platform/ui/AlertPanel.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/test/ContrastAudit.h"
 
 namespace payment::test {
 namespace {
@@ -92,6 +93,7 @@ protected:
     std::shared_ptr<KLVPaymentCashTenderVC> cash;
 };
 
+// Every text of the screen and its container reads at 4.5:1 whether change is due or missing.
 TEST_F(CashTenderWindowTest, TheMissingAmountTurnsIntoChangeAsTheReceivedAmountIsTyped) {
     const auto grey = *colorForStyle(18);
     struct Case {
@@ -123,6 +125,8 @@ TEST_F(CashTenderWindowTest, TheMissingAmountTurnsIntoChangeAsTheReceivedAmountI
         EXPECT_EQ(cash->totalAmountValueLabelCustomItem().textColor(), colour);
         EXPECT_EQ(cash->numpad().returnKeyEnabled(), c.returnEnabled);
         EXPECT_EQ(cash->numpad().nonZeroKeysEnabled(), std::string(c.received) != "0");
+        EXPECT_EQ(platform::ui::test::unreadableTexts(container->viewController()->view()),
+                  std::vector<std::string>{});
     }
 }
 

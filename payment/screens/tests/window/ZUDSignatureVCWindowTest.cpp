@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +245,8 @@ TEST_F(SignatureScreenPhoneWindow, TheContentTurnsAndAStrokeLandsInPadCoordinate
 namespace payment {
 namespace {
 
-// The screen as the customer sees it, one reviewed picture per style and profile.
+// The screen as the customer sees it, one reviewed picture per style and profile; every text on it
+// reads at 4.5:1.
 void expectStylesMatchReferences(platform::hosttest::KitWindow& kit,
                                  test::SignatureStepControllerDouble& step,
                                  const std::string& profile) {
@@ -254,11 +256,14 @@ void expectStylesMatchReferences(platform::hosttest::KitWindow& kit,
             ZUDSignatureVC::dialogControllerWithScreen(signatureScreen(cardSupp(type)), stepPtr);
         vc->setCobrandingURLSource([](long) { return std::nullopt; });
         vc->setTextTopLabelTotal("12.50 EUR");
-        kit.setRootViewController(std::make_shared<platform::ui::NavigationController>(vc));
+        auto nav = std::make_shared<platform::ui::NavigationController>(vc);
+        kit.setRootViewController(nav);
         kit.settle();
         std::string name = "signature-" + (type == "signature" ? "card" : type) + "-" + profile;
         EXPECT_TRUE(platform::ui::test::matchesReference(
             kit.snapshotPNG(), "payment/screens/tests/references/" + name + ".png"))
+            << name;
+        EXPECT_EQ(platform::ui::test::unreadableTexts(nav->view()), std::vector<std::string>{})
             << name;
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/MainScreen.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,7 @@ TEST(WalkthroughCarousel, TheOverlayHidesTheButtonsWhileItShows) {
     ASSERT_TRUE(kit.click(*w.retry));
 }
 
+// Every text on each screen reads at 4.5:1.
 TEST(WalkthroughCarousel, EveryScreenOfTheAudioWalkthroughLooksAsReviewed) {
     platform::hosttest::KitWindow kit({320, 568});
     auto readers = std::make_shared<test::ScriptedReaderAccess>();
@@ -159,6 +161,8 @@ TEST(WalkthroughCarousel, EveryScreenOfTheAudioWalkthroughLooksAsReviewed) {
                                      "payment/reader-setup/audio-walkthrough/tests/references/"
                                      "audio-screen-" +
                                          std::to_string(screen) + ".png"))
+            << "screen " << screen;
+        EXPECT_EQ(ui::test::unreadableTexts(kit.window()), std::vector<std::string>{})
             << "screen " << screen;
     }
 }

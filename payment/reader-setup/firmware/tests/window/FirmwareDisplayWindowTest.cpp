@@ -2,6 +2,7 @@
 #include "payment/reader-setup/firmware/tests/support/FirmwareRules.h"
 #include "payment/reader-setup/firmware/tests/window/FirmwareWindowFixture.h"
 
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 
@@ -36,6 +37,7 @@ protected:
         KLVPinPlusFirmwareUpdateVC::viewControllerWithDefaultNib();
 };
 
+// Each state's texts and buttons; those with a reviewed picture also read at 4.5:1 as drawn.
 TEST_F(FirmwareDisplayWindowTest, EachStateShowsItsTextsButtonsAndPicture) {
     struct Row {
         KLVFirmwareUpdateState state;
@@ -86,6 +88,8 @@ TEST_F(FirmwareDisplayWindowTest, EachStateShowsItsTextsButtonsAndPicture) {
             EXPECT_TRUE(ui::test::matchesReference(
                 kit.snapshotPNG(),
                 std::string("payment/reader-setup/firmware/tests/references/") + row.reference))
+                << row.state;
+            EXPECT_EQ(ui::test::unreadableTexts(kit.window()), std::vector<std::string>{})
                 << row.state;
         }
     }

@@ -1,6 +1,7 @@
 #include "payment/reader-setup/walkthrough/tests/window/ReachState.h"
 #include "platform/host/testing/KitWindow.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 
@@ -10,7 +11,7 @@ namespace payment::test {
 namespace {
 
 // Each state as the merchant sees it on a 320-point phone and on a wider one, against pictures
-// that were looked at.
+// that were looked at; every text on it reads at 4.5:1.
 TEST(WalkthroughSnapshots, EachStateOnBothWidths) {
     platform::ui::test::pinTestFonts();
     struct Width {
@@ -29,6 +30,8 @@ TEST(WalkthroughSnapshots, EachStateOnBothWidths) {
                 "payment/reader-setup/walkthrough/tests/references/state" + std::to_string(state) +
                 "-" + width.name + ".png";
             EXPECT_TRUE(platform::ui::test::matchesReference(kit.snapshotPNG(), reference))
+                << reference;
+            EXPECT_EQ(platform::ui::test::unreadableTexts(kit.window()), std::vector<std::string>{})
                 << reference;
             kit.setRootViewController(std::make_shared<platform::ui::ViewController>());
         }
