@@ -12,7 +12,9 @@ using platform::ui::Color;
 // The blue of the package's buttons and the red of its warning buttons are darkened so that
 // white titles on them, and they as titles on white, read at 4.5:1. The orange of refused input
 // and warnings and the grey of a number not yet valid are darkened, hue kept, to read at 4.5:1
-// on white and on the light grey of the package's screens.
+// on white and on the light grey of the package's screens. Pressed titles darken: the orange's
+// pressed variant as the red's does, and style 21's (a pressed link on the screens' grey) to the
+// lightest of its greys that reads at 4.5:1 there.
 struct Rgba {
     double r, g, b, a = 1;
 };
@@ -39,7 +41,7 @@ constexpr std::array<StyleRow, 24> rows{{
     {white, white, c(148, 227, 255)},
     {c(247, 247, 247), normal, c(247, 247, 247, 0.2)},
     {c(200, 48, 45), c(170, 36, 33), c(241, 157, 155)},
-    {c(199, 72, 0), normal, normal}, // 10
+    {c(199, 72, 0), c(169, 61, 0), normal}, // 10
     {c(0, 223, 8), normal, normal},
     {c(235, 192, 0), normal, normal},
     {c(102, 198, 130), normal, normal},
@@ -50,7 +52,7 @@ constexpr std::array<StyleRow, 24> rows{{
     {c(71, 73, 77), normal, c(196, 196, 196)},
     {c(112, 113, 115), normal, normal},
     {c(247, 247, 247), white, c(229, 229, 229)}, // 20
-    {c(229, 229, 229), c(186, 186, 182), c(227, 227, 227)},
+    {c(229, 229, 229), c(113, 113, 111), c(227, 227, 227)},
     {c(71, 73, 77), normal, c(196, 196, 196)},
     {c(0, 119, 163), c(0, 98, 134), c(0, 119, 163, 0.6)},
     {c(71, 73, 77), normal, normal},

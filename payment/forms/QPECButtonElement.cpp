@@ -41,12 +41,14 @@ std::string QPECButtonElement::reuseIdentifier() const {
 }
 
 void QPECButtonElement::style(NRVButton& button) const {
-    ui::Color color = red_ ? colorForStyle(10).value_or(tintColor()) : tintColor();
+    KLVColorStyle look = red_ ? 10 : 23;
+    ui::Color color = colorForStyle(look).value_or(tintColor());
     bool bold = primary_;
     button.setTitleLabelFont(bold ? KelvoFont::kelvoButtonBoldFontOfSize(kTitleSize)
                                   : KelvoFont::kelvoButtonFontOfSize(kTitleSize));
     button.setTitleColor(color, kControlStateNormal);
-    button.setTitleColor(color.withAlpha(0.75), kControlStateHighlighted);
+    // Pressed, the title darkens: faded, it would no longer read on the form's white.
+    button.setTitleColor(colorForStyle(look, kControlStateHighlighted), kControlStateHighlighted);
     button.setTitleColor(color.withAlpha(0.25), kControlStateDisabled);
     button.setBackgroundColor(ui::Color::clear(), kControlStateNormal);
 }

@@ -56,6 +56,8 @@ TEST(ColorStyle, VariantsFollowTheStateWithPressedBeforeDisabled) {
              Case{14, kControlStateNormal, {0, 110, 149}},
              Case{19, kControlStateNormal, {112, 113, 115}},
              Case{10, kControlStateNormal, {199, 72, 0}},
+             Case{10, pressed, {169, 61, 0}},
+             Case{21, pressed, {113, 113, 111}},
          }) {
         expectColor(colorForStyle(c.style, c.state), c.color,
                     "style " + std::to_string(c.style) + " state " + std::to_string(c.state));
@@ -63,15 +65,18 @@ TEST(ColorStyle, VariantsFollowTheStateWithPressedBeforeDisabled) {
 }
 
 // Every style the screens write text in, on each colour they write it on: white fields and cells,
-// the light grey of style 2 behind screens, and the blue of a selected tip. A text colour made
-// lighter, or a new use of a style for text, belongs here and must read at 4.5:1.
+// the light grey of style 2 behind screens, and the blue of a selected tip; a pressed title in its
+// pressed variant. A text colour made lighter, or a new use of a style for text, belongs here and
+// must read at 4.5:1.
 TEST(ColorStyle, TextStylesReadAtFourAndAHalfToOneOnWhatTheyAreWrittenOn) {
     struct Use {
         KLVColorStyle text;
         KLVColorStyle under;
         const char* where;
+        ControlStateBits state = kControlStateNormal;
     };
     constexpr KLVColorStyle white = 6;
+    constexpr ControlStateBits pressed = kControlStateHighlighted;
     for (Use use : {
              Use{18, white, "labels, fields and cells"},
              Use{18, 2, "labels on the screens' grey"},
@@ -81,11 +86,17 @@ TEST(ColorStyle, TextStylesReadAtFourAndAHalfToOneOnWhatTheyAreWrittenOn) {
              Use{10, 2, "a reader not found, on the screens' grey"},
              Use{23, white, "tinted titles"},
              Use{20, 23, "a selected tip"},
+             Use{23, white, "a form button, pressed", pressed},
+             Use{23, 2, "a form button, pressed, on the screens' grey", pressed},
+             Use{10, white, "a red form button, pressed", pressed},
+             Use{10, 2, "a red form button, pressed, on the screens' grey", pressed},
+             Use{21, 2, "\"Forgot your password?\", pressed", pressed},
          }) {
-        Color text = colorForStyle(use.text).value_or(Color::clear());
+        Color text = colorForStyle(use.text, use.state).value_or(Color::clear());
         Color under = colorForStyle(use.under).value_or(Color::clear());
         EXPECT_GE(platform::ui::contrastRatio(text, under), 4.5)
-            << "style " << use.text << " on style " << use.under << ": " << use.where;
+            << "style " << use.text << " state " << use.state << " on style " << use.under << ": "
+            << use.where;
     }
 }
 

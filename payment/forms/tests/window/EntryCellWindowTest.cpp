@@ -8,6 +8,7 @@
 #include "payment/forms/QGroupedRadioElement.h"
 #include "payment/forms/QPECButtonElement.h"
 #include "platform/host/testing/KitWindow.h"
+#include "platform/ui/ColorContrast.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/test/ReferenceImage.h"
@@ -211,7 +212,9 @@ TEST_F(EntryCellWindowTest, ButtonRowsFollowTheirLookAndActForTheElementShown) {
             cell->contentView().viewWithTag(QPECButtonElement::kButtonTag));
         ASSERT_TRUE(button);
         EXPECT_TRUE(sameColor(button->titleColor(ui::ControlState::Normal), looks[i].color));
-        EXPECT_NEAR(button->titleColor(ui::ControlState::Highlighted).a, 0.75, 1e-9);
+        const auto pressedTitle = button->titleColor(ui::ControlState::Highlighted);
+        EXPECT_DOUBLE_EQ(pressedTitle.a, 1);
+        EXPECT_LT(ui::relativeLuminance(pressedTitle), ui::relativeLuminance(looks[i].color));
         EXPECT_NEAR(button->titleColor(ui::ControlState::Disabled).a, 0.25, 1e-9);
         const auto font = looks[i].bold ? KelvoFont::kelvoButtonBoldFontOfSize(15)
                                         : KelvoFont::kelvoButtonFontOfSize(15);
