@@ -3,6 +3,7 @@
 #include "payment/reader-setup/container/tests/window/WalkthroughStandIns.h"
 #include "payment/reader-setup/firmware/tests/window/FirmwareWindowFixture.h"
 
+#include "platform/ui/test/ContrastAudit.h"
 #include "platform/ui/test/ReferenceImage.h"
 #include "platform/ui/test/TestFonts.h"
 
@@ -100,6 +101,7 @@ TEST_F(CheckoutPreferencesWindowTest, TheLastMethodCannotBeSwitchedOff) {
     EXPECT_TRUE(writes().empty());
 }
 
+// The list of preferences reads at 4.5:1 as drawn.
 TEST_F(CheckoutPreferencesWindowTest, SwitchingReadersOnWritesItAndListsThePreferences) {
     ui::test::pinTestFonts();
     open("ON", "UNAVAILABLE", "OFF");
@@ -110,6 +112,7 @@ TEST_F(CheckoutPreferencesWindowTest, SwitchingReadersOnWritesItAndListsThePrefe
     kit.advance(1s);
     EXPECT_TRUE(ui::test::matchesReference(
         kit.snapshotPNG(), "payment/reader-setup/container/tests/references/preferences.png"));
+    EXPECT_EQ(ui::test::unreadableTexts(kit.window()), std::vector<std::string>{});
 }
 
 TEST_F(CheckoutPreferencesWindowTest, AFailedWriteShowsTheStoredStateAgain) {
