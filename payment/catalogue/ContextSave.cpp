@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace payment::catalogue {
 
@@ -13,8 +14,19 @@ struct ManagedObjectContext::SavePlan {
     std::vector<Ptr> updates;
     std::vector<Ptr> deletes;
     std::map<ObjectId, ObjectId> renamed;
-    // Keys that could not be written yet: relations to objects that are not saved.
-    std::map<const ManagedObject*, std::set<std::string>> pending;
+    // Slots that could not be written yet: relations to objects that are not saved. Objects
+    // with none are left out.
+    std::unordered_map<const ManagedObject*, PropertyMask> pending;
+
+    void addPending(const ManagedObject& object, PropertyMask slots) {
+        if (slots != 0) {
+            pending[&object] |= slots;
+        }
+    }
+    PropertyMask pendingOf(const ManagedObject& object) const {
+        auto found = pending.find(&object);
+        return found == pending.end() ? 0 : found->second;
+    }
 };
 
 namespace {
@@ -181,21 +193,21 @@ platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, S
 }
 
 // A to-one target is written as its key; one not saved yet stays pending and its column empty.
-void ManagedObjectContext::bindProperty(SqliteStatement& statement, int index,
-                                        const PropertyValue& value, const std::string& key,
-                                        SavePlan& plan, std::set<std::string>& pending) {
+void ManagedObjectContext::bindProperty(SqliteStatement& statement, int column,
+                                        const PropertyValue& value, std::size_t index,
+                                        SavePlan& plan, PropertyMask& pending) {
     if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
         std::optional<ObjectId> stored = permanent(**target, plan.renamed);
         if (stored) {
-            statement.bindInteger(index, stored->key);
+            statement.bindInteger(column, stored->key);
         } else {
-            statement.bindNull(index);
-            pending.insert(key);
+            statement.bindNull(column);
+            pending |= propertyBit(index);
         }
     } else if (const auto* attribute = std::get_if<AttributeValue>(&value)) {
-        statement.bind(index, *attribute);
+        statement.bind(column, *attribute);
     } else {
-        statement.bindNull(index);
+        statement.bindNull(column);
     }
 }
 
@@ -203,21 +215,19 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
                                                          const ManagedObject& object,
                                                          SavePlan& plan) {
     const EntityDescription& entity = object.entity();
-    std::vector<const std::string*> keys;
-    for (const AttributeDescription& attribute : entity.attributes) {
-        keys.push_back(&attribute.name);
-    }
-    for (const RelationDescription& relation : entity.relations) {
-        if (!relation.toMany) {
-            keys.push_back(&relation.name);
-        }
-    }
+    // The stored columns: every slot but the to-many relations.
+    auto stored = [&](std::size_t i) {
+        const RelationDescription* relation = entity.relationAt(i);
+        return !relation || !relation->toMany;
+    };
     platform::Result<SqliteStatement> insert = db.prepare(statementText("insert", entity.name, [&] {
         std::string columns = "\"pk\", \"entity\"";
         std::string values = "?, ?";
-        for (const std::string* key : keys) {
-            columns += ", " + StoreSchema::quoted(*key);
-            values += ", ?";
+        for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
+            if (stored(i)) {
+                columns += ", " + StoreSchema::quoted(entity.propertyName(i));
+                values += ", ?";
+            }
         }
         return "INSERT INTO " + table(model(), entity.name) + " (" + columns + ") VALUES (" +
                values + ")";
@@ -228,11 +238,15 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
     const ObjectId& self = plan.renamed.at(object.id_);
     insert->bindInteger(1, self.key);
     insert->bindText(2, self.entity);
-    std::set<std::string>& pending = plan.pending[&object];
-    int index = 3;
-    for (const std::string* key : keys) {
-        bindProperty(*insert, index++, object.property(*key), *key, plan, pending);
+    PropertyMask pending = 0;
+    int column = 3;
+    for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
+        if (stored(i)) {
+            const PropertyValue* value = object.values_.find(i);
+            bindProperty(*insert, column++, value ? *value : PropertyValue(), i, plan, pending);
+        }
     }
+    plan.addPending(object, pending);
     return insert->run();
 }
 
@@ -240,17 +254,19 @@ platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
                                                            const ManagedObject& object,
                                                            bool inserted, SavePlan& plan) {
     ObjectId self = *permanent(object.id_, plan.renamed);
-    std::vector<const std::string*> keys;
+    const EntityDescription& entity = object.entity();
+    std::vector<std::size_t> slots;
     std::string assignments;
-    for (const auto& [key, value] : object.values_) {
-        const RelationDescription* relation = object.entity().relation(key);
-        if ((!inserted && !object.changedKeys_.count(key)) || (relation && relation->toMany)) {
-            continue;
+    object.values_.forEach([&](std::size_t i, const PropertyValue&) {
+        const RelationDescription* relation = entity.relationAt(i);
+        if ((!inserted && !object.changedAt(i)) || (relation && relation->toMany)) {
+            return;
         }
-        keys.push_back(&key);
-        assignments += (assignments.empty() ? "" : ", ") + StoreSchema::quoted(key) + " = ?";
-    }
-    if (keys.empty()) {
+        slots.push_back(i);
+        assignments += (assignments.empty() ? "" : ", ") +
+                       StoreSchema::quoted(entity.propertyName(i)) + " = ?";
+    });
+    if (slots.empty()) {
         return {};
     }
     platform::Result<SqliteStatement> update = db.prepare(
@@ -258,12 +274,13 @@ platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
     if (!update) {
         return update.error();
     }
-    std::set<std::string>& pending = plan.pending[&object];
-    int index = 1;
-    for (const std::string* key : keys) {
-        bindProperty(*update, index++, object.values_.at(*key), *key, plan, pending);
+    PropertyMask pending = 0;
+    int column = 1;
+    for (std::size_t i : slots) {
+        bindProperty(*update, column++, *object.values_.find(i), i, plan, pending);
     }
-    update->bindInteger(index, self.key);
+    plan.addPending(object, pending);
+    update->bindInteger(column, self.key);
     return update->run();
 }
 
@@ -272,9 +289,10 @@ platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
                                                         SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
     ObjectId self = *permanent(object.id_, plan.renamed);
-    for (const RelationDescription& relation : object.entity().relations) {
-        if (!StoreSchema::isManyToMany(model, relation) ||
-            (!inserted && !object.changedKeys_.count(relation.name))) {
+    const EntityDescription& entity = object.entity();
+    for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
+        const RelationDescription& relation = *entity.relationAt(i);
+        if (!StoreSchema::isManyToMany(model, relation) || (!inserted && !object.changedAt(i))) {
             continue;
         }
         StoreSchema::JoinTable join = StoreSchema::joinTable(model, self.entity, relation);
@@ -287,7 +305,7 @@ platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
         for (const ObjectId& target : object.toManyIds(relation.name)) {
             std::optional<ObjectId> stored = permanent(target, plan.renamed);
             if (!stored) {
-                plan.pending[&object].insert(relation.name);
+                plan.addPending(object, propertyBit(i));
                 continue;
             }
             if (platform::Result<void> done =
@@ -353,12 +371,12 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
 
 namespace {
 
-void renameTargets(ManagedObject::Values& values, const std::map<ObjectId, ObjectId>& renamed) {
+void renameTargets(PropertyRow& values, const std::map<ObjectId, ObjectId>& renamed) {
     auto renamedTo = [&](const ObjectId& id) {
         auto found = id.temporary ? renamed.find(id) : renamed.end();
         return found == renamed.end() ? id : found->second;
     };
-    for (auto& [key, value] : values) {
+    values.forEach([&](std::size_t, PropertyValue& value) {
         if (auto* target = std::get_if<ToOneValue>(&value); target && *target) {
             *target = renamedTo(**target);
         } else if (auto* targets = std::get_if<ToManyValue>(&value)) {
@@ -372,7 +390,7 @@ void renameTargets(ManagedObject::Values& values, const std::map<ObjectId, Objec
                 *targets = std::move(next);
             }
         }
-    }
+    });
 }
 
 } // namespace
@@ -411,16 +429,16 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
     changes.context = this;
     changes.storeIdentifier = coordinator_->storeIdentifier();
     auto settle = [&](const Ptr& object, bool wasInserted) {
-        const std::set<std::string>& pending = plan.pending[object.get()];
-        for (const std::string& key : object->changedKeys_) {
-            if (!pending.count(key)) {
-                object->committed_.erase(key);
+        PropertyMask pending = plan.pendingOf(*object);
+        for (std::size_t i = 0; i < object->entity().propertyCount(); ++i) {
+            if (object->changedAt(i) && (pending & propertyBit(i)) == 0) {
+                object->committed_.erase(i);
             }
         }
         object->hasCommittedValues_ = true;
-        object->changedKeys_ = pending;
+        object->changed_ = pending;
         inserted_.erase(object->id_);
-        pending.empty() ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);
+        pending == 0 ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);
         (wasInserted ? changes.inserted : changes.updated).insert(object->id_);
     };
     for (const Ptr& object : plan.inserts) {

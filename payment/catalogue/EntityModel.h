@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,21 @@ struct EntityDescription {
 
     const AttributeDescription* attribute(const std::string& key) const;
     const RelationDescription* relation(const std::string& key) const;
+
+    // An object keeps its values in one row of slots, the attributes first and the relations
+    // after them, in the order above.
+    std::size_t propertyCount() const { return attributes.size() + relations.size(); }
+    std::optional<std::size_t> propertyIndex(const std::string& key) const;
+    const std::string& propertyName(std::size_t index) const;
+    // None for an attribute's slot.
+    const RelationDescription* relationAt(std::size_t index) const;
 };
 
 class ManagedObjectModel {
 public:
-    // Entities must be added parents first.
+    static constexpr std::size_t kMaxProperties = 64;
+
+    // Entities must be added parents first; an entity has at most kMaxProperties properties.
     void addEntity(EntityDescription entity);
 
     const EntityDescription* entity(const std::string& name) const;

@@ -120,8 +120,8 @@ private:
     // per context: the model does not change under it.
     const std::string& statementText(const std::string& purpose, const std::string& subject,
                                      const std::function<std::string()>& make);
-    void noteChanged(ManagedObject& object, const std::string& key);
-    void indexChange(const ManagedObject& object, const std::string& key);
+    void noteChanged(ManagedObject& object, std::size_t index);
+    void indexChange(const ManagedObject& object, std::size_t index);
     void reindexChanges();
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
@@ -133,7 +133,7 @@ private:
     void forget(const ObjectId& id);
     // What the store holds for the object: attributes, to-one targets, and the to-many
     // relations it changed.
-    platform::Result<ManagedObject::Values> storedValuesOf(const ManagedObject& object);
+    platform::Result<PropertyRow> storedValuesOf(const ManagedObject& object);
     platform::Result<void>
     inTransaction(const std::function<platform::Result<void>(SqliteConnection&)>& work);
     platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
@@ -145,9 +145,8 @@ private:
                                          bool inserted, SavePlan& plan);
     platform::Result<void> writeJoins(SqliteConnection& db, const ManagedObject& object,
                                       bool inserted, SavePlan& plan);
-    static void bindProperty(SqliteStatement& statement, int index, const PropertyValue& value,
-                             const std::string& key, SavePlan& plan,
-                             std::set<std::string>& pending);
+    static void bindProperty(SqliteStatement& statement, int column, const PropertyValue& value,
+                             std::size_t index, SavePlan& plan, PropertyMask& pending);
     void finishSave(SavePlan& plan);
     platform::Result<std::vector<ObjectId>> candidateIds(const FetchRequest& request,
                                                          const std::vector<std::string>& entities);

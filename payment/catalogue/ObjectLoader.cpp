@@ -21,13 +21,15 @@ constexpr int kFirstValueColumn = 2;
 } // namespace
 
 void ObjectLoader::initialiseEmpty(ManagedObject& object) {
-    for (const AttributeDescription& attribute : object.entity().attributes) {
-        object.values_[attribute.name] = AttributeValue();
+    const EntityDescription& entity = object.entity();
+    PropertyRow values(entity.propertyCount());
+    for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
+        const RelationDescription* relation = entity.relationAt(i);
+        values.set(i, !relation          ? PropertyValue(AttributeValue())
+                      : relation->toMany ? PropertyValue(ToManyValue())
+                                         : PropertyValue(ToOneValue()));
     }
-    for (const RelationDescription& relation : object.entity().relations) {
-        object.values_[relation.name] =
-            relation.toMany ? PropertyValue(ToManyValue()) : PropertyValue(ToOneValue());
-    }
+    object.values_ = std::move(values);
 }
 
 std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entities) {
@@ -47,15 +49,16 @@ std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entiti
     return columns;
 }
 
-platform::Result<ManagedObject::Values> ObjectLoader::readRow(SqliteStatement& row,
-                                                              const EntityDescription& entity) {
+platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
+                                                    const EntityDescription& entity) {
     const ManagedObjectModel& model = context_.model();
-    ManagedObject::Values values;
+    PropertyRow values(entity.propertyCount());
     int column = kFirstValueColumn;
-    for (const AttributeDescription& attribute : entity.attributes) {
-        values.emplace_hint(values.end(), attribute.name, row.attribute(column++, attribute.kind));
+    for (std::size_t i = 0; i < entity.attributes.size(); ++i) {
+        values.set(i, row.attribute(column++, entity.attributes[i].kind));
     }
-    for (const RelationDescription& relation : entity.relations) {
+    for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
+        const RelationDescription& relation = *entity.relationAt(i);
         if (relation.toMany) {
             continue;
         }
@@ -83,17 +86,16 @@ platform::Result<ManagedObject::Values> ObjectLoader::readRow(SqliteStatement& r
                 target->entity = kind->text(0);
             }
         }
-        values[relation.name] = std::move(target);
+        values.set(i, std::move(target));
     }
     return values;
 }
 
-platform::Result<std::optional<ManagedObject::Values>>
-ObjectLoader::storedValues(const ObjectId& id) {
+platform::Result<std::optional<PropertyRow>> ObjectLoader::storedValues(const ObjectId& id) {
     const ManagedObjectModel& model = context_.model();
     const EntityDescription* entity = model.entity(id.entity);
     if (!entity || id.temporary) {
-        return std::optional<ManagedObject::Values>();
+        return std::optional<PropertyRow>();
     }
     platform::Result<SqliteStatement> select =
         db_.prepare(context_.statementText("row", id.entity, [&] {
@@ -110,13 +112,13 @@ ObjectLoader::storedValues(const ObjectId& id) {
         return row.error();
     }
     if (!*row || select->text(1) != id.entity) {
-        return std::optional<ManagedObject::Values>();
+        return std::optional<PropertyRow>();
     }
-    platform::Result<ManagedObject::Values> values = readRow(*select, *entity);
+    platform::Result<PropertyRow> values = readRow(*select, *entity);
     if (!values) {
         return values.error();
     }
-    return std::optional<ManagedObject::Values>(std::move(*values));
+    return std::optional<PropertyRow>(std::move(*values));
 }
 
 platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
@@ -161,7 +163,7 @@ platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
     return ToManyValue(ids->begin(), ids->end());
 }
 
-ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, ManagedObject::Values values) {
+ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, PropertyRow values) {
     const EntityDescription* entity = context_.model().entity(id.entity);
     if (!entity || !entity->make) {
         return nullptr;
@@ -175,7 +177,7 @@ ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, ManagedObject::
 }
 
 platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
-    platform::Result<std::optional<ManagedObject::Values>> values = storedValues(id);
+    platform::Result<std::optional<PropertyRow>> values = storedValues(id);
     if (!values) {
         return values.error();
     }
@@ -226,7 +228,7 @@ ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& 
         if (!whole || context_.objectRegisteredForID(ids.back())) {
             continue;
         }
-        platform::Result<ManagedObject::Values> values = readRow(select, *whole);
+        platform::Result<PropertyRow> values = readRow(select, *whole);
         if (!values) {
             return values.error();
         }

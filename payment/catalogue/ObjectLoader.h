@@ -18,7 +18,7 @@ public:
         : context_(context), db_(db) {}
 
     // The stored attributes and to-one targets of a row. None when the row does not exist.
-    platform::Result<std::optional<ManagedObject::Values>> storedValues(const ObjectId& id);
+    platform::Result<std::optional<PropertyRow>> storedValues(const ObjectId& id);
     // The stored targets of a to-many relation of a row. With `readTargets`, the targets the
     // context does not hold yet are read into it in the same pass where one statement can.
     platform::Result<ToManyValue>
@@ -45,11 +45,10 @@ public:
 private:
     // "pk", "entity" and, for a single entity, its attribute and to-one columns.
     std::string selectedColumns(const std::vector<std::string>& entities);
-    platform::Result<ManagedObject::Values> readRow(SqliteStatement& row,
-                                                    const EntityDescription& entity);
+    platform::Result<PropertyRow> readRow(SqliteStatement& row, const EntityDescription& entity);
     platform::Result<std::vector<ObjectId>> readRows(SqliteStatement& select,
                                                      const std::vector<std::string>& entities);
-    ManagedObject::Ptr registerRow(const ObjectId& id, ManagedObject::Values values);
+    ManagedObject::Ptr registerRow(const ObjectId& id, PropertyRow values);
 
     ManagedObjectContext& context_;
     SqliteConnection& db_;
