@@ -40,13 +40,40 @@ bool ManagedObjectContext::faultInToMany(const ManagedObject& object,
     if (!db) {
         return false;
     }
-    platform::Result<ToManyValue> targets =
-        ObjectLoader(*this, **db).storedToMany(object.id_, relation, readTargets);
+    std::size_t index = *object.entity().propertyIndex(relation.name);
+    std::vector<const ManagedObject*> owners = faultNeighbours(object, index);
+    std::vector<long long> keys;
+    for (const ManagedObject* owner : owners) {
+        keys.push_back(owner->id_.key);
+    }
+    platform::Result<std::unordered_map<long long, ToManyValue>> targets =
+        ObjectLoader(*this, **db).storedToMany(object.id_.entity, keys, relation, readTargets);
     if (!targets) {
         return false;
     }
-    object.values_.set(*object.entity().propertyIndex(relation.name), std::move(*targets));
+    for (const ManagedObject* owner : owners) {
+        auto found = targets->find(owner->id_.key);
+        owner->values_.set(index,
+                           found == targets->end() ? ToManyValue() : std::move(found->second));
+    }
     return true;
+}
+
+std::vector<const ManagedObject*> ManagedObjectContext::faultNeighbours(const ManagedObject& object,
+                                                                        std::size_t index) const {
+    // Objects read together sit side by side in the store: those whose keys follow this one's
+    // are likely to want the same relation next, and reading theirs with it saves a statement
+    // each.
+    std::vector<const ManagedObject*> owners{&object};
+    ObjectId next = object.id_;
+    for (std::size_t i = 1; i < ObjectLoader::kOwnersAtOnce; ++i) {
+        ++next.key;
+        auto found = registered_.find(next);
+        if (found != registered_.end() && !found->second->values_.holds(index)) {
+            owners.push_back(found->second.get());
+        }
+    }
+    return owners;
 }
 
 void ManagedObjectContext::faultInAllToMany(const ManagedObject& object) const {

@@ -116,6 +116,10 @@ private:
     bool faultInToMany(const ManagedObject& object, const RelationDescription& relation,
                        bool readTargets = false);
     void faultInAllToMany(const ManagedObject& object) const;
+    // The object and the registered objects of its entity stored just after it whose slot is
+    // not read yet.
+    std::vector<const ManagedObject*> faultNeighbours(const ManagedObject& object,
+                                                      std::size_t index) const;
     // The text of a statement for one purpose and subject (an entity, a relation), made once
     // per context: the model does not change under it.
     const std::string& statementText(const std::string& purpose, const std::string& subject,

@@ -18,6 +18,9 @@ std::string placeholders(size_t count) {
 // The first column of a row's values in what selectedColumns names.
 constexpr int kFirstValueColumn = 2;
 
+// A key that no row has: keys count from 1.
+constexpr long long kNoRow = -1;
+
 } // namespace
 
 void ObjectLoader::initialiseEmpty(ManagedObject& object) {
@@ -124,28 +127,44 @@ platform::Result<std::optional<PropertyRow>> ObjectLoader::storedValues(const Ob
 platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
                                                          const RelationDescription& relation,
                                                          bool readTargets) {
+    platform::Result<std::unordered_map<long long, ToManyValue>> targets =
+        storedToMany(id.entity, {id.key}, relation, readTargets);
+    if (!targets) {
+        return targets.error();
+    }
+    auto found = targets->find(id.key);
+    return found == targets->end() ? ToManyValue() : std::move(found->second);
+}
+
+platform::Result<std::unordered_map<long long, ToManyValue>>
+ObjectLoader::storedToMany(const std::string& entity, const std::vector<long long>& owners,
+                           const RelationDescription& relation, bool readTargets) {
+    if (!StoreSchema::isManyToMany(context_.model(), relation)) {
+        return storedToManyByKey(owners, relation, readTargets);
+    }
+    std::unordered_map<long long, ToManyValue> targets;
+    for (long long owner : owners) {
+        platform::Result<ToManyValue> read = storedToManyByJoin({entity, owner, false}, relation);
+        if (!read) {
+            return read.error();
+        }
+        if (!read->empty()) {
+            targets.emplace(owner, std::move(*read));
+        }
+    }
+    return targets;
+}
+
+platform::Result<ToManyValue>
+ObjectLoader::storedToManyByJoin(const ObjectId& id, const RelationDescription& relation) {
     const ManagedObjectModel& model = context_.model();
     std::vector<std::string> kinds = model.entityAndSubentities(relation.target);
-    bool viaJoin = StoreSchema::isManyToMany(model, relation);
-    // Targets are read whole along with their ids only through the foreign key of a single
-    // entity; otherwise their ids alone.
-    std::vector<std::string> read =
-        readTargets && !viaJoin && kinds.size() == 1 ? kinds : std::vector<std::string>{};
-    std::string purpose = read.empty() ? "many" : "manyWhole";
-    const std::string& sql = context_.statementText(purpose, id.entity + "." + relation.name, [&] {
-        std::string targetTable = StoreSchema::quoted(StoreSchema::tableOf(model, relation.target));
-        std::string text;
-        if (viaJoin) {
-            StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
-            text = "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) +
-                   " j JOIN " + targetTable + " t ON t.\"pk\" = j." +
-                   StoreSchema::quoted(join.targetColumn) + " WHERE j." +
-                   StoreSchema::quoted(join.ownColumn) + " = ?";
-        } else {
-            text = "SELECT " + selectedColumns(read) + " FROM " + targetTable + " WHERE " +
-                   StoreSchema::quoted(relation.inverse) + " = ?";
-        }
-        return text + " AND " + (viaJoin ? "t." : "") + "\"entity\" IN (" +
+    const std::string& sql = context_.statementText("many", id.entity + "." + relation.name, [&] {
+        StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
+        return "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) + " j JOIN " +
+               StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) +
+               " t ON t.\"pk\" = j." + StoreSchema::quoted(join.targetColumn) + " WHERE j." +
+               StoreSchema::quoted(join.ownColumn) + " = ? AND t.\"entity\" IN (" +
                placeholders(kinds.size()) + ")";
     });
     platform::Result<SqliteStatement> select = db_.prepare(sql);
@@ -156,11 +175,58 @@ platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
     for (size_t i = 0; i < kinds.size(); ++i) {
         select->bindText(static_cast<int>(i) + 2, kinds[i]);
     }
-    platform::Result<std::vector<ObjectId>> ids = readRows(*select, read);
+    platform::Result<std::vector<ObjectId>> ids = readRows(*select, {});
     if (!ids) {
         return ids.error();
     }
     return ToManyValue(ids->begin(), ids->end());
+}
+
+platform::Result<std::unordered_map<long long, ToManyValue>>
+ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
+                                const RelationDescription& relation, bool readTargets) {
+    const ManagedObjectModel& model = context_.model();
+    std::vector<std::string> kinds = model.entityAndSubentities(relation.target);
+    // Targets are read whole along with their ids only when they are of a single entity;
+    // otherwise their ids alone.
+    std::vector<std::string> read =
+        readTargets && kinds.size() == 1 ? kinds : std::vector<std::string>{};
+    // One text for a single row and one for many, so that each is compiled once: the rest of a
+    // short list is filled with a key no row has.
+    std::size_t slots = owners.size() == 1 ? 1 : kOwnersAtOnce;
+    std::string purpose = (read.empty() ? "many" : "manyWhole") + std::to_string(slots);
+    const std::string& sql =
+        context_.statementText(purpose, relation.target + "." + relation.inverse, [&] {
+            std::string inverse = StoreSchema::quoted(relation.inverse);
+            return "SELECT " + selectedColumns(read) + ", " + inverse + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) + " WHERE " +
+                   inverse + " IN (" + placeholders(slots) + ") AND \"entity\" IN (" +
+                   placeholders(kinds.size()) + ")";
+        });
+    std::unordered_map<long long, ToManyValue> targets;
+    for (std::size_t first = 0; first < owners.size(); first += slots) {
+        platform::Result<SqliteStatement> select = db_.prepare(sql);
+        if (!select) {
+            return select.error();
+        }
+        for (std::size_t i = 0; i < slots; ++i) {
+            select->bindInteger(static_cast<int>(i) + 1,
+                                first + i < owners.size() ? owners[first + i] : kNoRow);
+        }
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            select->bindText(static_cast<int>(slots + i) + 1, kinds[i]);
+        }
+        std::vector<long long> ownerOfRow;
+        platform::Result<std::vector<ObjectId>> ids = readRows(*select, read, &ownerOfRow);
+        if (!ids) {
+            return ids.error();
+        }
+        for (std::size_t i = 0; i < ids->size(); ++i) {
+            ToManyValue& set = targets[ownerOfRow[i]];
+            set.insert(set.end(), (*ids)[i]);
+        }
+    }
+    return targets;
 }
 
 ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, PropertyRow values) {
@@ -212,9 +278,17 @@ ObjectLoader::storedIds(const std::vector<std::string>& entities) {
 }
 
 platform::Result<std::vector<ObjectId>>
-ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& entities) {
+ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& entities,
+                       std::vector<long long>* owners) {
     const EntityDescription* whole =
         entities.size() == 1 ? context_.model().entity(entities.front()) : nullptr;
+    int ownerColumn = kFirstValueColumn;
+    if (whole) {
+        for (std::size_t i = 0; i < whole->propertyCount(); ++i) {
+            const RelationDescription* relation = whole->relationAt(i);
+            ownerColumn += !relation || !relation->toMany ? 1 : 0;
+        }
+    }
     std::vector<ObjectId> ids;
     for (;;) {
         platform::Result<bool> row = select.step();
@@ -225,6 +299,9 @@ ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& 
             return ids;
         }
         ids.push_back(ObjectId{select.text(1), select.integer(0), false});
+        if (owners) {
+            owners->push_back(select.integer(ownerColumn));
+        }
         if (!whole || context_.objectRegisteredForID(ids.back())) {
             continue;
         }
