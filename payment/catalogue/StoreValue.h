@@ -36,11 +36,11 @@ struct ObjectId {
     bool operator==(const ObjectId&) const = default;
 };
 
-// For maps of objects by id where order plays no part.
+// For maps of objects by id where order plays no part. Two ids seldom share a key: the entity
+// name is left out, so that a look-up hashes no text.
 struct ObjectIdHash {
     size_t operator()(const ObjectId& id) const {
-        return std::hash<std::string>()(id.entity) ^
-               (std::hash<long long>()(id.key) * 31 + static_cast<size_t>(id.temporary));
+        return std::hash<long long>()(id.key) * 2 + static_cast<size_t>(id.temporary);
     }
 };
 
