@@ -159,14 +159,15 @@ platform::Result<ToManyValue>
 ObjectLoader::storedToManyByJoin(const ObjectId& id, const RelationDescription& relation) {
     const ManagedObjectModel& model = context_.model();
     std::vector<std::string> kinds = model.entityAndSubentities(relation.target);
-    const std::string& sql = context_.statementText("many", id.entity + "." + relation.name, [&] {
-        StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
-        return "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) + " j JOIN " +
-               StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) +
-               " t ON t.\"pk\" = j." + StoreSchema::quoted(join.targetColumn) + " WHERE j." +
-               StoreSchema::quoted(join.ownColumn) + " = ? AND t.\"entity\" IN (" +
-               placeholders(kinds.size()) + ")";
-    });
+    const std::string& sql =
+        context_.statementText("many", id.entity.str() + "." + relation.name, [&] {
+            StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
+            return "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) +
+                   " j JOIN " + StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) +
+                   " t ON t.\"pk\" = j." + StoreSchema::quoted(join.targetColumn) + " WHERE j." +
+                   StoreSchema::quoted(join.ownColumn) + " = ? AND t.\"entity\" IN (" +
+                   placeholders(kinds.size()) + ")";
+        });
     platform::Result<SqliteStatement> select = db_.prepare(sql);
     if (!select) {
         return select.error();
@@ -250,7 +251,7 @@ platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
     ManagedObject::Ptr object = *values ? registerRow(id, std::move(**values)) : nullptr;
     if (!object) {
         return storeError(StoreErrorNotFound,
-                          "no stored object " + id.entity + " " + std::to_string(id.key));
+                          "no stored object " + id.entity.str() + " " + std::to_string(id.key));
     }
     return object;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/catalogue/EntityName.h"
 #include "payment/model/Date.h"
 #include "payment/model/Decimal.h"
 
@@ -28,7 +29,7 @@ bool kindAccepts(AttributeKind kind, const AttributeValue& value);
 // Which row an object is: its entity and a key. A temporary id names an object inserted in a
 // context and not saved yet; saving gives it a permanent one (the row's key).
 struct ObjectId {
-    std::string entity;
+    EntityName entity;
     long long key = 0;
     bool temporary = false;
 
