@@ -13,7 +13,7 @@ struct ManagedObjectContext::SavePlan {
     std::vector<Ptr> inserts;
     std::vector<Ptr> updates;
     std::vector<Ptr> deletes;
-    std::map<ObjectId, ObjectId> renamed;
+    ObjectIdRenames renamed;
     // Slots that could not be written yet: relations to objects that are not saved. Objects
     // with none are left out.
     std::unordered_map<const ManagedObject*, PropertyMask> pending;
@@ -31,7 +31,7 @@ struct ManagedObjectContext::SavePlan {
 
 namespace {
 
-std::optional<ObjectId> permanent(const ObjectId& id, const std::map<ObjectId, ObjectId>& renamed) {
+std::optional<ObjectId> permanent(const ObjectId& id, const ObjectIdRenames& renamed) {
     if (!id.temporary) {
         return id;
     }
@@ -66,7 +66,7 @@ platform::Result<void> clearJoinRows(SqliteConnection& db, const StoreSchema::Jo
 }
 
 platform::Result<void> insertRow(SqliteConnection& db, const ManagedObjectModel& model,
-                                 const ObjectId& id, std::map<ObjectId, ObjectId>& renamed) {
+                                 const ObjectId& id, ObjectIdRenames& renamed) {
     platform::Result<SqliteStatement> insert =
         db.prepare("INSERT INTO " + table(model, id.entity) + " (\"entity\") VALUES (?)");
     if (!insert) {
@@ -131,7 +131,7 @@ platform::Result<void> ManagedObjectContext::inTransaction(
 }
 
 platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const Objects& objects) {
-    std::map<ObjectId, ObjectId> renamed;
+    ObjectIdRenames renamed;
     platform::Result<void> reserved =
         inTransaction([&](SqliteConnection& db) -> platform::Result<void> {
             for (const Ptr& object : objects) {
@@ -174,6 +174,7 @@ platform::Result<long long> lastKey(SqliteConnection& db, const std::string& tab
 platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
     std::map<std::string, long long> last;
+    plan.renamed.reserve(plan.inserts.size());
     for (const Ptr& object : plan.inserts) {
         if (!object->id_.temporary) {
             continue;
@@ -371,7 +372,7 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
 
 namespace {
 
-void renameTargets(PropertyRow& values, const std::map<ObjectId, ObjectId>& renamed) {
+void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
     auto renamedTo = [&](const ObjectId& id) {
         auto found = id.temporary ? renamed.find(id) : renamed.end();
         return found == renamed.end() ? id : found->second;
@@ -395,7 +396,7 @@ void renameTargets(PropertyRow& values, const std::map<ObjectId, ObjectId>& rena
 
 } // namespace
 
-void ManagedObjectContext::renameObjects(const std::map<ObjectId, ObjectId>& renamed) {
+void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
     Objects objects;
     for (const auto& [from, to] : renamed) {
         if (Ptr object = objectRegisteredForID(from)) {
@@ -455,7 +456,7 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
     platform::Notification notification;
     notification.name = kManagedObjectContextDidSaveNotification;
     notification.sender = this;
-    notification.userInfo["changes"] = changes;
+    notification.userInfo["changes"] = std::move(changes);
     platform::NotificationCenter::defaultCenter().post(notification);
 }
 

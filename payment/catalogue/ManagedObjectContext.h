@@ -129,7 +129,7 @@ private:
     void reindexChanges();
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
-    void renameObjects(const std::map<ObjectId, ObjectId>& renamed);
+    void renameObjects(const ObjectIdRenames& renamed);
     // The registered objects that may name any of these in their relations: those they name
     // (relations keep their inverses), or every registered object when the model has a
     // relation without an inverse.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 namespace payment::catalogue {
@@ -44,6 +45,9 @@ struct ObjectIdHash {
         return std::hash<long long>()(id.key) * 2 + static_cast<size_t>(id.temporary);
     }
 };
+
+// The permanent ids that a save or an early reservation gave to temporary ones.
+using ObjectIdRenames = std::unordered_map<ObjectId, ObjectId, ObjectIdHash>;
 
 using ToOneValue = std::optional<ObjectId>;
 using ToManyValue = std::set<ObjectId>;
