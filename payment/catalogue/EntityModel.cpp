@@ -42,6 +42,7 @@ const RelationDescription* EntityDescription::relationAt(std::size_t index) cons
 
 void ManagedObjectModel::addEntity(EntityDescription entity) {
     if (const EntityDescription* parent = this->entity(entity.parent)) {
+        parents_.insert(parent->name);
         entity.attributes.insert(entity.attributes.begin(), parent->attributes.begin(),
                                  parent->attributes.end());
         entity.relations.insert(entity.relations.begin(), parent->relations.begin(),

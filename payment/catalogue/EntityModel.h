@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     bool isKindOf(const std::string& name, const std::string& ancestor) const;
     // The entity and all its sub-entities, the entity first.
     std::vector<std::string> entityAndSubentities(const std::string& name) const;
+    // Whether some entity derives from it; asked for every row read, so kept at hand.
+    bool hasSubentities(const std::string& name) const { return parents_.count(name) > 0; }
     // The entity whose table holds rows of `name`.
     std::string rootEntity(const std::string& name) const;
     // Whether some relation's target does not name the source back through the inverse.
@@ -73,6 +76,7 @@ public:
 private:
     std::vector<EntityDescription> entities_;
     std::map<std::string, size_t> index_;
+    std::set<std::string> parents_;
 };
 
 // The catalogue's entities, relations and inverses; built once.

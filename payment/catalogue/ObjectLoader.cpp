@@ -70,7 +70,7 @@ platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
             target = ObjectId{relation.target, row.integer(column), false};
         }
         ++column;
-        if (target && model.entityAndSubentities(relation.target).size() > 1) {
+        if (target && model.hasSubentities(relation.target)) {
             platform::Result<SqliteStatement> kind =
                 db_.prepare(context_.statementText("kind", relation.target, [&] {
                     return "SELECT \"entity\" FROM " +
