@@ -148,7 +148,7 @@ platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const 
         return reserved;
     }
     renameObjects(renamed);
-    reindexChanges();
+    changesIndexed_ = false;
     return {};
 }
 
@@ -452,7 +452,7 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
         changes.deleted.insert(object->id_);
         forget(object->id_);
     }
-    reindexChanges();
+    changesIndexed_ = false;
     platform::Notification notification;
     notification.name = kManagedObjectContextDidSaveNotification;
     notification.sender = this;

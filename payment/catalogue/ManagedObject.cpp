@@ -108,7 +108,7 @@ void ManagedObject::writeProperty(std::size_t index, PropertyValue value) {
 void ManagedObject::markWritten(std::size_t index) {
     changed_ |= propertyBit(index);
     if (context_) {
-        context_->noteChanged(*this, index);
+        context_->noteChanged(*this);
     }
 }
 

@@ -116,7 +116,7 @@ ManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityN
     return registerObject(object);
 }
 
-void ManagedObjectContext::noteChanged(ManagedObject& object, std::size_t index) {
+void ManagedObjectContext::noteChanged(ManagedObject& object) {
     // A temporary id is an inserted object's: never deleted, never merely updated.
     if (!object.id_.temporary) {
         if (deleted_.count(object.id_)) {
@@ -126,10 +126,11 @@ void ManagedObjectContext::noteChanged(ManagedObject& object, std::size_t index)
             updated_.insert(object.id_);
         }
     }
-    indexChange(object, index);
+    // Made again when a fetch next asks: a download writes many objects between fetches.
+    changesIndexed_ = false;
 }
 
-void ManagedObjectContext::indexChange(const ManagedObject& object, std::size_t index) {
+void ManagedObjectContext::indexChange(const ManagedObject& object, std::size_t index) const {
     const PropertyValue* value = object.values_.find(index);
     const std::string& key = object.entity_->propertyName(index);
     if (!value || isEmptyValue(*value) || !StoreSchema::isIndexed(*object.entity_, key)) {
@@ -141,7 +142,11 @@ void ManagedObjectContext::indexChange(const ManagedObject& object, std::size_t 
     }
 }
 
-void ManagedObjectContext::reindexChanges() {
+void ManagedObjectContext::indexChanges() const {
+    if (changesIndexed_) {
+        return;
+    }
+    changesIndexed_ = true;
     changedByValue_.clear();
     for (const std::set<ObjectId>* changed : {&inserted_, &updated_}) {
         for (const ObjectId& id : *changed) {
@@ -416,6 +421,7 @@ void ManagedObjectContext::reset() {
     updated_.clear();
     deleted_.clear();
     changedByValue_.clear();
+    changesIndexed_ = true;
 }
 
 std::string ManagedObjectContext::uriRepresentation(const ObjectId& id) const {

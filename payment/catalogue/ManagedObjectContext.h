@@ -124,9 +124,10 @@ private:
     // per context: the model does not change under it.
     const std::string& statementText(const std::string& purpose, const std::string& subject,
                                      const std::function<std::string()>& make);
-    void noteChanged(ManagedObject& object, std::size_t index);
-    void indexChange(const ManagedObject& object, std::size_t index);
-    void reindexChanges();
+    void noteChanged(ManagedObject& object);
+    void indexChange(const ManagedObject& object, std::size_t index) const;
+    // Makes the index of changes by value when changes were made since it was last made.
+    void indexChanges() const;
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
     void renameObjects(const ObjectIdRenames& renamed);
@@ -168,7 +169,8 @@ private:
     // The changed objects by the values written to their indexed keys, for fetches that ask the
     // store's index: the store knows the saved values, this the rest. An entry may be stale
     // (the key written again since); fetches test every candidate again.
-    std::map<StoredCondition, std::vector<ObjectId>> changedByValue_;
+    mutable std::map<StoredCondition, std::vector<ObjectId>> changedByValue_;
+    mutable bool changesIndexed_ = true;
     long long nextTemporaryKey_ = 1;
     std::unordered_map<std::string, std::string> statementTexts_;
 };
