@@ -52,6 +52,7 @@ std::vector<ObjectId>
 ManagedObjectContext::changedMeeting(const StoredCondition& condition,
                                      const std::vector<std::string>& entities) const {
     std::vector<ObjectId> ids;
+    indexChanges();
     auto found = changedByValue_.find(condition);
     if (found == changedByValue_.end()) {
         return ids;

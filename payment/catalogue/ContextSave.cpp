@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace payment::catalogue {
 
@@ -12,14 +13,25 @@ struct ManagedObjectContext::SavePlan {
     std::vector<Ptr> inserts;
     std::vector<Ptr> updates;
     std::vector<Ptr> deletes;
-    std::map<ObjectId, ObjectId> renamed;
-    // Keys that could not be written yet: relations to objects that are not saved.
-    std::map<const ManagedObject*, std::set<std::string>> pending;
+    ObjectIdRenames renamed;
+    // Slots that could not be written yet: relations to objects that are not saved. Objects
+    // with none are left out.
+    std::unordered_map<const ManagedObject*, PropertyMask> pending;
+
+    void addPending(const ManagedObject& object, PropertyMask slots) {
+        if (slots != 0) {
+            pending[&object] |= slots;
+        }
+    }
+    PropertyMask pendingOf(const ManagedObject& object) const {
+        auto found = pending.find(&object);
+        return found == pending.end() ? 0 : found->second;
+    }
 };
 
 namespace {
 
-std::optional<ObjectId> permanent(const ObjectId& id, const std::map<ObjectId, ObjectId>& renamed) {
+std::optional<ObjectId> permanent(const ObjectId& id, const ObjectIdRenames& renamed) {
     if (!id.temporary) {
         return id;
     }
@@ -54,7 +66,7 @@ platform::Result<void> clearJoinRows(SqliteConnection& db, const StoreSchema::Jo
 }
 
 platform::Result<void> insertRow(SqliteConnection& db, const ManagedObjectModel& model,
-                                 const ObjectId& id, std::map<ObjectId, ObjectId>& renamed) {
+                                 const ObjectId& id, ObjectIdRenames& renamed) {
     platform::Result<SqliteStatement> insert =
         db.prepare("INSERT INTO " + table(model, id.entity) + " (\"entity\") VALUES (?)");
     if (!insert) {
@@ -119,7 +131,7 @@ platform::Result<void> ManagedObjectContext::inTransaction(
 }
 
 platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const Objects& objects) {
-    std::map<ObjectId, ObjectId> renamed;
+    ObjectIdRenames renamed;
     platform::Result<void> reserved =
         inTransaction([&](SqliteConnection& db) -> platform::Result<void> {
             for (const Ptr& object : objects) {
@@ -136,7 +148,7 @@ platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const 
         return reserved;
     }
     renameObjects(renamed);
-    reindexChanges();
+    changesIndexed_ = false;
     return {};
 }
 
@@ -162,6 +174,7 @@ platform::Result<long long> lastKey(SqliteConnection& db, const std::string& tab
 platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
     std::map<std::string, long long> last;
+    plan.renamed.reserve(plan.inserts.size());
     for (const Ptr& object : plan.inserts) {
         if (!object->id_.temporary) {
             continue;
@@ -181,21 +194,21 @@ platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, S
 }
 
 // A to-one target is written as its key; one not saved yet stays pending and its column empty.
-void ManagedObjectContext::bindProperty(SqliteStatement& statement, int index,
-                                        const PropertyValue& value, const std::string& key,
-                                        SavePlan& plan, std::set<std::string>& pending) {
+void ManagedObjectContext::bindProperty(SqliteStatement& statement, int column,
+                                        const PropertyValue& value, std::size_t index,
+                                        SavePlan& plan, PropertyMask& pending) {
     if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
         std::optional<ObjectId> stored = permanent(**target, plan.renamed);
         if (stored) {
-            statement.bindInteger(index, stored->key);
+            statement.bindInteger(column, stored->key);
         } else {
-            statement.bindNull(index);
-            pending.insert(key);
+            statement.bindNull(column);
+            pending |= propertyBit(index);
         }
     } else if (const auto* attribute = std::get_if<AttributeValue>(&value)) {
-        statement.bind(index, *attribute);
+        statement.bind(column, *attribute);
     } else {
-        statement.bindNull(index);
+        statement.bindNull(column);
     }
 }
 
@@ -203,21 +216,19 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
                                                          const ManagedObject& object,
                                                          SavePlan& plan) {
     const EntityDescription& entity = object.entity();
-    std::vector<const std::string*> keys;
-    for (const AttributeDescription& attribute : entity.attributes) {
-        keys.push_back(&attribute.name);
-    }
-    for (const RelationDescription& relation : entity.relations) {
-        if (!relation.toMany) {
-            keys.push_back(&relation.name);
-        }
-    }
+    // The stored columns: every slot but the to-many relations.
+    auto stored = [&](std::size_t i) {
+        const RelationDescription* relation = entity.relationAt(i);
+        return !relation || !relation->toMany;
+    };
     platform::Result<SqliteStatement> insert = db.prepare(statementText("insert", entity.name, [&] {
         std::string columns = "\"pk\", \"entity\"";
         std::string values = "?, ?";
-        for (const std::string* key : keys) {
-            columns += ", " + StoreSchema::quoted(*key);
-            values += ", ?";
+        for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
+            if (stored(i)) {
+                columns += ", " + StoreSchema::quoted(entity.propertyName(i));
+                values += ", ?";
+            }
         }
         return "INSERT INTO " + table(model(), entity.name) + " (" + columns + ") VALUES (" +
                values + ")";
@@ -228,11 +239,15 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
     const ObjectId& self = plan.renamed.at(object.id_);
     insert->bindInteger(1, self.key);
     insert->bindText(2, self.entity);
-    std::set<std::string>& pending = plan.pending[&object];
-    int index = 3;
-    for (const std::string* key : keys) {
-        bindProperty(*insert, index++, object.property(*key), *key, plan, pending);
+    PropertyMask pending = 0;
+    int column = 3;
+    for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
+        if (stored(i)) {
+            const PropertyValue* value = object.values_.find(i);
+            bindProperty(*insert, column++, value ? *value : PropertyValue(), i, plan, pending);
+        }
     }
+    plan.addPending(object, pending);
     return insert->run();
 }
 
@@ -240,17 +255,19 @@ platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
                                                            const ManagedObject& object,
                                                            bool inserted, SavePlan& plan) {
     ObjectId self = *permanent(object.id_, plan.renamed);
-    std::vector<const std::string*> keys;
+    const EntityDescription& entity = object.entity();
+    std::vector<std::size_t> slots;
     std::string assignments;
-    for (const auto& [key, value] : object.values_) {
-        const RelationDescription* relation = object.entity().relation(key);
-        if ((!inserted && !object.changedKeys_.count(key)) || (relation && relation->toMany)) {
-            continue;
+    object.values_.forEach([&](std::size_t i, const PropertyValue&) {
+        const RelationDescription* relation = entity.relationAt(i);
+        if ((!inserted && !object.changedAt(i)) || (relation && relation->toMany)) {
+            return;
         }
-        keys.push_back(&key);
-        assignments += (assignments.empty() ? "" : ", ") + StoreSchema::quoted(key) + " = ?";
-    }
-    if (keys.empty()) {
+        slots.push_back(i);
+        assignments += (assignments.empty() ? "" : ", ") +
+                       StoreSchema::quoted(entity.propertyName(i)) + " = ?";
+    });
+    if (slots.empty()) {
         return {};
     }
     platform::Result<SqliteStatement> update = db.prepare(
@@ -258,12 +275,13 @@ platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
     if (!update) {
         return update.error();
     }
-    std::set<std::string>& pending = plan.pending[&object];
-    int index = 1;
-    for (const std::string* key : keys) {
-        bindProperty(*update, index++, object.values_.at(*key), *key, plan, pending);
+    PropertyMask pending = 0;
+    int column = 1;
+    for (std::size_t i : slots) {
+        bindProperty(*update, column++, *object.values_.find(i), i, plan, pending);
     }
-    update->bindInteger(index, self.key);
+    plan.addPending(object, pending);
+    update->bindInteger(column, self.key);
     return update->run();
 }
 
@@ -272,9 +290,10 @@ platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
                                                         SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
     ObjectId self = *permanent(object.id_, plan.renamed);
-    for (const RelationDescription& relation : object.entity().relations) {
-        if (!StoreSchema::isManyToMany(model, relation) ||
-            (!inserted && !object.changedKeys_.count(relation.name))) {
+    const EntityDescription& entity = object.entity();
+    for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
+        const RelationDescription& relation = *entity.relationAt(i);
+        if (!StoreSchema::isManyToMany(model, relation) || (!inserted && !object.changedAt(i))) {
             continue;
         }
         StoreSchema::JoinTable join = StoreSchema::joinTable(model, self.entity, relation);
@@ -287,7 +306,7 @@ platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
         for (const ObjectId& target : object.toManyIds(relation.name)) {
             std::optional<ObjectId> stored = permanent(target, plan.renamed);
             if (!stored) {
-                plan.pending[&object].insert(relation.name);
+                plan.addPending(object, propertyBit(i));
                 continue;
             }
             if (platform::Result<void> done =
@@ -353,12 +372,12 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
 
 namespace {
 
-void renameTargets(ManagedObject::Values& values, const std::map<ObjectId, ObjectId>& renamed) {
+void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
     auto renamedTo = [&](const ObjectId& id) {
         auto found = id.temporary ? renamed.find(id) : renamed.end();
         return found == renamed.end() ? id : found->second;
     };
-    for (auto& [key, value] : values) {
+    values.forEach([&](std::size_t, PropertyValue& value) {
         if (auto* target = std::get_if<ToOneValue>(&value); target && *target) {
             *target = renamedTo(**target);
         } else if (auto* targets = std::get_if<ToManyValue>(&value)) {
@@ -372,12 +391,12 @@ void renameTargets(ManagedObject::Values& values, const std::map<ObjectId, Objec
                 *targets = std::move(next);
             }
         }
-    }
+    });
 }
 
 } // namespace
 
-void ManagedObjectContext::renameObjects(const std::map<ObjectId, ObjectId>& renamed) {
+void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
     Objects objects;
     for (const auto& [from, to] : renamed) {
         if (Ptr object = objectRegisteredForID(from)) {
@@ -411,16 +430,16 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
     changes.context = this;
     changes.storeIdentifier = coordinator_->storeIdentifier();
     auto settle = [&](const Ptr& object, bool wasInserted) {
-        const std::set<std::string>& pending = plan.pending[object.get()];
-        for (const std::string& key : object->changedKeys_) {
-            if (!pending.count(key)) {
-                object->committed_.erase(key);
+        PropertyMask pending = plan.pendingOf(*object);
+        for (std::size_t i = 0; i < object->entity().propertyCount(); ++i) {
+            if (object->changedAt(i) && (pending & propertyBit(i)) == 0) {
+                object->committed_.erase(i);
             }
         }
         object->hasCommittedValues_ = true;
-        object->changedKeys_ = pending;
+        object->changed_ = pending;
         inserted_.erase(object->id_);
-        pending.empty() ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);
+        pending == 0 ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);
         (wasInserted ? changes.inserted : changes.updated).insert(object->id_);
     };
     for (const Ptr& object : plan.inserts) {
@@ -433,11 +452,11 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
         changes.deleted.insert(object->id_);
         forget(object->id_);
     }
-    reindexChanges();
+    changesIndexed_ = false;
     platform::Notification notification;
     notification.name = kManagedObjectContextDidSaveNotification;
     notification.sender = this;
-    notification.userInfo["changes"] = changes;
+    notification.userInfo["changes"] = std::move(changes);
     platform::NotificationCenter::defaultCenter().post(notification);
 }
 

@@ -1,6 +1,7 @@
 #include "payment/catalogue/EntityModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace payment::catalogue {
 
@@ -16,12 +17,39 @@ const RelationDescription* EntityDescription::relation(const std::string& key) c
     return found == relations.end() ? nullptr : &*found;
 }
 
+std::optional<std::size_t> EntityDescription::propertyIndex(const std::string& key) const {
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].name == key) {
+            return i;
+        }
+    }
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        if (relations[i].name == key) {
+            return attributes.size() + i;
+        }
+    }
+    return std::nullopt;
+}
+
+const std::string& EntityDescription::propertyName(std::size_t index) const {
+    return index < attributes.size() ? attributes[index].name
+                                     : relations[index - attributes.size()].name;
+}
+
+const RelationDescription* EntityDescription::relationAt(std::size_t index) const {
+    return index < attributes.size() ? nullptr : &relations[index - attributes.size()];
+}
+
 void ManagedObjectModel::addEntity(EntityDescription entity) {
     if (const EntityDescription* parent = this->entity(entity.parent)) {
+        parents_.insert(parent->name);
         entity.attributes.insert(entity.attributes.begin(), parent->attributes.begin(),
                                  parent->attributes.end());
         entity.relations.insert(entity.relations.begin(), parent->relations.begin(),
                                 parent->relations.end());
+    }
+    if (entity.propertyCount() > kMaxProperties) {
+        std::abort();
     }
     index_[entity.name] = entities_.size();
     entities_.push_back(std::move(entity));

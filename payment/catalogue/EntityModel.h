@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,11 +43,21 @@ struct EntityDescription {
 
     const AttributeDescription* attribute(const std::string& key) const;
     const RelationDescription* relation(const std::string& key) const;
+
+    // An object keeps its values in one row of slots, the attributes first and the relations
+    // after them, in the order above.
+    std::size_t propertyCount() const { return attributes.size() + relations.size(); }
+    std::optional<std::size_t> propertyIndex(const std::string& key) const;
+    const std::string& propertyName(std::size_t index) const;
+    // None for an attribute's slot.
+    const RelationDescription* relationAt(std::size_t index) const;
 };
 
 class ManagedObjectModel {
 public:
-    // Entities must be added parents first.
+    static constexpr std::size_t kMaxProperties = 64;
+
+    // Entities must be added parents first; an entity has at most kMaxProperties properties.
     void addEntity(EntityDescription entity);
 
     const EntityDescription* entity(const std::string& name) const;
@@ -54,6 +66,8 @@ public:
     bool isKindOf(const std::string& name, const std::string& ancestor) const;
     // The entity and all its sub-entities, the entity first.
     std::vector<std::string> entityAndSubentities(const std::string& name) const;
+    // Whether some entity derives from it; asked for every row read, so kept at hand.
+    bool hasSubentities(const std::string& name) const { return parents_.count(name) > 0; }
     // The entity whose table holds rows of `name`.
     std::string rootEntity(const std::string& name) const;
     // Whether some relation's target does not name the source back through the inverse.
@@ -62,6 +76,7 @@ public:
 private:
     std::vector<EntityDescription> entities_;
     std::map<std::string, size_t> index_;
+    std::set<std::string> parents_;
 };
 
 // The catalogue's entities, relations and inverses; built once.

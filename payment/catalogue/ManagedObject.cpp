@@ -30,28 +30,34 @@ bool ManagedObject::isInserted() const {
 }
 
 bool ManagedObject::isUpdated() const {
-    return context_ && !isInserted() && !isDeleted() && !changedKeys_.empty();
+    return context_ && !isInserted() && !isDeleted() && changed_ != 0;
 }
 
 bool ManagedObject::isDeleted() const {
     return context_ && context_->deleted_.count(id_) > 0;
 }
 
-ManagedObject::Values::iterator ManagedObject::heldProperty(const std::string& key) const {
-    auto found = values_.find(key);
-    if (found != values_.end() || !context_ || id_.temporary) {
+PropertyValue* ManagedObject::heldProperty(std::size_t index) const {
+    PropertyValue* found = values_.find(index);
+    if (found || !context_ || id_.temporary) {
         return found;
     }
-    const RelationDescription* relation = entity_->relation(key);
+    const RelationDescription* relation = entity_->relationAt(index);
     if (!relation || !relation->toMany || !context_->faultInToMany(*this, *relation)) {
-        return found;
+        return nullptr;
     }
-    return values_.find(key);
+    return values_.find(index);
 }
 
 const PropertyValue& ManagedObject::property(const std::string& key) const {
-    auto found = heldProperty(key);
-    return found == values_.end() ? nilProperty() : found->second;
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    const PropertyValue* found = index ? heldProperty(*index) : nullptr;
+    return found ? *found : nilProperty();
+}
+
+bool ManagedObject::changedKey(const std::string& key) const {
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    return index && changedAt(*index);
 }
 
 const AttributeValue& ManagedObject::valueForKey(const std::string& key) const {
@@ -64,7 +70,8 @@ void ManagedObject::setValueForKey(const std::string& key, AttributeValue value)
     if (!attribute || (!isNil(value) && !kindAccepts(attribute->kind, value))) {
         return;
     }
-    writeProperty(key, std::move(value));
+    writeProperty(static_cast<std::size_t>(attribute - entity_->attributes.data()),
+                  std::move(value));
 }
 
 std::optional<long long> ManagedObject::integerValue(const std::string& key) const {
@@ -83,26 +90,25 @@ std::optional<Date> ManagedObject::dateValue(const std::string& key) const {
     return get<Date>(valueForKey(key));
 }
 
-void ManagedObject::rememberCommitted(const std::string& key) {
-    if (!hasCommittedValues_ || changedKeys_.count(key)) {
+void ManagedObject::rememberCommitted(std::size_t index) {
+    if (!hasCommittedValues_ || changedAt(index)) {
         return;
     }
-    auto held = heldProperty(key);
-    if (held != values_.end()) {
-        committed_[key] = held->second;
+    if (const PropertyValue* held = heldProperty(index)) {
+        committed_.set(index, *held);
     }
 }
 
-void ManagedObject::writeProperty(const std::string& key, PropertyValue value) {
-    rememberCommitted(key);
-    values_[key] = std::move(value);
-    markWritten(key);
+void ManagedObject::writeProperty(std::size_t index, PropertyValue value) {
+    rememberCommitted(index);
+    values_.set(index, std::move(value));
+    markWritten(index);
 }
 
-void ManagedObject::markWritten(const std::string& key) {
-    changedKeys_.insert(key);
+void ManagedObject::markWritten(std::size_t index) {
+    changed_ |= propertyBit(index);
     if (context_) {
-        context_->noteChanged(*this, key);
+        context_->noteChanged(*this);
     }
 }
 
@@ -127,8 +133,9 @@ std::vector<ManagedObject::Ptr> ManagedObject::toMany(const std::string& key) co
         return targets;
     }
     // The targets are wanted too: read with the relation, one statement serves for all.
-    const RelationDescription* relation = entity_->relation(key);
-    if (relation && relation->toMany && !id_.temporary && !values_.count(key)) {
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    const RelationDescription* relation = index ? entity_->relationAt(*index) : nullptr;
+    if (relation && relation->toMany && !id_.temporary && !values_.holds(*index)) {
         context_->faultInToMany(*this, *relation, true);
     }
     for (const ObjectId& id : toManyIds(key)) {
@@ -140,40 +147,42 @@ std::vector<ManagedObject::Ptr> ManagedObject::toMany(const std::string& key) co
 }
 
 void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, bool add) {
-    const RelationDescription* relation = entity_->relation(key);
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    const RelationDescription* relation = index ? entity_->relationAt(*index) : nullptr;
     if (!relation) {
         return;
     }
     if (relation->toMany) {
         // Changed in place: a rate names every product of its kind, and a copy per link would
         // make a large download quadratic.
-        auto held = heldProperty(key);
-        auto* targets = held == values_.end() ? nullptr : std::get_if<ToManyValue>(&held->second);
+        PropertyValue* held = heldProperty(*index);
+        auto* targets = held ? std::get_if<ToManyValue>(held) : nullptr;
         if (!targets && !id_.temporary && context_) {
             // Its stored targets could not be read: a set of the new one alone would drop them.
             return;
         }
         if (!targets) {
             if (add) {
-                writeProperty(key, ToManyValue{target});
+                writeProperty(*index, ToManyValue{target});
             }
         } else if (add ? !targets->count(target) : targets->count(target) > 0) {
-            rememberCommitted(key);
+            rememberCommitted(*index);
             add ? (void)targets->insert(target) : (void)targets->erase(target);
-            markWritten(key);
+            markWritten(*index);
         }
         return;
     }
     ToOneValue current = toOneId(key);
     if (add && current != target) {
-        writeProperty(key, ToOneValue(target));
+        writeProperty(*index, ToOneValue(target));
     } else if (!add && current == target) {
-        writeProperty(key, ToOneValue());
+        writeProperty(*index, ToOneValue());
     }
 }
 
 void ManagedObject::setToOne(const std::string& key, const Ptr& target) {
-    const RelationDescription* relation = entity_->relation(key);
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    const RelationDescription* relation = index ? entity_->relationAt(*index) : nullptr;
     // Objects of two contexts are never linked: each context would name the other's rows.
     if (!relation || relation->toMany || (target && target->context_ != context_)) {
         return;
@@ -186,7 +195,7 @@ void ManagedObject::setToOne(const std::string& key, const Ptr& target) {
     if (Ptr previous = old && context_ ? context_->resolve(*old) : nullptr) {
         previous->linkInverse(relation->inverse, id_, false);
     }
-    writeProperty(key, next);
+    writeProperty(*index, next);
     if (!target) {
         return;
     }
@@ -226,32 +235,25 @@ void ManagedObject::removeFromMany(const std::string& key, const Ptr& target) {
 
 ManagedObject::Values ManagedObject::changedValues() const {
     Values changed;
-    for (const std::string& key : changedKeys_) {
-        changed[key] = property(key);
+    for (std::size_t i = 0; i < entity_->propertyCount(); ++i) {
+        if (changedAt(i)) {
+            const PropertyValue* held = heldProperty(i);
+            changed[entity_->propertyName(i)] = held ? *held : nilProperty();
+        }
     }
     return changed;
 }
 
 bool ManagedObject::allAttributeAreAsCommitted() const {
-    for (const std::string& key : changedKeys_) {
-        if (entity_->attribute(key)) {
-            return false;
-        }
-    }
-    return true;
+    return (changed_ & (propertyBit(entity_->attributes.size()) - 1)) == 0;
 }
 
 bool ManagedObject::allRelationsAreAsCommitted() const {
-    for (const std::string& key : changedKeys_) {
-        if (entity_->relation(key)) {
-            return false;
-        }
-    }
-    return true;
+    return (changed_ >> entity_->attributes.size()) == 0;
 }
 
 bool ManagedObject::valueChangedForKey(const std::string& key) const {
-    if (key.empty() || !changedKeys_.count(key)) {
+    if (key.empty() || !changedKey(key)) {
         return false;
     }
     const PropertyValue& current = property(key);
@@ -265,16 +267,16 @@ bool ManagedObject::valueChangedForKey(const std::string& key) const {
 }
 
 std::optional<PropertyValue> ManagedObject::committedValueForKey(const std::string& key) const {
-    if (key.empty()) {
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    if (!index) {
         return std::nullopt;
     }
-    if (changedKeys_.count(key)) {
-        auto found = committed_.find(key);
-        return found == committed_.end() ? std::nullopt
-                                         : std::optional<PropertyValue>(found->second);
+    if (changedAt(*index)) {
+        const PropertyValue* found = committed_.find(*index);
+        return found ? std::optional<PropertyValue>(*found) : std::nullopt;
     }
-    auto held = hasCommittedValues_ ? heldProperty(key) : values_.end();
-    return held == values_.end() ? std::nullopt : std::optional<PropertyValue>(held->second);
+    const PropertyValue* held = hasCommittedValues_ ? heldProperty(*index) : nullptr;
+    return held ? std::optional<PropertyValue>(*held) : std::nullopt;
 }
 
 ManagedObject::Ptr ManagedObject::committedToOne(const std::string& key) const {
@@ -285,10 +287,10 @@ ManagedObject::Ptr ManagedObject::committedToOne(const std::string& key) const {
 
 std::map<std::string, AttributeValue> ManagedObject::dictionaryOfAttributes() const {
     std::map<std::string, AttributeValue> attributes;
-    for (const AttributeDescription& attribute : entity_->attributes) {
-        const AttributeValue& value = valueForKey(attribute.name);
-        if (!isNil(value)) {
-            attributes[attribute.name] = value;
+    for (std::size_t i = 0; i < entity_->attributes.size(); ++i) {
+        const auto* value = std::get_if<AttributeValue>(values_.find(i));
+        if (value && !isNil(*value)) {
+            attributes[entity_->attributes[i].name] = *value;
         }
     }
     return attributes;

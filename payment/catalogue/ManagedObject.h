@@ -1,13 +1,13 @@
 #pragma once
 
 #include "payment/catalogue/EntityModel.h"
+#include "payment/catalogue/PropertyRow.h"
 #include "payment/catalogue/StoreValue.h"
 #include "payment/model/Value.h"
 
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,7 @@ public:
     bool isInserted() const;
     bool isUpdated() const;
     bool isDeleted() const;
-    bool hasChanges() const { return !changedKeys_.empty() || isInserted() || isDeleted(); }
+    bool hasChanges() const { return changed_ != 0 || isInserted() || isDeleted(); }
 
     // Attributes.
     const AttributeValue& valueForKey(const std::string& key) const;
@@ -56,7 +56,7 @@ public:
     // Change inspection.
     // The keys written since the last commit, with their current values.
     Values changedValues() const;
-    bool allValuesAreAsCommitted() const { return changedKeys_.empty(); }
+    bool allValuesAreAsCommitted() const { return changed_ == 0; }
     bool allAttributeAreAsCommitted() const;
     bool allRelationsAreAsCommitted() const;
     // Written and now different from the committed value.
@@ -101,14 +101,16 @@ private:
     friend class ObjectLoader;
 
     const PropertyValue& property(const std::string& key) const;
-    // The held value of a key; a to-many relation of a stored object is read from the store on
-    // first use. End when it is not held and cannot be read.
-    Values::iterator heldProperty(const std::string& key) const;
-    void writeProperty(const std::string& key, PropertyValue value);
-    // Keeps the key's committed value aside before its first change since the last commit.
-    void rememberCommitted(const std::string& key);
-    // The key's value was changed where it is held.
-    void markWritten(const std::string& key);
+    // The held value of a slot; a to-many relation of a stored object is read from the store on
+    // first use. Null when it is not held and cannot be read.
+    PropertyValue* heldProperty(std::size_t index) const;
+    bool changedAt(std::size_t index) const { return (changed_ & propertyBit(index)) != 0; }
+    bool changedKey(const std::string& key) const;
+    void writeProperty(std::size_t index, PropertyValue value);
+    // Keeps the slot's committed value aside before its first change since the last commit.
+    void rememberCommitted(std::size_t index);
+    // The slot's value was changed where it is held.
+    void markWritten(std::size_t index);
     // Inverse bookkeeping: changes this side only.
     void linkInverse(const std::string& key, const ObjectId& target, bool add);
 
@@ -116,13 +118,14 @@ private:
     ObjectId id_;
     ManagedObjectContext* context_ = nullptr;
     // Mutable: a stored object's to-many relations are read in when first used.
-    mutable Values values_;
-    // The committed values of the keys written since the last commit, where they had one.
-    // Every other key's committed value is its current one, once the object was stored.
-    Values committed_;
+    mutable PropertyRow values_;
+    // The committed values of the slots written since the last commit, where they had one.
+    // Every other slot's committed value is its current one, once the object was stored.
+    PropertyRow committed_;
     // Whether the object was read from or written to the store.
     bool hasCommittedValues_ = false;
-    std::set<std::string> changedKeys_;
+    // The slots written since the last commit.
+    PropertyMask changed_ = 0;
 };
 
 } // namespace payment::catalogue

@@ -40,19 +40,47 @@ bool ManagedObjectContext::faultInToMany(const ManagedObject& object,
     if (!db) {
         return false;
     }
-    platform::Result<ToManyValue> targets =
-        ObjectLoader(*this, **db).storedToMany(object.id_, relation, readTargets);
+    std::size_t index = *object.entity().propertyIndex(relation.name);
+    std::vector<const ManagedObject*> owners = faultNeighbours(object, index);
+    std::vector<long long> keys;
+    for (const ManagedObject* owner : owners) {
+        keys.push_back(owner->id_.key);
+    }
+    platform::Result<std::unordered_map<long long, ToManyValue>> targets =
+        ObjectLoader(*this, **db).storedToMany(object.id_.entity, keys, relation, readTargets);
     if (!targets) {
         return false;
     }
-    object.values_[relation.name] = std::move(*targets);
+    for (const ManagedObject* owner : owners) {
+        auto found = targets->find(owner->id_.key);
+        owner->values_.set(index,
+                           found == targets->end() ? ToManyValue() : std::move(found->second));
+    }
     return true;
 }
 
+std::vector<const ManagedObject*> ManagedObjectContext::faultNeighbours(const ManagedObject& object,
+                                                                        std::size_t index) const {
+    // Objects read together sit side by side in the store: those whose keys follow this one's
+    // are likely to want the same relation next, and reading theirs with it saves a statement
+    // each.
+    std::vector<const ManagedObject*> owners{&object};
+    ObjectId next = object.id_;
+    for (std::size_t i = 1; i < ObjectLoader::kOwnersAtOnce; ++i) {
+        ++next.key;
+        auto found = registered_.find(next);
+        if (found != registered_.end() && !found->second->values_.holds(index)) {
+            owners.push_back(found->second.get());
+        }
+    }
+    return owners;
+}
+
 void ManagedObjectContext::faultInAllToMany(const ManagedObject& object) const {
-    for (const RelationDescription& relation : object.entity().relations) {
-        if (relation.toMany) {
-            object.heldProperty(relation.name);
+    for (std::size_t i = object.entity().attributes.size(); i < object.entity().propertyCount();
+         ++i) {
+        if (object.entity().relationAt(i)->toMany) {
+            object.heldProperty(i);
         }
     }
 }
@@ -88,7 +116,7 @@ ManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityN
     return registerObject(object);
 }
 
-void ManagedObjectContext::noteChanged(ManagedObject& object, const std::string& key) {
+void ManagedObjectContext::noteChanged(ManagedObject& object) {
     // A temporary id is an inserted object's: never deleted, never merely updated.
     if (!object.id_.temporary) {
         if (deleted_.count(object.id_)) {
@@ -98,27 +126,35 @@ void ManagedObjectContext::noteChanged(ManagedObject& object, const std::string&
             updated_.insert(object.id_);
         }
     }
-    indexChange(object, key);
+    // Made again when a fetch next asks: a download writes many objects between fetches.
+    changesIndexed_ = false;
 }
 
-void ManagedObjectContext::indexChange(const ManagedObject& object, const std::string& key) {
-    const PropertyValue& value = object.property(key);
-    if (isEmptyValue(value) || !StoreSchema::isIndexed(*object.entity_, key)) {
+void ManagedObjectContext::indexChange(const ManagedObject& object, std::size_t index) const {
+    const PropertyValue* value = object.values_.find(index);
+    const std::string& key = object.entity_->propertyName(index);
+    if (!value || isEmptyValue(*value) || !StoreSchema::isIndexed(*object.entity_, key)) {
         return;
     }
-    std::vector<ObjectId>& ids = changedByValue_[StoredCondition{key, value}];
+    std::vector<ObjectId>& ids = changedByValue_[StoredCondition{key, *value}];
     if (ids.empty() || ids.back() != object.id_) {
         ids.push_back(object.id_);
     }
 }
 
-void ManagedObjectContext::reindexChanges() {
+void ManagedObjectContext::indexChanges() const {
+    if (changesIndexed_) {
+        return;
+    }
+    changesIndexed_ = true;
     changedByValue_.clear();
     for (const std::set<ObjectId>* changed : {&inserted_, &updated_}) {
         for (const ObjectId& id : *changed) {
             if (Ptr object = objectRegisteredForID(id)) {
-                for (const std::string& key : object->changedKeys_) {
-                    indexChange(*object, key);
+                for (std::size_t i = 0; i < object->entity_->propertyCount(); ++i) {
+                    if (object->changedAt(i)) {
+                        indexChange(*object, i);
+                    }
                 }
             }
         }
@@ -233,8 +269,8 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
             holders.push_back(object);
         }
     };
-    auto holdTargets = [&](const ManagedObject::Values& values) {
-        for (const auto& [key, value] : values) {
+    auto holdTargets = [&](const PropertyRow& values) {
+        values.forEach([&](std::size_t, const PropertyValue& value) {
             if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
                 hold(objectRegisteredForID(**target));
             } else if (const auto* targets = std::get_if<ToManyValue>(&value)) {
@@ -242,7 +278,7 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
                     hold(objectRegisteredForID(id));
                 }
             }
-        }
+        });
     };
     for (const Ptr& object : objects) {
         faultInAllToMany(*object);
@@ -263,14 +299,13 @@ ManagedObjectContext::Objects ManagedObjectContext::registeredObjects() const {
     return objects;
 }
 
-platform::Result<ManagedObject::Values>
-ManagedObjectContext::storedValuesOf(const ManagedObject& object) {
+platform::Result<PropertyRow> ManagedObjectContext::storedValuesOf(const ManagedObject& object) {
     platform::Result<SqliteConnection*> db = connection();
     if (!db) {
         return db.error();
     }
     ObjectLoader loader(*this, **db);
-    platform::Result<std::optional<ManagedObject::Values>> stored = loader.storedValues(object.id_);
+    platform::Result<std::optional<PropertyRow>> stored = loader.storedValues(object.id_);
     if (!stored) {
         return stored.error();
     }
@@ -278,13 +313,15 @@ ManagedObjectContext::storedValuesOf(const ManagedObject& object) {
         return storeError(StoreErrorNotFound, "the object is no longer stored");
     }
     // The other to-many relations are read again when next used.
-    for (const RelationDescription& relation : object.entity().relations) {
-        if (relation.toMany && object.changedKeys_.count(relation.name)) {
+    const EntityDescription& entity = object.entity();
+    for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
+        const RelationDescription& relation = *entity.relationAt(i);
+        if (relation.toMany && object.changedAt(i)) {
             platform::Result<ToManyValue> targets = loader.storedToMany(object.id_, relation);
             if (!targets) {
                 return targets.error();
             }
-            (**stored)[relation.name] = std::move(*targets);
+            (*stored)->set(i, std::move(*targets));
         }
     }
     return std::move(**stored);
@@ -294,21 +331,25 @@ void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
     if (!object || object->context_ != this || inserted_.count(object->id_)) {
         return;
     }
-    platform::Result<ManagedObject::Values> stored = storedValuesOf(*object);
+    platform::Result<PropertyRow> stored = storedValuesOf(*object);
     if (!stored) {
         return;
     }
-    ManagedObject::Values values = std::move(*stored);
-    ManagedObject::Values committed;
+    PropertyRow values = std::move(*stored);
+    PropertyRow committed;
     if (mergeChanges) {
-        for (const std::string& key : object->changedKeys_) {
-            if (auto found = values.find(key); found != values.end()) {
-                committed[key] = std::move(found->second);
+        for (std::size_t i = 0; i < object->entity_->propertyCount(); ++i) {
+            if (!object->changedAt(i)) {
+                continue;
             }
-            values[key] = object->values_[key];
+            if (PropertyValue* found = values.find(i)) {
+                committed.set(i, std::move(*found));
+            }
+            const PropertyValue* changed = object->values_.find(i);
+            values.set(i, changed ? *changed : PropertyValue());
         }
     } else {
-        object->changedKeys_.clear();
+        object->changed_ = 0;
         updated_.erase(object->id_);
     }
     object->values_ = std::move(values);
@@ -351,14 +392,14 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
         Objects holders = holdersOf({gone});
         forget(id);
         for (const Ptr& holder : holders) {
-            for (auto& [key, value] : holder->values_) {
+            holder->values_.forEach([&](std::size_t, PropertyValue& value) {
                 if (auto* targets = std::get_if<ToManyValue>(&value)) {
                     targets->erase(id);
                 } else if (auto* target = std::get_if<ToOneValue>(&value);
                            target && *target == id) {
                     target->reset();
                 }
-            }
+            });
         }
     }
     std::set<ObjectId> touched = changes.updated;
@@ -380,6 +421,7 @@ void ManagedObjectContext::reset() {
     updated_.clear();
     deleted_.clear();
     changedByValue_.clear();
+    changesIndexed_ = true;
 }
 
 std::string ManagedObjectContext::uriRepresentation(const ObjectId& id) const {

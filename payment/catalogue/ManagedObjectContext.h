@@ -116,16 +116,21 @@ private:
     bool faultInToMany(const ManagedObject& object, const RelationDescription& relation,
                        bool readTargets = false);
     void faultInAllToMany(const ManagedObject& object) const;
+    // The object and the registered objects of its entity stored just after it whose slot is
+    // not read yet.
+    std::vector<const ManagedObject*> faultNeighbours(const ManagedObject& object,
+                                                      std::size_t index) const;
     // The text of a statement for one purpose and subject (an entity, a relation), made once
     // per context: the model does not change under it.
     const std::string& statementText(const std::string& purpose, const std::string& subject,
                                      const std::function<std::string()>& make);
-    void noteChanged(ManagedObject& object, const std::string& key);
-    void indexChange(const ManagedObject& object, const std::string& key);
-    void reindexChanges();
+    void noteChanged(ManagedObject& object);
+    void indexChange(const ManagedObject& object, std::size_t index) const;
+    // Makes the index of changes by value when changes were made since it was last made.
+    void indexChanges() const;
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
-    void renameObjects(const std::map<ObjectId, ObjectId>& renamed);
+    void renameObjects(const ObjectIdRenames& renamed);
     // The registered objects that may name any of these in their relations: those they name
     // (relations keep their inverses), or every registered object when the model has a
     // relation without an inverse.
@@ -133,7 +138,7 @@ private:
     void forget(const ObjectId& id);
     // What the store holds for the object: attributes, to-one targets, and the to-many
     // relations it changed.
-    platform::Result<ManagedObject::Values> storedValuesOf(const ManagedObject& object);
+    platform::Result<PropertyRow> storedValuesOf(const ManagedObject& object);
     platform::Result<void>
     inTransaction(const std::function<platform::Result<void>(SqliteConnection&)>& work);
     platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
@@ -145,9 +150,8 @@ private:
                                          bool inserted, SavePlan& plan);
     platform::Result<void> writeJoins(SqliteConnection& db, const ManagedObject& object,
                                       bool inserted, SavePlan& plan);
-    static void bindProperty(SqliteStatement& statement, int index, const PropertyValue& value,
-                             const std::string& key, SavePlan& plan,
-                             std::set<std::string>& pending);
+    static void bindProperty(SqliteStatement& statement, int column, const PropertyValue& value,
+                             std::size_t index, SavePlan& plan, PropertyMask& pending);
     void finishSave(SavePlan& plan);
     platform::Result<std::vector<ObjectId>> candidateIds(const FetchRequest& request,
                                                          const std::vector<std::string>& entities);
@@ -165,7 +169,8 @@ private:
     // The changed objects by the values written to their indexed keys, for fetches that ask the
     // store's index: the store knows the saved values, this the rest. An entry may be stale
     // (the key written again since); fetches test every candidate again.
-    std::map<StoredCondition, std::vector<ObjectId>> changedByValue_;
+    mutable std::map<StoredCondition, std::vector<ObjectId>> changedByValue_;
+    mutable bool changesIndexed_ = true;
     long long nextTemporaryKey_ = 1;
     std::unordered_map<std::string, std::string> statementTexts_;
 };

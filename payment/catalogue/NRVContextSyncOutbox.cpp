@@ -92,7 +92,7 @@ void NRVContextSyncManager::writeEntry(const ObjectId& id) {
         entry.payload["uncertain"] = true;
     }
     if (auto written = outbox_->put(entry); !written) {
-        platform::log("sync: the outbox could not keep a " + id.entity +
+        platform::log("sync: the outbox could not keep a " + id.entity.str() +
                       " change: " + written.error().description);
     }
 }
@@ -101,7 +101,7 @@ void NRVContextSyncManager::dropEntry(const ObjectId& id) {
     auto found = entries_.find(id);
     if (found != entries_.end() && found->second.changeId) {
         if (auto removed = outbox_->remove(found->second.changeId); !removed) {
-            platform::log("sync: the outbox could not drop a " + id.entity + " change");
+            platform::log("sync: the outbox could not drop a " + id.entity.str() + " change");
         }
     }
     if (found != entries_.end()) {

@@ -180,7 +180,7 @@ void NRVContextSyncManager::noteFailure(Commit& commit, const Ptr& dirtyObject,
     if (mayHaveReachedServer) {
         uncertainInsertions_.insert(id);
     }
-    platform::log("sync: " + platform::escapedForConsole(id.entity) + " change failed (" +
+    platform::log("sync: " + platform::escapedForConsole(id.entity.str()) + " change failed (" +
                   error.domain + " " + std::to_string(error.code) + ")");
 }
 

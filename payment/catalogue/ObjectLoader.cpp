@@ -18,16 +18,21 @@ std::string placeholders(size_t count) {
 // The first column of a row's values in what selectedColumns names.
 constexpr int kFirstValueColumn = 2;
 
+// A key that no row has: keys count from 1.
+constexpr long long kNoRow = -1;
+
 } // namespace
 
 void ObjectLoader::initialiseEmpty(ManagedObject& object) {
-    for (const AttributeDescription& attribute : object.entity().attributes) {
-        object.values_[attribute.name] = AttributeValue();
+    const EntityDescription& entity = object.entity();
+    PropertyRow values(entity.propertyCount());
+    for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
+        const RelationDescription* relation = entity.relationAt(i);
+        values.set(i, !relation          ? PropertyValue(AttributeValue())
+                      : relation->toMany ? PropertyValue(ToManyValue())
+                                         : PropertyValue(ToOneValue()));
     }
-    for (const RelationDescription& relation : object.entity().relations) {
-        object.values_[relation.name] =
-            relation.toMany ? PropertyValue(ToManyValue()) : PropertyValue(ToOneValue());
-    }
+    object.values_ = std::move(values);
 }
 
 std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entities) {
@@ -47,15 +52,16 @@ std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entiti
     return columns;
 }
 
-platform::Result<ManagedObject::Values> ObjectLoader::readRow(SqliteStatement& row,
-                                                              const EntityDescription& entity) {
+platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
+                                                    const EntityDescription& entity) {
     const ManagedObjectModel& model = context_.model();
-    ManagedObject::Values values;
+    PropertyRow values(entity.propertyCount());
     int column = kFirstValueColumn;
-    for (const AttributeDescription& attribute : entity.attributes) {
-        values.emplace_hint(values.end(), attribute.name, row.attribute(column++, attribute.kind));
+    for (std::size_t i = 0; i < entity.attributes.size(); ++i) {
+        values.set(i, row.attribute(column++, entity.attributes[i].kind));
     }
-    for (const RelationDescription& relation : entity.relations) {
+    for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
+        const RelationDescription& relation = *entity.relationAt(i);
         if (relation.toMany) {
             continue;
         }
@@ -64,7 +70,7 @@ platform::Result<ManagedObject::Values> ObjectLoader::readRow(SqliteStatement& r
             target = ObjectId{relation.target, row.integer(column), false};
         }
         ++column;
-        if (target && model.entityAndSubentities(relation.target).size() > 1) {
+        if (target && model.hasSubentities(relation.target)) {
             platform::Result<SqliteStatement> kind =
                 db_.prepare(context_.statementText("kind", relation.target, [&] {
                     return "SELECT \"entity\" FROM " +
@@ -83,17 +89,16 @@ platform::Result<ManagedObject::Values> ObjectLoader::readRow(SqliteStatement& r
                 target->entity = kind->text(0);
             }
         }
-        values[relation.name] = std::move(target);
+        values.set(i, std::move(target));
     }
     return values;
 }
 
-platform::Result<std::optional<ManagedObject::Values>>
-ObjectLoader::storedValues(const ObjectId& id) {
+platform::Result<std::optional<PropertyRow>> ObjectLoader::storedValues(const ObjectId& id) {
     const ManagedObjectModel& model = context_.model();
     const EntityDescription* entity = model.entity(id.entity);
     if (!entity || id.temporary) {
-        return std::optional<ManagedObject::Values>();
+        return std::optional<PropertyRow>();
     }
     platform::Result<SqliteStatement> select =
         db_.prepare(context_.statementText("row", id.entity, [&] {
@@ -110,42 +115,59 @@ ObjectLoader::storedValues(const ObjectId& id) {
         return row.error();
     }
     if (!*row || select->text(1) != id.entity) {
-        return std::optional<ManagedObject::Values>();
+        return std::optional<PropertyRow>();
     }
-    platform::Result<ManagedObject::Values> values = readRow(*select, *entity);
+    platform::Result<PropertyRow> values = readRow(*select, *entity);
     if (!values) {
         return values.error();
     }
-    return std::optional<ManagedObject::Values>(std::move(*values));
+    return std::optional<PropertyRow>(std::move(*values));
 }
 
 platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
                                                          const RelationDescription& relation,
                                                          bool readTargets) {
+    platform::Result<std::unordered_map<long long, ToManyValue>> targets =
+        storedToMany(id.entity, {id.key}, relation, readTargets);
+    if (!targets) {
+        return targets.error();
+    }
+    auto found = targets->find(id.key);
+    return found == targets->end() ? ToManyValue() : std::move(found->second);
+}
+
+platform::Result<std::unordered_map<long long, ToManyValue>>
+ObjectLoader::storedToMany(const std::string& entity, const std::vector<long long>& owners,
+                           const RelationDescription& relation, bool readTargets) {
+    if (!StoreSchema::isManyToMany(context_.model(), relation)) {
+        return storedToManyByKey(owners, relation, readTargets);
+    }
+    std::unordered_map<long long, ToManyValue> targets;
+    for (long long owner : owners) {
+        platform::Result<ToManyValue> read = storedToManyByJoin({entity, owner, false}, relation);
+        if (!read) {
+            return read.error();
+        }
+        if (!read->empty()) {
+            targets.emplace(owner, std::move(*read));
+        }
+    }
+    return targets;
+}
+
+platform::Result<ToManyValue>
+ObjectLoader::storedToManyByJoin(const ObjectId& id, const RelationDescription& relation) {
     const ManagedObjectModel& model = context_.model();
     std::vector<std::string> kinds = model.entityAndSubentities(relation.target);
-    bool viaJoin = StoreSchema::isManyToMany(model, relation);
-    // Targets are read whole along with their ids only through the foreign key of a single
-    // entity; otherwise their ids alone.
-    std::vector<std::string> read =
-        readTargets && !viaJoin && kinds.size() == 1 ? kinds : std::vector<std::string>{};
-    std::string purpose = read.empty() ? "many" : "manyWhole";
-    const std::string& sql = context_.statementText(purpose, id.entity + "." + relation.name, [&] {
-        std::string targetTable = StoreSchema::quoted(StoreSchema::tableOf(model, relation.target));
-        std::string text;
-        if (viaJoin) {
+    const std::string& sql =
+        context_.statementText("many", id.entity.str() + "." + relation.name, [&] {
             StoreSchema::JoinTable join = StoreSchema::joinTable(model, id.entity, relation);
-            text = "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) +
-                   " j JOIN " + targetTable + " t ON t.\"pk\" = j." +
-                   StoreSchema::quoted(join.targetColumn) + " WHERE j." +
-                   StoreSchema::quoted(join.ownColumn) + " = ?";
-        } else {
-            text = "SELECT " + selectedColumns(read) + " FROM " + targetTable + " WHERE " +
-                   StoreSchema::quoted(relation.inverse) + " = ?";
-        }
-        return text + " AND " + (viaJoin ? "t." : "") + "\"entity\" IN (" +
-               placeholders(kinds.size()) + ")";
-    });
+            return "SELECT t.\"pk\", t.\"entity\" FROM " + StoreSchema::quoted(join.name) +
+                   " j JOIN " + StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) +
+                   " t ON t.\"pk\" = j." + StoreSchema::quoted(join.targetColumn) + " WHERE j." +
+                   StoreSchema::quoted(join.ownColumn) + " = ? AND t.\"entity\" IN (" +
+                   placeholders(kinds.size()) + ")";
+        });
     platform::Result<SqliteStatement> select = db_.prepare(sql);
     if (!select) {
         return select.error();
@@ -154,14 +176,61 @@ platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
     for (size_t i = 0; i < kinds.size(); ++i) {
         select->bindText(static_cast<int>(i) + 2, kinds[i]);
     }
-    platform::Result<std::vector<ObjectId>> ids = readRows(*select, read);
+    platform::Result<std::vector<ObjectId>> ids = readRows(*select, {});
     if (!ids) {
         return ids.error();
     }
     return ToManyValue(ids->begin(), ids->end());
 }
 
-ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, ManagedObject::Values values) {
+platform::Result<std::unordered_map<long long, ToManyValue>>
+ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
+                                const RelationDescription& relation, bool readTargets) {
+    const ManagedObjectModel& model = context_.model();
+    std::vector<std::string> kinds = model.entityAndSubentities(relation.target);
+    // Targets are read whole along with their ids only when they are of a single entity;
+    // otherwise their ids alone.
+    std::vector<std::string> read =
+        readTargets && kinds.size() == 1 ? kinds : std::vector<std::string>{};
+    // One text for a single row and one for many, so that each is compiled once: the rest of a
+    // short list is filled with a key no row has.
+    std::size_t slots = owners.size() == 1 ? 1 : kOwnersAtOnce;
+    std::string purpose = (read.empty() ? "many" : "manyWhole") + std::to_string(slots);
+    const std::string& sql =
+        context_.statementText(purpose, relation.target + "." + relation.inverse, [&] {
+            std::string inverse = StoreSchema::quoted(relation.inverse);
+            return "SELECT " + selectedColumns(read) + ", " + inverse + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) + " WHERE " +
+                   inverse + " IN (" + placeholders(slots) + ") AND \"entity\" IN (" +
+                   placeholders(kinds.size()) + ")";
+        });
+    std::unordered_map<long long, ToManyValue> targets;
+    for (std::size_t first = 0; first < owners.size(); first += slots) {
+        platform::Result<SqliteStatement> select = db_.prepare(sql);
+        if (!select) {
+            return select.error();
+        }
+        for (std::size_t i = 0; i < slots; ++i) {
+            select->bindInteger(static_cast<int>(i) + 1,
+                                first + i < owners.size() ? owners[first + i] : kNoRow);
+        }
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            select->bindText(static_cast<int>(slots + i) + 1, kinds[i]);
+        }
+        std::vector<long long> ownerOfRow;
+        platform::Result<std::vector<ObjectId>> ids = readRows(*select, read, &ownerOfRow);
+        if (!ids) {
+            return ids.error();
+        }
+        for (std::size_t i = 0; i < ids->size(); ++i) {
+            ToManyValue& set = targets[ownerOfRow[i]];
+            set.insert(set.end(), (*ids)[i]);
+        }
+    }
+    return targets;
+}
+
+ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, PropertyRow values) {
     const EntityDescription* entity = context_.model().entity(id.entity);
     if (!entity || !entity->make) {
         return nullptr;
@@ -175,14 +244,14 @@ ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, ManagedObject::
 }
 
 platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
-    platform::Result<std::optional<ManagedObject::Values>> values = storedValues(id);
+    platform::Result<std::optional<PropertyRow>> values = storedValues(id);
     if (!values) {
         return values.error();
     }
     ManagedObject::Ptr object = *values ? registerRow(id, std::move(**values)) : nullptr;
     if (!object) {
         return storeError(StoreErrorNotFound,
-                          "no stored object " + id.entity + " " + std::to_string(id.key));
+                          "no stored object " + id.entity.str() + " " + std::to_string(id.key));
     }
     return object;
 }
@@ -210,9 +279,17 @@ ObjectLoader::storedIds(const std::vector<std::string>& entities) {
 }
 
 platform::Result<std::vector<ObjectId>>
-ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& entities) {
+ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& entities,
+                       std::vector<long long>* owners) {
     const EntityDescription* whole =
         entities.size() == 1 ? context_.model().entity(entities.front()) : nullptr;
+    int ownerColumn = kFirstValueColumn;
+    if (whole) {
+        for (std::size_t i = 0; i < whole->propertyCount(); ++i) {
+            const RelationDescription* relation = whole->relationAt(i);
+            ownerColumn += !relation || !relation->toMany ? 1 : 0;
+        }
+    }
     std::vector<ObjectId> ids;
     for (;;) {
         platform::Result<bool> row = select.step();
@@ -223,10 +300,13 @@ ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& 
             return ids;
         }
         ids.push_back(ObjectId{select.text(1), select.integer(0), false});
+        if (owners) {
+            owners->push_back(select.integer(ownerColumn));
+        }
         if (!whole || context_.objectRegisteredForID(ids.back())) {
             continue;
         }
-        platform::Result<ManagedObject::Values> values = readRow(select, *whole);
+        platform::Result<PropertyRow> values = readRow(select, *whole);
         if (!values) {
             return values.error();
         }

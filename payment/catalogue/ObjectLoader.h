@@ -18,11 +18,18 @@ public:
         : context_(context), db_(db) {}
 
     // The stored attributes and to-one targets of a row. None when the row does not exist.
-    platform::Result<std::optional<ManagedObject::Values>> storedValues(const ObjectId& id);
+    platform::Result<std::optional<PropertyRow>> storedValues(const ObjectId& id);
     // The stored targets of a to-many relation of a row. With `readTargets`, the targets the
     // context does not hold yet are read into it in the same pass where one statement can.
     platform::Result<ToManyValue>
     storedToMany(const ObjectId& id, const RelationDescription& relation, bool readTargets = false);
+    // The same for several rows of one entity at once, by row key; a row without targets has
+    // none in the answer. Held through a foreign key, the targets of up to kOwnersAtOnce rows
+    // are read by one statement.
+    platform::Result<std::unordered_map<long long, ToManyValue>>
+    storedToMany(const std::string& entity, const std::vector<long long>& owners,
+                 const RelationDescription& relation, bool readTargets = false);
+    static constexpr std::size_t kOwnersAtOnce = 256;
     // A new object of the row, registered in the context.
     platform::Result<ManagedObject::Ptr> load(const ObjectId& id);
     // The ids of every stored row of the entities, by pk. Rows of a single entity are read
@@ -45,11 +52,17 @@ public:
 private:
     // "pk", "entity" and, for a single entity, its attribute and to-one columns.
     std::string selectedColumns(const std::vector<std::string>& entities);
-    platform::Result<ManagedObject::Values> readRow(SqliteStatement& row,
-                                                    const EntityDescription& entity);
+    platform::Result<PropertyRow> readRow(SqliteStatement& row, const EntityDescription& entity);
+    // With `owners`, the key in the column after the row's values is kept for each row too.
     platform::Result<std::vector<ObjectId>> readRows(SqliteStatement& select,
-                                                     const std::vector<std::string>& entities);
-    ManagedObject::Ptr registerRow(const ObjectId& id, ManagedObject::Values values);
+                                                     const std::vector<std::string>& entities,
+                                                     std::vector<long long>* owners = nullptr);
+    platform::Result<std::unordered_map<long long, ToManyValue>>
+    storedToManyByKey(const std::vector<long long>& owners, const RelationDescription& relation,
+                      bool readTargets);
+    platform::Result<ToManyValue> storedToManyByJoin(const ObjectId& id,
+                                                     const RelationDescription& relation);
+    ManagedObject::Ptr registerRow(const ObjectId& id, PropertyRow values);
 
     ManagedObjectContext& context_;
     SqliteConnection& db_;

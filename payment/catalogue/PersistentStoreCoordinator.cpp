@@ -272,8 +272,8 @@ PersistentStoreCoordinator::openConnection() const {
 }
 
 std::string PersistentStoreCoordinator::uriRepresentation(const ObjectId& id) const {
-    return kUriScheme + storeIdentifier_ + "/" + id.entity + "/" + (id.temporary ? "t" : "p") +
-           std::to_string(id.key);
+    return kUriScheme + storeIdentifier_ + "/" + id.entity.str() + "/" +
+           (id.temporary ? "t" : "p") + std::to_string(id.key);
 }
 
 std::optional<ObjectId>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/catalogue/EntityName.h"
 #include "payment/model/Date.h"
 #include "payment/model/Decimal.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 namespace payment::catalogue {
@@ -28,7 +30,7 @@ bool kindAccepts(AttributeKind kind, const AttributeValue& value);
 // Which row an object is: its entity and a key. A temporary id names an object inserted in a
 // context and not saved yet; saving gives it a permanent one (the row's key).
 struct ObjectId {
-    std::string entity;
+    EntityName entity;
     long long key = 0;
     bool temporary = false;
 
@@ -36,13 +38,16 @@ struct ObjectId {
     bool operator==(const ObjectId&) const = default;
 };
 
-// For maps of objects by id where order plays no part.
+// For maps of objects by id where order plays no part. Two ids seldom share a key: the entity
+// name is left out, so that a look-up hashes no text.
 struct ObjectIdHash {
     size_t operator()(const ObjectId& id) const {
-        return std::hash<std::string>()(id.entity) ^
-               (std::hash<long long>()(id.key) * 31 + static_cast<size_t>(id.temporary));
+        return std::hash<long long>()(id.key) * 2 + static_cast<size_t>(id.temporary);
     }
 };
+
+// The permanent ids that a save or an early reservation gave to temporary ones.
+using ObjectIdRenames = std::unordered_map<ObjectId, ObjectId, ObjectIdHash>;
 
 using ToOneValue = std::optional<ObjectId>;
 using ToManyValue = std::set<ObjectId>;

@@ -193,6 +193,40 @@ TEST_F(ObjectStoreTest, AddingToAStoredRelationKeepsItsStoredMembers) {
     EXPECT_EQ(titles, (std::set<std::string>{"Juice", "Tea", "Water"}));
 }
 
+// Reading one product's prices reads its neighbours' along with them: each gets its own, and
+// one whose prices were read and changed already keeps its changes.
+TEST_F(ObjectStoreTest, ReadingOnePricesListReadsEachNeighboursOwn) {
+    const std::vector<std::vector<const char*>> labels = {{"small", "large"}, {}, {"one"}, {}};
+    std::vector<std::shared_ptr<ZUDProduct>> products;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        products.push_back(product(("Product " + std::to_string(i)).c_str()));
+        for (const char* label : labels[i]) {
+            products.back()->addPriceWithLabel(std::string(label), decimal("1.5"));
+        }
+    }
+    ASSERT_TRUE(manager->saveChanges());
+
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    std::vector<std::shared_ptr<ZUDProduct>> theirs;
+    for (const auto& mine : products) {
+        theirs.push_back(
+            std::dynamic_pointer_cast<ZUDProduct>(*other.existingObjectWithID(mine->objectID())));
+        ASSERT_NE(theirs.back(), nullptr);
+    }
+    theirs[1]->addPriceWithLabel(std::string("added"), decimal("2"));
+    auto labelsOf = [](const ZUDProduct& product) {
+        std::set<std::string> found;
+        for (const auto& price : product.prices()) {
+            found.insert(price->label().value_or(""));
+        }
+        return found;
+    };
+    EXPECT_EQ(labelsOf(*theirs[0]), (std::set<std::string>{"large", "small"}));
+    EXPECT_EQ(labelsOf(*theirs[1]), (std::set<std::string>{"added"}));
+    EXPECT_EQ(labelsOf(*theirs[2]), (std::set<std::string>{"one"}));
+    EXPECT_TRUE(labelsOf(*theirs[3]).empty());
+}
+
 // A save is taken in on the main queue in parts, deletions first, none larger than asked.
 TEST_F(ObjectStoreTest, ASaveIsCutIntoMainQueueTurnsOfBoundedSize) {
     ContextDidSave saved{this, "store", {}, {}, {}};

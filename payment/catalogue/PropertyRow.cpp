@@ -1,0 +1,28 @@
+#include "payment/catalogue/PropertyRow.h"
+
+namespace payment::catalogue {
+
+const PropertyValue* PropertyRow::find(std::size_t index) const {
+    return holds(index) ? &values_[index] : nullptr;
+}
+
+PropertyValue* PropertyRow::find(std::size_t index) {
+    return holds(index) ? &values_[index] : nullptr;
+}
+
+PropertyValue& PropertyRow::set(std::size_t index, PropertyValue value) {
+    if (values_.size() <= index) {
+        values_.resize(index + 1);
+    }
+    held_ |= propertyBit(index);
+    return values_[index] = std::move(value);
+}
+
+void PropertyRow::erase(std::size_t index) {
+    if (holds(index)) {
+        held_ &= ~propertyBit(index);
+        values_[index] = AttributeValue();
+    }
+}
+
+} // namespace payment::catalogue

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "payment/catalogue/StoreValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace payment::catalogue {
+
+// Which slots of a row: bit i stands for the entity's property i.
+using PropertyMask = std::uint64_t;
+
+inline PropertyMask propertyBit(std::size_t index) {
+    return PropertyMask{1} << index;
+}
+
+// The values of one object, one slot per property of its entity (EntityDescription's order),
+// and which slots hold a value: a stored object's to-many relations are read on first use, and
+// the committed values of an object are kept only for the slots it changed. Compact on purpose:
+// a catalogue holds a row for every product, price and shelf.
+class PropertyRow {
+public:
+    PropertyRow() = default;
+    // Room for every slot of an entity, none holding a value yet.
+    explicit PropertyRow(std::size_t width) : values_(width) {}
+
+    bool holds(std::size_t index) const { return (held_ & propertyBit(index)) != 0; }
+    bool empty() const { return held_ == 0; }
+    PropertyMask held() const { return held_; }
+    // Null when the slot holds nothing.
+    const PropertyValue* find(std::size_t index) const;
+    PropertyValue* find(std::size_t index);
+    PropertyValue& set(std::size_t index, PropertyValue value);
+    void erase(std::size_t index);
+
+    // Calls visit(index, value) for each slot that holds a value, in slot order.
+    template <class Visit> void forEach(Visit&& visit) {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (holds(i)) {
+                visit(i, values_[i]);
+            }
+        }
+    }
+    template <class Visit> void forEach(Visit&& visit) const {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (holds(i)) {
+                visit(i, values_[i]);
+            }
+        }
+    }
+
+private:
+    std::vector<PropertyValue> values_;
+    PropertyMask held_ = 0;
+};
+
+} // namespace payment::catalogue
