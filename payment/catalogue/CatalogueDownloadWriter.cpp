@@ -52,22 +52,27 @@ void CatalogueDownloadWriter::storeVats(const std::vector<std::shared_ptr<NRVJSV
     }
 }
 
-void CatalogueDownloadWriter::storeShelves(
-    const std::vector<std::shared_ptr<NRVJSShelf>>& records) {
+void CatalogueDownloadWriter::storeShelves(std::vector<std::shared_ptr<NRVJSShelf>> records) {
     long long position = 0;
-    for (const auto& record : records) {
-        ++position;
-        auto shelf = upsert<ZUDProductShelf>(record->identifier(), ZUDProductShelf::kEntityName);
-        if (!shelf) {
-            continue;
-        }
-        shelf->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
-        if (shelf->order().value_or(-1) == -1) {
-            shelf->setOrder(position);
-        }
-        for (const auto& product : record->products()) {
-            storeProduct(*product, shelf);
-        }
+    for (auto& record : records) {
+        storeShelf(*record, ++position);
+        // Let go of each record once written: a catalogue's records would otherwise stay in
+        // memory beside all of its objects until the save.
+        record.reset();
+    }
+}
+
+void CatalogueDownloadWriter::storeShelf(const NRVJSShelf& record, long long position) {
+    auto shelf = upsert<ZUDProductShelf>(record.identifier(), ZUDProductShelf::kEntityName);
+    if (!shelf) {
+        return;
+    }
+    shelf->safeSetValuesForKeysWithDictionary(record.dictRepresentation());
+    if (shelf->order().value_or(-1) == -1) {
+        shelf->setOrder(position);
+    }
+    for (const auto& product : record.products()) {
+        storeProduct(*product, shelf);
     }
 }
 

@@ -27,10 +27,12 @@ public:
     const std::shared_ptr<ManagedObjectContext>& context() const { return context_; }
     // The rates are then known by their ids for the products to come.
     void storeVats(const std::vector<std::shared_ptr<NRVJSVat>>& records);
-    // A shelf without an order (or with -1) takes its place in the answer, counted from 1.
-    void storeShelves(const std::vector<std::shared_ptr<NRVJSShelf>>& records);
+    // A shelf without an order (or with -1) takes its place in the answer, counted from 1. The
+    // records are taken over and let go of one by one as they are written.
+    void storeShelves(std::vector<std::shared_ptr<NRVJSShelf>> records);
 
 private:
+    void storeShelf(const NRVJSShelf& record, long long position);
     void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
     template <class T>
     std::shared_ptr<T> upsert(std::optional<long long> identifier, const char* entityName);

@@ -228,8 +228,8 @@ void ZUDCatalogueAccess::startShelfDownload() {
     services_.webService().getShelfDetailsForIds(
         std::nullopt, step([](ZUDCatalogueAccess& self, const auto& shelves) {
             self.onStoreQueue(
-                [shelves](Download& download) {
-                    download.writer->storeShelves(shelves);
+                [shelves](Download& download) mutable {
+                    download.writer->storeShelves(std::move(shelves));
                     return static_cast<bool>(download.writer->context()->save());
                 },
                 [](ZUDCatalogueAccess& self, bool saved) {
