@@ -394,6 +394,21 @@ void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
     });
 }
 
+// Moves an entry to its new id in the node it has: a save renames every object it inserted.
+template <class Container>
+void rekey(Container& container, const ObjectId& from, const ObjectId& to) {
+    auto node = container.extract(from);
+    if (node.empty()) {
+        return;
+    }
+    if constexpr (requires { node.key(); }) {
+        node.key() = to;
+    } else {
+        node.value() = to;
+    }
+    container.insert(std::move(node));
+}
+
 } // namespace
 
 void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
@@ -406,17 +421,12 @@ void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
     // Found while the objects are still registered under the ids their holders name.
     Objects holders = holdersOf(objects);
     for (const Ptr& object : objects) {
-        ObjectId from = object->id_;
-        const ObjectId& to = renamed.at(from);
-        registered_.erase(from);
+        const ObjectId& to = renamed.at(object->id_);
+        rekey(registered_, object->id_, to);
+        rekey(inserted_, object->id_, to);
+        rekey(updated_, object->id_, to);
         object->id_ = to;
         registered_[to] = object;
-        if (inserted_.erase(from)) {
-            inserted_.insert(to);
-        }
-        if (updated_.erase(from)) {
-            updated_.insert(to);
-        }
     }
     for (const Ptr& holder : holders) {
         renameTargets(holder->values_, renamed);

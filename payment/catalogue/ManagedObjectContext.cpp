@@ -4,6 +4,7 @@
 #include "payment/catalogue/StoreSchema.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace payment::catalogue {
 
@@ -262,8 +263,10 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
     if (model().hasRelationsWithoutInverse()) {
         return registeredObjects();
     }
-    std::set<const ManagedObject*> seen;
+    // Hashed and sized up front: a save looks at every object it inserted and their targets.
+    std::unordered_set<const ManagedObject*> seen(objects.size() * 2);
     Objects holders;
+    holders.reserve(objects.size());
     auto hold = [&](const Ptr& object) {
         if (object && seen.insert(object.get()).second) {
             holders.push_back(object);
