@@ -5,12 +5,7 @@
 
 namespace payment::catalogue {
 
-template <class T>
-std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> identifier,
-                                                   const char* entityName) {
-    if (!identifier) {
-        return context_->insertNew<T>(entityName);
-    }
+std::unordered_map<long long, ObjectId>& CatalogueDownloadWriter::knownOf(const char* entityName) {
     auto known = known_.find(entityName);
     if (known == known_.end()) {
         auto stored = context_->storedObjectIdsByIdentifier(entityName);
@@ -19,9 +14,19 @@ std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> iden
                                                 : std::unordered_map<long long, ObjectId>{})
                     .first;
     }
-    auto found = known->second.find(*identifier);
-    if (found != known->second.end()) {
-        auto object = context_->existingObjectWithID(found->second);
+    return known->second;
+}
+
+template <class T>
+std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> identifier,
+                                                   const char* entityName) {
+    if (!identifier) {
+        return context_->insertNew<T>(entityName);
+    }
+    std::unordered_map<long long, ObjectId>& known = knownOf(entityName);
+    auto [slot, fresh] = known.try_emplace(*identifier);
+    if (!fresh) {
+        auto object = context_->existingObjectWithID(slot->second);
         if (auto held = object ? std::dynamic_pointer_cast<T>(*object) : nullptr) {
             return held;
         }
@@ -29,7 +34,9 @@ std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> iden
     auto inserted = context_->insertNew<T>(entityName);
     if (inserted) {
         // The record's own identifier is written into it next.
-        known->second[*identifier] = inserted->objectID();
+        slot->second = inserted->objectID();
+    } else if (fresh) {
+        known.erase(slot);
     }
     return inserted;
 }
@@ -53,6 +60,17 @@ void CatalogueDownloadWriter::storeVats(const std::vector<std::shared_ptr<NRVJSV
 }
 
 void CatalogueDownloadWriter::storeShelves(std::vector<std::shared_ptr<NRVJSShelf>> records) {
+    // Sized up front: growing a table of some hundred thousand products moves it again and again.
+    std::size_t products = 0;
+    std::size_t prices = 0;
+    for (const auto& record : records) {
+        for (const auto& product : record->products()) {
+            ++products;
+            prices += product->prices().size();
+        }
+    }
+    knownOf(ZUDProduct::kEntityName).reserve(products);
+    knownOf(ZUDPrice::kEntityName).reserve(prices);
     long long position = 0;
     for (auto& record : records) {
         storeShelf(*record, ++position);

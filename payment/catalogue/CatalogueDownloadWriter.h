@@ -34,6 +34,8 @@ public:
 private:
     void storeShelf(const NRVJSShelf& record, long long position);
     void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
+    // The ids of an entity's objects by back-end identifier, read from the store on first use.
+    std::unordered_map<long long, ObjectId>& knownOf(const char* entityName);
     template <class T>
     std::shared_ptr<T> upsert(std::optional<long long> identifier, const char* entityName);
 

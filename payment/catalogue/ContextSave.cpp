@@ -88,6 +88,10 @@ platform::Result<void> ManagedObjectContext::save() {
 
 platform::Result<void> ManagedObjectContext::save(const SaveScope& scope) {
     SavePlan plan;
+    // Sized up front: a download saves an object for every product and price at once.
+    plan.inserts.reserve(inserted_.size());
+    plan.updates.reserve(updated_.size());
+    plan.deletes.reserve(deleted_.size());
     for (const ObjectId& id : inserted_) {
         if (Ptr object = objectRegisteredForID(id); object && scope(*object)) {
             plan.inserts.push_back(object);

@@ -51,6 +51,10 @@ void ManagedObjectModel::addEntity(EntityDescription entity) {
     if (entity.propertyCount() > kMaxProperties) {
         std::abort();
     }
+    entity.entityName = entity.name;
+    for (RelationDescription& relation : entity.relations) {
+        relation.targetName = relation.target;
+    }
     index_[entity.name] = entities_.size();
     entities_.push_back(std::move(entity));
 }

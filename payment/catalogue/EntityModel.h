@@ -29,6 +29,9 @@ struct RelationDescription {
     bool toMany = false;
     std::string inverse;
     DeleteRule deleteRule = DeleteRule::Nullify;
+    // The target's name as ids hold it, set when the entity joins its model: a row read names
+    // its to-one targets without looking the text up again.
+    EntityName targetName;
 };
 
 // An entity with its inherited properties already merged in. Sub-entities share their root
@@ -40,6 +43,8 @@ struct EntityDescription {
     std::vector<AttributeDescription> attributes;
     std::vector<RelationDescription> relations;
     std::function<std::shared_ptr<ManagedObject>()> make;
+    // The name as ids hold it, set when the entity joins its model.
+    EntityName entityName;
 
     const AttributeDescription* attribute(const std::string& key) const;
     const RelationDescription* relation(const std::string& key) const;

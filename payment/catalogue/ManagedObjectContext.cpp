@@ -111,7 +111,7 @@ ManagedObjectContext::insertNewObjectForEntityForName(const std::string& entityN
     }
     Ptr object = entity->make();
     object->entity_ = entity;
-    object->id_ = ObjectId{entityName, nextTemporaryKey_++, true};
+    object->id_ = ObjectId{entity->entityName, nextTemporaryKey_++, true};
     ObjectLoader::initialiseEmpty(*object);
     inserted_.insert(object->id_);
     return registerObject(object);

@@ -25,14 +25,13 @@ constexpr long long kNoRow = -1;
 
 void ObjectLoader::initialiseEmpty(ManagedObject& object) {
     const EntityDescription& entity = object.entity();
-    PropertyRow values(entity.propertyCount());
-    for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
-        const RelationDescription* relation = entity.relationAt(i);
-        values.set(i, !relation          ? PropertyValue(AttributeValue())
-                      : relation->toMany ? PropertyValue(ToManyValue())
-                                         : PropertyValue(ToOneValue()));
+    // Attributes start nil.
+    std::vector<PropertyValue> values(entity.propertyCount());
+    for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
+        values[i] = entity.relationAt(i)->toMany ? PropertyValue(ToManyValue())
+                                                 : PropertyValue(ToOneValue());
     }
-    object.values_ = std::move(values);
+    object.values_ = PropertyRow(std::move(values), firstSlots(entity.propertyCount()));
 }
 
 std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entities) {
@@ -55,19 +54,25 @@ std::string ObjectLoader::selectedColumns(const std::vector<std::string>& entiti
 platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
                                                     const EntityDescription& entity) {
     const ManagedObjectModel& model = context_.model();
-    PropertyRow values(entity.propertyCount());
+    // Made in place, slot by slot: a catalogue is read a row for each product and price.
+    std::vector<PropertyValue> values;
+    values.reserve(entity.propertyCount());
+    PropertyMask held = 0;
     int column = kFirstValueColumn;
     for (std::size_t i = 0; i < entity.attributes.size(); ++i) {
-        values.set(i, row.attribute(column++, entity.attributes[i].kind));
+        values.emplace_back(row.attribute(column++, entity.attributes[i].kind));
+        held |= propertyBit(i);
     }
     for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
         const RelationDescription& relation = *entity.relationAt(i);
         if (relation.toMany) {
+            // Read on first use.
+            values.emplace_back();
             continue;
         }
         ToOneValue target;
         if (!row.isNull(column)) {
-            target = ObjectId{relation.target, row.integer(column), false};
+            target = ObjectId{relation.targetName, row.integer(column), false};
         }
         ++column;
         if (target && model.hasSubentities(relation.target)) {
@@ -89,9 +94,10 @@ platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
                 target->entity = kind->text(0);
             }
         }
-        values.set(i, std::move(target));
+        values.emplace_back(std::move(target));
+        held |= propertyBit(i);
     }
-    return values;
+    return PropertyRow(std::move(values), held);
 }
 
 platform::Result<std::optional<PropertyRow>> ObjectLoader::storedValues(const ObjectId& id) {
@@ -230,13 +236,13 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
     return targets;
 }
 
-ManagedObject::Ptr ObjectLoader::registerRow(const ObjectId& id, PropertyRow values) {
-    const EntityDescription* entity = context_.model().entity(id.entity);
-    if (!entity || !entity->make) {
+ManagedObject::Ptr ObjectLoader::registerRow(const EntityDescription& entity, const ObjectId& id,
+                                             PropertyRow values) {
+    if (!entity.make) {
         return nullptr;
     }
-    ManagedObject::Ptr object = entity->make();
-    object->entity_ = entity;
+    ManagedObject::Ptr object = entity.make();
+    object->entity_ = &entity;
     object->id_ = id;
     object->values_ = std::move(values);
     object->hasCommittedValues_ = true;
@@ -248,7 +254,9 @@ platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
     if (!values) {
         return values.error();
     }
-    ManagedObject::Ptr object = *values ? registerRow(id, std::move(**values)) : nullptr;
+    const EntityDescription* entity = context_.model().entity(id.entity);
+    ManagedObject::Ptr object =
+        *values && entity ? registerRow(*entity, id, std::move(**values)) : nullptr;
     if (!object) {
         return storeError(StoreErrorNotFound,
                           "no stored object " + id.entity.str() + " " + std::to_string(id.key));
@@ -299,7 +307,9 @@ ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& 
         if (!*row) {
             return ids;
         }
-        ids.push_back(ObjectId{select.text(1), select.integer(0), false});
+        // Rows of a single entity are all of it: the query asks for that entity alone.
+        ids.push_back(ObjectId{whole ? whole->entityName : EntityName(select.text(1)),
+                               select.integer(0), false});
         if (owners) {
             owners->push_back(select.integer(ownerColumn));
         }
@@ -310,7 +320,7 @@ ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& 
         if (!values) {
             return values.error();
         }
-        registerRow(ids.back(), std::move(*values));
+        registerRow(*whole, ids.back(), std::move(*values));
     }
 }
 

@@ -62,7 +62,8 @@ private:
                       bool readTargets);
     platform::Result<ToManyValue> storedToManyByJoin(const ObjectId& id,
                                                      const RelationDescription& relation);
-    ManagedObject::Ptr registerRow(const ObjectId& id, PropertyRow values);
+    ManagedObject::Ptr registerRow(const EntityDescription& entity, const ObjectId& id,
+                                   PropertyRow values);
 
     ManagedObjectContext& context_;
     SqliteConnection& db_;

@@ -15,6 +15,11 @@ inline PropertyMask propertyBit(std::size_t index) {
     return PropertyMask{1} << index;
 }
 
+// Slots 0 to count - 1.
+inline PropertyMask firstSlots(std::size_t count) {
+    return count >= 64 ? ~PropertyMask{0} : propertyBit(count) - 1;
+}
+
 // The values of one object, one slot per property of its entity (EntityDescription's order),
 // and which slots hold a value: a stored object's to-many relations are read on first use, and
 // the committed values of an object are kept only for the slots it changed. Compact on purpose:
@@ -24,6 +29,9 @@ public:
     PropertyRow() = default;
     // Room for every slot of an entity, none holding a value yet.
     explicit PropertyRow(std::size_t width) : values_(width) {}
+    // Slots made elsewhere (a row read from the store), `held` naming those that hold a value.
+    PropertyRow(std::vector<PropertyValue> values, PropertyMask held)
+        : values_(std::move(values)), held_(held) {}
 
     bool holds(std::size_t index) const { return (held_ & propertyBit(index)) != 0; }
     bool empty() const { return held_ == 0; }

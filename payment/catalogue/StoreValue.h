@@ -54,6 +54,9 @@ using ToManyValue = std::set<ObjectId>;
 // What a property holds: an attribute value, the id of a to-one target or the ids of a to-many
 // relation.
 using PropertyValue = std::variant<AttributeValue, ToOneValue, ToManyValue>;
+// A catalogue holds a slot for every property of every product and price: an amount aligned to
+// 16 bytes would make each slot 64.
+static_assert(sizeof(PropertyValue) <= 56);
 
 // Nil for an attribute, no target for a to-one, an empty set for a to-many.
 bool isEmptyValue(const PropertyValue& value);

@@ -73,7 +73,11 @@ private:
     Decimal(Units units, int scale) : units_(units), scale_(scale) {}
     static void align(Decimal& a, Decimal& b);
 
-    Units units_ = 0;
+    // Kept at an alignment of 8 rather than 16: an amount then takes 24 bytes, not 32, and so
+    // does every stored value that may hold one (a catalogue holds a price for every product).
+    __extension__ typedef __int128 StoredUnits __attribute__((aligned(8)));
+
+    StoredUnits units_ = 0;
     int scale_ = 0;
 };
 
