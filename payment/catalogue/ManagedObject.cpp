@@ -245,7 +245,7 @@ ManagedObject::Values ManagedObject::changedValues() const {
 }
 
 bool ManagedObject::allAttributeAreAsCommitted() const {
-    return (changed_ & (propertyBit(entity_->attributes.size()) - 1)) == 0;
+    return (changed_ & firstSlots(entity_->attributes.size())) == 0;
 }
 
 bool ManagedObject::allRelationsAreAsCommitted() const {

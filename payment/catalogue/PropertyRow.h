@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace payment::catalogue {
@@ -17,7 +18,8 @@ inline PropertyMask propertyBit(std::size_t index) {
 
 // Slots 0 to count - 1.
 inline PropertyMask firstSlots(std::size_t count) {
-    return count >= 64 ? ~PropertyMask{0} : propertyBit(count) - 1;
+    return count >= std::numeric_limits<PropertyMask>::digits ? ~PropertyMask{0}
+                                                              : propertyBit(count) - 1;
 }
 
 // The values of one object, one slot per property of its entity (EntityDescription's order),
@@ -27,8 +29,6 @@ inline PropertyMask firstSlots(std::size_t count) {
 class PropertyRow {
 public:
     PropertyRow() = default;
-    // Room for every slot of an entity, none holding a value yet.
-    explicit PropertyRow(std::size_t width) : values_(width) {}
     // Slots made elsewhere (a row read from the store), `held` naming those that hold a value.
     PropertyRow(std::vector<PropertyValue> values, PropertyMask held)
         : values_(std::move(values)), held_(held) {}
