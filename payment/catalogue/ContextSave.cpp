@@ -72,7 +72,7 @@ platform::Result<void> insertRow(SqliteConnection& db, const ManagedObjectModel&
     if (!insert) {
         return insert.error();
     }
-    insert->bindText(1, id.entity);
+    insert->bindText(1, id.entity.str());
     if (platform::Result<void> done = insert->run(); !done) {
         return done;
     }
@@ -199,20 +199,21 @@ platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, S
 
 // A to-one target is written as its key; one not saved yet stays pending and its column empty.
 void ManagedObjectContext::bindProperty(SqliteStatement& statement, int column,
-                                        const PropertyValue& value, std::size_t index,
+                                        const PropertyCell& value, std::size_t index,
                                         SavePlan& plan, PropertyMask& pending) {
-    if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
-        std::optional<ObjectId> stored = permanent(**target, plan.renamed);
+    if (ToOneValue target = value.target()) {
+        std::optional<ObjectId> stored = permanent(*target, plan.renamed);
         if (stored) {
             statement.bindInteger(column, stored->key);
         } else {
             statement.bindNull(column);
             pending |= propertyBit(index);
         }
-    } else if (const auto* attribute = std::get_if<AttributeValue>(&value)) {
-        statement.bind(column, *attribute);
+    } else if (std::optional<std::string_view> text = value.text()) {
+        statement.bindText(column, *text);
     } else {
-        statement.bindNull(column);
+        // Nil, no target and to-many cells all bind as null.
+        statement.bind(column, value.attribute());
     }
 }
 
@@ -242,13 +243,13 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
     }
     const ObjectId& self = plan.renamed.at(object.id_);
     insert->bindInteger(1, self.key);
-    insert->bindText(2, self.entity);
+    insert->bindText(2, self.entity.str());
     PropertyMask pending = 0;
     int column = 3;
     for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
         if (stored(i)) {
-            const PropertyValue* value = object.values_.find(i);
-            bindProperty(*insert, column++, value ? *value : PropertyValue(), i, plan, pending);
+            const PropertyCell* value = object.values_.find(i);
+            bindProperty(*insert, column++, value ? *value : PropertyCell(), i, plan, pending);
         }
     }
     plan.addPending(object, pending);
@@ -262,7 +263,7 @@ platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
     const EntityDescription& entity = object.entity();
     std::vector<std::size_t> slots;
     std::string assignments;
-    object.values_.forEach([&](std::size_t i, const PropertyValue&) {
+    object.values_.forEach([&](std::size_t i, const PropertyCell&) {
         const RelationDescription* relation = entity.relationAt(i);
         if ((!inserted && !object.changedAt(i)) || (relation && relation->toMany)) {
             return;
@@ -381,18 +382,20 @@ void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
         auto found = id.temporary ? renamed.find(id) : renamed.end();
         return found == renamed.end() ? id : found->second;
     };
-    values.forEach([&](std::size_t, PropertyValue& value) {
-        if (auto* target = std::get_if<ToOneValue>(&value); target && *target) {
-            *target = renamedTo(**target);
-        } else if (auto* targets = std::get_if<ToManyValue>(&value)) {
+    values.forEach([&](std::size_t, PropertyCell& value) {
+        if (ToOneValue target = value.target()) {
+            value = PropertyCell(ToOneValue(renamedTo(*target)));
+        } else if (ToManyValue* targets = value.heldTargets()) {
             bool named = std::any_of(targets->begin(), targets->end(),
                                      [&](const ObjectId& id) { return renamed.count(id) > 0; });
             if (named) {
-                ToManyValue next;
+                // Sorted once: a rate's products are renamed all together.
+                std::vector<ObjectId> next;
+                next.reserve(targets->size());
                 for (const ObjectId& id : *targets) {
-                    next.insert(next.end(), renamedTo(id));
+                    next.push_back(renamedTo(id));
                 }
-                *targets = std::move(next);
+                *targets = ToManyValue(std::move(next));
             }
         }
     });
@@ -417,6 +420,7 @@ void rekey(Container& container, const ObjectId& from, const ObjectId& to) {
 
 void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
     Objects objects;
+    objects.reserve(renamed.size());
     for (const auto& [from, to] : renamed) {
         if (Ptr object = objectRegisteredForID(from)) {
             objects.push_back(std::move(object));
@@ -434,27 +438,34 @@ void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
     }
     for (const Ptr& holder : holders) {
         renameTargets(holder->values_, renamed);
-        renameTargets(holder->committed_, renamed);
+        if (holder->committed_) {
+            renameTargets(*holder->committed_, renamed);
+        }
     }
 }
 
 void ManagedObjectContext::finishSave(SavePlan& plan) {
     renameObjects(plan.renamed);
-    ContextDidSave changes;
-    changes.context = this;
-    changes.storeIdentifier = coordinator_->storeIdentifier();
+    // Gathered in the plan's order and sorted once: sets built id by id would shift their
+    // elements on every id that comes out of order.
+    std::vector<ObjectId> inserted, updated, deleted;
+    inserted.reserve(plan.inserts.size());
+    updated.reserve(plan.updates.size());
     auto settle = [&](const Ptr& object, bool wasInserted) {
         PropertyMask pending = plan.pendingOf(*object);
-        for (std::size_t i = 0; i < object->entity().propertyCount(); ++i) {
+        for (std::size_t i = 0; object->committed_ && i < object->entity().propertyCount(); ++i) {
             if (object->changedAt(i) && (pending & propertyBit(i)) == 0) {
-                object->committed_.erase(i);
+                object->committed_->erase(i);
             }
+        }
+        if (object->committed_ && object->committed_->empty()) {
+            object->committed_.reset();
         }
         object->hasCommittedValues_ = true;
         object->changed_ = pending;
         inserted_.erase(object->id_);
         pending == 0 ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);
-        (wasInserted ? changes.inserted : changes.updated).insert(object->id_);
+        (wasInserted ? inserted : updated).push_back(object->id_);
     };
     for (const Ptr& object : plan.inserts) {
         settle(object, true);
@@ -463,10 +474,12 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
         settle(object, false);
     }
     for (const Ptr& object : plan.deletes) {
-        changes.deleted.insert(object->id_);
+        deleted.push_back(object->id_);
         forget(object->id_);
     }
     changesIndexed_ = false;
+    ContextDidSave changes{this, coordinator_->storeIdentifier(), ObjectIdSet(std::move(inserted)),
+                           ObjectIdSet(std::move(updated)), ObjectIdSet(std::move(deleted))};
     platform::Notification notification;
     notification.name = kManagedObjectContextDidSaveNotification;
     notification.sender = this;

@@ -6,19 +6,14 @@ namespace payment::catalogue {
 
 namespace {
 
-const PropertyValue& nilProperty() {
-    static const PropertyValue nil = AttributeValue{};
+const PropertyCell& nilProperty() {
+    static const PropertyCell nil;
     return nil;
 }
 
-const ToManyValue& emptyToMany() {
-    static const ToManyValue empty;
-    return empty;
-}
-
-template <class T> std::optional<T> get(const AttributeValue& value) {
-    if (const T* held = std::get_if<T>(&value)) {
-        return *held;
+template <class T> std::optional<T> get(AttributeValue value) {
+    if (T* held = std::get_if<T>(&value)) {
+        return std::move(*held);
     }
     return std::nullopt;
 }
@@ -37,8 +32,8 @@ bool ManagedObject::isDeleted() const {
     return context_ && context_->deleted_.count(id_) > 0;
 }
 
-PropertyValue* ManagedObject::heldProperty(std::size_t index) const {
-    PropertyValue* found = values_.find(index);
+PropertyCell* ManagedObject::heldProperty(std::size_t index) const {
+    PropertyCell* found = values_.find(index);
     if (found || !context_ || id_.temporary) {
         return found;
     }
@@ -49,9 +44,9 @@ PropertyValue* ManagedObject::heldProperty(std::size_t index) const {
     return values_.find(index);
 }
 
-const PropertyValue& ManagedObject::property(const std::string& key) const {
+const PropertyCell& ManagedObject::property(const std::string& key) const {
     std::optional<std::size_t> index = entity_->propertyIndex(key);
-    const PropertyValue* found = index ? heldProperty(*index) : nullptr;
+    const PropertyCell* found = index ? heldProperty(*index) : nullptr;
     return found ? *found : nilProperty();
 }
 
@@ -60,9 +55,8 @@ bool ManagedObject::changedKey(const std::string& key) const {
     return index && changedAt(*index);
 }
 
-const AttributeValue& ManagedObject::valueForKey(const std::string& key) const {
-    const auto* attribute = std::get_if<AttributeValue>(&property(key));
-    return attribute ? *attribute : std::get<AttributeValue>(nilProperty());
+AttributeValue ManagedObject::valueForKey(const std::string& key) const {
+    return property(key).attribute();
 }
 
 void ManagedObject::setValueForKey(const std::string& key, AttributeValue value) {
@@ -71,7 +65,7 @@ void ManagedObject::setValueForKey(const std::string& key, AttributeValue value)
         return;
     }
     writeProperty(static_cast<std::size_t>(attribute - entity_->attributes.data()),
-                  std::move(value));
+                  PropertyCell(value));
 }
 
 std::optional<long long> ManagedObject::integerValue(const std::string& key) const {
@@ -94,12 +88,15 @@ void ManagedObject::rememberCommitted(std::size_t index) {
     if (!hasCommittedValues_ || changedAt(index)) {
         return;
     }
-    if (const PropertyValue* held = heldProperty(index)) {
-        committed_.set(index, *held);
+    if (const PropertyCell* held = heldProperty(index)) {
+        if (!committed_) {
+            committed_ = std::make_unique<PropertyRow>();
+        }
+        committed_->set(index, *held);
     }
 }
 
-void ManagedObject::writeProperty(std::size_t index, PropertyValue value) {
+void ManagedObject::writeProperty(std::size_t index, PropertyCell value) {
     rememberCommitted(index);
     values_.set(index, std::move(value));
     markWritten(index);
@@ -113,13 +110,11 @@ void ManagedObject::markWritten(std::size_t index) {
 }
 
 ToOneValue ManagedObject::toOneId(const std::string& key) const {
-    const auto* target = std::get_if<ToOneValue>(&property(key));
-    return target ? *target : std::nullopt;
+    return property(key).target();
 }
 
 const ToManyValue& ManagedObject::toManyIds(const std::string& key) const {
-    const auto* targets = std::get_if<ToManyValue>(&property(key));
-    return targets ? *targets : emptyToMany();
+    return property(key).targets();
 }
 
 ManagedObject::Ptr ManagedObject::toOne(const std::string& key) const {
@@ -155,28 +150,29 @@ void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, 
     if (relation->toMany) {
         // Changed in place: a rate names every product of its kind, and a copy per link would
         // make a large download quadratic.
-        PropertyValue* held = heldProperty(*index);
-        auto* targets = held ? std::get_if<ToManyValue>(held) : nullptr;
-        if (!targets && !id_.temporary && context_) {
+        PropertyCell* held = heldProperty(*index);
+        bool known = held && held->isToMany();
+        if (!known && !id_.temporary && context_) {
             // Its stored targets could not be read: a set of the new one alone would drop them.
             return;
         }
-        if (!targets) {
+        if (!known) {
             if (add) {
-                writeProperty(*index, ToManyValue{target});
+                writeProperty(*index, PropertyCell(ToManyValue{target}));
             }
-        } else if (add ? !targets->count(target) : targets->count(target) > 0) {
+        } else if (add ? !held->targets().count(target) : held->targets().count(target) > 0) {
             rememberCommitted(*index);
-            add ? (void)targets->insert(target) : (void)targets->erase(target);
+            ToManyValue& targets = held->targetsToChange();
+            add ? (void)targets.insert(target) : (void)targets.erase(target);
             markWritten(*index);
         }
         return;
     }
     ToOneValue current = toOneId(key);
     if (add && current != target) {
-        writeProperty(*index, ToOneValue(target));
+        writeProperty(*index, PropertyCell(ToOneValue(target)));
     } else if (!add && current == target) {
-        writeProperty(*index, ToOneValue());
+        writeProperty(*index, PropertyCell(ToOneValue()));
     }
 }
 
@@ -195,7 +191,7 @@ void ManagedObject::setToOne(const std::string& key, const Ptr& target) {
     if (Ptr previous = old && context_ ? context_->resolve(*old) : nullptr) {
         previous->linkInverse(relation->inverse, id_, false);
     }
-    writeProperty(*index, next);
+    writeProperty(*index, PropertyCell(next));
     if (!target) {
         return;
     }
@@ -237,8 +233,8 @@ ManagedObject::Values ManagedObject::changedValues() const {
     Values changed;
     for (std::size_t i = 0; i < entity_->propertyCount(); ++i) {
         if (changedAt(i)) {
-            const PropertyValue* held = heldProperty(i);
-            changed[entity_->propertyName(i)] = held ? *held : nilProperty();
+            const PropertyCell* held = heldProperty(i);
+            changed[entity_->propertyName(i)] = (held ? *held : nilProperty()).value();
         }
     }
     return changed;
@@ -256,7 +252,7 @@ bool ManagedObject::valueChangedForKey(const std::string& key) const {
     if (key.empty() || !changedKey(key)) {
         return false;
     }
-    const PropertyValue& current = property(key);
+    PropertyValue current = property(key).value();
     std::optional<PropertyValue> committed = committedValueForKey(key);
     bool currentEmpty = isEmptyValue(current);
     bool committedEmpty = !committed || isEmptyValue(*committed);
@@ -272,11 +268,11 @@ std::optional<PropertyValue> ManagedObject::committedValueForKey(const std::stri
         return std::nullopt;
     }
     if (changedAt(*index)) {
-        const PropertyValue* found = committed_.find(*index);
-        return found ? std::optional<PropertyValue>(*found) : std::nullopt;
+        const PropertyCell* found = committed_ ? committed_->find(*index) : nullptr;
+        return found ? std::optional<PropertyValue>(found->value()) : std::nullopt;
     }
-    const PropertyValue* held = hasCommittedValues_ ? heldProperty(*index) : nullptr;
-    return held ? std::optional<PropertyValue>(*held) : std::nullopt;
+    const PropertyCell* held = hasCommittedValues_ ? heldProperty(*index) : nullptr;
+    return held ? std::optional<PropertyValue>(held->value()) : std::nullopt;
 }
 
 ManagedObject::Ptr ManagedObject::committedToOne(const std::string& key) const {
@@ -288,9 +284,9 @@ ManagedObject::Ptr ManagedObject::committedToOne(const std::string& key) const {
 std::map<std::string, AttributeValue> ManagedObject::dictionaryOfAttributes() const {
     std::map<std::string, AttributeValue> attributes;
     for (std::size_t i = 0; i < entity_->attributes.size(); ++i) {
-        const auto* value = std::get_if<AttributeValue>(values_.find(i));
-        if (value && !isNil(*value)) {
-            attributes[entity_->attributes[i].name] = *value;
+        const PropertyCell* held = values_.find(i);
+        if (held && !held->isEmpty()) {
+            attributes[entity_->attributes[i].name] = held->attribute();
         }
     }
     return attributes;

@@ -36,7 +36,7 @@ public:
     bool hasChanges() const { return changed_ != 0 || isInserted() || isDeleted(); }
 
     // Attributes.
-    const AttributeValue& valueForKey(const std::string& key) const;
+    AttributeValue valueForKey(const std::string& key) const;
     void setValueForKey(const std::string& key, AttributeValue value);
     std::optional<long long> integerValue(const std::string& key) const;
     std::optional<bool> boolValue(const std::string& key) const;
@@ -100,13 +100,14 @@ private:
     friend class ManagedObjectContext;
     friend class ObjectLoader;
 
-    const PropertyValue& property(const std::string& key) const;
+    // A nil cell when the key is unknown or its slot not held.
+    const PropertyCell& property(const std::string& key) const;
     // The held value of a slot; a to-many relation of a stored object is read from the store on
     // first use. Null when it is not held and cannot be read.
-    PropertyValue* heldProperty(std::size_t index) const;
+    PropertyCell* heldProperty(std::size_t index) const;
     bool changedAt(std::size_t index) const { return (changed_ & propertyBit(index)) != 0; }
     bool changedKey(const std::string& key) const;
-    void writeProperty(std::size_t index, PropertyValue value);
+    void writeProperty(std::size_t index, PropertyCell value);
     // Keeps the slot's committed value aside before its first change since the last commit.
     void rememberCommitted(std::size_t index);
     // The slot's value was changed where it is held.
@@ -119,9 +120,10 @@ private:
     ManagedObjectContext* context_ = nullptr;
     // Mutable: a stored object's to-many relations are read in when first used.
     mutable PropertyRow values_;
-    // The committed values of the slots written since the last commit, where they had one.
-    // Every other slot's committed value is its current one, once the object was stored.
-    PropertyRow committed_;
+    // The committed values of the slots written since the last commit, where they had one;
+    // null when there are none, as for most objects. Every other slot's committed value is its
+    // current one, once the object was stored.
+    std::unique_ptr<PropertyRow> committed_;
     // Whether the object was read from or written to the store.
     bool hasCommittedValues_ = false;
     // The slots written since the last commit.

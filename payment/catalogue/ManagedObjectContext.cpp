@@ -54,8 +54,8 @@ bool ManagedObjectContext::faultInToMany(const ManagedObject& object,
     }
     for (const ManagedObject* owner : owners) {
         auto found = targets->find(owner->id_.key);
-        owner->values_.set(index,
-                           found == targets->end() ? ToManyValue() : std::move(found->second));
+        owner->values_.set(index, PropertyCell(found == targets->end() ? ToManyValue()
+                                                                       : std::move(found->second)));
     }
     return true;
 }
@@ -132,12 +132,12 @@ void ManagedObjectContext::noteChanged(ManagedObject& object) {
 }
 
 void ManagedObjectContext::indexChange(const ManagedObject& object, std::size_t index) const {
-    const PropertyValue* value = object.values_.find(index);
+    const PropertyCell* value = object.values_.find(index);
     const std::string& key = object.entity_->propertyName(index);
-    if (!value || isEmptyValue(*value) || !StoreSchema::isIndexed(*object.entity_, key)) {
+    if (!value || value->isEmpty() || !StoreSchema::isIndexed(*object.entity_, key)) {
         return;
     }
-    std::vector<ObjectId>& ids = changedByValue_[StoredCondition{key, *value}];
+    std::vector<ObjectId>& ids = changedByValue_[StoredCondition{key, value->value()}];
     if (ids.empty() || ids.back() != object.id_) {
         ids.push_back(object.id_);
     }
@@ -273,11 +273,11 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
         }
     };
     auto holdTargets = [&](const PropertyRow& values) {
-        values.forEach([&](std::size_t, const PropertyValue& value) {
-            if (const auto* target = std::get_if<ToOneValue>(&value); target && *target) {
-                hold(objectRegisteredForID(**target));
-            } else if (const auto* targets = std::get_if<ToManyValue>(&value)) {
-                for (const ObjectId& id : *targets) {
+        values.forEach([&](std::size_t, const PropertyCell& value) {
+            if (ToOneValue target = value.target()) {
+                hold(objectRegisteredForID(*target));
+            } else {
+                for (const ObjectId& id : value.targets()) {
                     hold(objectRegisteredForID(id));
                 }
             }
@@ -287,7 +287,9 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
         faultInAllToMany(*object);
         hold(object);
         holdTargets(object->values_);
-        holdTargets(object->committed_);
+        if (object->committed_) {
+            holdTargets(*object->committed_);
+        }
     }
     return holders;
 }
@@ -324,7 +326,7 @@ platform::Result<PropertyRow> ManagedObjectContext::storedValuesOf(const Managed
             if (!targets) {
                 return targets.error();
             }
-            (*stored)->set(i, std::move(*targets));
+            (*stored)->set(i, PropertyCell(std::move(*targets)));
         }
     }
     return std::move(**stored);
@@ -345,18 +347,19 @@ void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
             if (!object->changedAt(i)) {
                 continue;
             }
-            if (PropertyValue* found = values.find(i)) {
+            if (PropertyCell* found = values.find(i)) {
                 committed.set(i, std::move(*found));
             }
-            const PropertyValue* changed = object->values_.find(i);
-            values.set(i, changed ? *changed : PropertyValue());
+            const PropertyCell* changed = object->values_.find(i);
+            values.set(i, changed ? *changed : PropertyCell());
         }
     } else {
         object->changed_ = 0;
         updated_.erase(object->id_);
     }
     object->values_ = std::move(values);
-    object->committed_ = std::move(committed);
+    object->committed_ =
+        committed.empty() ? nullptr : std::make_unique<PropertyRow>(std::move(committed));
     object->hasCommittedValues_ = true;
     object->didTurnIntoFault();
 }
@@ -364,13 +367,13 @@ void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
 std::vector<ContextDidSave> ContextDidSave::mainQueueTurns(size_t objects) const {
     std::vector<ContextDidSave> turns;
     size_t room = 0;
-    auto add = [&](std::set<ObjectId> ContextDidSave::*kind, const ObjectId& id) {
+    auto add = [&](ObjectIdSet ContextDidSave::*kind, const ObjectId& id) {
         if (room == 0) {
             turns.push_back({context, storeIdentifier, {}, {}, {}});
             room = std::max<size_t>(objects, 1);
         }
-        std::set<ObjectId>& part = turns.back().*kind;
-        part.insert(part.end(), id);
+        // In order, so each id appends.
+        (turns.back().*kind).insert(id);
         --room;
     };
     for (auto kind :
@@ -395,17 +398,16 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
         Objects holders = holdersOf({gone});
         forget(id);
         for (const Ptr& holder : holders) {
-            holder->values_.forEach([&](std::size_t, PropertyValue& value) {
-                if (auto* targets = std::get_if<ToManyValue>(&value)) {
+            holder->values_.forEach([&](std::size_t, PropertyCell& value) {
+                if (ToManyValue* targets = value.heldTargets()) {
                     targets->erase(id);
-                } else if (auto* target = std::get_if<ToOneValue>(&value);
-                           target && *target == id) {
-                    target->reset();
+                } else if (value.target() == id) {
+                    value = PropertyCell(ToOneValue());
                 }
             });
         }
     }
-    std::set<ObjectId> touched = changes.updated;
+    std::set<ObjectId> touched(changes.updated.begin(), changes.updated.end());
     touched.insert(changes.inserted.begin(), changes.inserted.end());
     for (const ObjectId& id : touched) {
         if (Ptr object = objectRegisteredForID(id)) {

@@ -24,9 +24,9 @@ inline constexpr const char* kManagedObjectContextDidSaveNotification =
 struct ContextDidSave {
     const void* context = nullptr;
     std::string storeIdentifier;
-    std::set<ObjectId> inserted;
-    std::set<ObjectId> updated;
-    std::set<ObjectId> deleted;
+    ObjectIdSet inserted;
+    ObjectIdSet updated;
+    ObjectIdSet deleted;
 
     // The same changes cut into parts of at most `objects` objects, the deletions first. A
     // context on the main queue takes a large save in part by part, one part a turn, so that
@@ -150,7 +150,7 @@ private:
                                          bool inserted, SavePlan& plan);
     platform::Result<void> writeJoins(SqliteConnection& db, const ManagedObject& object,
                                       bool inserted, SavePlan& plan);
-    static void bindProperty(SqliteStatement& statement, int column, const PropertyValue& value,
+    static void bindProperty(SqliteStatement& statement, int column, const PropertyCell& value,
                              std::size_t index, SavePlan& plan, PropertyMask& pending);
     void finishSave(SavePlan& plan);
     platform::Result<std::vector<ObjectId>> candidateIds(const FetchRequest& request,

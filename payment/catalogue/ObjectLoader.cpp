@@ -21,15 +21,22 @@ constexpr int kFirstValueColumn = 2;
 // A key that no row has: keys count from 1.
 constexpr long long kNoRow = -1;
 
+// Text goes straight from the row to the cell: a catalogue is read a title and more per product.
+PropertyCell cellOf(const SqliteStatement& row, int column, AttributeKind kind) {
+    bool text = kind == AttributeKind::String || kind == AttributeKind::Object;
+    return text && !row.isNull(column) ? PropertyCell::ofText(row.textView(column))
+                                       : PropertyCell(row.attribute(column, kind));
+}
+
 } // namespace
 
 void ObjectLoader::initialiseEmpty(ManagedObject& object) {
     const EntityDescription& entity = object.entity();
     // Attributes start nil.
-    std::vector<PropertyValue> values(entity.propertyCount());
+    std::vector<PropertyCell> values(entity.propertyCount());
     for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
-        values[i] = entity.relationAt(i)->toMany ? PropertyValue(ToManyValue())
-                                                 : PropertyValue(ToOneValue());
+        values[i] =
+            entity.relationAt(i)->toMany ? PropertyCell::emptyToMany() : PropertyCell(ToOneValue());
     }
     object.values_ = PropertyRow(std::move(values), firstSlots(entity.propertyCount()));
 }
@@ -55,12 +62,12 @@ platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
                                                     const EntityDescription& entity) {
     const ManagedObjectModel& model = context_.model();
     // Made in place, slot by slot: a catalogue is read a row for each product and price.
-    std::vector<PropertyValue> values;
+    std::vector<PropertyCell> values;
     values.reserve(entity.propertyCount());
     PropertyMask held = 0;
     int column = kFirstValueColumn;
     for (std::size_t i = 0; i < entity.attributes.size(); ++i) {
-        values.emplace_back(row.attribute(column++, entity.attributes[i].kind));
+        values.push_back(cellOf(row, column++, entity.attributes[i].kind));
         held |= propertyBit(i);
     }
     for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
@@ -94,7 +101,7 @@ platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
                 target->entity = kind->text(0);
             }
         }
-        values.emplace_back(std::move(target));
+        values.emplace_back(target);
         held |= propertyBit(i);
     }
     return PropertyRow(std::move(values), held);
@@ -186,7 +193,7 @@ ObjectLoader::storedToManyByJoin(const ObjectId& id, const RelationDescription& 
     if (!ids) {
         return ids.error();
     }
-    return ToManyValue(ids->begin(), ids->end());
+    return ToManyValue(std::move(*ids));
 }
 
 platform::Result<std::unordered_map<long long, ToManyValue>>
@@ -210,7 +217,8 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
                    inverse + " IN (" + placeholders(slots) + ") AND \"entity\" IN (" +
                    placeholders(kinds.size()) + ")";
         });
-    std::unordered_map<long long, ToManyValue> targets;
+    // Gathered first and sorted once: rows of several kinds do not come in the sets' order.
+    std::unordered_map<long long, std::vector<ObjectId>> gathered;
     for (std::size_t first = 0; first < owners.size(); first += slots) {
         platform::Result<SqliteStatement> select = db_.prepare(sql);
         if (!select) {
@@ -229,9 +237,12 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
             return ids.error();
         }
         for (std::size_t i = 0; i < ids->size(); ++i) {
-            ToManyValue& set = targets[ownerOfRow[i]];
-            set.insert(set.end(), (*ids)[i]);
+            gathered[ownerOfRow[i]].push_back((*ids)[i]);
         }
+    }
+    std::unordered_map<long long, ToManyValue> targets;
+    for (auto& [owner, ids] : gathered) {
+        targets.emplace(owner, ToManyValue(std::move(ids)));
     }
     return targets;
 }

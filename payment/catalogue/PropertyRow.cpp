@@ -2,15 +2,15 @@
 
 namespace payment::catalogue {
 
-const PropertyValue* PropertyRow::find(std::size_t index) const {
+const PropertyCell* PropertyRow::find(std::size_t index) const {
     return holds(index) ? &values_[index] : nullptr;
 }
 
-PropertyValue* PropertyRow::find(std::size_t index) {
+PropertyCell* PropertyRow::find(std::size_t index) {
     return holds(index) ? &values_[index] : nullptr;
 }
 
-PropertyValue& PropertyRow::set(std::size_t index, PropertyValue value) {
+PropertyCell& PropertyRow::set(std::size_t index, PropertyCell value) {
     if (values_.size() <= index) {
         values_.resize(index + 1);
     }
@@ -21,7 +21,7 @@ PropertyValue& PropertyRow::set(std::size_t index, PropertyValue value) {
 void PropertyRow::erase(std::size_t index) {
     if (holds(index)) {
         held_ &= ~propertyBit(index);
-        values_[index] = AttributeValue();
+        values_[index] = PropertyCell();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/catalogue/StoreValue.h"
+#include "payment/catalogue/PropertyCell.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,16 +30,16 @@ class PropertyRow {
 public:
     PropertyRow() = default;
     // Slots made elsewhere (a row read from the store), `held` naming those that hold a value.
-    PropertyRow(std::vector<PropertyValue> values, PropertyMask held)
+    PropertyRow(std::vector<PropertyCell> values, PropertyMask held)
         : values_(std::move(values)), held_(held) {}
 
     bool holds(std::size_t index) const { return (held_ & propertyBit(index)) != 0; }
     bool empty() const { return held_ == 0; }
     PropertyMask held() const { return held_; }
     // Null when the slot holds nothing.
-    const PropertyValue* find(std::size_t index) const;
-    PropertyValue* find(std::size_t index);
-    PropertyValue& set(std::size_t index, PropertyValue value);
+    const PropertyCell* find(std::size_t index) const;
+    PropertyCell* find(std::size_t index);
+    PropertyCell& set(std::size_t index, PropertyCell value);
     void erase(std::size_t index);
 
     // Calls visit(index, value) for each slot that holds a value, in slot order.
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    std::vector<PropertyValue> values_;
+    std::vector<PropertyCell> values_;
     PropertyMask held_ = 0;
 };
 

@@ -107,7 +107,7 @@ SqliteStatement& SqliteStatement::bindInteger(int index, long long value) {
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bindText(int index, const std::string& value) {
+SqliteStatement& SqliteStatement::bindText(int index, std::string_view value) {
     sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
                       SQLITE_TRANSIENT);
     return *this;
@@ -170,10 +170,14 @@ long long SqliteStatement::integer(int column) const {
 }
 
 std::string SqliteStatement::text(int column) const {
+    return std::string(textView(column));
+}
+
+std::string_view SqliteStatement::textView(int column) const {
     const unsigned char* text = sqlite3_column_text(statement_, column);
     int size = sqlite3_column_bytes(statement_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
-                : std::string();
+    return text ? std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                : std::string_view();
 }
 
 double SqliteStatement::real(int column) const {

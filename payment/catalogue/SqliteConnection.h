@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -70,7 +71,7 @@ public:
     // Parameters count from 1. Decimals are stored as their exact text, dates as seconds.
     SqliteStatement& bind(int index, const AttributeValue& value);
     SqliteStatement& bindInteger(int index, long long value);
-    SqliteStatement& bindText(int index, const std::string& value);
+    SqliteStatement& bindText(int index, std::string_view value);
     SqliteStatement& bindNull(int index);
     // True when a row is ready, false when done.
     platform::Result<bool> step();
@@ -78,6 +79,8 @@ public:
     bool isNull(int column) const;
     long long integer(int column) const;
     std::string text(int column) const;
+    // Valid until the statement next steps, is reset or ends.
+    std::string_view textView(int column) const;
     double real(int column) const;
     // A column read as the given attribute kind; a text that does not read as a decimal is nil.
     AttributeValue attribute(int column, AttributeKind kind) const;

@@ -55,6 +55,10 @@ public:
     // The number of decimals held (trailing zeros included: 1.50 has 2).
     int scale() const { return scale_; }
     Decimal negated() const { return Decimal(-units_, scale_); }
+    // The amount as units of 10^-scale, and back: for stores that keep amounts in their own
+    // compact form.
+    Units units() const { return units_; }
+    static Decimal fromUnits(Units units, int scale) { return Decimal(units, scale); }
 
     // Arithmetic that cannot overflow silently: none when the exact result (or, for
     // division, the rounded one) has more than eighteen significant digits or decimals, or
@@ -74,7 +78,7 @@ private:
     static void align(Decimal& a, Decimal& b);
 
     // Kept at an alignment of 8 rather than 16: an amount then takes 24 bytes, not 32, and so
-    // does every stored value that may hold one (a catalogue holds a price for every product).
+    // does every value that may hold one.
     __extension__ typedef __int128 StoredUnits __attribute__((aligned(8)));
 
     StoredUnits units_ = 0;

@@ -258,9 +258,12 @@ TEST_F(ObjectStoreTest, ASaveIsCutIntoMainQueueTurnsOfBoundedSize) {
             sizes.resize(2);
         }
         EXPECT_EQ(sizes, each.sizes);
-        EXPECT_EQ(deleted, saved.deleted);
-        EXPECT_EQ(inserted, saved.inserted);
-        EXPECT_EQ(updated, saved.updated);
+        auto all = [](const ObjectIdSet& ids) {
+            return std::set<ObjectId>(ids.begin(), ids.end());
+        };
+        EXPECT_EQ(deleted, all(saved.deleted));
+        EXPECT_EQ(inserted, all(saved.inserted));
+        EXPECT_EQ(updated, all(saved.updated));
     }
 }
 
