@@ -31,14 +31,6 @@ struct ManagedObjectContext::SavePlan {
 
 namespace {
 
-std::optional<ObjectId> permanent(const ObjectId& id, const ObjectIdRenames& renamed) {
-    if (!id.temporary) {
-        return id;
-    }
-    auto found = renamed.find(id);
-    return found == renamed.end() ? std::nullopt : std::optional<ObjectId>(found->second);
-}
-
 std::string table(const ManagedObjectModel& model, const std::string& entity) {
     return StoreSchema::quoted(StoreSchema::tableOf(model, entity));
 }
@@ -76,7 +68,7 @@ platform::Result<void> insertRow(SqliteConnection& db, const ManagedObjectModel&
     if (platform::Result<void> done = insert->run(); !done) {
         return done;
     }
-    renamed[id] = ObjectId{id.entity, db.lastInsertRowId(), false};
+    renamed.add(id, db.lastInsertRowId());
     return {};
 }
 
@@ -151,7 +143,7 @@ platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const 
     if (!reserved) {
         return reserved;
     }
-    renameObjects(renamed);
+    renameObjects(objects, renamed);
     changesIndexed_ = false;
     return {};
 }
@@ -192,7 +184,7 @@ platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, S
             }
             found = last.emplace(table, *key).first;
         }
-        plan.renamed[object->id_] = ObjectId{object->id_.entity, ++found->second, false};
+        plan.renamed.add(object->id_, ++found->second);
     }
     return {};
 }
@@ -202,7 +194,7 @@ void ManagedObjectContext::bindProperty(SqliteStatement& statement, int column,
                                         const PropertyCell& value, std::size_t index,
                                         SavePlan& plan, PropertyMask& pending) {
     if (ToOneValue target = value.target()) {
-        std::optional<ObjectId> stored = permanent(*target, plan.renamed);
+        std::optional<ObjectId> stored = plan.renamed.permanent(*target);
         if (stored) {
             statement.bindInteger(column, stored->key);
         } else {
@@ -241,7 +233,7 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
     if (!insert) {
         return insert.error();
     }
-    const ObjectId& self = plan.renamed.at(object.id_);
+    ObjectId self = *plan.renamed.permanent(object.id_);
     insert->bindInteger(1, self.key);
     insert->bindText(2, self.entity.str());
     PropertyMask pending = 0;
@@ -259,7 +251,7 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
 platform::Result<void> ManagedObjectContext::updateChanged(SqliteConnection& db,
                                                            const ManagedObject& object,
                                                            bool inserted, SavePlan& plan) {
-    ObjectId self = *permanent(object.id_, plan.renamed);
+    ObjectId self = *plan.renamed.permanent(object.id_);
     const EntityDescription& entity = object.entity();
     std::vector<std::size_t> slots;
     std::string assignments;
@@ -294,7 +286,7 @@ platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
                                                         const ManagedObject& object, bool inserted,
                                                         SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
-    ObjectId self = *permanent(object.id_, plan.renamed);
+    ObjectId self = *plan.renamed.permanent(object.id_);
     const EntityDescription& entity = object.entity();
     for (std::size_t i = entity.attributes.size(); i < entity.propertyCount(); ++i) {
         const RelationDescription& relation = *entity.relationAt(i);
@@ -309,7 +301,7 @@ platform::Result<void> ManagedObjectContext::writeJoins(SqliteConnection& db,
             }
         }
         for (const ObjectId& target : object.toManyIds(relation.name)) {
-            std::optional<ObjectId> stored = permanent(target, plan.renamed);
+            std::optional<ObjectId> stored = plan.renamed.permanent(target);
             if (!stored) {
                 plan.addPending(object, propertyBit(i));
                 continue;
@@ -379,15 +371,14 @@ namespace {
 
 void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
     auto renamedTo = [&](const ObjectId& id) {
-        auto found = id.temporary ? renamed.find(id) : renamed.end();
-        return found == renamed.end() ? id : found->second;
+        return renamed.permanent(id).value_or(id);
     };
     values.forEach([&](std::size_t, PropertyCell& value) {
         if (ToOneValue target = value.target()) {
             value = PropertyCell(ToOneValue(renamedTo(*target)));
         } else if (ToManyValue* targets = value.heldTargets()) {
             bool named = std::any_of(targets->begin(), targets->end(),
-                                     [&](const ObjectId& id) { return renamed.count(id) > 0; });
+                                     [&](const ObjectId& id) { return renamed.renames(id); });
             if (named) {
                 // Sorted once: a rate's products are renamed all together.
                 std::vector<ObjectId> next;
@@ -418,18 +409,20 @@ void rekey(Container& container, const ObjectId& from, const ObjectId& to) {
 
 } // namespace
 
-void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
+void ManagedObjectContext::renameObjects(const Objects& candidates,
+                                         const ObjectIdRenames& renamed) {
     Objects objects;
-    objects.reserve(renamed.size());
-    for (const auto& [from, to] : renamed) {
-        if (Ptr object = objectRegisteredForID(from)) {
-            objects.push_back(std::move(object));
+    objects.reserve(candidates.size());
+    for (const Ptr& object : candidates) {
+        if (object && renamed.renames(object->id_) &&
+            objectRegisteredForID(object->id_) == object) {
+            objects.push_back(object);
         }
     }
     // Found while the objects are still registered under the ids their holders name.
     Objects holders = holdersOf(objects);
     for (const Ptr& object : objects) {
-        const ObjectId& to = renamed.at(object->id_);
+        ObjectId to = *renamed.permanent(object->id_);
         rekey(registered_, object->id_, to);
         rekey(inserted_, object->id_, to);
         rekey(updated_, object->id_, to);
@@ -445,7 +438,7 @@ void ManagedObjectContext::renameObjects(const ObjectIdRenames& renamed) {
 }
 
 void ManagedObjectContext::finishSave(SavePlan& plan) {
-    renameObjects(plan.renamed);
+    renameObjects(plan.inserts, plan.renamed);
     // Gathered in the plan's order and sorted once: sets built id by id would shift their
     // elements on every id that comes out of order.
     std::vector<ObjectId> inserted, updated, deleted;

@@ -130,7 +130,8 @@ private:
     void indexChanges() const;
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
-    void renameObjects(const ObjectIdRenames& renamed);
+    // Moves those of the objects that were given permanent ids to them.
+    void renameObjects(const Objects& candidates, const ObjectIdRenames& renamed);
     // The registered objects that may name any of these in their relations: those they name
     // (relations keep their inverses), or every registered object when the model has a
     // relation without an inverse.

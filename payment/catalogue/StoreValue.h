@@ -1,13 +1,13 @@
 #pragma once
 
 #include "payment/catalogue/ObjectId.h"
+#include "payment/catalogue/ObjectIdRenames.h"
 #include "payment/catalogue/ObjectIdSet.h"
 #include "payment/model/Date.h"
 #include "payment/model/Decimal.h"
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <variant>
 
 namespace payment::catalogue {
@@ -24,9 +24,6 @@ inline bool isNil(const AttributeValue& value) {
 
 // Whether a value is of the kind an attribute holds (nil is not).
 bool kindAccepts(AttributeKind kind, const AttributeValue& value);
-
-// The permanent ids that a save or an early reservation gave to temporary ones.
-using ObjectIdRenames = std::unordered_map<ObjectId, ObjectId, ObjectIdHash>;
 
 using ToOneValue = std::optional<ObjectId>;
 using ToManyValue = ObjectIdSet;
