@@ -126,6 +126,9 @@ private:
     std::unique_ptr<PropertyRow> committed_;
     // Whether the object was read from or written to the store.
     bool hasCommittedValues_ = false;
+    // Set while a context gathers holders, so that each is listed once without a table of
+    // those seen: a save gathers every object it inserted and their targets.
+    mutable bool gathered_ = false;
     // The slots written since the last commit.
     PropertyMask changed_ = 0;
 };

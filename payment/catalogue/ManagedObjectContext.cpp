@@ -4,7 +4,6 @@
 #include "payment/catalogue/StoreSchema.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace payment::catalogue {
 
@@ -263,12 +262,11 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
     if (model().hasRelationsWithoutInverse()) {
         return registeredObjects();
     }
-    // Hashed and sized up front: a save looks at every object it inserted and their targets.
-    std::unordered_set<const ManagedObject*> seen(objects.size() * 2);
     Objects holders;
     holders.reserve(objects.size());
     auto hold = [&](const Ptr& object) {
-        if (object && seen.insert(object.get()).second) {
+        if (object && !object->gathered_) {
+            object->gathered_ = true;
             holders.push_back(object);
         }
     };
@@ -290,6 +288,9 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
         if (object->committed_) {
             holdTargets(*object->committed_);
         }
+    }
+    for (const Ptr& holder : holders) {
+        holder->gathered_ = false;
     }
     return holders;
 }
