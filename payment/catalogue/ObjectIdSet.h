@@ -12,7 +12,8 @@ namespace payment::catalogue {
 // The ids of a to-many relation, kept sorted in one block: a catalogue links every product to
 // its shelf, its VAT rate and its prices, and a tree node per link cost more than the id itself.
 // Targets mostly arrive in order (new objects count up, rows come by key), so adding one
-// usually appends.
+// usually appends; one added or removed in the middle moves the ids after it, a copy of some
+// hundred kilobytes for a rate that names a third of a 100,000-product catalogue.
 class ObjectIdSet {
 public:
     using const_iterator = std::vector<ObjectId>::const_iterator;

@@ -49,8 +49,6 @@ public:
     // Nil, no target or no targets.
     bool isEmpty() const;
 
-    bool operator==(const PropertyCell& other) const { return value() == other.value(); }
-
 private:
     enum class Kind : std::uint8_t {
         Nil,
