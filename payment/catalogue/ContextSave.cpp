@@ -427,7 +427,6 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
         rekey(inserted_, object->id_, to);
         rekey(updated_, object->id_, to);
         object->id_ = to;
-        registered_[to] = object;
     }
     for (const Ptr& holder : holders) {
         renameTargets(holder->values_, renamed);

@@ -108,10 +108,14 @@ void PropertyCell::copyFrom(const PropertyCell& other) {
     } else if (other.kind_ == Kind::Targets) {
         *this = PropertyCell(other.targets());
     } else {
-        std::memcpy(payload_, other.payload_, kPayload);
-        kind_ = other.kind_;
-        small_ = other.small_;
+        copyBytes(other);
     }
+}
+
+void PropertyCell::copyBytes(const PropertyCell& other) {
+    std::memcpy(payload_, other.payload_, kPayload);
+    kind_ = other.kind_;
+    small_ = other.small_;
 }
 
 void PropertyCell::release() noexcept {
@@ -127,10 +131,9 @@ PropertyCell::PropertyCell(const PropertyCell& other) : PropertyCell() {
     copyFrom(other);
 }
 
-PropertyCell::PropertyCell(PropertyCell&& other) noexcept
-    : kind_(other.kind_), small_(other.small_) {
+PropertyCell::PropertyCell(PropertyCell&& other) noexcept {
     // Whatever is kept aside changes hands with the bytes that point to it.
-    std::memcpy(payload_, other.payload_, kPayload);
+    copyBytes(other);
     other.kind_ = Kind::Nil;
 }
 
@@ -145,9 +148,7 @@ PropertyCell& PropertyCell::operator=(const PropertyCell& other) {
 PropertyCell& PropertyCell::operator=(PropertyCell&& other) noexcept {
     if (this != &other) {
         release();
-        std::memcpy(payload_, other.payload_, kPayload);
-        kind_ = other.kind_;
-        small_ = other.small_;
+        copyBytes(other);
         other.kind_ = Kind::Nil;
     }
     return *this;

@@ -69,6 +69,8 @@ private:
     void setText(std::string_view text);
     void release() noexcept;
     void copyFrom(const PropertyCell& other);
+    // The bytes, kind and length as they stand: what they point to is then shared.
+    void copyBytes(const PropertyCell& other);
 
     // Read and written through memcpy, so that each kind lays out its own fields.
     alignas(8) unsigned char payload_[kPayload];
