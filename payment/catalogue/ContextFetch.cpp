@@ -148,7 +148,7 @@ ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
             return object.error();
         }
         if (!request.predicate || request.predicate->evaluate(**object)) {
-            objects.push_back(*object);
+            objects.push_back(std::move(*object));
         }
     }
     sortObjects(objects, request.sortDescriptors);

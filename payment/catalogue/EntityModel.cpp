@@ -42,7 +42,9 @@ const RelationDescription* EntityDescription::relationAt(std::size_t index) cons
 
 void ManagedObjectModel::addEntity(EntityDescription entity) {
     if (const EntityDescription* parent = this->entity(entity.parent)) {
-        parents_.insert(parent->name);
+        if (!hasSubentities(parent->entityName)) {
+            parents_.push_back(parent->entityName);
+        }
         entity.attributes.insert(entity.attributes.begin(), parent->attributes.begin(),
                                  parent->attributes.end());
         entity.relations.insert(entity.relations.begin(), parent->relations.begin(),
@@ -81,6 +83,10 @@ std::vector<std::string> ManagedObjectModel::entityAndSubentities(const std::str
         }
     }
     return names;
+}
+
+bool ManagedObjectModel::hasSubentities(const EntityName& name) const {
+    return std::find(parents_.begin(), parents_.end(), name) != parents_.end();
 }
 
 bool ManagedObjectModel::hasRelationsWithoutInverse() const {

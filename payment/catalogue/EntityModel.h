@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -71,8 +70,9 @@ public:
     bool isKindOf(const std::string& name, const std::string& ancestor) const;
     // The entity and all its sub-entities, the entity first.
     std::vector<std::string> entityAndSubentities(const std::string& name) const;
-    // Whether some entity derives from it; asked for every row read, so kept at hand.
-    bool hasSubentities(const std::string& name) const { return parents_.count(name) > 0; }
+    // Whether some entity derives from it; asked for every row read, so told by the kept name
+    // rather than by its text.
+    bool hasSubentities(const EntityName& name) const;
     // The entity whose table holds rows of `name`.
     std::string rootEntity(const std::string& name) const;
     // Whether some relation's target does not name the source back through the inverse.
@@ -81,7 +81,8 @@ public:
 private:
     std::vector<EntityDescription> entities_;
     std::map<std::string, size_t> index_;
-    std::set<std::string> parents_;
+    // A model has a handful of parents: a scan of names beats a look-up of text.
+    std::vector<EntityName> parents_;
 };
 
 // The catalogue's entities, relations and inverses; built once.

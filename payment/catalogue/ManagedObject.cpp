@@ -118,8 +118,10 @@ const ToManyValue& ManagedObject::toManyIds(const std::string& key) const {
 }
 
 ManagedObject::Ptr ManagedObject::toOne(const std::string& key) const {
-    ToOneValue id = toOneId(key);
-    return id && context_ ? context_->resolve(*id) : nullptr;
+    std::optional<std::size_t> index = entity_->propertyIndex(key);
+    const PropertyCell* cell = index ? heldProperty(*index) : nullptr;
+    ToOneValue id = cell ? cell->target() : ToOneValue();
+    return id && context_ ? context_->resolveToOne(*this, *index, *id) : nullptr;
 }
 
 std::vector<ManagedObject::Ptr> ManagedObject::toMany(const std::string& key) const {

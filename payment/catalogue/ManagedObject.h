@@ -85,8 +85,8 @@ protected:
     }
     template <class T> std::vector<std::shared_ptr<T>> toManyAs(const std::string& key) const {
         std::vector<std::shared_ptr<T>> targets;
-        for (const Ptr& object : toMany(key)) {
-            if (auto target = std::dynamic_pointer_cast<T>(object)) {
+        for (Ptr& object : toMany(key)) {
+            if (auto target = std::dynamic_pointer_cast<T>(std::move(object))) {
                 targets.push_back(std::move(target));
             }
         }

@@ -11,8 +11,11 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordi
     : coordinator_(std::move(coordinator)) {}
 
 ManagedObjectContext::~ManagedObjectContext() {
-    for (auto& [id, object] : registered_) {
-        object->context_ = nullptr;
+    // Each object is let go as it is told, in one pass: a catalogue's registry is far larger
+    // than the processor's cache, and a second walk would fetch every entry again.
+    for (auto entry = registered_.begin(); entry != registered_.end();) {
+        entry->second->context_ = nullptr;
+        entry = registered_.erase(entry);
     }
 }
 
@@ -41,39 +44,57 @@ bool ManagedObjectContext::faultInToMany(const ManagedObject& object,
         return false;
     }
     std::size_t index = *object.entity().propertyIndex(relation.name);
-    std::vector<const ManagedObject*> owners = faultNeighbours(object, index);
+    std::vector<const ManagedObject*> owners = neighbours(
+        object, [index](const ManagedObject& other) { return !other.values_.holds(index); });
     std::vector<long long> keys;
     for (const ManagedObject* owner : owners) {
         keys.push_back(owner->id_.key);
     }
-    platform::Result<std::unordered_map<long long, ToManyValue>> targets =
+    platform::Result<ObjectLoader::TargetsByOwner> targets =
         ObjectLoader(*this, **db).storedToMany(object.id_.entity, keys, relation, readTargets);
     if (!targets) {
         return false;
     }
     for (const ManagedObject* owner : owners) {
-        auto found = targets->find(owner->id_.key);
-        owner->values_.set(index, PropertyCell(found == targets->end() ? ToManyValue()
-                                                                       : std::move(found->second)));
+        owner->values_.set(index,
+                           PropertyCell(ObjectLoader::takeTargets(*targets, owner->id_.key)));
     }
     return true;
 }
 
-std::vector<const ManagedObject*> ManagedObjectContext::faultNeighbours(const ManagedObject& object,
-                                                                        std::size_t index) const {
-    // Objects read together sit side by side in the store: those whose keys follow this one's
-    // are likely to want the same relation next, and reading theirs with it saves a statement
-    // each.
+std::vector<const ManagedObject*>
+ManagedObjectContext::neighbours(const ManagedObject& object,
+                                 const std::function<bool(const ManagedObject&)>& wanted) const {
     std::vector<const ManagedObject*> owners{&object};
     ObjectId next = object.id_;
     for (std::size_t i = 1; i < ObjectLoader::kOwnersAtOnce; ++i) {
         ++next.key;
         auto found = registered_.find(next);
-        if (found != registered_.end() && !found->second->values_.holds(index)) {
+        if (found != registered_.end() && wanted(*found->second)) {
             owners.push_back(found->second.get());
         }
     }
     return owners;
+}
+
+void ManagedObjectContext::faultInTargets(const ManagedObject& object, std::size_t index,
+                                          const ObjectId& target) {
+    std::vector<long long> keys;
+    for (const ManagedObject* owner : neighbours(object, [&](const ManagedObject& other) {
+             const PropertyCell* cell = other.values_.find(index);
+             ToOneValue id = cell ? cell->target() : ToOneValue();
+             return id && id->entity == target.entity && !id->temporary && !registered_.count(*id);
+         })) {
+        const PropertyCell* cell = owner->values_.find(index);
+        keys.push_back(owner == &object ? target.key : cell->target()->key);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    platform::Result<SqliteConnection*> db = connection();
+    if (db) {
+        // A row it fails to read is read alone when asked, and the failure told then.
+        (void)ObjectLoader(*this, **db).loadRows(target.entity, keys);
+    }
 }
 
 void ManagedObjectContext::faultInAllToMany(const ManagedObject& object) const {
@@ -172,6 +193,18 @@ ManagedObjectContext::Ptr ManagedObjectContext::resolve(const ObjectId& id) {
     }
     platform::Result<Ptr> loaded = existingObjectWithID(id);
     return loaded ? *loaded : nullptr;
+}
+
+ManagedObjectContext::Ptr ManagedObjectContext::resolveToOne(const ManagedObject& object,
+                                                             std::size_t index,
+                                                             const ObjectId& target) {
+    if (Ptr registered = objectRegisteredForID(target)) {
+        return registered;
+    }
+    if (!target.temporary && coordinator_) {
+        faultInTargets(object, index, target);
+    }
+    return resolve(target);
 }
 
 platform::Result<ManagedObjectContext::Ptr>

@@ -116,10 +116,16 @@ private:
     bool faultInToMany(const ManagedObject& object, const RelationDescription& relation,
                        bool readTargets = false);
     void faultInAllToMany(const ManagedObject& object) const;
-    // The object and the registered objects of its entity stored just after it whose slot is
-    // not read yet.
-    std::vector<const ManagedObject*> faultNeighbours(const ManagedObject& object,
-                                                      std::size_t index) const;
+    // The object and the registered objects of its entity stored just after it that `wanted`
+    // picks: objects read together sit side by side in the store, and are likely to be asked
+    // the same next.
+    std::vector<const ManagedObject*>
+    neighbours(const ManagedObject& object,
+               const std::function<bool(const ManagedObject&)>& wanted) const;
+    // Reads the stored target of the object's to-one slot, and with it those of its neighbours
+    // of the same entity that the context does not hold yet, by one statement. Best effort:
+    // a target it cannot read is read alone when asked.
+    void faultInTargets(const ManagedObject& object, std::size_t index, const ObjectId& target);
     // The text of a statement for one purpose and subject (an entity, a relation), made once
     // per context: the model does not change under it.
     const std::string& statementText(const std::string& purpose, const std::string& subject,
@@ -130,6 +136,8 @@ private:
     void indexChanges() const;
     Ptr registerObject(const Ptr& object);
     Ptr resolve(const ObjectId& id);
+    // The target of the object's to-one slot.
+    Ptr resolveToOne(const ManagedObject& object, std::size_t index, const ObjectId& target);
     // Moves those of the objects that were given permanent ids to them.
     void renameObjects(const Objects& candidates, const ObjectIdRenames& renamed);
     // The registered objects that may name any of these in their relations: those they name

@@ -3,6 +3,8 @@
 #include "payment/catalogue/ManagedObjectContext.h"
 #include "payment/catalogue/StoreSchema.h"
 
+#include <algorithm>
+
 namespace payment::catalogue {
 
 namespace {
@@ -82,7 +84,7 @@ platform::Result<PropertyRow> ObjectLoader::readRow(SqliteStatement& row,
             target = ObjectId{relation.targetName, row.integer(column), false};
         }
         ++column;
-        if (target && model.hasSubentities(relation.target)) {
+        if (target && model.hasSubentities(relation.targetName)) {
             platform::Result<SqliteStatement> kind =
                 db_.prepare(context_.statementText("kind", relation.target, [&] {
                     return "SELECT \"entity\" FROM " +
@@ -140,29 +142,39 @@ platform::Result<std::optional<PropertyRow>> ObjectLoader::storedValues(const Ob
 platform::Result<ToManyValue> ObjectLoader::storedToMany(const ObjectId& id,
                                                          const RelationDescription& relation,
                                                          bool readTargets) {
-    platform::Result<std::unordered_map<long long, ToManyValue>> targets =
+    platform::Result<TargetsByOwner> targets =
         storedToMany(id.entity, {id.key}, relation, readTargets);
     if (!targets) {
         return targets.error();
     }
-    auto found = targets->find(id.key);
-    return found == targets->end() ? ToManyValue() : std::move(found->second);
+    return takeTargets(*targets, id.key);
 }
 
-platform::Result<std::unordered_map<long long, ToManyValue>>
+ToManyValue ObjectLoader::takeTargets(TargetsByOwner& targets, long long owner) {
+    auto found =
+        std::lower_bound(targets.begin(), targets.end(), owner,
+                         [](const auto& entry, long long key) { return entry.first < key; });
+    return found == targets.end() || found->first != owner ? ToManyValue()
+                                                           : std::move(found->second);
+}
+
+platform::Result<ObjectLoader::TargetsByOwner>
 ObjectLoader::storedToMany(const std::string& entity, const std::vector<long long>& owners,
                            const RelationDescription& relation, bool readTargets) {
     if (!StoreSchema::isManyToMany(context_.model(), relation)) {
         return storedToManyByKey(owners, relation, readTargets);
     }
-    std::unordered_map<long long, ToManyValue> targets;
-    for (long long owner : owners) {
+    std::vector<long long> sorted = owners;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    TargetsByOwner targets;
+    for (long long owner : sorted) {
         platform::Result<ToManyValue> read = storedToManyByJoin({entity, owner, false}, relation);
         if (!read) {
             return read.error();
         }
         if (!read->empty()) {
-            targets.emplace(owner, std::move(*read));
+            targets.emplace_back(owner, std::move(*read));
         }
     }
     return targets;
@@ -196,7 +208,7 @@ ObjectLoader::storedToManyByJoin(const ObjectId& id, const RelationDescription& 
     return ToManyValue(std::move(*ids));
 }
 
-platform::Result<std::unordered_map<long long, ToManyValue>>
+platform::Result<ObjectLoader::TargetsByOwner>
 ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
                                 const RelationDescription& relation, bool readTargets) {
     const ManagedObjectModel& model = context_.model();
@@ -205,31 +217,42 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
     // otherwise their ids alone.
     std::vector<std::string> read =
         readTargets && kinds.size() == 1 ? kinds : std::vector<std::string>{};
-    // One text for a single row and one for many, so that each is compiled once: the rest of a
-    // short list is filled with a key no row has.
-    std::size_t slots = owners.size() == 1 ? 1 : kOwnersAtOnce;
-    std::string purpose = (read.empty() ? "many" : "manyWhole") + std::to_string(slots);
+    std::vector<long long> keys = owners;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // Neighbours mostly follow one another: a run of keys is read by one walk of the index
+    // instead of a look-up for each key. Otherwise one text for a single row and one for many,
+    // so that each is compiled once: the rest of a short list is filled with a key no row has.
+    bool run = keys.size() > 1 && keys.back() - keys.front() + 1 == std::ssize(keys);
+    std::size_t slots = run ? keys.size() : keys.size() == 1 ? 1 : kOwnersAtOnce;
+    std::string purpose =
+        (read.empty() ? "many" : "manyWhole") + (run ? std::string("Run") : std::to_string(slots));
     const std::string& sql =
         context_.statementText(purpose, relation.target + "." + relation.inverse, [&] {
             std::string inverse = StoreSchema::quoted(relation.inverse);
             return "SELECT " + selectedColumns(read) + ", " + inverse + " FROM " +
                    StoreSchema::quoted(StoreSchema::tableOf(model, relation.target)) + " WHERE " +
-                   inverse + " IN (" + placeholders(slots) + ") AND \"entity\" IN (" +
-                   placeholders(kinds.size()) + ")";
+                   inverse + (run ? " BETWEEN ? AND ?" : " IN (" + placeholders(slots) + ")") +
+                   " AND \"entity\" IN (" + placeholders(kinds.size()) + ")";
         });
-    // Gathered first and sorted once: rows of several kinds do not come in the sets' order.
-    std::unordered_map<long long, std::vector<ObjectId>> gathered;
-    for (std::size_t first = 0; first < owners.size(); first += slots) {
+    // Gathered as pairs and sorted once: rows of several kinds do not come in their owners'
+    // order, and a table or a list per owner would cost more than the targets themselves.
+    std::vector<std::pair<long long, ObjectId>> gathered;
+    for (std::size_t first = 0; first < keys.size(); first += slots) {
         platform::Result<SqliteStatement> select = db_.prepare(sql);
         if (!select) {
             return select.error();
         }
-        for (std::size_t i = 0; i < slots; ++i) {
-            select->bindInteger(static_cast<int>(i) + 1,
-                                first + i < owners.size() ? owners[first + i] : kNoRow);
+        std::vector<long long> bound =
+            run ? std::vector<long long>{keys.front(), keys.back()} : std::vector<long long>();
+        for (std::size_t i = 0; !run && i < slots; ++i) {
+            bound.push_back(first + i < keys.size() ? keys[first + i] : kNoRow);
+        }
+        for (std::size_t i = 0; i < bound.size(); ++i) {
+            select->bindInteger(static_cast<int>(i) + 1, bound[i]);
         }
         for (std::size_t i = 0; i < kinds.size(); ++i) {
-            select->bindText(static_cast<int>(slots + i) + 1, kinds[i]);
+            select->bindText(static_cast<int>(bound.size() + i) + 1, kinds[i]);
         }
         std::vector<long long> ownerOfRow;
         platform::Result<std::vector<ObjectId>> ids = readRows(*select, read, &ownerOfRow);
@@ -237,12 +260,23 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
             return ids.error();
         }
         for (std::size_t i = 0; i < ids->size(); ++i) {
-            gathered[ownerOfRow[i]].push_back((*ids)[i]);
+            gathered.emplace_back(ownerOfRow[i], (*ids)[i]);
         }
     }
-    std::unordered_map<long long, ToManyValue> targets;
-    for (auto& [owner, ids] : gathered) {
-        targets.emplace(owner, ToManyValue(std::move(ids)));
+    std::stable_sort(gathered.begin(), gathered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    TargetsByOwner targets;
+    for (auto run = gathered.begin(); run != gathered.end();) {
+        auto end = std::find_if(run, gathered.end(), [owner = run->first](const auto& entry) {
+            return entry.first != owner;
+        });
+        std::vector<ObjectId> ids;
+        ids.reserve(static_cast<std::size_t>(end - run));
+        for (auto entry = run; entry != end; ++entry) {
+            ids.push_back(entry->second);
+        }
+        targets.emplace_back(run->first, ToManyValue(std::move(ids)));
+        run = end;
     }
     return targets;
 }
@@ -273,6 +307,32 @@ platform::Result<ManagedObject::Ptr> ObjectLoader::load(const ObjectId& id) {
                           "no stored object " + id.entity.str() + " " + std::to_string(id.key));
     }
     return object;
+}
+
+platform::Result<void> ObjectLoader::loadRows(const EntityName& entity,
+                                              const std::vector<long long>& keys) {
+    const std::string& sql =
+        context_.statementText("rows" + std::to_string(kRowsAtOnce), entity, [&] {
+            return "SELECT " + selectedColumns({entity}) + " FROM " +
+                   StoreSchema::quoted(StoreSchema::tableOf(context_.model(), entity)) +
+                   " WHERE \"pk\" IN (" + placeholders(kRowsAtOnce) + ") AND \"entity\" = ?";
+        });
+    for (std::size_t first = 0; first < keys.size(); first += kRowsAtOnce) {
+        platform::Result<SqliteStatement> select = db_.prepare(sql);
+        if (!select) {
+            return select.error();
+        }
+        for (std::size_t i = 0; i < kRowsAtOnce; ++i) {
+            select->bindInteger(static_cast<int>(i) + 1,
+                                first + i < keys.size() ? keys[first + i] : kNoRow);
+        }
+        select->bindText(static_cast<int>(kRowsAtOnce) + 1, entity.str());
+        platform::Result<std::vector<ObjectId>> read = readRows(*select, {entity});
+        if (!read) {
+            return read.error();
+        }
+    }
+    return {};
 }
 
 platform::Result<std::vector<ObjectId>>

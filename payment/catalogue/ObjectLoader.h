@@ -5,6 +5,7 @@
 #include "payment/catalogue/SqliteConnection.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace payment::catalogue {
 
@@ -23,15 +24,24 @@ public:
     // context does not hold yet are read into it in the same pass where one statement can.
     platform::Result<ToManyValue>
     storedToMany(const ObjectId& id, const RelationDescription& relation, bool readTargets = false);
-    // The same for several rows of one entity at once, by row key; a row without targets has
-    // none in the answer. Held through a foreign key, the targets of up to kOwnersAtOnce rows
-    // are read by one statement.
-    platform::Result<std::unordered_map<long long, ToManyValue>>
-    storedToMany(const std::string& entity, const std::vector<long long>& owners,
-                 const RelationDescription& relation, bool readTargets = false);
+    // The targets of several rows of one entity at once, by row key in rising order; a row
+    // without targets has no entry. Held through a foreign key, the targets of up to
+    // kOwnersAtOnce rows are read by one statement.
+    using TargetsByOwner = std::vector<std::pair<long long, ToManyValue>>;
+    platform::Result<TargetsByOwner> storedToMany(const std::string& entity,
+                                                  const std::vector<long long>& owners,
+                                                  const RelationDescription& relation,
+                                                  bool readTargets = false);
+    // The targets of one owner in such an answer; none when it has no entry.
+    static ToManyValue takeTargets(TargetsByOwner& targets, long long owner);
     static constexpr std::size_t kOwnersAtOnce = 256;
+    // Rows read by key take a shorter statement: the neighbours of a row mostly name a few.
+    static constexpr std::size_t kRowsAtOnce = 32;
     // A new object of the row, registered in the context.
     platform::Result<ManagedObject::Ptr> load(const ObjectId& id);
+    // Reads the stored rows of the entity with these keys that the context does not hold yet
+    // into it, kRowsAtOnce rows a statement.
+    platform::Result<void> loadRows(const EntityName& entity, const std::vector<long long>& keys);
     // The ids of every stored row of the entities, by pk. Rows of a single entity are read
     // whole in the same pass, and those the context does not hold yet are registered in it.
     platform::Result<std::vector<ObjectId>> storedIds(const std::vector<std::string>& entities);
@@ -57,9 +67,9 @@ private:
     platform::Result<std::vector<ObjectId>> readRows(SqliteStatement& select,
                                                      const std::vector<std::string>& entities,
                                                      std::vector<long long>* owners = nullptr);
-    platform::Result<std::unordered_map<long long, ToManyValue>>
-    storedToManyByKey(const std::vector<long long>& owners, const RelationDescription& relation,
-                      bool readTargets);
+    platform::Result<TargetsByOwner> storedToManyByKey(const std::vector<long long>& owners,
+                                                       const RelationDescription& relation,
+                                                       bool readTargets);
     platform::Result<ToManyValue> storedToManyByJoin(const ObjectId& id,
                                                      const RelationDescription& relation);
     ManagedObject::Ptr registerRow(const EntityDescription& entity, const ObjectId& id,

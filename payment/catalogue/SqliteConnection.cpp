@@ -194,7 +194,7 @@ AttributeValue SqliteStatement::attribute(int column, AttributeKind kind) const 
     case AttributeKind::Boolean:
         return integer(column) != 0;
     case AttributeKind::Decimal:
-        if (auto value = Decimal::parse(text(column))) {
+        if (auto value = Decimal::parse(textView(column))) {
             return *value;
         }
         return {};

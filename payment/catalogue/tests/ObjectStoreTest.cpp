@@ -227,6 +227,77 @@ TEST_F(ObjectStoreTest, ReadingOnePricesListReadsEachNeighboursOwn) {
     EXPECT_TRUE(labelsOf(*theirs[3]).empty());
 }
 
+// Neighbours are read by key: one that is not held breaks the run, and the others still get
+// their own prices, as does the one read later by itself.
+TEST_F(ObjectStoreTest, ReadingPricesPastANeighbourNotHeldGivesEachItsOwn) {
+    const std::vector<std::set<std::string>> labels = {{"a"}, {"b", "c"}, {}, {"d"}};
+    std::vector<std::shared_ptr<ZUDProduct>> products;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        products.push_back(product(("Product " + std::to_string(i)).c_str()));
+        for (const std::string& label : labels[i]) {
+            products.back()->addPriceWithLabel(label, decimal("1"));
+        }
+    }
+    ASSERT_TRUE(manager->saveChanges());
+
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto theirs = [&](std::size_t i) {
+        return std::dynamic_pointer_cast<ZUDProduct>(
+            *other.existingObjectWithID(products[i]->objectID()));
+    };
+    auto labelsOf = [](const ZUDProduct& product) {
+        std::set<std::string> found;
+        for (const auto& price : product.prices()) {
+            found.insert(price->label().value_or(""));
+        }
+        return found;
+    };
+    std::vector<std::shared_ptr<ZUDProduct>> held = {theirs(0), theirs(2), theirs(3)};
+    EXPECT_EQ(labelsOf(*held[0]), labels[0]);
+    EXPECT_EQ(labelsOf(*held[1]), labels[2]);
+    EXPECT_EQ(labelsOf(*held[2]), labels[3]);
+    EXPECT_EQ(labelsOf(*theirs(1)), labels[1]);
+}
+
+// Asking one product for its shelf reads the shelves of the products stored after it along
+// with it. Each product still gets its own shelf: none when its shelf left the store since it
+// was read, and one not saved yet when it was moved there.
+TEST_F(ObjectStoreTest, ReadingOneShelfReadsTheNeighboursShelvesWithIt) {
+    std::vector<std::shared_ptr<ZUDProductShelf>> shelves = {shelf("Drinks"), shelf("Food"),
+                                                             shelf("Gone"), shelf("Tools")};
+    const std::vector<std::size_t> shelfOf = {0, 1, 2, 0, 1, 3};
+    std::vector<std::shared_ptr<ZUDProduct>> products;
+    for (std::size_t i = 0; i < shelfOf.size(); ++i) {
+        products.push_back(product(("Product " + std::to_string(i)).c_str()));
+        products.back()->setShelf(shelves[shelfOf[i]]);
+    }
+    ASSERT_TRUE(manager->saveChanges());
+
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    auto fetched = other.executeFetchRequest({ZUDProduct::kEntityName});
+    ASSERT_TRUE(fetched);
+    ASSERT_EQ(fetched->size(), products.size());
+    std::vector<std::shared_ptr<ZUDProduct>> theirs;
+    for (const auto& object : *fetched) {
+        theirs.push_back(std::dynamic_pointer_cast<ZUDProduct>(object));
+    }
+    context()->deleteObject(shelves[2]);
+    ASSERT_TRUE(manager->saveChanges());
+    auto unsaved = std::dynamic_pointer_cast<ZUDProductShelf>(
+        other.insertNewObjectForEntityForName(ZUDProductShelf::kEntityName));
+    theirs[4]->setShelf(unsaved);
+
+    ASSERT_NE(theirs[0]->shelf(), nullptr);
+    EXPECT_NE(other.objectRegisteredForID(shelves[3]->objectID()), nullptr);
+    for (std::size_t i : {0, 1, 3, 5}) {
+        ASSERT_NE(theirs[i]->shelf(), nullptr);
+        EXPECT_EQ(theirs[i]->shelf()->name(), shelves[shelfOf[i]]->name());
+    }
+    EXPECT_EQ(theirs[0]->shelf(), theirs[3]->shelf());
+    EXPECT_EQ(theirs[2]->shelf(), nullptr);
+    EXPECT_EQ(theirs[4]->shelf(), unsaved);
+}
+
 // A save is taken in on the main queue in parts, deletions first, none larger than asked.
 TEST_F(ObjectStoreTest, ASaveIsCutIntoMainQueueTurnsOfBoundedSize) {
     ContextDidSave saved{this, "store", {}, {}, {}};
