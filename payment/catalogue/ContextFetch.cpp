@@ -80,7 +80,7 @@ ManagedObjectContext::insertedOf(const std::vector<std::string>& entities) const
 // Stored rows first by key, then the objects not saved yet; a fetch answers them in this order.
 platform::Result<std::vector<ObjectId>>
 ManagedObjectContext::candidateIds(const FetchRequest& request,
-                                   const std::vector<std::string>& entities) {
+                                   const std::vector<std::string>& entities, Objects& read) {
     if (!coordinator_) {
         return insertedOf(entities);
     }
@@ -115,7 +115,7 @@ ManagedObjectContext::candidateIds(const FetchRequest& request,
         });
         return ids;
     }
-    platform::Result<std::vector<ObjectId>> stored = loader.storedIds(entities);
+    platform::Result<std::vector<ObjectId>> stored = loader.storedIds(entities, &read);
     if (!stored) {
         return stored.error();
     }
@@ -134,16 +134,19 @@ ManagedObjectContext::executeFetchRequest(const FetchRequest& request) {
     std::vector<std::string> entities = request.includesSubentities
                                             ? model.entityAndSubentities(request.entityName)
                                             : std::vector<std::string>{request.entityName};
-    platform::Result<std::vector<ObjectId>> ids = candidateIds(request, entities);
+    Objects read;
+    platform::Result<std::vector<ObjectId>> ids = candidateIds(request, entities, read);
     if (!ids) {
         return ids.error();
     }
     Objects objects;
-    for (const ObjectId& id : *ids) {
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+        const ObjectId& id = (*ids)[i];
         if (deleted_.count(id)) {
             continue;
         }
-        platform::Result<Ptr> object = existingObjectWithID(id);
+        platform::Result<Ptr> object =
+            i < read.size() && read[i] ? std::move(read[i]) : existingObjectWithID(id);
         if (!object) {
             return object.error();
         }

@@ -162,8 +162,11 @@ private:
     static void bindProperty(SqliteStatement& statement, int column, const PropertyCell& value,
                              std::size_t index, SavePlan& plan, PropertyMask& pending);
     void finishSave(SavePlan& plan);
+    // The ids a fetch weighs, stored rows first. `read` gets the objects of the stored rows
+    // that were read whole, in the same order, where the rows come in the ids' order.
     platform::Result<std::vector<ObjectId>> candidateIds(const FetchRequest& request,
-                                                         const std::vector<std::string>& entities);
+                                                         const std::vector<std::string>& entities,
+                                                         Objects& read);
     std::vector<ObjectId> insertedOf(const std::vector<std::string>& entities) const;
     std::vector<ObjectId> changedMeeting(const StoredCondition& condition,
                                          const std::vector<std::string>& entities) const;

@@ -336,7 +336,8 @@ platform::Result<void> ObjectLoader::loadRows(const EntityName& entity,
 }
 
 platform::Result<std::vector<ObjectId>>
-ObjectLoader::storedIds(const std::vector<std::string>& entities) {
+ObjectLoader::storedIds(const std::vector<std::string>& entities,
+                        std::vector<ManagedObject::Ptr>* objects) {
     std::vector<ObjectId> ids;
     if (entities.empty()) {
         return ids;
@@ -354,12 +355,12 @@ ObjectLoader::storedIds(const std::vector<std::string>& entities) {
     for (size_t i = 0; i < entities.size(); ++i) {
         select->bindText(static_cast<int>(i) + 1, entities[i]);
     }
-    return readRows(*select, entities);
+    return readRows(*select, entities, nullptr, objects);
 }
 
 platform::Result<std::vector<ObjectId>>
 ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& entities,
-                       std::vector<long long>* owners) {
+                       std::vector<long long>* owners, std::vector<ManagedObject::Ptr>* objects) {
     const EntityDescription* whole =
         entities.size() == 1 ? context_.model().entity(entities.front()) : nullptr;
     int ownerColumn = kFirstValueColumn;
@@ -384,14 +385,17 @@ ObjectLoader::readRows(SqliteStatement& select, const std::vector<std::string>& 
         if (owners) {
             owners->push_back(select.integer(ownerColumn));
         }
-        if (!whole || context_.objectRegisteredForID(ids.back())) {
-            continue;
+        ManagedObject::Ptr object = whole ? context_.objectRegisteredForID(ids.back()) : nullptr;
+        if (whole && !object) {
+            platform::Result<PropertyRow> values = readRow(select, *whole);
+            if (!values) {
+                return values.error();
+            }
+            object = registerRow(*whole, ids.back(), std::move(*values));
         }
-        platform::Result<PropertyRow> values = readRow(select, *whole);
-        if (!values) {
-            return values.error();
+        if (objects) {
+            objects->push_back(std::move(object));
         }
-        registerRow(*whole, ids.back(), std::move(*values));
     }
 }
 

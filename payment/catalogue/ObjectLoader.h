@@ -43,8 +43,12 @@ public:
     // into it, kRowsAtOnce rows a statement.
     platform::Result<void> loadRows(const EntityName& entity, const std::vector<long long>& keys);
     // The ids of every stored row of the entities, by pk. Rows of a single entity are read
-    // whole in the same pass, and those the context does not hold yet are registered in it.
-    platform::Result<std::vector<ObjectId>> storedIds(const std::vector<std::string>& entities);
+    // whole in the same pass, and those the context does not hold yet are registered in it;
+    // `objects` then gets each row's object in the same order, sparing a fetch a look-up of
+    // each (null where a row of several entities was not read whole).
+    platform::Result<std::vector<ObjectId>>
+    storedIds(const std::vector<std::string>& entities,
+              std::vector<ManagedObject::Ptr>* objects = nullptr);
     // The ids of the stored rows of the entities that meet the condition, by pk, read through
     // the column's index; none when the key is not an indexed column of theirs or the value is
     // not what that column holds. Read whole as above.
@@ -63,10 +67,12 @@ private:
     // "pk", "entity" and, for a single entity, its attribute and to-one columns.
     std::string selectedColumns(const std::vector<std::string>& entities);
     platform::Result<PropertyRow> readRow(SqliteStatement& row, const EntityDescription& entity);
-    // With `owners`, the key in the column after the row's values is kept for each row too.
-    platform::Result<std::vector<ObjectId>> readRows(SqliteStatement& select,
-                                                     const std::vector<std::string>& entities,
-                                                     std::vector<long long>* owners = nullptr);
+    // With `owners`, the key in the column after the row's values is kept for each row too;
+    // with `objects`, the row's object as storedIds tells.
+    platform::Result<std::vector<ObjectId>>
+    readRows(SqliteStatement& select, const std::vector<std::string>& entities,
+             std::vector<long long>* owners = nullptr,
+             std::vector<ManagedObject::Ptr>* objects = nullptr);
     platform::Result<TargetsByOwner> storedToManyByKey(const std::vector<long long>& owners,
                                                        const RelationDescription& relation,
                                                        bool readTargets);
