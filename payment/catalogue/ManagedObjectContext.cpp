@@ -11,8 +11,9 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordi
     : coordinator_(std::move(coordinator)) {}
 
 ManagedObjectContext::~ManagedObjectContext() {
-    // Each object is let go as it is told, in one pass: a catalogue's registry is far larger
-    // than the processor's cache, and a second walk would fetch every entry again.
+    // Each entry is erased as soon as its object learns that the context is gone: a catalogue's
+    // registry is far larger than the processor's cache, and a second walk would fetch every
+    // entry again.
     for (auto entry = registered_.begin(); entry != registered_.end();) {
         entry->second->context_ = nullptr;
         entry = registered_.erase(entry);

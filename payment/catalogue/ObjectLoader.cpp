@@ -266,17 +266,17 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
     std::stable_sort(gathered.begin(), gathered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     TargetsByOwner targets;
-    for (auto run = gathered.begin(); run != gathered.end();) {
-        auto end = std::find_if(run, gathered.end(), [owner = run->first](const auto& entry) {
+    for (auto group = gathered.begin(); group != gathered.end();) {
+        auto end = std::find_if(group, gathered.end(), [owner = group->first](const auto& entry) {
             return entry.first != owner;
         });
         std::vector<ObjectId> ids;
-        ids.reserve(static_cast<std::size_t>(end - run));
-        for (auto entry = run; entry != end; ++entry) {
+        ids.reserve(static_cast<std::size_t>(end - group));
+        for (auto entry = group; entry != end; ++entry) {
             ids.push_back(entry->second);
         }
-        targets.emplace_back(run->first, ToManyValue(std::move(ids)));
-        run = end;
+        targets.emplace_back(group->first, ToManyValue(std::move(ids)));
+        group = end;
     }
     return targets;
 }
