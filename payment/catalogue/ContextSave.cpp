@@ -170,7 +170,6 @@ platform::Result<long long> lastKey(SqliteConnection& db, const std::string& tab
 platform::Result<void> ManagedObjectContext::reserveKeys(SqliteConnection& db, SavePlan& plan) {
     const ManagedObjectModel& model = this->model();
     std::map<std::string, long long> last;
-    plan.renamed.reserve(plan.inserts.size());
     for (const Ptr& object : plan.inserts) {
         if (!object->id_.temporary) {
             continue;
@@ -411,24 +410,55 @@ void rekey(Container& container, const ObjectId& from, const ObjectId& to) {
 
 void ManagedObjectContext::renameObjects(const Objects& candidates,
                                          const ObjectIdRenames& renamed) {
-    Objects objects;
-    objects.reserve(candidates.size());
-    for (const Ptr& object : candidates) {
-        if (object && renamed.renames(object->id_) &&
-            objectRegisteredForID(object->id_) == object) {
-            objects.push_back(object);
+    // One pass over the objects: a save renames every object it inserted, and each visit of
+    // one far from the cache costs more than the work done there. The objects it names that
+    // keep their ids name it back (relations keep their inverses), so they hold ids to rename
+    // too; they are looked up by ids that do not change while the others move.
+    bool everyHolder = model().hasRelationsWithoutInverse();
+    const ToManyValue noTargets;
+    Objects others;
+    auto holdOther = [&](const ObjectId& id) {
+        Ptr other = renamed.renames(id) ? nullptr : objectRegisteredForID(id);
+        if (other && !other->gathered_) {
+            other->gathered_ = true;
+            others.push_back(std::move(other));
         }
-    }
-    // Found while the objects are still registered under the ids their holders name.
-    Objects holders = holdersOf(objects);
-    for (const Ptr& object : objects) {
+    };
+    for (const Ptr& object : candidates) {
+        if (!object || !renamed.renames(object->id_)) {
+            continue;
+        }
+        auto entry = registered_.extract(object->id_);
+        if (entry.empty() || entry.mapped() != object) {
+            if (!entry.empty()) {
+                registered_.insert(std::move(entry));
+            }
+            continue;
+        }
         ObjectId to = *renamed.permanent(object->id_);
-        rekey(registered_, object->id_, to);
+        entry.key() = to;
+        registered_.insert(std::move(entry));
         rekey(inserted_, object->id_, to);
         rekey(updated_, object->id_, to);
         object->id_ = to;
+        for (PropertyRow* values : {&object->values_, object->committed_.get()}) {
+            if (!values) {
+                continue;
+            }
+            // A renamed object is a new one: its relations are all in memory.
+            values->forEach([&](std::size_t, const PropertyCell& value) {
+                if (ToOneValue target = value.target(); target && !everyHolder) {
+                    holdOther(*target);
+                }
+                for (const ObjectId& id : everyHolder ? noTargets : value.targets()) {
+                    holdOther(id);
+                }
+            });
+            renameTargets(*values, renamed);
+        }
     }
-    for (const Ptr& holder : holders) {
+    for (const Ptr& holder : everyHolder ? registeredObjects() : others) {
+        holder->gathered_ = false;
         renameTargets(holder->values_, renamed);
         if (holder->committed_) {
             renameTargets(*holder->committed_, renamed);
@@ -437,6 +467,11 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
 }
 
 void ManagedObjectContext::finishSave(SavePlan& plan) {
+    // A save of every inserted object leaves none: the set goes at once, instead of each id
+    // being moved to its new key and then erased.
+    if (plan.inserts.size() == inserted_.size()) {
+        inserted_.clear();
+    }
     renameObjects(plan.inserts, plan.renamed);
     // Gathered in the plan's order and sorted once: sets built id by id would shift their
     // elements on every id that comes out of order.

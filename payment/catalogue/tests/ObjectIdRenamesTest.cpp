@@ -1,0 +1,53 @@
+#include "payment/catalogue/ObjectIdRenames.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace payment::catalogue;
+
+namespace {
+
+// Temporary keys come in any order a save or a caller lists its objects in; each keeps the key
+// it was given, and keys between, before or after them stay unrenamed.
+TEST(ObjectIdRenamesTest, EachTemporaryKeyKeepsItsOwnWhateverTheOrder) {
+    const std::vector<std::vector<long long>> orders = {
+        {1, 2, 3, 4},
+        {40, 30, 20, 10, 5, 1},
+        {7, 1000, 3, 500, 2},
+        {100},
+    };
+    for (const std::vector<long long>& order : orders) {
+        ObjectIdRenames renamed;
+        std::map<long long, long long> given;
+        for (long long temporary : order) {
+            given[temporary] = temporary * 10 + 7;
+            renamed.add({"Product", temporary, true}, given[temporary]);
+        }
+        for (long long temporary = 0; temporary <= 1001; ++temporary) {
+            ObjectId id{"Price", temporary, true};
+            auto key = given.find(temporary);
+            ASSERT_EQ(renamed.renames(id), key != given.end()) << temporary;
+            std::optional<ObjectId> permanent = renamed.permanent(id);
+            if (key == given.end()) {
+                EXPECT_FALSE(permanent) << temporary;
+                continue;
+            }
+            // The entity is the id's own: the table is kept by key alone.
+            EXPECT_EQ(permanent, (ObjectId{"Price", key->second, false})) << temporary;
+        }
+    }
+}
+
+TEST(ObjectIdRenamesTest, AStoredIdIsItsOwnPermanentFormAndIsNotRenamed) {
+    ObjectIdRenames renamed;
+    renamed.add({"Product", 5, true}, 9);
+    ObjectId stored{"Product", 5, false};
+    EXPECT_FALSE(renamed.renames(stored));
+    EXPECT_EQ(renamed.permanent(stored), stored);
+    EXPECT_FALSE(ObjectIdRenames().renames({"Product", 5, true}));
+    EXPECT_FALSE(ObjectIdRenames().permanent({"Product", 5, true}));
+}
+
+} // namespace
