@@ -457,7 +457,10 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
             renameTargets(*values, renamed);
         }
     }
-    for (const Ptr& holder : everyHolder ? registeredObjects() : others) {
+    if (everyHolder) {
+        others = registeredObjects();
+    }
+    for (const Ptr& holder : others) {
         holder->gathered_ = false;
         renameTargets(holder->values_, renamed);
         if (holder->committed_) {
