@@ -23,6 +23,26 @@ constexpr int kFirstValueColumn = 2;
 // A key that no row has: keys count from 1.
 constexpr long long kNoRow = -1;
 
+// The keys for one statement's list of `slots`, from `first`: the rest of a short list is filled
+// with a key no row has, so that one text serves every length.
+std::vector<long long> listedKeys(const std::vector<long long>& keys, std::size_t first,
+                                  std::size_t slots) {
+    std::vector<long long> listed;
+    for (std::size_t i = 0; i < slots; ++i) {
+        listed.push_back(first + i < keys.size() ? keys[first + i] : kNoRow);
+    }
+    return listed;
+}
+
+// Binds the keys from the first parameter on; the index of the parameter after them.
+int bindKeys(SqliteStatement& select, const std::vector<long long>& keys) {
+    int index = 1;
+    for (long long key : keys) {
+        select.bindInteger(index++, key);
+    }
+    return index;
+}
+
 // Text goes straight from the row to the cell: a catalogue is read a title and more per product.
 PropertyCell cellOf(const SqliteStatement& row, int column, AttributeKind kind) {
     bool text = kind == AttributeKind::String || kind == AttributeKind::Object;
@@ -222,7 +242,7 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     // Neighbours mostly follow one another: a run of keys is read by one walk of the index
     // instead of a look-up for each key. Otherwise one text for a single row and one for many,
-    // so that each is compiled once: the rest of a short list is filled with a key no row has.
+    // so that each is compiled once.
     bool run = keys.size() > 1 && keys.back() - keys.front() + 1 == std::ssize(keys);
     std::size_t slots = run ? keys.size() : keys.size() == 1 ? 1 : kOwnersAtOnce;
     std::string purpose =
@@ -243,16 +263,10 @@ ObjectLoader::storedToManyByKey(const std::vector<long long>& owners,
         if (!select) {
             return select.error();
         }
-        std::vector<long long> bound =
-            run ? std::vector<long long>{keys.front(), keys.back()} : std::vector<long long>();
-        for (std::size_t i = 0; !run && i < slots; ++i) {
-            bound.push_back(first + i < keys.size() ? keys[first + i] : kNoRow);
-        }
-        for (std::size_t i = 0; i < bound.size(); ++i) {
-            select->bindInteger(static_cast<int>(i) + 1, bound[i]);
-        }
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            select->bindText(static_cast<int>(bound.size() + i) + 1, kinds[i]);
+        int next = bindKeys(*select, run ? std::vector<long long>{keys.front(), keys.back()}
+                                         : listedKeys(keys, first, slots));
+        for (const std::string& kind : kinds) {
+            select->bindText(next++, kind);
         }
         std::vector<long long> ownerOfRow;
         platform::Result<std::vector<ObjectId>> ids = readRows(*select, read, &ownerOfRow);
@@ -322,11 +336,8 @@ platform::Result<void> ObjectLoader::loadRows(const EntityName& entity,
         if (!select) {
             return select.error();
         }
-        for (std::size_t i = 0; i < kRowsAtOnce; ++i) {
-            select->bindInteger(static_cast<int>(i) + 1,
-                                first + i < keys.size() ? keys[first + i] : kNoRow);
-        }
-        select->bindText(static_cast<int>(kRowsAtOnce) + 1, entity.str());
+        int next = bindKeys(*select, listedKeys(keys, first, kRowsAtOnce));
+        select->bindText(next, entity.str());
         platform::Result<std::vector<ObjectId>> read = readRows(*select, {entity});
         if (!read) {
             return read.error();
