@@ -5,6 +5,13 @@
 
 namespace payment::catalogue {
 
+namespace {
+
+// A part's objects fit in the processor's cache while it is written.
+constexpr std::size_t kProductsPerPart = 1000;
+
+} // namespace
+
 std::unordered_map<long long, ObjectId>& CatalogueDownloadWriter::knownOf(const char* entityName) {
     auto known = known_.find(entityName);
     if (known == known_.end()) {
@@ -35,6 +42,7 @@ std::shared_ptr<T> CatalogueDownloadWriter::upsert(std::optional<long long> iden
     if (inserted) {
         // The record's own identifier is written into it next.
         slot->second = inserted->objectID();
+        unwritten_.push_back(&slot->second);
     } else if (fresh) {
         known.erase(slot);
     }
@@ -72,12 +80,33 @@ void CatalogueDownloadWriter::storeShelves(std::vector<std::shared_ptr<NRVJSShel
     knownOf(ZUDProduct::kEntityName).reserve(products);
     knownOf(ZUDPrice::kEntityName).reserve(prices);
     long long position = 0;
+    std::size_t unwrittenProducts = 0;
+    bool writing = true;
     for (auto& record : records) {
-        storeShelf(*record, ++position);
+        if (writing) {
+            storeShelf(*record, ++position);
+            unwrittenProducts += record->products().size();
+        }
         // Let go of each record once written: a catalogue's records would otherwise stay in
         // memory beside all of its objects until the save.
         record.reset();
+        if (writing && unwrittenProducts >= kProductsPerPart) {
+            writing = writePart();
+            unwrittenProducts = 0;
+        }
     }
+}
+
+bool CatalogueDownloadWriter::writePart() {
+    platform::Result<ObjectIdRenames> renamed = context_->savePart();
+    if (!renamed) {
+        return false;
+    }
+    for (ObjectId* id : unwritten_) {
+        *id = renamed->permanent(*id).value_or(*id);
+    }
+    unwritten_.clear();
+    return true;
 }
 
 void CatalogueDownloadWriter::storeShelf(const NRVJSShelf& record, long long position) {

@@ -78,7 +78,7 @@ platform::Result<void> ManagedObjectContext::save() {
     return save([](const ManagedObject&) { return true; });
 }
 
-platform::Result<void> ManagedObjectContext::save(const SaveScope& scope) {
+ManagedObjectContext::SavePlan ManagedObjectContext::planOf(const SaveScope& scope) const {
     SavePlan plan;
     // Sized up front: a download saves an object for every product and price at once.
     plan.inserts.reserve(inserted_.size());
@@ -99,31 +99,107 @@ platform::Result<void> ManagedObjectContext::save(const SaveScope& scope) {
             plan.deletes.push_back(object);
         }
     }
-    if (plan.inserts.empty() && plan.updates.empty() && plan.deletes.empty()) {
+    return plan;
+}
+
+platform::Result<void> ManagedObjectContext::save(const SaveScope& scope) {
+    if (partsError_) {
+        return *partsError_;
+    }
+    SavePlan plan = planOf(scope);
+    bool nothing = plan.inserts.empty() && plan.updates.empty() && plan.deletes.empty();
+    if (nothing && !parts_) {
         return {};
     }
     platform::Result<void> written =
         inTransaction([&](SqliteConnection& db) { return writeChanges(db, plan); });
+    if (written && parts_) {
+        written = commitParts();
+    }
     if (written) {
         finishSave(plan);
     }
     return written;
 }
 
+platform::Result<ObjectIdRenames> ManagedObjectContext::savePart() {
+    if (partsError_) {
+        return *partsError_;
+    }
+    SavePlan plan = planOf([](const ManagedObject&) { return true; });
+    if (!parts_) {
+        platform::Result<SqliteTransaction> transaction = beginTransaction();
+        if (!transaction) {
+            return transaction.error();
+        }
+        parts_.emplace(std::move(*transaction));
+    }
+    if (platform::Result<void> written =
+            inTransaction([&](SqliteConnection& db) { return writeChanges(db, plan); });
+        !written) {
+        return written.error();
+    }
+    settleSaved(plan, savedInParts_);
+    letGoOfSaved(plan);
+    return std::move(plan.renamed);
+}
+
+void ManagedObjectContext::letGoOfSaved(const SavePlan& plan) {
+    for (const Objects* objects : {&plan.inserts, &plan.updates}) {
+        for (const Ptr& object : *objects) {
+            // Held by the plan and the registry alone, with nothing left to write.
+            if (object->changed_ != 0 || object.use_count() != 2) {
+                continue;
+            }
+            auto entry = registered_.find(object->id_);
+            if (entry != registered_.end() && entry->second == object) {
+                object->context_ = nullptr;
+                registered_.erase(entry);
+            }
+        }
+    }
+}
+
+platform::Result<void> ManagedObjectContext::commitParts() {
+    platform::Result<void> committed = parts_->commit();
+    if (!committed) {
+        failParts(committed.error());
+    }
+    return committed;
+}
+
+void ManagedObjectContext::failParts(const platform::Error& error) {
+    parts_.reset();
+    savedInParts_ = {};
+    partsError_ = error;
+}
+
 platform::Result<void> ManagedObjectContext::inTransaction(
     const std::function<platform::Result<void>(SqliteConnection&)>& work) {
+    if (parts_) {
+        // Inside the transaction of the parts, whose end is the next save's.
+        platform::Result<void> done = work(*connection_);
+        if (!done) {
+            failParts(done.error());
+        }
+        return done;
+    }
+    platform::Result<SqliteTransaction> transaction = beginTransaction();
+    if (!transaction) {
+        return transaction.error();
+    }
+    if (platform::Result<void> done = work(*connection_); !done) {
+        return done;
+    }
+    return transaction->commit();
+}
+
+platform::Result<SqliteTransaction> ManagedObjectContext::beginTransaction() {
     platform::Result<SqliteConnection*> db = connection();
     if (!db) {
         return db.error();
     }
-    platform::Result<SqliteTransaction> transaction = SqliteTransaction::begin(**db);
-    if (!transaction) {
-        return transaction.error();
-    }
-    if (platform::Result<void> done = work(**db); !done) {
-        return done;
-    }
-    return transaction->commit();
+    return SqliteTransaction::begin(**db);
 }
 
 platform::Result<void> ManagedObjectContext::obtainPermanentIDsForObjects(const Objects& objects) {
@@ -469,18 +545,18 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
     }
 }
 
-void ManagedObjectContext::finishSave(SavePlan& plan) {
+void ManagedObjectContext::settleSaved(SavePlan& plan, SavedIds& saved) {
     // A save of every inserted object leaves none: the set goes at once, instead of each id
     // being moved to its new key and then erased.
     if (plan.inserts.size() == inserted_.size()) {
         inserted_.clear();
     }
     renameObjects(plan.inserts, plan.renamed);
-    // Gathered in the plan's order and sorted once: sets built id by id would shift their
-    // elements on every id that comes out of order.
-    std::vector<ObjectId> inserted, updated, deleted;
-    inserted.reserve(plan.inserts.size());
-    updated.reserve(plan.updates.size());
+    // Sized up front for a single save; parts let the lists grow by doubling.
+    if (saved.inserted.empty() && saved.updated.empty()) {
+        saved.inserted.reserve(plan.inserts.size());
+        saved.updated.reserve(plan.updates.size());
+    }
     auto settle = [&](const Ptr& object, bool wasInserted) {
         PropertyMask pending = plan.pendingOf(*object);
         for (std::size_t i = 0; object->committed_ && i < object->entity().propertyCount(); ++i) {
@@ -495,7 +571,7 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
         object->changed_ = pending;
         inserted_.erase(object->id_);
         pending == 0 ? (void)updated_.erase(object->id_) : (void)updated_.insert(object->id_);
-        (wasInserted ? inserted : updated).push_back(object->id_);
+        (wasInserted ? saved.inserted : saved.updated).push_back(object->id_);
     };
     for (const Ptr& object : plan.inserts) {
         settle(object, true);
@@ -504,12 +580,22 @@ void ManagedObjectContext::finishSave(SavePlan& plan) {
         settle(object, false);
     }
     for (const Ptr& object : plan.deletes) {
-        deleted.push_back(object->id_);
+        saved.deleted.push_back(object->id_);
         forget(object->id_);
     }
     changesIndexed_ = false;
-    ContextDidSave changes{this, coordinator_->storeIdentifier(), ObjectIdSet(std::move(inserted)),
-                           ObjectIdSet(std::move(updated)), ObjectIdSet(std::move(deleted))};
+}
+
+void ManagedObjectContext::finishSave(SavePlan& plan) {
+    SavedIds saved = std::move(savedInParts_);
+    savedInParts_ = {};
+    parts_.reset();
+    settleSaved(plan, saved);
+    // Gathered in the plans' order and sorted once: sets built id by id would shift their
+    // elements on every id that comes out of order.
+    ContextDidSave changes{
+        this, coordinator_->storeIdentifier(), ObjectIdSet(std::move(saved.inserted)),
+        ObjectIdSet(std::move(saved.updated)), ObjectIdSet(std::move(saved.deleted))};
     platform::Notification notification;
     notification.name = kManagedObjectContextDidSaveNotification;
     notification.sender = this;

@@ -461,6 +461,9 @@ void ManagedObjectContext::reset() {
     updated_.clear();
     deleted_.clear();
     changedByValue_.clear();
+    parts_.reset();
+    savedInParts_ = {};
+    partsError_.reset();
     changesIndexed_ = true;
 }
 

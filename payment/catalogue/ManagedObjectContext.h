@@ -2,12 +2,14 @@
 
 #include "payment/catalogue/FetchRequest.h"
 #include "payment/catalogue/ManagedObject.h"
+#include "payment/catalogue/ObjectIdRenames.h"
 #include "payment/catalogue/PersistentStoreCoordinator.h"
 #include "platform/foundation/Result.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -85,11 +87,19 @@ public:
     Objects registeredObjects() const;
 
     // Writes every change in one transaction; on failure nothing is written and the context
-    // keeps its changes.
+    // keeps its changes. Ends the transaction that parts were written in, if any.
     platform::Result<void> save();
     // Writes the changes of the objects in scope only; the others stay pending. A relation
     // from an object in scope to an object not yet saved stays pending too.
     platform::Result<void> save(const SaveScope& scope);
+    // Writes every change inside a transaction that stays open: the next save writes the rest
+    // and commits them all as one, and posts one notification for all. The objects written
+    // that nothing but the context holds leave it, so that a download of a whole catalogue
+    // never holds all of its objects at once; they are read again when asked. Answers the
+    // permanent ids given, for callers that keep ids of their own. When a part or the closing
+    // save fails, nothing of the parts is kept, and every later save fails with that error:
+    // the objects that left cannot be written again.
+    platform::Result<ObjectIdRenames> savePart();
     // Gives the inserted objects their permanent ids now (rows are reserved in the store).
     platform::Result<void> obtainPermanentIDsForObjects(const Objects& objects);
 
@@ -99,7 +109,7 @@ public:
     // Takes in what another context saved: deleted objects leave, the others are refreshed with
     // merge.
     void mergeChangesFromContextDidSave(const ContextDidSave& changes);
-    // Forgets every object and change.
+    // Forgets every object and change, the parts written since the last save included.
     void reset();
 
     std::string uriRepresentation(const ObjectId& id) const;
@@ -111,6 +121,8 @@ private:
     struct SavePlan;
 
     platform::Result<SqliteConnection*> connection();
+    // On the context's connection, opened first when it is not yet.
+    platform::Result<SqliteTransaction> beginTransaction();
     // Reads a stored object's to-many relation into its current and committed values, and with
     // `readTargets` the targets not held yet as well; false when it cannot be read.
     bool faultInToMany(const ManagedObject& object, const RelationDescription& relation,
@@ -148,6 +160,8 @@ private:
     // What the store holds for the object: attributes, to-one targets, and the to-many
     // relations it changed.
     platform::Result<PropertyRow> storedValuesOf(const ManagedObject& object);
+    // Inside the transaction of the parts when they are being written, which then fail as a
+    // whole when the work fails.
     platform::Result<void>
     inTransaction(const std::function<platform::Result<void>(SqliteConnection&)>& work);
     platform::Result<void> writeChanges(SqliteConnection& db, SavePlan& plan);
@@ -161,6 +175,19 @@ private:
                                       bool inserted, SavePlan& plan);
     static void bindProperty(SqliteStatement& statement, int column, const PropertyCell& value,
                              std::size_t index, SavePlan& plan, PropertyMask& pending);
+    // What the saves of one notification wrote, by permanent id.
+    struct SavedIds {
+        std::vector<ObjectId> inserted;
+        std::vector<ObjectId> updated;
+        std::vector<ObjectId> deleted;
+    };
+    SavePlan planOf(const SaveScope& scope) const;
+    platform::Result<void> commitParts();
+    // The saved objects of a part that only the context holds leave it.
+    void letGoOfSaved(const SavePlan& plan);
+    void failParts(const platform::Error& error);
+    // The objects saved take their permanent ids and their saved values as committed ones.
+    void settleSaved(SavePlan& plan, SavedIds& saved);
     void finishSave(SavePlan& plan);
     // The ids a fetch weighs, stored rows first. `read` gets the objects of the stored rows
     // that were read whole, in the same order, where the rows come in the ids' order.
@@ -174,6 +201,12 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     std::unique_ptr<SqliteConnection> connection_;
+    // The transaction that parts are written in, open from the first part to the next save;
+    // declared after the connection, so that it is rolled back before the connection closes.
+    std::optional<SqliteTransaction> parts_;
+    SavedIds savedInParts_;
+    // Why a part or the save closing them failed.
+    std::optional<platform::Error> partsError_;
     std::unordered_map<ObjectId, Ptr, ObjectIdHash> registered_;
     std::set<ObjectId> inserted_;
     std::set<ObjectId> updated_;
