@@ -151,10 +151,10 @@ void ManagedObjectContext::letGoOfSaved(const SavePlan& plan) {
             if (object->changed_ != 0 || object.use_count() != 2) {
                 continue;
             }
-            auto entry = registered_.find(object->id_);
-            if (entry != registered_.end() && entry->second == object) {
+            const Ptr* registered = registered_.find(object->id_);
+            if (registered && *registered == object) {
                 object->context_ = nullptr;
-                registered_.erase(entry);
+                (void)registered_.take(object->id_);
             }
         }
     }
@@ -452,17 +452,7 @@ void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
         if (ToOneValue target = value.target()) {
             value = PropertyCell(ToOneValue(renamedTo(*target)));
         } else if (ToManyValue* targets = value.heldTargets()) {
-            bool named = std::any_of(targets->begin(), targets->end(),
-                                     [&](const ObjectId& id) { return renamed.renames(id); });
-            if (named) {
-                // Sorted once: a rate's products are renamed all together.
-                std::vector<ObjectId> next;
-                next.reserve(targets->size());
-                for (const ObjectId& id : *targets) {
-                    next.push_back(renamedTo(id));
-                }
-                *targets = ToManyValue(std::move(next));
-            }
+            targets->rename(renamed);
         }
     });
 }
@@ -504,16 +494,12 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
         if (!object || !renamed.renames(object->id_)) {
             continue;
         }
-        auto entry = registered_.extract(object->id_);
-        if (entry.empty() || entry.mapped() != object) {
-            if (!entry.empty()) {
-                registered_.insert(std::move(entry));
-            }
+        const Ptr* registered = registered_.find(object->id_);
+        if (!registered || *registered != object) {
             continue;
         }
         ObjectId to = *renamed.permanent(object->id_);
-        entry.key() = to;
-        registered_.insert(std::move(entry));
+        registered_.put(to, registered_.take(object->id_));
         rekey(inserted_, object->id_, to);
         rekey(updated_, object->id_, to);
         object->id_ = to;

@@ -11,13 +11,7 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<PersistentStoreCoordi
     : coordinator_(std::move(coordinator)) {}
 
 ManagedObjectContext::~ManagedObjectContext() {
-    // Each entry is erased as soon as its object learns that the context is gone: a catalogue's
-    // registry is far larger than the processor's cache, and a second walk would fetch every
-    // entry again.
-    for (auto entry = registered_.begin(); entry != registered_.end();) {
-        entry->second->context_ = nullptr;
-        entry = registered_.erase(entry);
-    }
+    registered_.drain([](ManagedObject& object) { object.context_ = nullptr; });
 }
 
 const ManagedObjectModel& ManagedObjectContext::model() const {
@@ -70,9 +64,9 @@ ManagedObjectContext::neighbours(const ManagedObject& object,
     ObjectId next = object.id_;
     for (std::size_t i = 1; i < ObjectLoader::kOwnersAtOnce; ++i) {
         ++next.key;
-        auto found = registered_.find(next);
-        if (found != registered_.end() && wanted(*found->second)) {
-            owners.push_back(found->second.get());
+        const Ptr* found = registered_.find(next);
+        if (found && wanted(**found)) {
+            owners.push_back(found->get());
         }
     }
     return owners;
@@ -84,7 +78,8 @@ void ManagedObjectContext::faultInTargets(const ManagedObject& object, std::size
     for (const ManagedObject* owner : neighbours(object, [&](const ManagedObject& other) {
              const PropertyCell* cell = other.values_.find(index);
              ToOneValue id = cell ? cell->target() : ToOneValue();
-             return id && id->entity == target.entity && !id->temporary && !registered_.count(*id);
+             return id && id->entity == target.entity && !id->temporary &&
+                    !registered_.contains(*id);
          })) {
         const PropertyCell* cell = owner->values_.find(index);
         keys.push_back(owner == &object ? target.key : cell->target()->key);
@@ -120,7 +115,7 @@ const std::string& ManagedObjectContext::statementText(const std::string& purpos
 
 ManagedObjectContext::Ptr ManagedObjectContext::registerObject(const Ptr& object) {
     object->context_ = this;
-    registered_[object->id_] = object;
+    registered_.put(object->id_, object);
     return object;
 }
 
@@ -184,8 +179,8 @@ void ManagedObjectContext::indexChanges() const {
 }
 
 ManagedObjectContext::Ptr ManagedObjectContext::objectRegisteredForID(const ObjectId& id) const {
-    auto found = registered_.find(id);
-    return found == registered_.end() ? nullptr : found->second;
+    const Ptr* found = registered_.find(id);
+    return found ? *found : nullptr;
 }
 
 ManagedObjectContext::Ptr ManagedObjectContext::resolve(const ObjectId& id) {
@@ -252,12 +247,11 @@ void ManagedObjectContext::deleteObject(const Ptr& object) {
 }
 
 void ManagedObjectContext::forget(const ObjectId& id) {
-    auto found = registered_.find(id);
-    if (found == registered_.end()) {
+    Ptr found = registered_.take(id);
+    if (!found) {
         return;
     }
-    found->second->context_ = nullptr;
-    registered_.erase(found);
+    found->context_ = nullptr;
     inserted_.erase(id);
     updated_.erase(id);
     deleted_.erase(id);
@@ -331,9 +325,8 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
 
 ManagedObjectContext::Objects ManagedObjectContext::registeredObjects() const {
     Objects objects;
-    for (const auto& [id, object] : registered_) {
-        objects.push_back(object);
-    }
+    objects.reserve(registered_.size());
+    registered_.forEach([&](const Ptr& object) { objects.push_back(object); });
     std::sort(objects.begin(), objects.end(),
               [](const Ptr& a, const Ptr& b) { return a->objectID() < b->objectID(); });
     return objects;
@@ -452,11 +445,10 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
 }
 
 void ManagedObjectContext::reset() {
-    for (auto& [id, object] : registered_) {
-        object->context_ = nullptr;
-        object->didTurnIntoFault();
-    }
-    registered_.clear();
+    registered_.drain([](ManagedObject& object) {
+        object.context_ = nullptr;
+        object.didTurnIntoFault();
+    });
     inserted_.clear();
     updated_.clear();
     deleted_.clear();

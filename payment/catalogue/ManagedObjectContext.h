@@ -3,6 +3,7 @@
 #include "payment/catalogue/FetchRequest.h"
 #include "payment/catalogue/ManagedObject.h"
 #include "payment/catalogue/ObjectIdRenames.h"
+#include "payment/catalogue/ObjectRegistry.h"
 #include "payment/catalogue/PersistentStoreCoordinator.h"
 #include "platform/foundation/Result.h"
 
@@ -207,7 +208,7 @@ private:
     SavedIds savedInParts_;
     // Why a part or the save closing them failed.
     std::optional<platform::Error> partsError_;
-    std::unordered_map<ObjectId, Ptr, ObjectIdHash> registered_;
+    ObjectRegistry registered_;
     std::set<ObjectId> inserted_;
     std::set<ObjectId> updated_;
     std::set<ObjectId> deleted_;

@@ -3,8 +3,6 @@
 #include "payment/catalogue/EntityName.h"
 
 #include <compare>
-#include <cstddef>
-#include <functional>
 
 namespace payment::catalogue {
 
@@ -17,14 +15,6 @@ struct ObjectId {
 
     auto operator<=>(const ObjectId&) const = default;
     bool operator==(const ObjectId&) const = default;
-};
-
-// For maps of objects by id where order plays no part. Two ids seldom share a key: the entity
-// name is left out, so that a look-up hashes no text.
-struct ObjectIdHash {
-    size_t operator()(const ObjectId& id) const {
-        return std::hash<long long>()(id.key) * 2 + static_cast<size_t>(id.temporary);
-    }
 };
 
 } // namespace payment::catalogue

@@ -1,6 +1,7 @@
 #include "payment/catalogue/ObjectIdSet.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace payment::catalogue {
 
@@ -36,6 +37,22 @@ std::size_t ObjectIdSet::erase(const ObjectId& id) {
     }
     ids_.erase(at);
     return 1;
+}
+
+void ObjectIdSet::rename(const ObjectIdRenames& renamed) {
+    bool changed = false;
+    for (ObjectId& id : ids_) {
+        if (renamed.renames(id)) {
+            id = *renamed.permanent(id);
+            changed = true;
+        }
+    }
+    // Strictly rising, or an id renamed to one held already would stay twice.
+    if (changed &&
+        std::adjacent_find(ids_.begin(), ids_.end(), std::greater_equal<>()) != ids_.end()) {
+        std::sort(ids_.begin(), ids_.end());
+        ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    }
 }
 
 } // namespace payment::catalogue

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/catalogue/ObjectId.h"
+#include "payment/catalogue/ObjectIdRenames.h"
 
 #include <compare>
 #include <cstddef>
@@ -33,6 +34,10 @@ public:
     bool insert(const ObjectId& id);
     // How many were removed (0 or 1).
     std::size_t erase(const ObjectId& id);
+    // Gives the ids that a save renamed their permanent form, in place: a rate that names a
+    // third of a large catalogue has a few of its ids renamed by each part of a download.
+    // Sorted again only when the new ids break the order.
+    void rename(const ObjectIdRenames& renamed);
 
     auto operator<=>(const ObjectIdSet& other) const = default;
     bool operator==(const ObjectIdSet& other) const = default;

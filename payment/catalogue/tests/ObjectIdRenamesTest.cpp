@@ -1,4 +1,5 @@
 #include "payment/catalogue/ObjectIdRenames.h"
+#include "payment/catalogue/ObjectIdSet.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,44 @@ TEST(ObjectIdRenamesTest, AStoredIdIsItsOwnPermanentFormAndIsNotRenamed) {
     EXPECT_EQ(renamed.permanent(stored), stored);
     EXPECT_FALSE(ObjectIdRenames().renames({"Product", 5, true}));
     EXPECT_FALSE(ObjectIdRenames().permanent({"Product", 5, true}));
+}
+
+// The ids of a relation take their new forms in place and stay a sorted set: renamed keys may
+// fall below stored ones, and a key may be given that the set already holds.
+TEST(ObjectIdRenamesTest, ASetOfIdsTakesTheRenamedFormsAndStaysSortedWithoutRepeats) {
+    struct Case {
+        const char* what;
+        std::vector<ObjectId> ids;
+        std::map<long long, long long> given;
+        std::vector<ObjectId> expected;
+    };
+    const std::vector<Case> cases = {
+        {"renamed past the stored ones",
+         {{"Product", 1, false}, {"Product", 2, false}, {"Product", 8, true}},
+         {{8, 3}},
+         {{"Product", 1, false}, {"Product", 2, false}, {"Product", 3, false}}},
+        {"renamed below the stored ones",
+         {{"Product", 5, false}, {"Product", 1, true}, {"Product", 2, true}},
+         {{1, 9}, {2, 1}},
+         {{"Product", 1, false}, {"Product", 5, false}, {"Product", 9, false}}},
+        {"renamed to a key held already",
+         {{"Product", 4, false}, {"Product", 6, true}},
+         {{6, 4}},
+         {{"Product", 4, false}}},
+        {"nothing renamed",
+         {{"Product", 3, false}, {"Product", 3, true}},
+         {{7, 1}},
+         {{"Product", 3, false}, {"Product", 3, true}}},
+    };
+    for (const Case& c : cases) {
+        ObjectIdRenames renamed;
+        for (const auto& [temporary, key] : c.given) {
+            renamed.add({"Product", temporary, true}, key);
+        }
+        ObjectIdSet ids(c.ids);
+        ids.rename(renamed);
+        EXPECT_EQ(std::vector<ObjectId>(ids.begin(), ids.end()), c.expected) << c.what;
+    }
 }
 
 } // namespace
