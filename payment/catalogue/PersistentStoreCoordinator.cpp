@@ -227,6 +227,7 @@ PersistentStoreCoordinator::open(const ManagedObjectModel& model, const std::fil
         return committed.error();
     }
     coordinator->storeIdentifier_ = *identifier;
+    coordinator->spare_ = std::move(*db);
     return coordinator;
 }
 
@@ -261,6 +262,12 @@ PersistentStoreCoordinator::openConnectionByPath() const {
 
 platform::Result<std::unique_ptr<SqliteConnection>>
 PersistentStoreCoordinator::openConnection() const {
+    {
+        std::lock_guard<std::mutex> taking(spareMutex_);
+        if (spare_) {
+            return std::move(spare_);
+        }
+    }
     platform::Result<std::unique_ptr<SqliteConnection>> db = openConnectionByPath();
     if (!db) {
         return db;

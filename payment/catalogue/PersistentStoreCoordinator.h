@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // A unique text kept in the file; URI ids name it.
     const std::string& storeIdentifier() const { return storeIdentifier_; }
-    // A new connection for one context (each context, and so each thread, has its own).
+    // A connection for one context alone (each context, and so each thread, has its own).
     platform::Result<std::unique_ptr<SqliteConnection>> openConnection() const;
 
     // "catalogue://<store>/<Entity>/p<key>" (t<key> for a temporary id).
@@ -70,6 +71,10 @@ private:
     PrivateStoreFile storeFile_;
     PrivateStoreFile lock_;
     std::string storeIdentifier_;
+    // The connection that set the store up, handed to the first context that asks: opening
+    // one costs a reading of the schema. Declared last, so that it closes before the lock goes.
+    mutable std::mutex spareMutex_;
+    mutable std::unique_ptr<SqliteConnection> spare_;
 };
 
 } // namespace payment::catalogue
