@@ -5,26 +5,39 @@
 
 namespace payment::catalogue {
 
+namespace {
+
+// Whether a property is the one named. Objects are asked for their properties by name, several
+// times for each product that a catalogue reads: the ends of the names tell most apart before
+// the text is compared.
+bool named(const std::string& name, const std::string& key) {
+    return name.size() == key.size() &&
+           (key.empty() || (name.front() == key.front() && name.back() == key.back())) &&
+           name == key;
+}
+
+} // namespace
+
 const AttributeDescription* EntityDescription::attribute(const std::string& key) const {
     auto found = std::find_if(attributes.begin(), attributes.end(),
-                              [&](const AttributeDescription& a) { return a.name == key; });
+                              [&](const AttributeDescription& a) { return named(a.name, key); });
     return found == attributes.end() ? nullptr : &*found;
 }
 
 const RelationDescription* EntityDescription::relation(const std::string& key) const {
     auto found = std::find_if(relations.begin(), relations.end(),
-                              [&](const RelationDescription& r) { return r.name == key; });
+                              [&](const RelationDescription& r) { return named(r.name, key); });
     return found == relations.end() ? nullptr : &*found;
 }
 
 std::optional<std::size_t> EntityDescription::propertyIndex(const std::string& key) const {
     for (std::size_t i = 0; i < attributes.size(); ++i) {
-        if (attributes[i].name == key) {
+        if (named(attributes[i].name, key)) {
             return i;
         }
     }
     for (std::size_t i = 0; i < relations.size(); ++i) {
-        if (relations[i].name == key) {
+        if (named(relations[i].name, key)) {
             return attributes.size() + i;
         }
     }
