@@ -87,13 +87,14 @@ std::optional<AttributeValue> converted(const Value& value, AttributeKind kind) 
 std::vector<std::string>
 ManagedObject::safeSetValuesForKeysWithDictionary(const std::map<std::string, Value>& values) {
     std::vector<std::string> refused;
-    for (const AttributeDescription& attribute : entity_->attributes) {
+    for (std::size_t i = 0; i < entity_->attributes.size(); ++i) {
+        const AttributeDescription& attribute = entity_->attributes[i];
         auto found = values.find(attribute.name);
         if (found == values.end()) {
             continue;
         }
         if (std::optional<AttributeValue> value = converted(found->second, attribute.kind)) {
-            setValueForKey(attribute.name, std::move(*value));
+            setAttributeAt(i, *value);
         } else {
             refused.push_back(attribute.name);
         }

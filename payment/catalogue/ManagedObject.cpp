@@ -60,12 +60,16 @@ AttributeValue ManagedObject::valueForKey(const std::string& key) const {
 }
 
 void ManagedObject::setValueForKey(const std::string& key, AttributeValue value) {
-    const AttributeDescription* attribute = entity_->attribute(key);
-    if (!attribute || (!isNil(value) && !kindAccepts(attribute->kind, value))) {
-        return;
+    if (const AttributeDescription* attribute = entity_->attribute(key)) {
+        setAttributeAt(static_cast<std::size_t>(attribute - entity_->attributes.data()),
+                       std::move(value));
     }
-    writeProperty(static_cast<std::size_t>(attribute - entity_->attributes.data()),
-                  PropertyCell(value));
+}
+
+void ManagedObject::setAttributeAt(std::size_t index, const AttributeValue& value) {
+    if (isNil(value) || kindAccepts(entity_->attributes[index].kind, value)) {
+        writeProperty(index, PropertyCell(value));
+    }
 }
 
 std::optional<long long> ManagedObject::integerValue(const std::string& key) const {

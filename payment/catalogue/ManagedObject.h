@@ -108,6 +108,8 @@ private:
     bool changedAt(std::size_t index) const { return (changed_ & propertyBit(index)) != 0; }
     bool changedKey(const std::string& key) const;
     void writeProperty(std::size_t index, PropertyCell value);
+    // Nothing is written when the value is not of the attribute's kind.
+    void setAttributeAt(std::size_t index, const AttributeValue& value);
     // Keeps the slot's committed value aside before its first change since the last commit.
     void rememberCommitted(std::size_t index);
     // The slot's value was changed where it is held.
