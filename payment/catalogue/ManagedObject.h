@@ -19,7 +19,7 @@ class ManagedObjectContext;
 // (read from or written to the store) and the keys written since. Relations hold ids; the
 // context resolves them, loading targets from the store on demand. Confined to its context's
 // thread.
-class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+class ManagedObject {
 public:
     using Ptr = std::shared_ptr<ManagedObject>;
     using Values = std::map<std::string, PropertyValue>;

@@ -81,7 +81,7 @@ const ZUDProduct::Prices& ZUDProduct::sortedPrices() {
             auto right = b->value();
             return right && (!left || *left < *right);
         });
-        sortedPrices_ = std::move(sorted);
+        sortedPrices_ = std::make_unique<Prices>(std::move(sorted));
     }
     return *sortedPrices_;
 }

@@ -87,7 +87,8 @@ protected:
     void didTurnIntoFault() override { resetSortedPrices(); }
 
 private:
-    std::optional<Prices> sortedPrices_;
+    // Kept aside: a catalogue holds an object for every product, and few are shown sorted.
+    std::unique_ptr<Prices> sortedPrices_;
 };
 
 } // namespace payment::catalogue
