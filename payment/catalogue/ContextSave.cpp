@@ -130,6 +130,9 @@ platform::Result<ObjectIdRenames> ManagedObjectContext::savePart() {
     if (!parts_) {
         platform::Result<SqliteTransaction> transaction = beginTransaction();
         if (!transaction) {
+            // The caller may stop at a failed part: a later save would store the rest as if it
+            // were all.
+            failParts(transaction.error());
             return transaction.error();
         }
         parts_.emplace(std::move(*transaction));

@@ -5,6 +5,8 @@
 #include "payment/catalogue/tests/CatalogueStoreFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <filesystem>
+
 namespace payment::catalogue::test {
 namespace {
 
@@ -110,6 +112,24 @@ TEST_F(SavePartsTest, APartThatFailsTakesTheEarlierPartsWithItAndFailsEverySaveA
     EXPECT_FALSE(writer->savePart());
     EXPECT_EQ(storedProducts(), 0u);
     EXPECT_TRUE(saves.empty());
+}
+
+TEST_F(SavePartsTest, APartThatCannotBeginFailsEverySaveAfter) {
+    // The writer opens a connection of its own for its first part, while the store's file is
+    // elsewhere.
+    ManagedObjectContext first(manager->persistentStoreCoordinator());
+    ASSERT_TRUE(first.countForFetchRequest({ZUDProduct::kEntityName}));
+    std::filesystem::path store = manager->persistentStoreCoordinator()->path();
+    std::filesystem::path away = store.string() + ".away";
+    product("Apple");
+    std::filesystem::rename(store, away);
+
+    platform::Result<ObjectIdRenames> failed = writer->savePart();
+
+    std::filesystem::rename(away, store);
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(writer->save());
+    EXPECT_EQ(storedProducts(), 0u);
 }
 
 // A download long enough to be written in parts, whose last shelf lists again a product of the
