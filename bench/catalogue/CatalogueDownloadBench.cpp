@@ -3,9 +3,10 @@
 // pragmas, the two sides taking turns. Each round writes the catalogue into a new file and
 // reads every product back with its shelf, VAT rate and prices; the best round of each side
 // counts. Prints the times, the store's ratio to plain SQLite, the growth of each side's peak
-// resident memory per product, and the longest turn the main context spends taking in a
-// re-download of a catalogue it already holds. Run it on one core (taskset -c N). Takes an
-// optional round count and list of sizes: catalogue_download_bench [rounds] [sizes...].
+// resident memory per product, how much of the store side's is the back end's records alone,
+// and the longest turn the main context spends taking in a re-download of a catalogue it
+// already holds. Run it on one core (taskset -c N). Takes an optional round count and list of
+// sizes: catalogue_download_bench [rounds] [sizes...].
 
 #include "bench/catalogue/Downloads.h"
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +55,15 @@ Timed timed(const std::function<bool()>& work) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakGrowth = statusBytes("VmHWM:") - before;
     return run;
+}
+
+// The memory the back end's records of a catalogue take while held: the part of the store
+// side's peak that is the download's input rather than the store. Counted in bytes in use, as
+// memory freed by earlier rounds would hide them from the resident size.
+double recordBytes(const bench::DownloadCatalogue& catalogue) {
+    std::size_t before = mallinfo2().uordblks;
+    auto records = catalogue.shelfRecords();
+    return static_cast<double>(mallinfo2().uordblks - before);
 }
 
 // A way of storing and reading the catalogue, and the best of its rounds.
@@ -97,9 +108,9 @@ int main(int argc, char** argv) {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("catalogue-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    std::printf("%9s | %9s %9s %6s | %9s %9s %6s | %10s %10s | %12s\n", "products", "store w",
+    std::printf("%9s | %9s %9s %6s | %9s %9s %6s | %10s %10s %11s | %12s\n", "products", "store w",
                 "sqlite w", "ratio", "store r", "sqlite r", "ratio", "store B/p", "sqlite B/p",
-                "main turn");
+                "records B/p", "main turn");
     bool failed = false;
     for (std::size_t size : sizes) {
         bench::DownloadCatalogue catalogue = bench::DownloadCatalogue::ofProducts(size);
@@ -126,11 +137,13 @@ int main(int argc, char** argv) {
         failed = failed || !ok;
         double products = static_cast<double>(size);
         std::printf(
-            "%9zu | %8.3fs %8.3fs %5.1fx | %8.3fs %8.3fs %5.1fx | %10.0f %10.0f | %10.1fms%s\n",
+            "%9zu | %8.3fs %8.3fs %5.1fx | %8.3fs %8.3fs %5.1fx | %10.0f %10.0f %11.0f | "
+            "%10.1fms%s\n",
             size, store.writeSeconds, plain.writeSeconds, store.writeSeconds / plain.writeSeconds,
             store.readSeconds, plain.readSeconds, store.readSeconds / plain.readSeconds,
             static_cast<double>(store.peak) / products, static_cast<double>(plain.peak) / products,
-            turn * 1000, ok ? "" : "  (failed, or the two sides read different catalogues)");
+            recordBytes(catalogue) / products, turn * 1000,
+            ok ? "" : "  (failed, or the two sides read different catalogues)");
         std::fflush(stdout);
     }
     std::filesystem::remove_all(folder);
