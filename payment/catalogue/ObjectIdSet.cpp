@@ -47,7 +47,8 @@ void ObjectIdSet::rename(const ObjectIdRenames& renamed) {
             changed = true;
         }
     }
-    // Strictly rising, or an id renamed to one held already would stay twice.
+    // Sorted again unless the ids still rise strictly: an id renamed to one held already would
+    // otherwise be kept twice.
     if (changed &&
         std::adjacent_find(ids_.begin(), ids_.end(), std::greater_equal<>()) != ids_.end()) {
         std::sort(ids_.begin(), ids_.end());
