@@ -19,7 +19,7 @@ const std::pair<const char*, ZUDReaderMask> kReaderKeywords[] = {
 
 } // namespace
 
-TablePtr KLVCheckoutPreference::jsonDescriptors() const {
+const TablePtr& KLVCheckoutPreference::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithDefaultWithJsonKey("title")},

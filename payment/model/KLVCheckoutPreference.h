@@ -18,7 +18,7 @@ class KLVCheckoutPreference : public JSONRecord<KLVCheckoutPreference> {
 public:
     static constexpr const char* kClassName = "KLVCheckoutPreference";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     void setTitle(const std::optional<std::string>& v) { setValue("title", optionalValue(v)); }

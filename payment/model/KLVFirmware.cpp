@@ -12,7 +12,7 @@ std::optional<platform::URL> urlOf(const std::optional<std::string>& text) {
 
 } // namespace
 
-TablePtr KLVFirmware::jsonDescriptors() const {
+const TablePtr& KLVFirmware::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"firmwareURLString", D::descriptorForStringWithDefaultWithJsonKey("firmware_url")},

@@ -20,7 +20,7 @@ public:
     // Firmware after 1.2.15.7 talks to the reader through the Manchester modem.
     static constexpr uint32_t kLastVersionWithoutPPComLib = 0x01020F07;
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> firmwareURLString() const {
         return stringValue("firmwareURLString");

@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr KLVFirmwareUpdateInfo::jsonDescriptors() const {
+const TablePtr& KLVFirmwareUpdateInfo::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"firmwares", JSONObjectArrayDescriptor::descriptorWithJsonKey(

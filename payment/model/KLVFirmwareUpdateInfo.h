@@ -16,7 +16,7 @@ class KLVFirmwareUpdateInfo : public JSONRecord<KLVFirmwareUpdateInfo> {
 public:
     static constexpr const char* kClassName = "KLVFirmwareUpdateInfo";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<bool> isUpToDateInternalNumber() const {
         return boolValue("isUpToDateInternalNumber");

@@ -6,7 +6,7 @@
 
 namespace payment {
 
-TablePtr KLVJSAccountActivation::jsonDescriptors() const {
+const TablePtr& KLVJSAccountActivation::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"helpStringURL", D::descriptorForStringWithJsonKey("activation_help_url", true)},

@@ -26,7 +26,7 @@ class KLVJSAccountActivation : public JSONRecord<KLVJSAccountActivation> {
 public:
     static constexpr const char* kClassName = "KLVJSAccountActivation";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> helpStringURL() const { return stringValue("helpStringURL"); }
     void setHelpStringURL(const std::optional<std::string>& v) {

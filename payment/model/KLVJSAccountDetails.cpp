@@ -15,7 +15,7 @@ constexpr const char* kTelScheme = "tel:";
 
 } // namespace
 
-TablePtr KLVJSAccountDetails::jsonDescriptors() const {
+const TablePtr& KLVJSAccountDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"cobrandingImages",

@@ -27,7 +27,7 @@ public:
     static void setDefaultSupportPhoneNumber(std::string number);
 
     // One malformed logo set is skipped with a log line; the others are kept.
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::vector<std::shared_ptr<KLVJSCobrandingImageWrapper>> cobrandingImages() const {
         return recordArray<KLVJSCobrandingImageWrapper>("cobrandingImages");

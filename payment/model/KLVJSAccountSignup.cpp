@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSAccountSignup::jsonDescriptors() const {
+const TablePtr& KLVJSAccountSignup::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"label", D::descriptorForStringWithJsonKey("label", true)},

@@ -15,7 +15,7 @@ class KLVJSAccountSignup : public JSONRecord<KLVJSAccountSignup> {
 public:
     static constexpr const char* kClassName = "KLVJSAccountSignup";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> label() const { return stringValue("label"); }
     void setLabel(const std::optional<std::string>& v) { setValue("label", optionalValue(v)); }

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSCheckoutCardScheme::jsonDescriptors() const {
+const TablePtr& KLVJSCheckoutCardScheme::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"regexString", D::descriptorForStringWithDefaultWithJsonKey("regex", true)},

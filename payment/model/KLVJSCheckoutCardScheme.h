@@ -25,7 +25,7 @@ class KLVJSCheckoutCardScheme : public JSONRecord<KLVJSCheckoutCardScheme> {
 public:
     static constexpr const char* kClassName = "KLVJSCheckoutCardScheme";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> regexString() const { return stringValue("regexString"); }
     void setRegexString(const std::optional<std::string>& v) {

@@ -13,7 +13,7 @@ constexpr const char* kReadersKey = "readers";
 
 } // namespace
 
-TablePtr KLVJSCheckoutObject::jsonDescriptors() const {
+const TablePtr& KLVJSCheckoutObject::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     using A = JSONObjectArrayDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{

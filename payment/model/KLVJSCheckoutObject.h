@@ -20,7 +20,7 @@ class KLVJSCheckoutObject : public JSONRecord<KLVJSCheckoutObject> {
 public:
     static constexpr const char* kClassName = "KLVJSCheckoutObject";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::vector<std::shared_ptr<KLVJSSignupScreen>> screens() const {
         return recordArray<KLVJSSignupScreen>("screens");

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSCheckoutReader::jsonDescriptors() const {
+const TablePtr& KLVJSCheckoutReader::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     using A = JSONObjectArrayDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{

@@ -24,7 +24,7 @@ public:
     // The one firmware whose entry needs no API.
     static constexpr const char* kFirmwareWithoutApi = "miura_adyen";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> firmwareDescription() const {
         return stringValue("firmwareDescription");

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSCheckoutTransaction::jsonDescriptors() const {
+const TablePtr& KLVJSCheckoutTransaction::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"transactionCode", D::descriptorForStringWithJsonKey("tx_code", true)},

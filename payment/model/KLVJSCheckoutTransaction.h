@@ -22,7 +22,7 @@ class KLVJSCheckoutTransaction : public JSONRecord<KLVJSCheckoutTransaction> {
 public:
     static constexpr const char* kClassName = "KLVJSCheckoutTransaction";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> transactionCode() const { return stringValue("transactionCode"); }
     void setTransactionCode(const std::optional<std::string>& v) {

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSCheckoutTxGwResult::jsonDescriptors() const {
+const TablePtr& KLVJSCheckoutTxGwResult::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"checkout",
          JSONObjectDescriptor::descriptorWithJsonKey(

@@ -15,7 +15,7 @@ class KLVJSCheckoutTxGwResult : public JSONRecord<KLVJSCheckoutTxGwResult> {
 public:
     static constexpr const char* kClassName = "KLVJSCheckoutTxGwResult";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVJSCheckoutTxGwResultInternal> checkout() const {
         return recordValue<KLVJSCheckoutTxGwResultInternal>("checkout");

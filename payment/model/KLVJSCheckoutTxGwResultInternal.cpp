@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSCheckoutTxGwResultInternal::jsonDescriptors() const {
+const TablePtr& KLVJSCheckoutTxGwResultInternal::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"appString", D::descriptorForStringWithDefaultWithJsonKey("app")},

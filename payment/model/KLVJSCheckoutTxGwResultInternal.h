@@ -12,7 +12,7 @@ class KLVJSCheckoutTxGwResultInternal : public JSONRecord<KLVJSCheckoutTxGwResul
 public:
     static constexpr const char* kClassName = "KLVJSCheckoutTxGwResultInternal";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> appString() const { return stringValue("appString"); }
     std::optional<std::string> idString() const { return stringValue("idString"); }

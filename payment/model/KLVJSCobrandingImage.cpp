@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSCobrandingImage::jsonDescriptors() const {
+const TablePtr& KLVJSCobrandingImage::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"resolution", JSONObjectDescriptor::descriptorForStringWithJsonKey("resolution")},
         {"urlString", JSONObjectDescriptor::descriptorForStringWithJsonKey("url")},

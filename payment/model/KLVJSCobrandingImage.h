@@ -13,7 +13,7 @@ class KLVJSCobrandingImage : public JSONRecord<KLVJSCobrandingImage> {
 public:
     static constexpr const char* kClassName = "KLVJSCobrandingImage";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> resolution() const { return stringValue("resolution"); }
     void setResolution(const std::optional<std::string>& v) {

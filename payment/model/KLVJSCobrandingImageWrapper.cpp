@@ -26,7 +26,7 @@ KLVCobrandingImageUsage cobrandingImageUsageForString(const std::optional<std::s
     return KLVCobrandingImageUsageUnknown;
 }
 
-TablePtr KLVJSCobrandingImageWrapper::jsonDescriptors() const {
+const TablePtr& KLVJSCobrandingImageWrapper::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"images", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                        "images", ValueType::record<KLVJSCobrandingImage>(), Value())},

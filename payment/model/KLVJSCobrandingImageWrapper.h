@@ -17,7 +17,7 @@ class KLVJSCobrandingImageWrapper : public JSONRecord<KLVJSCobrandingImageWrappe
 public:
     static constexpr const char* kClassName = "KLVJSCobrandingImageWrapper";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::vector<std::shared_ptr<KLVJSCobrandingImage>> images() const {
         return recordArray<KLVJSCobrandingImage>("images");

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryBaseItem::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryBaseItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"cardTypeString", D::descriptorForStringWithJsonKey("card_type", true)},

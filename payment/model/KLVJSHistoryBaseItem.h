@@ -15,7 +15,7 @@ class KLVJSHistoryBaseItem : public JSONRecord<KLVJSHistoryBaseItem> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryBaseItem";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> cardTypeString() const { return stringValue("cardTypeString"); }
     void setCardTypeString(const std::optional<std::string>& v) {

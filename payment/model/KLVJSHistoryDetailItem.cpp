@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryDetailItem::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryDetailItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = mergedTable(
         KLVJSHistoryEventItem::jsonDescriptors(),

@@ -29,7 +29,7 @@ class KLVJSHistoryDetailItem : public JSONRecord<KLVJSHistoryDetailItem, KLVJSHi
 public:
     static constexpr const char* kClassName = "KLVJSHistoryDetailItem";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> identifier() const { return stringValue("identifier"); }
     std::optional<std::string> receiptCode() const { return stringValue("receiptCode"); }

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryDetailResponse::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryDetailResponse::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"items", JSONObjectArrayDescriptor::descriptorWithJsonKey(
                       "items", ValueType::record<KLVJSHistoryDetailItem>(), Value(), true)},

@@ -15,7 +15,7 @@ class KLVJSHistoryDetailResponse : public JSONRecord<KLVJSHistoryDetailResponse>
 public:
     static constexpr const char* kClassName = "KLVJSHistoryDetailResponse";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVJSHistoryTransactionInfo> info() const {
         return recordValue<KLVJSHistoryTransactionInfo>("info");

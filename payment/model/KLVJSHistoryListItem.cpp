@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryListItem::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryListItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = mergedTable(
         KLVJSHistoryEventItem::jsonDescriptors(),

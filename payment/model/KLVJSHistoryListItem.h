@@ -14,7 +14,7 @@ class KLVJSHistoryListItem : public JSONRecord<KLVJSHistoryListItem, KLVJSHistor
 public:
     static constexpr const char* kClassName = "KLVJSHistoryListItem";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> identifier() const { return stringValue("identifier"); }
     void setIdentifier(const std::optional<std::string>& v) {

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryListResponse::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryListResponse::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"items", JSONObjectArrayDescriptor::descriptorSkippingMalformedMembersWithJsonKey(
                       "items", ValueType::record<KLVJSHistoryListItem>(), true)},

@@ -13,7 +13,7 @@ class KLVJSHistoryListResponse : public JSONRecord<KLVJSHistoryListResponse> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryListResponse";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::vector<std::shared_ptr<KLVJSHistoryListItem>> items() const {
         return recordArray<KLVJSHistoryListItem>("items");

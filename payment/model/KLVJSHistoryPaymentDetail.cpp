@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryPaymentDetail::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryPaymentDetail::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("description", true)},

@@ -17,7 +17,7 @@ class KLVJSHistoryPaymentDetail : public JSONRecord<KLVJSHistoryPaymentDetail> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryPaymentDetail";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     std::optional<Decimal> amountVAT() const { return historyAmount(numberValue("amountVAT")); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryPayoutDeduction::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryPayoutDeduction::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"amount", D::descriptorForNumberWithJsonKey("amount")},

@@ -14,7 +14,7 @@ class KLVJSHistoryPayoutDeduction : public JSONRecord<KLVJSHistoryPayoutDeductio
 public:
     static constexpr const char* kClassName = "KLVJSHistoryPayoutDeduction";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<Decimal> amount() const { return historyAmount(numberValue("amount")); }
     std::optional<std::string> currencyCode() const { return stringValue("currencyCode"); }

@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryPayoutDetail::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryPayoutDetail::jsonDescriptors() const {
     using A = JSONObjectArrayDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"installments",

@@ -15,7 +15,7 @@ class KLVJSHistoryPayoutDetail : public JSONRecord<KLVJSHistoryPayoutDetail> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryPayoutDetail";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::vector<std::shared_ptr<KLVJSHistoryDetailItem>> installments() const;
     std::vector<std::shared_ptr<KLVJSHistoryPayoutDeduction>> deductions() const {

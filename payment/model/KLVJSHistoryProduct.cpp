@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryProduct::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryProduct::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("name", true)},

@@ -13,7 +13,7 @@ class KLVJSHistoryProduct : public JSONRecord<KLVJSHistoryProduct> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryProduct";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     std::optional<Decimal> amount() const { return historyAmount(numberValue("amount")); }

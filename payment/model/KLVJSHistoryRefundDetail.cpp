@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryRefundDetail::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryRefundDetail::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"reference", D::descriptorForStringWithJsonKey("reference")},

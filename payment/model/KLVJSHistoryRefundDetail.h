@@ -16,7 +16,7 @@ class KLVJSHistoryRefundDetail : public JSONRecord<KLVJSHistoryRefundDetail> {
 public:
     static constexpr const char* kClassName = "KLVJSHistoryRefundDetail";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     // A placeholder: reference "reference", password authentication, no disclaimer.
     static std::shared_ptr<KLVJSHistoryRefundDetail> dummyReference();

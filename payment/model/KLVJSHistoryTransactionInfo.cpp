@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSHistoryTransactionInfo::jsonDescriptors() const {
+const TablePtr& KLVJSHistoryTransactionInfo::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = mergedTable(
         KLVJSHistoryBaseItem::jsonDescriptors(),

@@ -13,7 +13,7 @@ class KLVJSHistoryTransactionInfo
 public:
     static constexpr const char* kClassName = "KLVJSHistoryTransactionInfo";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> lastFourDigits() const { return stringValue("lastFourDigits"); }
     std::optional<std::string> transactionCode() const { return stringValue("transactionCode"); }

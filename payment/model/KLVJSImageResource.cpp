@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSImageResource::jsonDescriptors() const {
+const TablePtr& KLVJSImageResource::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"urlString1x", D::descriptorForStringWithDefaultWithJsonKey("1x", true)},

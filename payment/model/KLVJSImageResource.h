@@ -14,7 +14,7 @@ class KLVJSImageResource : public JSONRecord<KLVJSImageResource> {
 public:
     static constexpr const char* kClassName = "KLVJSImageResource";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> urlString1x() const { return stringValue("urlString1x"); }
     std::optional<std::string> urlString2x() const { return stringValue("urlString2x"); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSPhoneValidationRule::jsonDescriptors() const {
+const TablePtr& KLVJSPhoneValidationRule::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"countryPrefix", D::descriptorForStringWithJsonKey("country_prefix")},

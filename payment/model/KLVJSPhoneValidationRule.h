@@ -15,7 +15,7 @@ class KLVJSPhoneValidationRule : public JSONRecord<KLVJSPhoneValidationRule> {
 public:
     static constexpr const char* kClassName = "KLVJSPhoneValidationRule";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> countryPrefix() const { return stringValue("countryPrefix"); }
     void setCountryPrefix(std::optional<std::string> v) {

@@ -20,7 +20,7 @@ KLVJSProposal::proposalWithDirective(const std::shared_ptr<KLVJSSignupDirective>
     return proposal;
 }
 
-TablePtr KLVJSProposal::jsonDescriptors() const {
+const TablePtr& KLVJSProposal::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"directive",

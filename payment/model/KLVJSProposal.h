@@ -20,7 +20,7 @@ public:
     proposalWithDirective(const std::shared_ptr<KLVJSSignupDirective>& directive,
                           const std::shared_ptr<KLVJSSignupConfirmation>& confirmation);
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVJSSignupDirective> directive() const {
         return recordValue<KLVJSSignupDirective>("directive");

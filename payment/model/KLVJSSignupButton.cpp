@@ -16,7 +16,7 @@ bool KLVJSSignupButton::validateAfterReading(const Json* json) {
     return confirmationReadAsSent(*this, json);
 }
 
-TablePtr KLVJSSignupButton::jsonDescriptors() const {
+const TablePtr& KLVJSSignupButton::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"id", D::descriptorForStringWithJsonKey("ref")},

@@ -17,7 +17,7 @@ class KLVJSSignupButton : public JSONRecord<KLVJSSignupButton> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupButton";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
     std::string description() const override;
 
     std::optional<std::string> id() const { return stringValue("id"); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupConfirmation::jsonDescriptors() const {
+const TablePtr& KLVJSSignupConfirmation::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"showInternalNumber", D::descriptorForNumberWithJsonKey("show")},

@@ -15,7 +15,7 @@ class KLVJSSignupConfirmation : public JSONRecord<KLVJSSignupConfirmation> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupConfirmation";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     // The truth value of showInternalNumber; false while it is unset.
     bool show() const { return boolValue("showInternalNumber").value_or(false); }

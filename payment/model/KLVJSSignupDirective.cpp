@@ -48,7 +48,7 @@ uint64_t unsignedCode(const Json& number) {
 
 } // namespace
 
-TablePtr KLVJSSignupDirective::jsonDescriptors() const {
+const TablePtr& KLVJSSignupDirective::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"action", D::descriptorForStringWithDefaultWithJsonKey("action", true)},

@@ -31,7 +31,7 @@ class KLVJSSignupDirective : public JSONRecord<KLVJSSignupDirective> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupDirective";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     static std::shared_ptr<KLVJSSignupDirective> directiveDismiss();
     // Without a string the directive carries no params.

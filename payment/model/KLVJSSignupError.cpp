@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupError::jsonDescriptors() const {
+const TablePtr& KLVJSSignupError::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"error", D::descriptorForStringWithJsonKey("error", true)},

@@ -13,7 +13,7 @@ class KLVJSSignupError : public JSONRecord<KLVJSSignupError> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupError";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> error() const { return stringValue("error"); }
     void setError(const std::optional<std::string>& v) { setValue("error", optionalValue(v)); }

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupFieldAccessory::jsonDescriptors() const {
+const TablePtr& KLVJSSignupFieldAccessory::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"internalImageString", D::descriptorForStringWithJsonKey("image_data", true)},

@@ -19,7 +19,7 @@ class KLVJSSignupFieldAccessory : public JSONRecord<KLVJSSignupFieldAccessory> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupFieldAccessory";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     // The image as Base64 text.
     std::optional<std::string> internalImageString() const {

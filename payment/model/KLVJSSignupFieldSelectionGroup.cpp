@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupFieldSelectionGroup::jsonDescriptors() const {
+const TablePtr& KLVJSSignupFieldSelectionGroup::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", JSONObjectDescriptor::descriptorForStringWithJsonKey("group_name", true)},
         {"values", JSONObjectArrayDescriptor::descriptorWithJsonKey(

@@ -16,7 +16,7 @@ class KLVJSSignupFieldSelectionGroup : public JSONRecord<KLVJSSignupFieldSelecti
 public:
     static constexpr const char* kClassName = "KLVJSSignupFieldSelectionGroup";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }

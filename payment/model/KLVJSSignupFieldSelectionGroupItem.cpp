@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupFieldSelectionGroupItem::jsonDescriptors() const {
+const TablePtr& KLVJSSignupFieldSelectionGroupItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("title")},

@@ -13,7 +13,7 @@ class KLVJSSignupFieldSelectionGroupItem : public JSONRecord<KLVJSSignupFieldSel
 public:
     static constexpr const char* kClassName = "KLVJSSignupFieldSelectionGroupItem";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }

@@ -7,7 +7,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupGenericTableScreen::jsonDescriptors() const {
+const TablePtr& KLVJSSignupGenericTableScreen::jsonDescriptors() const {
     auto withSections = [this](ValueType sectionClass) {
         return mergedTable(KLVJSSignupScreen::jsonDescriptors(),
                            {{"sections", JSONObjectArrayDescriptor::descriptorWithJsonKey(

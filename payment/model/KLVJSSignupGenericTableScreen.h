@@ -20,7 +20,7 @@ public:
     static constexpr const char* kClassName = "KLVJSSignupGenericTableScreen";
     using SectionList = std::vector<std::shared_ptr<KLVJSSignupTableSection>>;
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     SectionList sections() const { return recordArray<KLVJSSignupTableSection>("sections"); }
     void setSections(const SectionList& v) { setRecordArray("sections", v); }

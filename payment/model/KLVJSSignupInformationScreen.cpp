@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupInformationScreen::jsonDescriptors() const {
+const TablePtr& KLVJSSignupInformationScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = mergedTable(
         KLVJSSignupScreen::jsonDescriptors(),

@@ -10,7 +10,7 @@ class KLVJSSignupInformationScreen : public SignupScreenSubclass<KLVJSSignupInfo
 public:
     static constexpr const char* kClassName = "KLVJSSignupInformationScreen";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> url() const { return stringValue("url"); }
     void setUrl(const std::optional<std::string>& v) { setValue("url", optionalValue(v)); }

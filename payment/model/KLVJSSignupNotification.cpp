@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupNotification::jsonDescriptors() const {
+const TablePtr& KLVJSSignupNotification::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"message", D::descriptorForStringWithJsonKey("message", true)},

@@ -13,7 +13,7 @@ class KLVJSSignupNotification : public JSONRecord<KLVJSSignupNotification> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupNotification";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     void setTitle(const std::optional<std::string>& v) { setValue("title", optionalValue(v)); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupOwnerScreen::jsonDescriptors() const {
+const TablePtr& KLVJSSignupOwnerScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = mergedTable(
         KLVJSSignupGenericTableScreen::jsonDescriptors(),

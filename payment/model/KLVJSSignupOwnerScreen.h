@@ -12,7 +12,7 @@ class KLVJSSignupOwnerScreen
 public:
     static constexpr const char* kClassName = "KLVJSSignupOwnerScreen";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<long long> maxNumberOfOwners() const { return integerValue("maxNumberOfOwners"); }
     void setMaxNumberOfOwners(const std::optional<long long>& v) {

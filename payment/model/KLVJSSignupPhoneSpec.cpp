@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupPhoneSpec::jsonDescriptors() const {
+const TablePtr& KLVJSSignupPhoneSpec::jsonDescriptors() const {
     auto rule = ValueType::record<KLVJSPhoneValidationRule>();
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"localPhoneValidationRule",

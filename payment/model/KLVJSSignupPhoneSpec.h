@@ -14,7 +14,7 @@ class KLVJSSignupPhoneSpec : public JSONRecord<KLVJSSignupPhoneSpec> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupPhoneSpec";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVJSPhoneValidationRule> localPhoneValidationRule() const {
         return recordValue<KLVJSPhoneValidationRule>("localPhoneValidationRule");

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupPollScreen::jsonDescriptors() const {
+const TablePtr& KLVJSSignupPollScreen::jsonDescriptors() const {
     static const TablePtr table = mergedTable(
         KLVJSSignupScreen::jsonDescriptors(),
         {{"pollingInterval", JSONObjectDescriptor::descriptorForNumberWithJsonKey("poll_time")}},

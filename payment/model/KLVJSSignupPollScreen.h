@@ -9,7 +9,7 @@ class KLVJSSignupPollScreen : public SignupScreenSubclass<KLVJSSignupPollScreen>
 public:
     static constexpr const char* kClassName = "KLVJSSignupPollScreen";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     // Seconds until the back end is asked again.
     std::optional<double> pollingInterval() const { return doubleValue("pollingInterval"); }

@@ -73,7 +73,7 @@ RecordPtr KLVJSSignupScreen::readJson(const Json* json) {
     return nullptr;
 }
 
-TablePtr KLVJSSignupScreen::jsonDescriptors() const {
+const TablePtr& KLVJSSignupScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithJsonKey("title", true)},

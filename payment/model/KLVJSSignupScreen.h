@@ -28,7 +28,7 @@ public:
 
     // A malformed button is skipped with a log line instead of dropping the screen's whole
     // button list; the concrete classes take this rule into their tables.
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
     std::string description() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }

@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupStep::jsonDescriptors() const {
+const TablePtr& KLVJSSignupStep::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     auto button = [](const char* key) {
         return D::descriptorWithJsonKey(key, ValueType::record<KLVJSSignupButton>(), Value(), true);

@@ -20,7 +20,7 @@ public:
     static constexpr const char* kClassName = "KLVJSSignupStep";
     using ScreenList = std::vector<std::shared_ptr<KLVJSSignupScreen>>;
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> version() const { return stringValue("version"); }
     void setVersion(const std::optional<std::string>& v) { setValue("version", optionalValue(v)); }

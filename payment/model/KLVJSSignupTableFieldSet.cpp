@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupTableFieldSet::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableFieldSet::jsonDescriptors() const {
     static const TablePtr table = mergedTable(
         KLVJSSignupTableSectionField::jsonDescriptors(),
         {{"display", JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey(

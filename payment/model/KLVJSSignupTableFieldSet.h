@@ -13,7 +13,7 @@ class KLVJSSignupTableFieldSet
 public:
     static constexpr const char* kClassName = "KLVJSSignupTableFieldSet";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::vector<std::string> display() const { return stringArray("display"); }
     void setDisplay(const std::vector<std::string>& names);

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupTableFieldSetCreditCard::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableFieldSetCreditCard::jsonDescriptors() const {
     static const TablePtr table = mergedTable(
         KLVJSSignupTableFieldSet::jsonDescriptors(),
         {{"fields",

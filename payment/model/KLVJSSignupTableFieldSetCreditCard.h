@@ -16,7 +16,7 @@ class KLVJSSignupTableFieldSetCreditCard
 public:
     static constexpr const char* kClassName = "KLVJSSignupTableFieldSetCreditCard";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVJSSignupTableFieldSetCreditCardMembers> fields() const {
         return recordValue<KLVJSSignupTableFieldSetCreditCardMembers>("fields");

@@ -13,7 +13,7 @@ bool isMemberName(std::string_view name) {
 
 } // namespace
 
-TablePtr KLVJSSignupTableFieldSetCreditCardMembers::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableFieldSetCreditCardMembers::jsonDescriptors() const {
     static const TablePtr table = [] {
         DescriptorTable members;
         for (std::string_view name : kMemberNames) {

@@ -18,7 +18,7 @@ public:
     static constexpr std::array<std::string_view, 6> kMemberNames{
         "name", "number", "cvv", "expiration", "expiration_year", "expiration_month"};
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     using Field = std::shared_ptr<KLVJSSignupTableSectionGenericField>;
     Field name() const { return member("name"); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupTableImageSectionField::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableImageSectionField::jsonDescriptors() const {
     static const TablePtr table = [this] {
         auto generic = std::make_shared<DescriptorTable>(
             *KLVJSSignupTableSectionGenericField::jsonDescriptors());

@@ -14,7 +14,7 @@ class KLVJSSignupTableImageSectionField
 public:
     static constexpr const char* kClassName = "KLVJSSignupTableImageSectionField";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> subtitle() const { return stringValue("subtitle"); }
     void setSubtitle(std::optional<std::string> v) { setValue("subtitle", optionalValue(v)); }

@@ -12,7 +12,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupTableSection::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableSection::jsonDescriptors() const {
     if (&objectClass() == &KLVJSSignupImageTableSection::recordClass()) {
         static const TablePtr imageFields =
             tableWithFields(ValueType::record<KLVJSSignupTableImageSectionField>());

@@ -19,7 +19,7 @@ class KLVJSSignupTableSection : public JSONRecord<KLVJSSignupTableSection> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupTableSection";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> ref() const { return stringValue("ref"); }
     void setRef(std::optional<std::string> v) { setValue("ref", optionalValue(v)); }

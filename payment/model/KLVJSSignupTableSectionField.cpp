@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupTableSectionField::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableSectionField::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"id", D::descriptorForStringWithJsonKey("ref")},

@@ -16,7 +16,7 @@ public:
     static constexpr const char* kClassName = "KLVJSSignupTableSectionField";
 
     static RecordPtr readJson(const Json* json);
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     // The key under which the field's entered value is collected.
     std::optional<std::string> id() const { return stringValue("id"); }

@@ -8,7 +8,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupTableSectionGenericField::jsonDescriptors() const {
+const TablePtr& KLVJSSignupTableSectionGenericField::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     using A = JSONObjectArrayDescriptor;
     static const TablePtr table = mergedTable(

@@ -30,7 +30,7 @@ class KLVJSSignupTableSectionGenericField
 public:
     static constexpr const char* kClassName = "KLVJSSignupTableSectionGenericField";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> title() const { return stringValue("title"); }
     void setTitle(std::optional<std::string> v) { setValue("title", optionalValue(v)); }

@@ -7,7 +7,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupToggleCondition::jsonDescriptors() const {
+const TablePtr& KLVJSSignupToggleCondition::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"values",
          JSONObjectArrayDescriptor::descriptorForArrayWithStringWithDefaultWithJsonKey("values")},

@@ -15,7 +15,7 @@ class KLVJSSignupToggleCondition : public JSONRecord<KLVJSSignupToggleCondition>
 public:
     static constexpr const char* kClassName = "KLVJSSignupToggleCondition";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> ref() const { return stringValue("ref"); }
     void setRef(std::optional<std::string> v) { setValue("ref", optionalValue(v)); }

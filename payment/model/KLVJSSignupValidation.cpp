@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSignupValidation::jsonDescriptors() const {
+const TablePtr& KLVJSSignupValidation::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"optionalInternalNumber", D::descriptorForNumberWithJsonKey("optional", true)},

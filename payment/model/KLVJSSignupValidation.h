@@ -16,7 +16,7 @@ class KLVJSSignupValidation : public JSONRecord<KLVJSSignupValidation> {
 public:
     static constexpr const char* kClassName = "KLVJSSignupValidation";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> regex() const { return stringValue("regex"); }
     void setRegex(std::optional<std::string> v) { setValue("regex", optionalValue(v)); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSSwitchControl::jsonDescriptors() const {
+const TablePtr& KLVJSSwitchControl::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<DescriptorTable>(DescriptorTable{
         {"ref", D::descriptorForStringWithDefaultWithJsonKey("ref")},

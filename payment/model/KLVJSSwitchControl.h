@@ -15,7 +15,7 @@ class KLVJSSwitchControl : public JSONRecord<KLVJSSwitchControl> {
 public:
     static constexpr const char* kClassName = "KLVJSSwitchControl";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> ref() const { return stringValue("ref"); }
     void setRef(const std::optional<std::string>& v) { setValue("ref", optionalValue(v)); }

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVJSTransactionProgressAnimation::jsonDescriptors() const {
+const TablePtr& KLVJSTransactionProgressAnimation::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"type", JSONObjectDescriptor::descriptorForStringWithDefaultWithJsonKey("type")},
         {"optionsArray", JSONObjectArrayDescriptor::descriptorWithJsonKey(

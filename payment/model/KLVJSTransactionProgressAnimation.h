@@ -14,7 +14,7 @@ class KLVJSTransactionProgressAnimation : public JSONRecord<KLVJSTransactionProg
 public:
     static constexpr const char* kClassName = "KLVJSTransactionProgressAnimation";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> type() const { return stringValue("type"); }
     void setType(const std::optional<std::string>& v) { setValue("type", optionalValue(v)); }

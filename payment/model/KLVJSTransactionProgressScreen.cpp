@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVJSTransactionProgressScreen::jsonDescriptors() const {
+const TablePtr& KLVJSTransactionProgressScreen::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = mergedTable(
         KLVJSSignupScreen::jsonDescriptors(),

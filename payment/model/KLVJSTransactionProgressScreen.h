@@ -11,7 +11,7 @@ class KLVJSTransactionProgressScreen : public SignupScreenSubclass<KLVJSTransact
 public:
     static constexpr const char* kClassName = "KLVJSTransactionProgressScreen";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
     std::string description() const override;
 
     std::optional<std::string> cancelButtonTitle() const {

@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr KLVJSTransactionSummary::jsonDescriptors() const {
+const TablePtr& KLVJSTransactionSummary::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"statusString", D::descriptorForStringWithDefaultWithJsonKey("status")},

@@ -16,7 +16,7 @@ class KLVJSTransactionSummary : public JSONRecord<KLVJSTransactionSummary> {
 public:
     static constexpr const char* kClassName = "KLVJSTransactionSummary";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> statusString() const { return stringValue("statusString"); }
     void setStatusString(const std::optional<std::string>& v) {

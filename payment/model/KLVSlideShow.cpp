@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVSlideShow::jsonDescriptors() const {
+const TablePtr& KLVSlideShow::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"height", D::descriptorForNumberWithJsonKey("height")},

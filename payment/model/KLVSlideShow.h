@@ -16,7 +16,7 @@ class KLVSlideShow : public JSONRecord<KLVSlideShow> {
 public:
     static constexpr const char* kClassName = "KLVSlideShow";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<double> height() const { return doubleValue("height"); }
     std::optional<double> width() const { return doubleValue("width"); }

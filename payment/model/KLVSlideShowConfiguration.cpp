@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr KLVSlideShowConfiguration::jsonDescriptors() const {
+const TablePtr& KLVSlideShowConfiguration::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"fallbackSlideshowLocalization",
          JSONObjectDescriptor::descriptorWithJsonKey("fallback_configuration",

@@ -14,7 +14,7 @@ class KLVSlideShowConfiguration : public JSONRecord<KLVSlideShowConfiguration> {
 public:
     static constexpr const char* kClassName = "KLVSlideShowConfiguration";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVSlideShowLocalization> fallbackSlideshowLocalization() const {
         return recordValue<KLVSlideShowLocalization>("fallbackSlideshowLocalization");

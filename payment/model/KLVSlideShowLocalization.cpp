@@ -6,7 +6,7 @@
 
 namespace payment {
 
-TablePtr KLVSlideShowLocalization::jsonDescriptors() const {
+const TablePtr& KLVSlideShowLocalization::jsonDescriptors() const {
     using A = JSONObjectArrayDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"supportedLocaleTags",

@@ -16,7 +16,7 @@ class KLVSlideShowLocalization : public JSONRecord<KLVSlideShowLocalization> {
 public:
     static constexpr const char* kClassName = "KLVSlideShowLocalization";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     // None when the set names no locales, so it serves every locale.
     std::optional<std::vector<std::string>> supportedLocaleTags() const;

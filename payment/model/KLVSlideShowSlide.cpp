@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr KLVSlideShowSlide::jsonDescriptors() const {
+const TablePtr& KLVSlideShowSlide::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"imageResourceForeground",

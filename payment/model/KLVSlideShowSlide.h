@@ -13,7 +13,7 @@ class KLVSlideShowSlide : public JSONRecord<KLVSlideShowSlide> {
 public:
     static constexpr const char* kClassName = "KLVSlideShowSlide";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::shared_ptr<KLVJSImageResource> imageResourceForeground() const {
         return recordValue<KLVJSImageResource>("imageResourceForeground");

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr NRVJSAdyenCredentials::jsonDescriptors() const {
+const TablePtr& NRVJSAdyenCredentials::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"username", D::descriptorForStringWithJsonKey("user")},

@@ -14,7 +14,7 @@ class NRVJSAdyenCredentials : public JSONRecord<NRVJSAdyenCredentials> {
 public:
     static constexpr const char* kClassName = "NRVJSAdyenCredentials";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> username() const { return stringValue("username"); }
     void setUsername(const std::optional<std::string>& v) {

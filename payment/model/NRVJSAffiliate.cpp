@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr NRVJSAffiliate::jsonDescriptors() const {
+const TablePtr& NRVJSAffiliate::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"key", D::descriptorForStringWithJsonKey("key")},

@@ -14,7 +14,7 @@ class NRVJSAffiliate : public JSONRecord<NRVJSAffiliate> {
 public:
     static constexpr const char* kClassName = "NRVJSAffiliate";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
     // Adds the string tags under "tags" when any tags were given.
     Json proxyForJson() const override;
 

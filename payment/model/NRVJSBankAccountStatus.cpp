@@ -6,7 +6,7 @@
 
 namespace payment {
 
-TablePtr NRVJSBankAccountStatus::jsonDescriptors() const {
+const TablePtr& NRVJSBankAccountStatus::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"statusString", D::descriptorForStringWithJsonKey("status", true)},

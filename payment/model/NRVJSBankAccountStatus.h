@@ -24,7 +24,7 @@ class NRVJSBankAccountStatus : public JSONRecord<NRVJSBankAccountStatus> {
 public:
     static constexpr const char* kClassName = "NRVJSBankAccountStatus";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> statusString() const { return stringValue("statusString"); }
     void setStatusString(const std::optional<std::string>& v) {

@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr NRVJSBankDetails::jsonDescriptors() const {
+const TablePtr& NRVJSBankDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"accountName", D::descriptorForStringWithJsonKey("account_name", true)},

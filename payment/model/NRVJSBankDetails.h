@@ -15,7 +15,7 @@ class NRVJSBankDetails : public JSONRecord<NRVJSBankDetails> {
 public:
     static constexpr const char* kClassName = "NRVJSBankDetails";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> accountNumberString() const {
         return stringValue("accountNumberString");

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr NRVJSBusinessDetails::jsonDescriptors() const {
+const TablePtr& NRVJSBusinessDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"businessName", D::descriptorForStringWithJsonKey("business_name", true)},

@@ -16,7 +16,7 @@ class NRVJSBusinessDetails : public JSONRecord<NRVJSBusinessDetails> {
 public:
     static constexpr const char* kClassName = "NRVJSBusinessDetails";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> businessName() const { return stringValue("businessName"); }
     void setBusinessName(const std::optional<std::string>& v) {

@@ -47,7 +47,7 @@ size_t utf8SequenceLength(unsigned char lead) {
 
 } // namespace
 
-TablePtr NRVJSCard::jsonDescriptors() const {
+const TablePtr& NRVJSCard::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"track1", JSONObjectDescriptor::descriptorForStringWithDefaultWithJsonKey("track1")},
         {"track2", JSONObjectDescriptor::descriptorForStringWithDefaultWithJsonKey("track2")},

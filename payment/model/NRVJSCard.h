@@ -31,7 +31,7 @@ class NRVJSCard : public JSONRecord<NRVJSCard> {
 public:
     static constexpr const char* kClassName = "NRVJSCard";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     static std::shared_ptr<NRVJSCard> cardWithTrack1(std::string_view track1,
                                                      std::string_view track2,

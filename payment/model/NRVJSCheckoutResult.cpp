@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr NRVJSCheckoutResult::jsonDescriptors() const {
+const TablePtr& NRVJSCheckoutResult::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"uniqueId", D::descriptorForNumberWithJsonKey(kKeyTransactionId)},

@@ -18,7 +18,7 @@ class NRVJSCheckoutResult : public JSONRecord<NRVJSCheckoutResult> {
 public:
     static constexpr const char* kClassName = "NRVJSCheckoutResult";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     const Json* uniqueId() const { return numberValue("uniqueId"); }
     void setUniqueId(const std::optional<Json>& v) { setValue("uniqueId", optionalValue(v)); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr NRVJSCountry::jsonDescriptors() const {
+const TablePtr& NRVJSCountry::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"isoCode", JSONObjectDescriptor::descriptorForStringWithJsonKey("iso_code")},
         {"currency", JSONObjectDescriptor::descriptorWithJsonKey(

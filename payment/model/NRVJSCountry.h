@@ -15,7 +15,7 @@ class NRVJSCountry : public JSONRecord<NRVJSCountry> {
 public:
     static constexpr const char* kClassName = "NRVJSCountry";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> isoCode() const { return stringValue("isoCode"); }
     void setIsoCode(const std::optional<std::string>& v) { setValue("isoCode", optionalValue(v)); }

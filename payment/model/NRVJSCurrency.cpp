@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr NRVJSCurrency::jsonDescriptors() const {
+const TablePtr& NRVJSCurrency::jsonDescriptors() const {
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"code", JSONObjectDescriptor::descriptorForStringWithJsonKey("code")},
         {"name", JSONObjectDescriptor::descriptorForStringWithJsonKey("description")},

@@ -13,7 +13,7 @@ class NRVJSCurrency : public JSONRecord<NRVJSCurrency> {
 public:
     static constexpr const char* kClassName = "NRVJSCurrency";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> code() const { return stringValue("code"); }
     void setCode(const std::optional<std::string>& v) { setValue("code", optionalValue(v)); }

@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr NRVJSCustomItem::jsonDescriptors() const {
+const TablePtr& NRVJSCustomItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"title", D::descriptorForStringWithDefaultWithJsonKey("title")},

@@ -14,7 +14,7 @@ class NRVJSCustomItem : public JSONRecord<NRVJSCustomItem> {
 public:
     static constexpr const char* kClassName = "NRVJSCustomItem";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     static std::shared_ptr<NRVJSCustomItem> customItemWithTitle(const std::string& title,
                                                                 const std::string& gross,

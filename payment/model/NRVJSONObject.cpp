@@ -81,6 +81,18 @@ std::optional<Value> readProperty(const JSONObjectDescriptor& rule, const Json* 
 
 } // namespace
 
+NRVJSONObject::NRVJSONObject(const NRVJSONObject& other)
+    : values_(other.values_),
+      others_(other.others_ ? std::make_unique<OtherValues>(*other.others_) : nullptr) {}
+
+NRVJSONObject& NRVJSONObject::operator=(const NRVJSONObject& other) {
+    if (this != &other) {
+        values_ = other.values_;
+        others_ = other.others_ ? std::make_unique<OtherValues>(*other.others_) : nullptr;
+    }
+    return *this;
+}
+
 const RecordClass& NRVJSONObject::recordClass() {
     static const RecordClass klass{kClassName, nullptr, &readBaseRecord};
     return klass;
@@ -93,31 +105,31 @@ bool NRVJSONObject::readInto(NRVJSONObject& record, const Json* json) {
     if (json && !json->is_object()) {
         return false;
     }
-    if (const TablePtr& table = record.cachedJsonDescs()) {
-        record.values_.resize(table->size());
-        auto place = record.values_.begin();
+    if (const TablePtr& table = record.jsonDescriptors()) {
+        // A member of the JSON sets one property as a rule, so their count is the slots needed
+        // or close to it.
+        record.values_.reserve(std::min(table->size(), json ? json->size() : 0));
+        size_t place = 0;
         for (const auto& [name, rule] : *table) {
             std::optional<Value> read = readProperty(*rule, json);
             if (!read) {
                 return false;
             }
-            *place++ = std::move(*read);
+            record.values_.set(place++, std::move(*read), table->size());
             record.propertyDidChange(name);
         }
     }
     return record.validateAfterReading(json);
 }
 
-const TablePtr& NRVJSONObject::cachedJsonDescs() const {
-    if (!cachedJsonDescs_) {
-        cachedJsonDescs_ = jsonDescriptors();
-    }
-    return cachedJsonDescs_;
+const TablePtr& NRVJSONObject::jsonDescriptors() const {
+    static const TablePtr none;
+    return none;
 }
 
 Json NRVJSONObject::proxyForJson() const {
     Json out = Json::object();
-    const TablePtr& table = cachedJsonDescs();
+    const TablePtr& table = jsonDescriptors();
     if (!table) {
         return out;
     }
@@ -138,7 +150,7 @@ Json NRVJSONObject::proxyForJson() const {
 
 std::map<std::string, Value> NRVJSONObject::dictRepresentation() const {
     std::map<std::string, Value> out;
-    if (TablePtr table = cachedJsonDescs()) {
+    if (const TablePtr& table = jsonDescriptors()) {
         size_t place = 0;
         for (const auto& entry : *table) {
             out.emplace(entry.first, *heldAt(place++));
@@ -165,7 +177,7 @@ std::string NRVJSONObject::describeProperty(const std::string& name, const Value
 }
 
 std::optional<size_t> NRVJSONObject::placeInTable(std::string_view name) const {
-    const TablePtr& table = cachedJsonDescs();
+    const TablePtr& table = jsonDescriptors();
     if (!table) {
         return std::nullopt;
     }
@@ -178,7 +190,8 @@ std::optional<size_t> NRVJSONObject::placeInTable(std::string_view name) const {
 
 const Value* NRVJSONObject::heldAt(size_t place) const {
     static const Value unset;
-    return place < values_.size() ? &values_[place] : &unset;
+    const Value* held = values_.at(place);
+    return held ? held : &unset;
 }
 
 const Value& NRVJSONObject::value(std::string_view name) const {
@@ -186,18 +199,25 @@ const Value& NRVJSONObject::value(std::string_view name) const {
         return *heldAt(*place);
     }
     static const Value unset;
-    auto it = others_.find(name);
-    return it == others_.end() ? unset : it->second;
+    if (!others_) {
+        return unset;
+    }
+    auto it = others_->find(name);
+    return it == others_->end() ? unset : it->second;
 }
 
 void NRVJSONObject::setValue(const std::string& name, Value newValue) {
     if (std::optional<size_t> place = placeInTable(name)) {
-        values_.resize(std::max(values_.size(), cachedJsonDescs_->size()));
-        values_[*place] = std::move(newValue);
+        values_.set(*place, std::move(newValue), jsonDescriptors()->size());
     } else if (newValue.isUnset()) {
-        others_.erase(name);
+        if (others_) {
+            others_->erase(name);
+        }
     } else {
-        others_[name] = std::move(newValue);
+        if (!others_) {
+            others_ = std::make_unique<OtherValues>();
+        }
+        (*others_)[name] = std::move(newValue);
     }
     propertyDidChange(name);
 }

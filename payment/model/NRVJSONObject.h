@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payment/model/JSONObjectDescriptor.h"
+#include "payment/model/PropertySlots.h"
 #include "payment/model/RecordClass.h"
 #include "payment/model/Value.h"
 
@@ -16,11 +17,13 @@ namespace payment {
 // The base of every back-end record. A record class binds its properties to JSON keys through
 // one table of rules; one generic reader and one generic writer serve every class. Record
 // classes derive through JSONRecord<Self, Base>, which supplies the class object.
-class NRVJSONObject : public std::enable_shared_from_this<NRVJSONObject> {
+class NRVJSONObject {
 public:
     static constexpr const char* kClassName = "NRVJSONObject";
 
     NRVJSONObject() = default;
+    NRVJSONObject(const NRVJSONObject& other);
+    NRVJSONObject& operator=(const NRVJSONObject& other);
     virtual ~NRVJSONObject() = default;
 
     static const RecordClass& recordClass();
@@ -31,10 +34,9 @@ public:
     // when the record is refused. Record classes with checks of their own run them afterwards.
     static bool readInto(NRVJSONObject& record, const Json* json);
 
-    // The class's table, built once per class; none (an empty table) in the base class.
-    virtual TablePtr jsonDescriptors() const { return nullptr; }
-    // The table, fetched from jsonDescriptors once per object.
-    const TablePtr& cachedJsonDescs() const;
+    // The class's table, built once per class and kept for the program's life, so that its
+    // objects need not hold a reference to it; none (an empty table) in the base class.
+    virtual const TablePtr& jsonDescriptors() const;
 
     // Key to value, ready for the JSON writer: defaults written, unset values without default
     // left out, records written through their own proxyForJson.
@@ -102,17 +104,19 @@ protected:
     static TablePtr mergedTable(const TablePtr& parent, DescriptorTable own, bool ownWins = true);
 
 private:
+    using OtherValues = std::map<std::string, Value, std::less<>>;
+
     // The place of the property in the table, none for a name the table lacks.
     std::optional<size_t> placeInTable(std::string_view name) const;
     // The value at a place in the table; unset past the values held.
     const Value* heldAt(size_t place) const;
 
     // The values of the table's properties by their place in the table: one block per record
-    // rather than a node and a copy of the name per property. Empty until the first is set.
-    std::vector<Value> values_;
-    // Values set under names the table lacks.
-    std::map<std::string, Value, std::less<>> others_;
-    mutable TablePtr cachedJsonDescs_;
+    // rather than a node and a copy of the name per property.
+    PropertySlots values_;
+    // Values set under names the table lacks; none until the first is set, as few records have
+    // any.
+    std::unique_ptr<OtherValues> others_;
 };
 
 } // namespace payment

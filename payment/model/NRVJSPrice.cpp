@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr NRVJSPrice::jsonDescriptors() const {
+const TablePtr& NRVJSPrice::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"identifier", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},

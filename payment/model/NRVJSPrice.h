@@ -15,7 +15,7 @@ class NRVJSPrice : public JSONRecord<NRVJSPrice> {
 public:
     static constexpr const char* kClassName = "NRVJSPrice";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     static std::shared_ptr<NRVJSPrice> priceWithLabel(const std::string& label,
                                                       const std::string& value);

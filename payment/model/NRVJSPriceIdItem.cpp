@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr NRVJSPriceIdItem::jsonDescriptors() const {
+const TablePtr& NRVJSPriceIdItem::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"priceId", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},

@@ -13,7 +13,7 @@ class NRVJSPriceIdItem : public JSONRecord<NRVJSPriceIdItem> {
 public:
     static constexpr const char* kClassName = "NRVJSPriceIdItem";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     static std::shared_ptr<NRVJSPriceIdItem>
     priceIdItemWithPriceId(std::optional<long long> priceId, long long quantity);

@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr NRVJSProduct::jsonDescriptors() const {
+const TablePtr& NRVJSProduct::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"identifier", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},

@@ -16,7 +16,7 @@ class NRVJSProduct : public JSONRecord<NRVJSProduct> {
 public:
     static constexpr const char* kClassName = "NRVJSProduct";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     static std::shared_ptr<NRVJSProduct> productWithTitle(const std::string& title,
                                                           const std::string& subtitle);

@@ -5,7 +5,7 @@
 
 namespace payment {
 
-TablePtr NRVJSShelf::jsonDescriptors() const {
+const TablePtr& NRVJSShelf::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"identifier", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},

@@ -16,7 +16,7 @@ class NRVJSShelf : public JSONRecord<NRVJSShelf> {
 public:
     static constexpr const char* kClassName = "NRVJSShelf";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<long long> identifier() const { return integerValue("identifier"); }
     void setIdentifier(std::optional<long long> v) { setValue("identifier", optionalValue(v)); }

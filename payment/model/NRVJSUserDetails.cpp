@@ -2,7 +2,7 @@
 
 namespace payment {
 
-TablePtr NRVJSUserDetails::jsonDescriptors() const {
+const TablePtr& NRVJSUserDetails::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"firstName", D::descriptorForStringWithJsonKey("first_name", true)},

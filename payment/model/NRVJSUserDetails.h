@@ -15,7 +15,7 @@ class NRVJSUserDetails : public JSONRecord<NRVJSUserDetails> {
 public:
     static constexpr const char* kClassName = "NRVJSUserDetails";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
 
     std::optional<std::string> firstName() const { return stringValue("firstName"); }
     void setFirstName(const std::optional<std::string>& v) {

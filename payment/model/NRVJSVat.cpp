@@ -4,7 +4,7 @@
 
 namespace payment {
 
-TablePtr NRVJSVat::jsonDescriptors() const {
+const TablePtr& NRVJSVat::jsonDescriptors() const {
     using D = JSONObjectDescriptor;
     static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
         {"identifier", D::descriptorForNumberWithJsonKey(NRVJSONKeyId)},

@@ -15,7 +15,7 @@ class NRVJSVat : public JSONRecord<NRVJSVat> {
 public:
     static constexpr const char* kClassName = "NRVJSVat";
 
-    TablePtr jsonDescriptors() const override;
+    const TablePtr& jsonDescriptors() const override;
     // Without "default": the back end decides which rate is the default one.
     Json proxyForJson() const override;
 

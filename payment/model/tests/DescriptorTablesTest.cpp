@@ -47,15 +47,15 @@ TEST(DescriptorTables, AClassBuildsItsTableOnceForAllItsObjects) {
     for (const ClassCase& c : cases) {
         auto first = c.make();
         auto second = c.make();
-        ASSERT_TRUE(first->cachedJsonDescs()) << c.name;
-        EXPECT_EQ(first->cachedJsonDescs(), second->cachedJsonDescs()) << c.name;
+        ASSERT_TRUE(first->jsonDescriptors()) << c.name;
+        EXPECT_EQ(first->jsonDescriptors(), second->jsonDescriptors()) << c.name;
     }
 }
 
 // Two classes whose tables differ only in the class of a member keep tables of their own.
 TEST(DescriptorTables, ImageFormsKeepTablesOfTheirOwn) {
     auto sectionsOf = [](const NRVJSONObject& screen) {
-        const auto& rule = screen.cachedJsonDescs()->at("sections");
+        const auto& rule = screen.jsonDescriptors()->at("sections");
         return static_cast<const JSONObjectArrayDescriptor&>(*rule).memberValidationClass();
     };
     KLVJSSignupGenericTableScreen table;
@@ -64,7 +64,7 @@ TEST(DescriptorTables, ImageFormsKeepTablesOfTheirOwn) {
     EXPECT_EQ(sectionsOf(upload).recordClass, &KLVJSSignupImageTableSection::recordClass());
 
     auto fieldsOf = [](const NRVJSONObject& section) {
-        const auto& rule = section.cachedJsonDescs()->at("fields");
+        const auto& rule = section.jsonDescriptors()->at("fields");
         return static_cast<const JSONObjectArrayDescriptor&>(*rule).memberValidationClass();
     };
     KLVJSSignupTableSection plain;

@@ -15,9 +15,10 @@ namespace {
 class Child : public JSONRecord<Child> {
 public:
     static constexpr const char* kClassName = "Child";
-    TablePtr jsonDescriptors() const override {
-        return std::make_shared<const DescriptorTable>(
+    const TablePtr& jsonDescriptors() const override {
+        static const TablePtr table = std::make_shared<const DescriptorTable>(
             DescriptorTable{{"name", D::descriptorForStringWithJsonKey("name")}});
+        return table;
     }
     std::optional<std::string> name() const { return stringValue("name"); }
 };
@@ -25,7 +26,7 @@ public:
 class Sample : public JSONRecord<Sample> {
 public:
     static constexpr const char* kClassName = "Sample";
-    TablePtr jsonDescriptors() const override {
+    const TablePtr& jsonDescriptors() const override {
         static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
             {"title", D::descriptorForStringWithDefaultWithJsonKey("title")},
             {"count", D::descriptorForNumberWithDefaultWithJsonKey("count")},
@@ -47,20 +48,22 @@ public:
 class RequiredChild : public JSONRecord<RequiredChild> {
 public:
     static constexpr const char* kClassName = "RequiredChild";
-    TablePtr jsonDescriptors() const override {
-        return std::make_shared<const DescriptorTable>(DescriptorTable{
+    const TablePtr& jsonDescriptors() const override {
+        static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
             {"child", D::descriptorWithJsonKey("child", ValueType::record<Child>(), Value())},
             {"children", A::descriptorWithJsonKey("children", ValueType::record<Child>(), Value())},
         });
+        return table;
     }
 };
 
 class AllOptional : public JSONRecord<AllOptional> {
 public:
     static constexpr const char* kClassName = "AllOptional";
-    TablePtr jsonDescriptors() const override {
-        return std::make_shared<const DescriptorTable>(
+    const TablePtr& jsonDescriptors() const override {
+        static const TablePtr table = std::make_shared<const DescriptorTable>(
             DescriptorTable{{"note", D::descriptorForStringWithJsonKey("note", true)}});
+        return table;
     }
 };
 
@@ -69,7 +72,7 @@ class CountedRow : public JSONRecord<CountedRow> {
 public:
     static constexpr const char* kClassName = "CountedRow";
     static inline int reads = 0;
-    TablePtr jsonDescriptors() const override {
+    const TablePtr& jsonDescriptors() const override {
         static const TablePtr table = std::make_shared<const DescriptorTable>(
             DescriptorTable{{"name", D::descriptorForStringWithJsonKey("name")}});
         return table;
@@ -84,7 +87,7 @@ public:
 class Page : public JSONRecord<Page> {
 public:
     static constexpr const char* kClassName = "Page";
-    TablePtr jsonDescriptors() const override {
+    const TablePtr& jsonDescriptors() const override {
         static const TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
             {"title", D::descriptorForStringWithJsonKey("title")},
             {"rows", A::descriptorSkippingMalformedMembersWithJsonKey(

@@ -22,7 +22,7 @@ namespace {
 class TestReceipt : public JSONRecord<TestReceipt> {
 public:
     static constexpr const char* kClassName = "TestReceipt";
-    TablePtr jsonDescriptors() const override {
+    const TablePtr& jsonDescriptors() const override {
         static TablePtr table = std::make_shared<const DescriptorTable>(DescriptorTable{
             {"code", JSONObjectDescriptor::descriptorForStringWithJsonKey("tx_code")}});
         return table;
