@@ -86,14 +86,26 @@ std::optional<AttributeValue> converted(const Value& value, AttributeKind kind) 
 
 std::vector<std::string>
 ManagedObject::safeSetValuesForKeysWithDictionary(const std::map<std::string, Value>& values) {
+    return safeSetValues([&values](const std::string& name) -> const Value* {
+        auto found = values.find(name);
+        return found == values.end() ? nullptr : &found->second;
+    });
+}
+
+std::vector<std::string> ManagedObject::safeSetValuesForKeysOfRecord(const NRVJSONObject& record) {
+    return safeSetValues([&record](const std::string& name) { return record.tableValue(name); });
+}
+
+std::vector<std::string>
+ManagedObject::safeSetValues(const std::function<const Value*(const std::string& name)>& lookUp) {
     std::vector<std::string> refused;
     for (std::size_t i = 0; i < entity_->attributes.size(); ++i) {
         const AttributeDescription& attribute = entity_->attributes[i];
-        auto found = values.find(attribute.name);
-        if (found == values.end()) {
+        const Value* found = lookUp(attribute.name);
+        if (!found) {
             continue;
         }
-        if (std::optional<AttributeValue> value = converted(found->second, attribute.kind)) {
+        if (std::optional<AttributeValue> value = converted(*found, attribute.kind)) {
             setAttributeAt(i, *value);
         } else {
             refused.push_back(attribute.name);

@@ -53,7 +53,7 @@ void CatalogueDownloadWriter::storeVats(const std::vector<std::shared_ptr<NRVJSV
     for (const auto& record : records) {
         auto vat = upsert<ZUDValueAddedTax>(record->identifier(), ZUDValueAddedTax::kEntityName);
         if (vat) {
-            vat->safeSetValuesForKeysWithDictionary(record->dictRepresentation());
+            vat->safeSetValuesForKeysOfRecord(*record);
         }
     }
     FetchRequest request{ZUDValueAddedTax::kEntityName};
@@ -114,7 +114,7 @@ void CatalogueDownloadWriter::storeShelf(const NRVJSShelf& record, long long pos
     if (!shelf) {
         return;
     }
-    shelf->safeSetValuesForKeysWithDictionary(record.dictRepresentation());
+    shelf->safeSetValuesForKeysOfRecord(record);
     if (shelf->order().value_or(-1) == -1) {
         shelf->setOrder(position);
     }
@@ -129,7 +129,7 @@ void CatalogueDownloadWriter::storeProduct(const NRVJSProduct& record,
     if (!product) {
         return;
     }
-    product->safeSetValuesForKeysWithDictionary(record.dictRepresentation());
+    product->safeSetValuesForKeysOfRecord(record);
     if (product->shelf() != shelf) {
         shelf->addProduct(product);
     }
@@ -145,7 +145,7 @@ void CatalogueDownloadWriter::storeProduct(const NRVJSProduct& record,
         if (price->product() != product) {
             price->setProduct(product);
         }
-        price->safeSetValuesForKeysWithDictionary(priceRecord->dictRepresentation());
+        price->safeSetValuesForKeysOfRecord(*priceRecord);
     }
     product->resetSortedPrices();
 }

@@ -3,8 +3,10 @@
 #include "payment/catalogue/EntityModel.h"
 #include "payment/catalogue/PropertyRow.h"
 #include "payment/catalogue/StoreValue.h"
+#include "payment/model/NRVJSONObject.h"
 #include "payment/model/Value.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +74,9 @@ public:
     // answered in the list of refused keys.
     std::vector<std::string>
     safeSetValuesForKeysWithDictionary(const std::map<std::string, Value>& values);
+    // The same for the properties of a back-end record, as its dictionary representation would
+    // give them, without building that dictionary: a download writes a record a product.
+    std::vector<std::string> safeSetValuesForKeysOfRecord(const NRVJSONObject& record);
     std::map<std::string, AttributeValue> dictionaryOfAttributes() const;
 
 protected:
@@ -110,6 +115,10 @@ private:
     void writeProperty(std::size_t index, PropertyCell value);
     // Nothing is written when the value is not of the attribute's kind.
     void setAttributeAt(std::size_t index, const AttributeValue& value);
+    // Sets each attribute for which `lookUp` answers a value, converted by its kind, and answers
+    // the names of those whose value could not be converted.
+    std::vector<std::string>
+    safeSetValues(const std::function<const Value*(const std::string& name)>& lookUp);
     // Keeps the slot's committed value aside before its first change since the last commit.
     void rememberCommitted(std::size_t index);
     // The slot's value was changed where it is held.

@@ -194,9 +194,14 @@ const Value* NRVJSONObject::heldAt(size_t place) const {
     return held ? held : &unset;
 }
 
+const Value* NRVJSONObject::tableValue(std::string_view name) const {
+    std::optional<size_t> place = placeInTable(name);
+    return place ? heldAt(*place) : nullptr;
+}
+
 const Value& NRVJSONObject::value(std::string_view name) const {
-    if (std::optional<size_t> place = placeInTable(name)) {
-        return *heldAt(*place);
+    if (const Value* held = tableValue(name)) {
+        return *held;
     }
     static const Value unset;
     if (!others_) {

@@ -49,6 +49,9 @@ public:
 
     // Generic property access by the names of the table.
     const Value& value(std::string_view name) const;
+    // The value of a property of the table, unset when it holds none, as dictRepresentation
+    // gives it; none for a name the table lacks.
+    const Value* tableValue(std::string_view name) const;
     void setValue(const std::string& name, Value value);
 
 protected:

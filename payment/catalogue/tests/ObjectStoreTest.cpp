@@ -3,6 +3,7 @@
 #include "payment/catalogue/IdentifierFetches.h"
 #include "payment/catalogue/ModelOnlyEntities.h"
 #include "payment/model/JsonAccess.h"
+#include "payment/model/NRVJSProduct.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <set>
@@ -357,6 +358,37 @@ TEST_F(ObjectStoreTest, BackEndRecordsAreWrittenIntoAttributesByName) {
     EXPECT_EQ(price->value(), decimal("2.5"));
     EXPECT_EQ(price->label(), "large");
     EXPECT_EQ(price->dictionaryOfAttributes().size(), 3u);
+}
+
+// A record's properties go into the attributes just as its dictionary does: unset ones clear
+// them, a text amount that does not parse is refused, names outside its table are left alone.
+TEST_F(ObjectStoreTest, ARecordIsWrittenIntoAttributesAsItsDictionaryIs) {
+    auto record = NRVJSProduct::initWithJson(Json::parse(
+        R"({"id": 31, "title": "Juice", "stock": 4, "vat_id": 2,
+            "prices": [{"id": 12, "description": "large", "net": "two"}]})"));
+    ASSERT_TRUE(record);
+    record->setValue("temporary", Value(Json(true)));
+    auto priceRecord = record->prices().at(0);
+
+    auto byDictionary = product("Water");
+    byDictionary->setSubtitle("still");
+    auto byRecord = product("Water");
+    byRecord->setSubtitle("still");
+    EXPECT_EQ(byDictionary->safeSetValuesForKeysWithDictionary(record->dictRepresentation()),
+              byRecord->safeSetValuesForKeysOfRecord(*record));
+    EXPECT_EQ(byRecord->dictionaryOfAttributes(), byDictionary->dictionaryOfAttributes());
+    EXPECT_EQ(byRecord->title(), "Juice");
+    EXPECT_EQ(byRecord->subtitle(), std::nullopt);
+    EXPECT_FALSE(byRecord->isTemporaryProduct());
+
+    auto priceByDictionary = byDictionary->addPriceWithLabel("small", decimal("1"));
+    auto priceByRecord = byRecord->addPriceWithLabel("small", decimal("1"));
+    EXPECT_EQ(priceByRecord->safeSetValuesForKeysOfRecord(*priceRecord),
+              std::vector<std::string>{"value"});
+    priceByDictionary->safeSetValuesForKeysWithDictionary(priceRecord->dictRepresentation());
+    EXPECT_EQ(priceByRecord->dictionaryOfAttributes(), priceByDictionary->dictionaryOfAttributes());
+    EXPECT_EQ(priceByRecord->value(), decimal("1"));
+    EXPECT_EQ(priceByRecord->label(), "large");
 }
 
 TEST_F(ObjectStoreTest, ObjectsAreFoundByTheirBackEndIdentifier) {
