@@ -84,8 +84,7 @@ void CatalogueDownloadWriter::storeShelves(std::vector<std::shared_ptr<NRVJSShel
     bool writing = true;
     for (auto& record : records) {
         if (writing) {
-            storeShelf(*record, ++position);
-            unwrittenProducts += record->products().size();
+            unwrittenProducts += storeShelf(*record, ++position);
         }
         // Let go of each record once written: a catalogue's records would otherwise stay in
         // memory beside all of its objects until the save.
@@ -109,18 +108,20 @@ bool CatalogueDownloadWriter::writePart() {
     return true;
 }
 
-void CatalogueDownloadWriter::storeShelf(const NRVJSShelf& record, long long position) {
+std::size_t CatalogueDownloadWriter::storeShelf(const NRVJSShelf& record, long long position) {
     auto shelf = upsert<ZUDProductShelf>(record.identifier(), ZUDProductShelf::kEntityName);
     if (!shelf) {
-        return;
+        return 0;
     }
     shelf->safeSetValuesForKeysOfRecord(record);
     if (shelf->order().value_or(-1) == -1) {
         shelf->setOrder(position);
     }
-    for (const auto& product : record.products()) {
+    std::vector<std::shared_ptr<NRVJSProduct>> products = record.products();
+    for (const auto& product : products) {
         storeProduct(*product, shelf);
     }
+    return products.size();
 }
 
 void CatalogueDownloadWriter::storeProduct(const NRVJSProduct& record,

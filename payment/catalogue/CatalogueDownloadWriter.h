@@ -35,7 +35,8 @@ public:
     void storeShelves(std::vector<std::shared_ptr<NRVJSShelf>> records);
 
 private:
-    void storeShelf(const NRVJSShelf& record, long long position);
+    // Answers how many products it took from the record.
+    std::size_t storeShelf(const NRVJSShelf& record, long long position);
     void storeProduct(const NRVJSProduct& record, const std::shared_ptr<ZUDProductShelf>& shelf);
     // False when the part could not be written.
     bool writePart();

@@ -154,10 +154,8 @@ void ManagedObjectContext::letGoOfSaved(const SavePlan& plan) {
             if (object->changed_ != 0 || object.use_count() != 2) {
                 continue;
             }
-            const Ptr* registered = registered_.find(object->id_);
-            if (registered && *registered == object) {
+            if (registered_.takeIfHeld(object->id_, object)) {
                 object->context_ = nullptr;
-                (void)registered_.take(object->id_);
             }
         }
     }
@@ -497,12 +495,12 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
         if (!object || !renamed.renames(object->id_)) {
             continue;
         }
-        const Ptr* registered = registered_.find(object->id_);
-        if (!registered || *registered != object) {
+        Ptr held = registered_.takeIfHeld(object->id_, object);
+        if (!held) {
             continue;
         }
         ObjectId to = *renamed.permanent(object->id_);
-        registered_.put(to, registered_.take(object->id_));
+        registered_.put(to, std::move(held));
         rekey(inserted_, object->id_, to);
         rekey(updated_, object->id_, to);
         object->id_ = to;

@@ -49,7 +49,7 @@ void ObjectRegistry::put(const ObjectId& id, Ptr object) {
     slot = std::move(object);
 }
 
-ObjectRegistry::Ptr ObjectRegistry::take(const ObjectId& id) {
+ObjectRegistry::Ptr ObjectRegistry::takeOut(const ObjectId& id, const ManagedObject* expected) {
     Space* space = spaceOf(id);
     if (!space) {
         return nullptr;
@@ -58,7 +58,11 @@ ObjectRegistry::Ptr ObjectRegistry::take(const ObjectId& id) {
     if (page == space->pages.end()) {
         return nullptr;
     }
-    Ptr object = std::move(page->second->slots[slotOf(id)]);
+    Ptr& slot = page->second->slots[slotOf(id)];
+    if (expected && slot.get() != expected) {
+        return nullptr;
+    }
+    Ptr object = std::move(slot);
     if (object) {
         --size_;
         // An empty page goes: a download lets go of its objects part by part.

@@ -31,34 +31,22 @@ public:
     // Registers the object under the id, in place of the one there.
     void put(const ObjectId& id, Ptr object);
     // Takes the object out; null when no object has the id.
-    Ptr take(const ObjectId& id);
+    Ptr take(const ObjectId& id) { return takeOut(id, nullptr); }
+    // Takes the object out only when it is `object`; null otherwise.
+    Ptr takeIfHeld(const ObjectId& id, const Ptr& object) { return takeOut(id, object.get()); }
     std::size_t size() const { return size_; }
 
     // Calls visit(object) for each object.
     template <class Visit> void forEach(Visit&& visit) const {
-        for (const std::unique_ptr<Space>& space : spaces_) {
-            for (const auto& [number, page] : space->pages) {
-                for (const Ptr& object : page->slots) {
-                    if (object) {
-                        visit(object);
-                    }
-                }
-            }
-        }
+        walk([&](const Ptr& object) { visit(object); });
     }
     // Calls visit(object) for each object and lets go of it in the same pass: a second walk
     // of a catalogue's objects would fetch each into the cache again.
     template <class Visit> void drain(Visit&& visit) {
-        for (const std::unique_ptr<Space>& space : spaces_) {
-            for (auto& [number, page] : space->pages) {
-                for (Ptr& object : page->slots) {
-                    if (object) {
-                        visit(*object);
-                        object.reset();
-                    }
-                }
-            }
-        }
+        walk([&](Ptr& object) {
+            visit(*object);
+            object.reset();
+        });
         spaces_.clear();
         size_ = 0;
     }
@@ -76,6 +64,21 @@ private:
         bool temporary = false;
         std::unordered_map<long long, std::unique_ptr<Page>> pages;
     };
+
+    // Calls visit(slot) for each slot that holds an object.
+    template <class Visit> void walk(Visit&& visit) const {
+        for (const std::unique_ptr<Space>& space : spaces_) {
+            for (auto& [number, page] : space->pages) {
+                for (Ptr& slot : page->slots) {
+                    if (slot) {
+                        visit(slot);
+                    }
+                }
+            }
+        }
+    }
+    // Takes the object out when it is `expected`, or whatever it is when that is null.
+    Ptr takeOut(const ObjectId& id, const ManagedObject* expected);
 
     // Null when the registry holds no id of the entity and kind.
     Space* spaceOf(const ObjectId& id) const;

@@ -54,7 +54,10 @@ TEST(ObjectRegistryTest, TakingAndReplacingKeepTheCountAndLeaveTheRestInPlace) {
     EXPECT_EQ(registry.size(), 2u);
     EXPECT_EQ(*registry.find({"Product", 10, false}), third);
 
-    EXPECT_EQ(registry.take({"Product", 10, false}), third);
+    // Taken only when it is the object the caller expects there.
+    EXPECT_EQ(registry.takeIfHeld({"Product", 10, false}, first), nullptr);
+    EXPECT_EQ(*registry.find({"Product", 10, false}), third);
+    EXPECT_EQ(registry.takeIfHeld({"Product", 10, false}, third), third);
     EXPECT_EQ(registry.take({"Product", 10, false}), nullptr);
     EXPECT_EQ(registry.size(), 1u);
     EXPECT_EQ(*registry.find({"Product", 11, false}), second);
