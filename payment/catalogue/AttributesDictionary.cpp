@@ -1,6 +1,7 @@
 #include "payment/catalogue/ManagedObject.h"
 
 #include "payment/model/LeadingInteger.h"
+#include "payment/model/NRVJSONObject.h"
 
 #include <climits>
 

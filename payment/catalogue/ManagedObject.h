@@ -3,7 +3,6 @@
 #include "payment/catalogue/EntityModel.h"
 #include "payment/catalogue/PropertyRow.h"
 #include "payment/catalogue/StoreValue.h"
-#include "payment/model/NRVJSONObject.h"
 #include "payment/model/Value.h"
 
 #include <functional>

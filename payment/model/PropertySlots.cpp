@@ -28,6 +28,9 @@ const Value* PropertySlots::at(std::size_t place) const {
 void PropertySlots::set(std::size_t place, Value value, std::size_t tableSize) {
     std::size_t slot = slotOf(place);
     if (place >= kMasked) {
+        if (value.isUnset() && slot >= values_.size()) {
+            return;
+        }
         values_.resize(std::max(values_.size(), maskedCount() + (tableSize - kMasked)));
         values_[slot] = std::move(value);
         return;

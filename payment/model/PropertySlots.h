@@ -16,7 +16,8 @@ class PropertySlots {
 public:
     // The value at `place`; none when it holds no value.
     const Value* at(std::size_t place) const;
-    // Sets the value at `place` in a table of `tableSize` places; an unset value frees its slot.
+    // Sets the value at `place` in a table of `tableSize` places. An unset value frees its slot
+    // in the first 64 places, and past them takes none until another place there is set.
     void set(std::size_t place, Value value, std::size_t tableSize);
     // Room for `count` values, for a reader that knows how many it will set.
     void reserve(std::size_t count) { values_.reserve(count); }
