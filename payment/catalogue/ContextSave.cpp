@@ -314,10 +314,11 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
     insert->bindText(2, self.entity.str());
     PropertyMask pending = 0;
     int column = 3;
+    static const PropertyCell kNil;
     for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
         if (stored(i)) {
             const PropertyCell* value = object.values_.find(i);
-            bindProperty(*insert, column++, value ? *value : PropertyCell(), i, plan, pending);
+            bindProperty(*insert, column++, value ? *value : kNil, i, plan, pending);
         }
     }
     plan.addPending(object, pending);
@@ -445,19 +446,6 @@ platform::Result<void> ManagedObjectContext::writeChanges(SqliteConnection& db, 
 
 namespace {
 
-void renameTargets(PropertyRow& values, const ObjectIdRenames& renamed) {
-    auto renamedTo = [&](const ObjectId& id) {
-        return renamed.permanent(id).value_or(id);
-    };
-    values.forEach([&](std::size_t, PropertyCell& value) {
-        if (ToOneValue target = value.target()) {
-            value = PropertyCell(ToOneValue(renamedTo(*target)));
-        } else if (ToManyValue* targets = value.heldTargets()) {
-            targets->rename(renamed);
-        }
-    });
-}
-
 // Moves an entry to its new id in the node it has: a save renames every object it inserted.
 template <class Container>
 void rekey(Container& container, const ObjectId& from, const ObjectId& to) {
@@ -482,7 +470,6 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
     // keep their ids name it back (relations keep their inverses), so they hold ids to rename
     // too; they are looked up by ids that do not change while the others move.
     bool everyHolder = model().hasRelationsWithoutInverse();
-    const ToManyValue noTargets;
     Objects others;
     auto holdOther = [&](const ObjectId& id) {
         Ptr other = renamed.renames(id) ? nullptr : objectRegisteredForID(id);
@@ -504,31 +491,21 @@ void ManagedObjectContext::renameObjects(const Objects& candidates,
         rekey(inserted_, object->id_, to);
         rekey(updated_, object->id_, to);
         object->id_ = to;
-        for (PropertyRow* values : {&object->values_, object->committed_.get()}) {
-            if (!values) {
-                continue;
+        // A renamed object is a new one: its relations are all in memory.
+        if (!everyHolder) {
+            object->values_.forEachTarget(holdOther);
+            if (object->committed_) {
+                object->committed_->forEachTarget(holdOther);
             }
-            // A renamed object is a new one: its relations are all in memory.
-            values->forEach([&](std::size_t, const PropertyCell& value) {
-                if (ToOneValue target = value.target(); target && !everyHolder) {
-                    holdOther(*target);
-                }
-                for (const ObjectId& id : everyHolder ? noTargets : value.targets()) {
-                    holdOther(id);
-                }
-            });
-            renameTargets(*values, renamed);
         }
+        object->renameTargets(renamed);
     }
     if (everyHolder) {
         others = registeredObjects();
     }
     for (const Ptr& holder : others) {
         holder->gathered_ = false;
-        renameTargets(holder->values_, renamed);
-        if (holder->committed_) {
-            renameTargets(*holder->committed_, renamed);
-        }
+        holder->renameTargets(renamed);
     }
 }
 

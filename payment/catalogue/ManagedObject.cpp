@@ -93,11 +93,34 @@ void ManagedObject::rememberCommitted(std::size_t index) {
         return;
     }
     if (const PropertyCell* held = heldProperty(index)) {
-        if (!committed_) {
-            committed_ = std::make_unique<PropertyRow>();
-        }
-        committed_->set(index, *held);
+        committedValues().set(index, *held);
     }
+}
+
+void ManagedObject::rememberCommittedLink(std::size_t index, const ObjectId& target, bool add) {
+    if (!hasCommittedValues_) {
+        return;
+    }
+    if (!changedAt(index)) {
+        committedValues().keepChanges(index);
+    }
+    if (committed_) {
+        committed_->noteLink(index, target, add);
+    }
+}
+
+void ManagedObject::renameTargets(const ObjectIdRenames& renamed) {
+    values_.rename(renamed);
+    if (committed_) {
+        committed_->rename(renamed);
+    }
+}
+
+CommittedValues& ManagedObject::committedValues() {
+    if (!committed_) {
+        committed_ = std::make_unique<CommittedValues>();
+    }
+    return *committed_;
 }
 
 void ManagedObject::writeProperty(std::size_t index, PropertyCell value) {
@@ -167,7 +190,7 @@ void ManagedObject::linkInverse(const std::string& key, const ObjectId& target, 
                 writeProperty(*index, PropertyCell(ToManyValue{target}));
             }
         } else if (add ? !held->targets().count(target) : held->targets().count(target) > 0) {
-            rememberCommitted(*index);
+            rememberCommittedLink(*index, target, add);
             ToManyValue& targets = held->targetsToChange();
             add ? (void)targets.insert(target) : (void)targets.erase(target);
             markWritten(*index);
@@ -274,8 +297,9 @@ std::optional<PropertyValue> ManagedObject::committedValueForKey(const std::stri
         return std::nullopt;
     }
     if (changedAt(*index)) {
-        const PropertyCell* found = committed_ ? committed_->find(*index) : nullptr;
-        return found ? std::optional<PropertyValue>(found->value()) : std::nullopt;
+        const PropertyCell* current = values_.find(*index);
+        return committed_ ? committed_->valueAt(*index, current ? *current : nilProperty())
+                          : std::nullopt;
     }
     const PropertyCell* held = hasCommittedValues_ ? heldProperty(*index) : nullptr;
     return held ? std::optional<PropertyValue>(held->value()) : std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/catalogue/CommittedValues.h"
 #include "payment/catalogue/EntityModel.h"
 #include "payment/catalogue/PropertyRow.h"
 #include "payment/catalogue/StoreValue.h"
@@ -120,6 +121,11 @@ private:
     safeSetValues(const std::function<const Value*(const std::string& name)>& lookUp);
     // Keeps the slot's committed value aside before its first change since the last commit.
     void rememberCommitted(std::size_t index);
+    // The same for a to-many slot about to have a target added or removed in place.
+    void rememberCommittedLink(std::size_t index, const ObjectId& target, bool add);
+    CommittedValues& committedValues();
+    // Gives the ids that a save renamed their permanent form, in current and committed values.
+    void renameTargets(const ObjectIdRenames& renamed);
     // The slot's value was changed where it is held.
     void markWritten(std::size_t index);
     // Inverse bookkeeping: changes this side only.
@@ -133,7 +139,7 @@ private:
     // The committed values of the slots written since the last commit, where they had one;
     // null when there are none, as for most objects. Every other slot's committed value is its
     // current one, once the object was stored.
-    std::unique_ptr<PropertyRow> committed_;
+    std::unique_ptr<CommittedValues> committed_;
     // Whether the object was read from or written to the store.
     bool hasCommittedValues_ = false;
     // Set while a context gathers holders, so that each is listed once without a table of

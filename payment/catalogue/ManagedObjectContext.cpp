@@ -298,23 +298,15 @@ ManagedObjectContext::Objects ManagedObjectContext::holdersOf(const Objects& obj
             holders.push_back(object);
         }
     };
-    auto holdTargets = [&](const PropertyRow& values) {
-        values.forEach([&](std::size_t, const PropertyCell& value) {
-            if (ToOneValue target = value.target()) {
-                hold(objectRegisteredForID(*target));
-            } else {
-                for (const ObjectId& id : value.targets()) {
-                    hold(objectRegisteredForID(id));
-                }
-            }
-        });
+    auto holdTarget = [&](const ObjectId& id) {
+        hold(objectRegisteredForID(id));
     };
     for (const Ptr& object : objects) {
         faultInAllToMany(*object);
         hold(object);
-        holdTargets(object->values_);
+        object->values_.forEachTarget(holdTarget);
         if (object->committed_) {
-            holdTargets(*object->committed_);
+            object->committed_->forEachTarget(holdTarget);
         }
     }
     for (const Ptr& holder : holders) {
@@ -387,7 +379,7 @@ void ManagedObjectContext::refreshObject(const Ptr& object, bool mergeChanges) {
     }
     object->values_ = std::move(values);
     object->committed_ =
-        committed.empty() ? nullptr : std::make_unique<PropertyRow>(std::move(committed));
+        committed.empty() ? nullptr : std::make_unique<CommittedValues>(std::move(committed));
     object->hasCommittedValues_ = true;
     object->didTurnIntoFault();
 }

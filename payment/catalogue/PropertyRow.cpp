@@ -25,4 +25,14 @@ void PropertyRow::erase(std::size_t index) {
     }
 }
 
+void PropertyRow::rename(const ObjectIdRenames& renamed) {
+    forEach([&](std::size_t, PropertyCell& value) {
+        if (ToOneValue target = value.target()) {
+            value = PropertyCell(ToOneValue(renamed.permanent(*target).value_or(*target)));
+        } else if (ToManyValue* targets = value.heldTargets()) {
+            targets->rename(renamed);
+        }
+    });
+}
+
 } // namespace payment::catalogue

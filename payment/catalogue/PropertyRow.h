@@ -57,6 +57,19 @@ public:
             }
         }
     }
+    // Calls visit(id) for each id its relations name.
+    template <class Visit> void forEachTarget(Visit&& visit) const {
+        forEach([&](std::size_t, const PropertyCell& value) {
+            if (ToOneValue target = value.target()) {
+                visit(*target);
+            }
+            for (const ObjectId& id : value.targets()) {
+                visit(id);
+            }
+        });
+    }
+    // Gives the ids that a save renamed their permanent form.
+    void rename(const ObjectIdRenames& renamed);
 
 private:
     std::vector<PropertyCell> values_;

@@ -114,6 +114,59 @@ TEST_F(ObjectStoreTest, ChangeInspectionComparesWithTheCommittedValues) {
     EXPECT_EQ(juice->committedShelf(), nullptr);
 }
 
+TEST_F(ObjectStoreTest, AToManyRelationChangedInPlaceKeepsItsCommittedTargets) {
+    auto drinks = shelf("Drinks");
+    auto food = shelf("Food");
+    auto tea = product("Tea");
+    auto coffee = product("Coffee");
+    tea->setShelf(drinks);
+    coffee->setShelf(drinks);
+    ASSERT_TRUE(manager->saveChanges());
+    const ToManyValue stored{tea->objectID(), coffee->objectID()};
+    auto committedProducts = [&] {
+        std::optional<PropertyValue> value = drinks->committedValueForKey("products");
+        return value ? std::get<ToManyValue>(*value) : ToManyValue();
+    };
+
+    auto water = product("Water");
+    water->setShelf(drinks);
+    tea->setShelf(food);
+    EXPECT_EQ(committedProducts(), stored);
+    EXPECT_TRUE(drinks->valueChangedForKey("products"));
+    // Links undone since the save leave no change behind.
+    tea->setShelf(drinks);
+    water->setShelf(food);
+    EXPECT_EQ(committedProducts(), stored);
+    EXPECT_FALSE(drinks->valueChangedForKey("products"));
+
+    // An added target that takes its permanent id early is still not a committed one.
+    water->setShelf(drinks);
+    ASSERT_TRUE(context()->obtainPermanentIDsForObjects({water}));
+    ASSERT_FALSE(water->objectID().temporary);
+    EXPECT_EQ(committedProducts(), stored);
+
+    // Another context deletes a target: the stored targets are the committed ones now, and
+    // the change made here stays one.
+    ManagedObjectContext other(manager->persistentStoreCoordinator());
+    std::optional<ContextDidSave> saved;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        kManagedObjectContextDidSaveNotification, [&](const platform::Notification& note) {
+            saved = std::any_cast<ContextDidSave>(note.userInfo.at("changes"));
+        });
+    other.deleteObject(*other.existingObjectWithID(coffee->objectID()));
+    ASSERT_TRUE(other.save());
+    platform::NotificationCenter::defaultCenter().removeObserver(observer);
+    ASSERT_TRUE(saved);
+    context()->mergeChangesFromContextDidSave(*saved);
+    EXPECT_EQ(drinks->toManyIds("products"), (ToManyValue{tea->objectID(), water->objectID()}));
+    EXPECT_EQ(committedProducts(), ToManyValue{tea->objectID()});
+    EXPECT_TRUE(drinks->valueChangedForKey("products"));
+
+    ASSERT_TRUE(manager->saveChanges());
+    EXPECT_EQ(committedProducts(), drinks->toManyIds("products"));
+    EXPECT_FALSE(drinks->valueChangedForKey("products"));
+}
+
 TEST_F(ObjectStoreTest, RefreshingAMovedProductPutsItBackOnItsShelf) {
     auto a = shelf("A");
     auto b = shelf("B");
