@@ -8,7 +8,7 @@ namespace payment::catalogue {
 namespace {
 
 // A part's objects fit in the processor's cache while it is written.
-constexpr std::size_t kProductsPerPart = 1000;
+constexpr std::size_t kProductsPerPart = 300;
 
 } // namespace
 
