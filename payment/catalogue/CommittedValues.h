@@ -21,7 +21,8 @@ public:
     // The slot's whole committed value.
     void set(std::size_t index, const PropertyCell& value);
     // From now on the slot, a to-many relation whose current ids are its committed ones, keeps
-    // the ids added and removed in place. Once it does, its ids only ever change in place.
+    // the ids added and removed since, each told by noteLink: its committed ids are then its
+    // current ones without those added and with those removed.
     void keepChanges(std::size_t index);
     // A target added to or removed from the slot; nothing when the slot keeps no changes.
     void noteLink(std::size_t index, const ObjectId& target, bool added);
