@@ -314,11 +314,10 @@ platform::Result<void> ManagedObjectContext::insertWhole(SqliteConnection& db,
     insert->bindText(2, self.entity.str());
     PropertyMask pending = 0;
     int column = 3;
-    static const PropertyCell kNil;
     for (std::size_t i = 0; i < entity.propertyCount(); ++i) {
         if (stored(i)) {
             const PropertyCell* value = object.values_.find(i);
-            bindProperty(*insert, column++, value ? *value : kNil, i, plan, pending);
+            bindProperty(*insert, column++, value ? *value : PropertyCell::nil(), i, plan, pending);
         }
     }
     plan.addPending(object, pending);

@@ -6,11 +6,6 @@ namespace payment::catalogue {
 
 namespace {
 
-const PropertyCell& nilProperty() {
-    static const PropertyCell nil;
-    return nil;
-}
-
 template <class T> std::optional<T> get(AttributeValue value) {
     if (T* held = std::get_if<T>(&value)) {
         return std::move(*held);
@@ -47,7 +42,7 @@ PropertyCell* ManagedObject::heldProperty(std::size_t index) const {
 const PropertyCell& ManagedObject::property(const std::string& key) const {
     std::optional<std::size_t> index = entity_->propertyIndex(key);
     const PropertyCell* found = index ? heldProperty(*index) : nullptr;
-    return found ? *found : nilProperty();
+    return found ? *found : PropertyCell::nil();
 }
 
 bool ManagedObject::changedKey(const std::string& key) const {
@@ -263,7 +258,7 @@ ManagedObject::Values ManagedObject::changedValues() const {
     for (std::size_t i = 0; i < entity_->propertyCount(); ++i) {
         if (changedAt(i)) {
             const PropertyCell* held = heldProperty(i);
-            changed[entity_->propertyName(i)] = (held ? *held : nilProperty()).value();
+            changed[entity_->propertyName(i)] = (held ? *held : PropertyCell::nil()).value();
         }
     }
     return changed;
@@ -298,7 +293,7 @@ std::optional<PropertyValue> ManagedObject::committedValueForKey(const std::stri
     }
     if (changedAt(*index)) {
         const PropertyCell* current = values_.find(*index);
-        return committed_ ? committed_->valueAt(*index, current ? *current : nilProperty())
+        return committed_ ? committed_->valueAt(*index, current ? *current : PropertyCell::nil())
                           : std::nullopt;
     }
     const PropertyCell* held = hasCommittedValues_ ? heldProperty(*index) : nullptr;

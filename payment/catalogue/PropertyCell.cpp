@@ -88,6 +88,11 @@ PropertyCell PropertyCell::emptyToMany() {
     return PropertyCell(ToManyValue());
 }
 
+const PropertyCell& PropertyCell::nil() {
+    static const PropertyCell none;
+    return none;
+}
+
 void PropertyCell::setText(std::string_view text) {
     if (text.size() <= kPayload) {
         kind_ = Kind::ShortText;

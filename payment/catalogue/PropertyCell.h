@@ -23,6 +23,8 @@ public:
     // Text read from a row, kept without passing through a std::string.
     static PropertyCell ofText(std::string_view text);
     static PropertyCell emptyToMany();
+    // One nil cell to answer for a slot that holds nothing.
+    static const PropertyCell& nil();
 
     PropertyCell(const PropertyCell& other);
     PropertyCell(PropertyCell&& other) noexcept;
